@@ -1,0 +1,59 @@
+# Compiler settings and helpers shared by every target.
+
+find_program(NIMBAL_CCACHE ccache)
+if(NIMBAL_CCACHE)
+  set(CMAKE_C_COMPILER_LAUNCHER ${NIMBAL_CCACHE})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${NIMBAL_CCACHE})
+endif()
+
+# Every bundle carries its own copy of everything: keep symbols hidden unless exported.
+set(CMAKE_CXX_VISIBILITY_PRESET hidden)
+set(CMAKE_C_VISIBILITY_PRESET hidden)
+set(CMAKE_VISIBILITY_INLINES_HIDDEN ON)
+
+# Floating point must be reproducible: no contraction into FMA, no fast-math, SSE2 maths.
+add_compile_options(-ffp-contract=off -msse2 -mfpmath=sse)
+set(NIMBAL_WARNINGS -Wall -Wextra -Wno-unused-parameter)
+
+if(NIMBAL_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# nimbal_add_library(<name> DIRS <folder>... [DEPS <lib>...] [PACKAGES <pkg-config module>...])
+# A static library made of every source below the given folders (relative to Common/Nimbal).
+function(nimbal_add_library name)
+  cmake_parse_arguments(ARG "" "" "DIRS;DEPS" ${ARGN})
+  set(sources)
+  foreach(dir IN LISTS ARG_DIRS)
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS
+      ${dir}/*.cpp ${dir}/*.c ${dir}/*.h)
+    list(APPEND sources ${found})
+  endforeach()
+  add_library(${name} STATIC ${sources})
+  set_target_properties(${name} PROPERTIES LINKER_LANGUAGE CXX)
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/Common)
+  target_compile_options(${name} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:${NIMBAL_WARNINGS}>)
+  if(ARG_DEPS)
+    target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  endif()
+endfunction()
+
+# Static initialisers register classes at start-up; a plain archive link would drop
+# object files nothing references, so programs take the subsystem libraries whole.
+function(nimbal_link_whole target)
+  target_link_libraries(${target} PRIVATE
+    "-Wl,--whole-archive" ${ARGN} "-Wl,--no-whole-archive" ${ARGN})
+endfunction()
+
+# nimbal_add_test_suite(<name> LIBS <lib>...): one GoogleTest executable from tests/<name>.
+function(nimbal_add_test_suite name)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${name}/*.cpp)
+  set(target test_${name})
+  add_executable(${target} ${sources})
+  target_compile_options(${target} PRIVATE ${NIMBAL_WARNINGS})
+  nimbal_link_whole(${target} ${ARG_LIBS})
+  target_link_libraries(${target} PRIVATE nimbal_testsupport GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
+endfunction()
