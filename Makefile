@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 CMAKE_GEN := -G Ninja
 
-.PHONY: deps test bench clean
+.PHONY: deps test bench tsan clean
 
 deps:
 	@bash scripts/install-deps
@@ -21,3 +21,9 @@ bench: deps
 
 clean:
 	rm -rf build
+
+# Thread-safety check of the suites under ThreadSanitizer (not part of CI).
+tsan: deps
+	cmake -S . -B build/tsan $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DNIMBAL_TSAN=ON -DNIMBAL_TESTS=ON
+	cmake --build build/tsan -j $(JOBS)
+	cd build/tsan && ctest --output-on-failure -j $(JOBS)
