@@ -10,6 +10,8 @@
 #include <memory>
 #include <string>
 
+#include "support/TempFolder.h"
+
 using Nimbal::System::CCodeModule;
 
 namespace {
@@ -90,4 +92,20 @@ TEST(CodeModule, CopiesOwnTheirPath) {
   original.reset();
   EXPECT_EQ(path, copy.GetPath());
   EXPECT_EQ(path, assigned.GetPath());
+}
+
+TEST(CodeModule, SymbolicLinksOfAnyLengthAreReadWhole) {
+  NimbalTest::CTempFolder temp;
+  for (size_t length : {1u, 255u, 256u, 257u, 3000u}) {
+    std::string target = "/" + std::string(length - 1, 'x');
+    std::string link = temp.Join("link" + std::to_string(length));
+    ASSERT_EQ(0, symlink(target.c_str(), link.c_str()));
+    char* read = CCodeModule::ReadSymbolicLink(link.c_str());
+    ASSERT_NE(nullptr, read) << length;
+    EXPECT_EQ(target, read);
+    delete[] read;
+  }
+  EXPECT_EQ(nullptr, CCodeModule::ReadSymbolicLink(temp.Join("missing").c_str()));
+  EXPECT_EQ(nullptr, CCodeModule::ReadSymbolicLink(temp.GetPath().c_str()));
+  EXPECT_EQ(nullptr, CCodeModule::ReadSymbolicLink(nullptr));
 }

@@ -104,12 +104,15 @@ const char* CCodeModule::GetFileName() const {
   return slash ? slash + 1 : m_path;
 }
 
-char* CCodeModule::GetExecutablePath() {
-  // The link's length cannot be asked beforehand: grow the buffer until the
-  // whole target fits.
+char* CCodeModule::GetExecutablePath() { return ReadSymbolicLink("/proc/self/exe"); }
+
+char* CCodeModule::ReadSymbolicLink(const char* path) {
+  if (!path) return nullptr;
+  // A link's length cannot be asked beforehand (the process file system reports
+  // none): grow the buffer until the whole target fits.
   for (size_t size = 256; size <= (size_t(1) << 20); size *= 2) {
     char* buffer = new char[size];
-    ssize_t length = readlink("/proc/self/exe", buffer, size);
+    ssize_t length = readlink(path, buffer, size);
     if (length < 0) {
       delete[] buffer;
       return nullptr;

@@ -31,6 +31,9 @@ public:
 
   // The running executable's canonical path as a new[] text, or null.  [any]
   static char* GetExecutablePath();
+  // The target of a symbolic link, whatever its length, as a new[] text; null
+  // when `path` is no readable link.  [any]
+  static char* ReadSymbolicLink(const char* path);
 
 private:
   const void* m_base;
