@@ -187,7 +187,15 @@ int CCharString::CountOccurrences(const char* pattern) const {
   return count;
 }
 
-int CCharString::FindChar(char c, int start) const { return FindCharIn(GetString(), c, start); }
+int CCharString::FindChar(char c, int start) const {
+  if (start < 0) start = 0;
+  int length = GetLength();
+  if (start > length) return -1;
+  // The terminating NUL at `length` takes part in the search.
+  const char* text = GetString();
+  const void* found = std::memchr(text + start, c, static_cast<std::size_t>(length - start) + 1);
+  return found ? static_cast<int>(static_cast<const char*>(found) - text) : -1;
+}
 
 int CCharString::ReverseFindChar(char c, int start) const {
   const char* text = GetString();
