@@ -127,6 +127,15 @@ TEST(FilePath, PathOperationsFollowTheTableOfCases) {
   }
 }
 
+TEST(FilePath, PartsMayComeFromThePathItself) {
+  CFilePath path("dir/name.ext");
+  path.Append(path.GetString());
+  EXPECT_STREQ("dir/name.ext/dir/name.ext", path.GetString());
+  CFilePath other("a.b");
+  other.InsertBeforeExtension(other.GetString());
+  EXPECT_STREQ("aa.b.b", other.GetString());
+}
+
 TEST(FilePath, DetachHandsOverTheTextAndEmptiesThePath) {
   CFilePath path("a/b");
   char* text = path.Detach();

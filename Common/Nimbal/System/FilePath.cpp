@@ -20,8 +20,17 @@ char* CFilePath::Detach() {
 void CFilePath::Append(const char* part) {
   if (!part) return;
   int length = m_path.GetLength();
-  if (length > 0 && m_path.GetString()[length - 1] != '/') m_path.Append("/");
-  m_path.Append(part);
+  if (length == 0 || m_path.GetString()[length - 1] == '/') {
+    m_path.Append(part);
+    return;
+  }
+  // Built aside: `part` may point into this path's own buffer.
+  Core::CCharString joined;
+  joined.Reserve(length + 1 + static_cast<int>(strlen(part)));
+  joined.Append(m_path);
+  joined.Append("/");
+  joined.Append(part);
+  m_path.Swap(joined);
 }
 
 int CFilePath::GetFileNameStart() const { return m_path.ReverseFindChar('/') + 1; }
@@ -33,8 +42,9 @@ int CFilePath::GetExtensionStart() const {
 
 void CFilePath::InsertBeforeExtension(const char* text) {
   if (!text) return;
+  Core::CCharString copy(text);  // `text` may point into this path
   int dot = GetExtensionStart();
-  m_path.Insert(text, dot >= 0 ? dot : m_path.GetLength());
+  m_path.Insert(copy.GetString(), dot >= 0 ? dot : m_path.GetLength());
 }
 
 void CFilePath::Normalize() {
