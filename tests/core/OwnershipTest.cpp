@@ -179,12 +179,20 @@ TEST(Holder, MemberOutlivesTheOtherBasesAndRefMemberPointsBack) {
   EXPECT_EQ((std::vector<std::string>{"build member", "build part", "destroy part", "destroy member"}), log);
 }
 
+struct CNamed : THolder<std::string, 1> {
+  explicit CNamed(const char* name) : THolder<std::string, 1>(name) {}
+};
+
 TEST(Holder, CopiesItsMember) {
   THolder<std::string, 1> a("abc");
   THolder<std::string, 1> b(a);
   b.GetHeld() += "d";
   EXPECT_EQ("abc", a.GetHeld());
   EXPECT_EQ("abcd", b.GetHeld());
+
+  CNamed named("x");
+  CNamed copy(named);  // the holder base is copied, not built from the owner
+  EXPECT_EQ("x", copy.GetHeld());
 }
 
 }  // namespace

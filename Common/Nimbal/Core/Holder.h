@@ -15,7 +15,7 @@ class THolder {
   template <class... Args>
   struct TNotSelf : std::true_type {};
   template <class A>
-  struct TNotSelf<A> : std::integral_constant<bool, !std::is_same<typename std::decay<A>::type, THolder>::value> {};
+  struct TNotSelf<A> : std::integral_constant<bool, !std::is_base_of<THolder, typename std::decay<A>::type>::value> {};
 
 public:
   template <class... Args, typename std::enable_if<TNotSelf<Args...>::value, int>::type = 0>
@@ -41,7 +41,8 @@ protected:
 template <class T, int N = 0>
 class TRefHolder {
 public:
-  template <class Owner, class... Args>
+  // The owner is the object under construction, never a const source to copy from.
+  template <class Owner, class... Args, typename std::enable_if<!std::is_const<Owner>::value, int>::type = 0>
   explicit TRefHolder(Owner& owner, Args&&... args) : m_held(owner, std::forward<Args>(args)...) {}
   TRefHolder(const TRefHolder&) = delete;
   TRefHolder& operator=(const TRefHolder&) = delete;
