@@ -2,6 +2,7 @@
 
 #include "Nimbal/Serialization/DataBuffer.h"
 #include "Nimbal/Serialization/IndexedName.h"
+#include "Nimbal/Serialization/VectorSerializer.h"
 
 namespace Nimbal {
 namespace Serialization {
@@ -161,8 +162,9 @@ bool CMemDataObject::DeSerialize(const IReadDataStream& stream) {
   if (depth.TooDeep()) return false;
   int count = 0;
   bool result = stream.ReadInt("ItemsCount", &count);
-  // Each item takes values of its own: a larger count is corrupt data.
-  if (count < 0 || count > stream.GetValueCount()) return false;
+  // Each item takes at least one value of the set (an item may have lost its name
+  // or its value and still count): a larger count is corrupt data.
+  if (!IsPlausibleCount(stream, count)) return false;
   for (int i = 0; i < count; ++i) {
     auto buffer = std::make_unique<CDataBuffer>();
     bool itemRead = stream.ReadObject(MakeIndexedName("Item", i).c_str(), *buffer);
