@@ -7,6 +7,7 @@
 
 #include "Nimbal/Core/DynamicVector.h"
 #include "Nimbal/Serialization/MemDataObject.h"
+#include "Nimbal/Serialization/SerializableNamedValue.h"
 #include "Nimbal/Serialization/StdContainerSerializer.h"
 #include "Nimbal/Serialization/TypeSerializer.h"
 #include "Nimbal/Serialization/VectorSerializer.h"
@@ -275,6 +276,87 @@ TEST_F(PolymorphicMember, ItemsNotAppendedReleaseWhatTheirReadCreated) {
   ASSERT_EQ(1u, items.size());
   ASSERT_NE(nullptr, items.front().shape);
   delete items.front().shape;
+}
+
+TEST(NamedValue, NamesAndValuesOfEachKindRoundTrip) {
+  CMemDataObject store;
+  store.WriteObject("i", TSerializableNamedValue<int>("count", -3));
+  store.WriteObject("f", TSerializableNamedValue<float>("gain", 0.25f));
+  store.WriteObject("t", TSerializableNamedValue<const char*>("title", "Mixer"));
+  EXPECT_EQ("name=string:\"title\"\nvalue=string:\"Mixer\"\n", Record(TSerializableNamedValue<const char*>("title", "Mixer")));
+
+  TSerializableNamedValue<int> i;
+  TSerializableNamedValue<float> f;
+  TSerializableNamedValue<const char*> t;
+  EXPECT_TRUE(store.ReadObject("i", i));
+  EXPECT_TRUE(store.ReadObject("f", f));
+  EXPECT_TRUE(store.ReadObject("t", t));
+  EXPECT_STREQ("count", i.GetName());
+  EXPECT_EQ(-3, i.GetValue());
+  EXPECT_STREQ("gain", f.GetName());
+  EXPECT_EQ(0.25f, f.GetValue());
+  EXPECT_STREQ("title", t.GetName());
+  EXPECT_STREQ("Mixer", t.GetValue());
+}
+
+TEST(NamedValue, MissingValueKeepsTheOldValueButTakesTheName) {
+  CMemDataObject store;
+  store.WriteString("name", "new");
+  TSerializableNamedValue<int> i("old", 5);
+  EXPECT_FALSE(i.DeSerialize(store));
+  EXPECT_STREQ("new", i.GetName());
+  EXPECT_EQ(5, i.GetValue());
+  TSerializableNamedValue<const char*> t("old", "kept");
+  store.WriteFloat("value", 1.0f);  // another kind
+  EXPECT_FALSE(t.DeSerialize(store));
+  EXPECT_STREQ("kept", t.GetValue());
+}
+
+TEST(NamedValue, NamedPointerReadsIntoItsObjectInPlace) {
+  CTestCircle circle(4.0f);
+  CMemDataObject store;
+  EXPECT_TRUE(store.WriteObject("p", TSerializableNamedPointer<CTestCircle>("shape", &circle)));
+  CTestCircle target(0.0f);
+  TSerializableNamedPointer<CTestCircle> reader(nullptr, &target);
+  EXPECT_TRUE(store.ReadObject("p", reader));
+  EXPECT_STREQ("shape", reader.GetName());
+  EXPECT_EQ(4.0f, target.m_radius);
+  TSerializableNamedPointer<CTestCircle> empty;
+  EXPECT_FALSE(store.ReadObject("p", empty));
+  EXPECT_FALSE(store.WriteObject("q", empty));
+}
+
+using CNamedShape = TSerializableNamedTypedPointer<ITestShape>;
+
+TEST_F(PolymorphicMember, ListsOfNamedTypedPointersDropWhatTheyDoNotAppend) {
+  CTestCircle circle(2.0f);
+  std::list<CNamedShape> written;
+  written.emplace_back("a", &circle);
+  written.emplace_back("b", nullptr);  // stored empty: reads back as a failure
+  written.emplace_back("c", &circle);
+  CMemDataObject store;
+  EXPECT_TRUE((TStdContainerSerializer<std::list<CNamedShape>>(written, "curve").Serialize(store)));
+
+  std::list<CNamedShape> read;
+  EXPECT_FALSE((TStdContainerDeSerializer<CNamedShape, std::list<CNamedShape>>(read, "curve").DeSerialize(store)));
+  ASSERT_EQ(1u, read.size());
+  EXPECT_STREQ("a", read.front().GetName());
+  ASSERT_NE(nullptr, read.front().GetObject());
+  EXPECT_EQ(2.0f, read.front().GetObject()->GetSize());
+  read.front().DeleteObject();
+  read.clear();
+
+  // A whole list reads back; reading over an item deletes what it held.
+  written.pop_back();
+  written.back().SetObject(&circle);
+  CMemDataObject full;
+  TStdContainerSerializer<std::list<CNamedShape>>(written, "curve").Serialize(full);
+  EXPECT_TRUE((TStdContainerDeSerializer<CNamedShape, std::list<CNamedShape>>(read, "curve").DeSerialize(full)));
+  ASSERT_EQ(2u, read.size());
+  CNamedShape& again = read.back();
+  EXPECT_TRUE(full.ReadObject("curve0", again));
+  EXPECT_STREQ("a", again.GetName());
+  for (CNamedShape& item : read) item.DeleteObject();
 }
 
 }  // namespace

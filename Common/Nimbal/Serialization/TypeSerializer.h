@@ -15,11 +15,6 @@ namespace Serialization {
 class CTypeSerializer : public virtual ISerialize {
 public:
   explicit CTypeSerializer(const ITypeSerializable* member = nullptr) : m_member(member) {}
-  CTypeSerializer(const CTypeSerializer& other) : ISerialize(), m_member(other.m_member) {}
-  CTypeSerializer& operator=(const CTypeSerializer& other) {
-    m_member = other.m_member;
-    return *this;
-  }
 
   const ITypeSerializable* GetMember() const { return m_member; }
   void SetMember(const ITypeSerializable* member) { m_member = member; }
@@ -37,11 +32,6 @@ template <class T>
 class TRuntimeDeSerializer : public virtual IDeSerialize {
 public:
   TRuntimeDeSerializer() : m_object(nullptr) {}
-  TRuntimeDeSerializer(const TRuntimeDeSerializer& other) : IDeSerialize(), m_object(other.m_object) {}
-  TRuntimeDeSerializer& operator=(const TRuntimeDeSerializer& other) {
-    m_object = other.m_object;
-    return *this;
-  }
 
   // The object the last read created; null after an empty member or a failure.
   T* GetObject() const { return m_object; }
