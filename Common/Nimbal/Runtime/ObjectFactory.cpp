@@ -1,7 +1,5 @@
 #include "Nimbal/Runtime/ObjectFactory.h"
 
-#include <cstdint>
-
 namespace Nimbal {
 namespace Runtime {
 
@@ -10,12 +8,6 @@ namespace {
 // of a bundle and grows as the standard map decides.
 const size_t kInitialBucketCount = 193;
 }  // namespace
-
-size_t CObjectsFactory::CKeyHash::operator()(const std::string& key) const {
-  uint32_t h = 0;
-  for (char c : key) h = 5 * h + static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(c)));
-  return h;
-}
 
 CObjectsFactory& CObjectsFactory::GetInstance() {
   static CObjectsFactory s_registry;
@@ -26,10 +18,10 @@ CObjectsFactory::CObjectsFactory() : m_factories(kInitialBucketCount) {}
 
 CObjectsFactory::~CObjectsFactory() {}
 
-std::string CObjectsFactory::MakeKey(const char* classId, const char* interfaceId) {
-  std::string key(classId ? classId : "");
-  key += '-';
-  key += interfaceId ? interfaceId : "";
+Core::CCharString CObjectsFactory::MakeKey(const char* classId, const char* interfaceId) {
+  Core::CCharString key(classId);
+  key.Append("-");
+  key.Append(interfaceId);
   return key;
 }
 

@@ -16,9 +16,11 @@
 // afterwards.
 
 #include <cstring>
-#include <string>
 #include <type_traits>
 #include <unordered_map>
+
+#include "Nimbal/Core/CharString.h"
+#include "Nimbal/CoreUtilities/CharStringHash.h"
 
 namespace Nimbal {
 namespace Runtime {
@@ -83,12 +85,11 @@ public:
   CObjectsFactory& operator=(const CObjectsFactory&) = delete;
 
 private:
-  struct CKeyHash {
-    size_t operator()(const std::string& key) const;
-  };
-  static std::string MakeKey(const char* classId, const char* interfaceId);
+  // classId + "-" + interfaceId; a null identifier counts as empty.
+  static Core::CCharString MakeKey(const char* classId, const char* interfaceId);
 
-  std::unordered_map<std::string, IObjectFactory*, CKeyHash> m_factories;
+  std::unordered_map<Core::CCharString, IObjectFactory*, CoreUtilities::CCharStringHash, CoreUtilities::CCharStringEquals>
+      m_factories;
 };
 
 // GetInstance, then Register. For start-up code.
