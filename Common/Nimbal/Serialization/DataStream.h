@@ -34,6 +34,12 @@ public:
   virtual int GetValueCount() const = 0;
 };
 
+// True when a count stored in the set can be right: not negative, and no more
+// items than the set's other values (the count is one of them) can make up.
+inline bool IsPlausibleCount(const IReadDataStream& stream, int count, int valuesPerItem = 1) {
+  return count >= 0 && valuesPerItem > 0 && count <= (stream.GetValueCount() - 1) / valuesPerItem;
+}
+
 class IWriteDataStream {
 public:
   virtual bool WriteBool(const char* name, const bool& value) = 0;      // [any]

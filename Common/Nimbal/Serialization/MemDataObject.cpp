@@ -2,7 +2,6 @@
 
 #include "Nimbal/Serialization/DataBuffer.h"
 #include "Nimbal/Serialization/IndexedName.h"
-#include "Nimbal/Serialization/VectorSerializer.h"
 
 namespace Nimbal {
 namespace Serialization {

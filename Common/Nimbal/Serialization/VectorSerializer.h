@@ -22,12 +22,6 @@ inline bool ReadItem(const IReadDataStream& s, const char* name, float& v) { ret
 inline bool ReadItem(const IReadDataStream& s, const char* name, double& v) { return s.ReadDouble(name, &v); }
 inline bool ReadItem(const IReadDataStream& s, const char* name, IDeSerialize& v) { return s.ReadObject(name, v); }
 
-// True when a stored count can be right: not negative, and no more items than the
-// other values of the set (the count is one of them) can make up.
-inline bool IsPlausibleCount(const IReadDataStream& stream, int count, int valuesPerItem = 1) {
-  return count >= 0 && count <= (stream.GetValueCount() - 1) / valuesPerItem;
-}
-
 template <class V>
 class TVectorSerializer : public virtual ISerialize {
 public:
