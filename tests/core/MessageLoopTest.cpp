@@ -285,6 +285,8 @@ TEST_F(MessageLoop, KillTimerWithDestroyDeletesACommandThatHasNoTimer) {
 }
 
 TEST_F(MessageLoop, TimerCommandsThatChangeTimersNeverDeadlockAgainstOtherThreads) {
+  // busy runs back to back (period 0) and changes timers while it runs; another
+  // thread keeps killing it and changing its period at the same time.
   CFunctionCommand other;
   CFunctionCommand busy([&] {
     m_loop.SetTimer(1, &other);
@@ -292,16 +294,19 @@ TEST_F(MessageLoop, TimerCommandsThatChangeTimersNeverDeadlockAgainstOtherThread
     m_loop.SetTimer(2, &other);
   });
   RunWithWatchdog("setting and killing a busy timer", [&] {
-    for (int i = 0; i < 300; ++i) {
-      m_loop.SetTimer(1, &busy);
-      if (i % 2 == 0) std::this_thread::yield();
-      if (i % 3 == 0) Kill(&busy);
+    for (int i = 0; i < 400; ++i) {
+      m_loop.SetTimer(0, &busy);
+      std::this_thread::sleep_for(std::chrono::microseconds(50 * (i % 4)));
+      if (i % 2 == 0) Kill(&busy);
       if (i % 5 == 0) Kill(&other);
     }
   });
   Kill(&busy);  // first: busy may set other again until it is gone
   Kill(&other);
   EXPECT_GT(busy.GetRuns(), 0);
+  const int runs = busy.GetRuns();
+  GracePeriod(20);
+  EXPECT_EQ(runs, busy.GetRuns());
 }
 
 TEST_F(MessageLoop, StopFromACommandEndsTheLoopAfterItAndPostedWorkWaitsForStart) {

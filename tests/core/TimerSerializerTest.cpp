@@ -6,6 +6,7 @@
 #include <stdlib.h>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <ostream>
 #include <thread>
@@ -311,21 +312,31 @@ TEST_F(LoopTimerSerializer, KillTimerFromAnotherThreadWaitsForTheRunningCommand)
 }
 
 TEST_F(LoopTimerSerializer, ConcurrentChangesNeverDeadlockWithCommandsThatChangeEntries) {
+  // churn ticks every 20 ms and changes the base from inside the tick, while
+  // another thread keeps changing the base too (each change re-arms the
+  // loop's timer, which waits for a running tick) and switches it on and off.
   CFunctionCommand quiet;
   CFunctionCommand churn([&] {
-    Serializer().SetTimer(40, &quiet);
+    std::this_thread::sleep_for(std::chrono::milliseconds(3));  // re-arms land inside ticks
+    Serializer().SetTimer(10, &quiet);
     Kill(&quiet);
   });
+  Serializer().SetTimer(20, &churn);
   std::atomic<bool> done{false};
   std::thread worker([&] {
     CFunctionCommand mine;
-    for (int i = 0; i < 200; ++i) {
-      Serializer().SetTimer(10 + 10 * (i % 4), &churn);  // base changes: re-arms underneath
-      Serializer().SetTimer(30, &mine);
-      if (i % 7 == 0) Serializer().SetEnabled(i % 2 == 0);
-      if (i % 3 == 0) std::this_thread::yield();
-      Kill(&mine);
-      Kill(&churn);
+    unsigned jitter = 12345;
+    auto pause = [&] {  // a re-arm restarts the underlying timer: leave room for ticks
+      jitter = jitter * 1103515245u + 12345u;
+      std::this_thread::sleep_for(std::chrono::microseconds((jitter >> 8) % 25000));
+    };
+    for (int i = 0; i < 100; ++i) {
+      Serializer().SetTimer(30, &mine);  // base 20 -> 10
+      pause();
+      Kill(&mine);  // base 10 -> 20
+      pause();
+      if (i % 25 == 24) Serializer().SetEnabled(false);
+      if (i % 25 == 0) Serializer().SetEnabled(true);
     }
     Serializer().SetEnabled(true);
     done = true;
@@ -335,9 +346,11 @@ TEST_F(LoopTimerSerializer, ConcurrentChangesNeverDeadlockWithCommandsThatChange
     _Exit(1);
   }
   worker.join();
+  EXPECT_GT(churn.GetRuns(), 0);
   Kill(&churn);
   Kill(&quiet);
   EXPECT_EQ(-1, Serializer().GetBasePeriod());
+  EXPECT_TRUE(Serializer().IsEnabled());
 }
 
 }  // namespace
