@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <errno.h>
 #include <stdio.h>
 #include <stdlib.h>
 
@@ -373,6 +374,28 @@ TEST(MessageLoopLifecycle, InvokeOnALoopThatIsNotRunningReportsFalseAtOnce) {
   CFunctionCommand borrowed;
   EXPECT_FALSE(loop.Invoke(&borrowed, false));
   EXPECT_EQ(0, borrowed.GetRuns());
+}
+
+// A loop whose thread cannot be created, as when the process is out of threads.
+class CThreadlessLoop : public CMessageLoop {
+protected:
+  int StartLoopThread() override { return EAGAIN; }
+};
+
+TEST(MessageLoopLifecycle, StartFailsAtOnceWhenNoThreadCanBeCreated) {
+  std::atomic<int> runs{0}, deletions{0};
+  {
+    CThreadlessLoop loop;
+    loop.Post(new CFunctionCommand([&] { ++runs; }, &deletions), true);
+    EXPECT_FALSE(loop.Start());
+    EXPECT_FALSE(loop.IsStarted());
+    EXPECT_FALSE(loop.IsRunning());
+    EXPECT_FALSE(loop.Invoke(new CFunctionCommand([&] { ++runs; }, &deletions), true));
+    EXPECT_EQ(1, deletions);
+    EXPECT_EQ(1, loop.GetQueuedCount());  // posted work stays for a later Start
+  }
+  EXPECT_EQ(0, runs);
+  EXPECT_EQ(2, deletions);
 }
 
 class MessageLoopShutdown : public ::testing::TestWithParam<bool> {};

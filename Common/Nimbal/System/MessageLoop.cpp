@@ -126,7 +126,7 @@ bool CMessageLoop::Start() {
     CAutoLock lock(m_queueLock);
     m_running = true;
   }
-  if (m_thread.Start() != 0) {
+  if (StartLoopThread() != 0) {
     std::deque<SQueueItem*> refused;
     {
       CAutoLock lock(m_queueLock);
@@ -139,6 +139,8 @@ bool CMessageLoop::Start() {
   m_startedEvent.Wait(-1);
   return true;
 }
+
+int CMessageLoop::StartLoopThread() { return m_thread.Start(); }
 
 void CMessageLoop::Stop() {
   if (IsLoopThread()) {

@@ -68,6 +68,10 @@ public:
   // Timers in whole steps of 10 ms, all driven by one timer of this loop. [any]
   CTimerSerializer& GetTimerSerializer() { return m_timerSerializer; }
 
+protected:
+  // Creates the loop thread running the body; the system result, 0 on success.
+  virtual int StartLoopThread();
+
 private:
   struct SQueueItem;
   struct STimerRecord;

@@ -13,9 +13,10 @@ public:
   // already has a timer here gets the new period instead of a second timer
   // (the 10 ms multiplexer, CTimerSerializer, keeps one entry per call). [any]
   virtual void SetTimer(int periodMs, Nimbal::Core::ICommand* command) = 0;
-  // Removes the command's timer; once it returns the command does not run again
-  // from that timer. With destroy, also deletes the command (when non-null) and
-  // sets the caller's pointer to null, whether or not it had a timer. [any]
+  // Removes the command's timer (the multiplexer: its first entry); once it
+  // returns the command is not running from that timer and does not run from it
+  // again. With destroy, also deletes the command (when non-null) and sets the
+  // caller's pointer to null, whether or not it had a timer. [any]
   virtual void KillTimer(Nimbal::Core::ICommand*& command, bool destroy) = 0;
   virtual ~ITimerProvider() {}
 };
