@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "Nimbal/Runtime/ClassIds.h"
+#include <map>
+#include <string>
+
 #include "Nimbal/Runtime/DynamicObject.h"
+#include "Nimbal/Runtime/DynamicObjectsDictionary.h"
 #include "TestShapes.h"
 
 using namespace Nimbal::Runtime;
@@ -45,6 +49,37 @@ TEST(DynamicObject, OwnedMembersDieWithTheObjectAndDuplicatesAreReleased) {
     EXPECT_EQ(nullptr, object.GetMember("absent"));
   }
   EXPECT_EQ(alive + 1, ITestShape::s_alive);
+}
+
+// The least a dictionary needs for lookups: Find by identifier.
+class CFindOnlyDictionary : public IDynamicObjectsDictionary {
+public:
+  void Clear() override { m_objects.clear(); }
+  bool Add(const char* identifier, IDynamicObject* object, bool) override { return m_objects.emplace(identifier, object).second; }
+  IDynamicObject* Detach(const char*, bool&) override { return nullptr; }
+  void Remove(const char* identifier) override { m_objects.erase(identifier); }
+  IDynamicObject* Find(const char* identifier) override {
+    auto found = identifier ? m_objects.find(identifier) : m_objects.end();
+    return found == m_objects.end() ? nullptr : found->second;
+  }
+  Nimbal::Containers::IIterator<IDynamicObject>* CreateObjectIterator() override { return nullptr; }
+  Nimbal::Containers::IConstIterator<IDynamicObject>* CreateConstObjectIterator() const override { return nullptr; }
+  Nimbal::Containers::IConstValueIterator<const char*>* CreateIdIterator() const override { return nullptr; }
+
+private:
+  std::map<std::string, IDynamicObject*> m_objects;
+};
+
+TEST(DynamicObjectsDictionary, InterfacesAreFoundThroughTheObjectFiledUnderAnIdentifier) {
+  CTestCircle circle(3.0f);
+  CDynamicObject published;
+  published.AddInterface<ITestShape>(&circle, false);
+  CFindOnlyDictionary dictionary;
+  dictionary.Add("meter", &published, false);
+  EXPECT_EQ(&circle, FindInterface<ITestShape>(dictionary, "meter"));
+  EXPECT_EQ(nullptr, FindInterface<ITestOther>(dictionary, "meter"));
+  EXPECT_EQ(nullptr, FindInterface<ITestShape>(dictionary, "Meter"));
+  EXPECT_EQ(nullptr, FindInterface<ITestShape>(dictionary, nullptr));
 }
 
 }  // namespace

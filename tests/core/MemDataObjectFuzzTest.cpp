@@ -10,9 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "Nimbal/Containers/NamedAttributes.h"
 #include "Nimbal/Core/DynamicVector.h"
 #include "Nimbal/Serialization/DataBuffer.h"
 #include "Nimbal/Serialization/MemDataObject.h"
+#include "Nimbal/Serialization/NamedAttributesSerializer.h"
 #include "Nimbal/Serialization/SerializableNamedValue.h"
 #include "Nimbal/Serialization/StdContainerSerializer.h"
 #include "Nimbal/Serialization/TypeSerializer.h"
@@ -150,6 +152,9 @@ struct SValidState : ISerialize {
     s.WriteObject("shapes", TStdContainerSerializer<decltype(shapes)>(shapes, "item"));
     Nimbal::Core::TDynamicVector<float, Nimbal::Core::CStepGrowthStrategy, Nimbal::Core::TEqualOperatorCopier> times(3);
     s.WriteObject("times", TVectorSerializer<decltype(times)>(times, "time"));
+    Nimbal::Containers::CNamedAttributes attributes;
+    for (int i = m_random.Below(4); i > 0; --i) attributes.SetAttribute(m_random.Name(), m_random.Name());
+    s.WriteObject("attributes", CNamedAttributesSerializer(attributes));
     return true;
   }
   CRandom& m_random;
@@ -211,6 +216,12 @@ void ReadAsEveryReader(const IReadDataStream& stream) {
   TDynamicVectorDeSerializer<decltype(times)> timesReader(times, "time");
   stream.ReadObject("times", timesReader);
   EXPECT_LE(times.GetCount(), 3);
+
+  Nimbal::Containers::CNamedAttributes attributes;
+  CNamedAttributesDeSerializer attributesReader(attributes);
+  stream.ReadObject("attributes", attributesReader);
+  CMemDataObject attributesAgain;
+  CNamedAttributesSerializer(attributes).Serialize(attributesAgain);
 }
 
 TEST(MemDataObjectFuzz, DamagedStoredStatesNeverCrash) {
