@@ -167,6 +167,9 @@ TEST_F(Aggregates, OwningAggregateDeletesExactlyWhatFallsAwayOrIsReplaced) {
     EXPECT_FALSE(deleted[1]);
     EXPECT_EQ(10.0f, product.Evaluate(1.0f));
 
+    product.SetFunction(1, product.GetFunction(1));  // setting a member again keeps it
+    EXPECT_FALSE(deleted[1]);
+
     // Outside the range: nothing changes and the function is not taken over.
     CTrackedFunction outside(7.0f);
     product.SetFunction(2, &outside);
