@@ -56,7 +56,7 @@ char* Base64Encode(const unsigned char* data, unsigned size) {
   return text;
 }
 
-unsigned char* Base64Decode(const char* text, int* size) {
+char* Base64Decode(const char* text, int* size) {
   if (text == nullptr) return nullptr;
   const size_t length = std::strlen(text);
   if (length % 4 != 0) return nullptr;
@@ -73,7 +73,7 @@ unsigned char* Base64Decode(const char* text, int* size) {
       if (group[2] == '=') --total;
     }
   }
-  unsigned char* bytes = new unsigned char[total];
+  char* bytes = new char[total];
   size_t written = 0;
   for (size_t g = 0; g < groups; ++g) {
     const unsigned char* group = reinterpret_cast<const unsigned char*>(text + 4 * g);
@@ -81,9 +81,9 @@ unsigned char* Base64Decode(const char* text, int* size) {
                           (unsigned(table[group[2]]) << 6) | table[group[3]];
     int count = 3;
     if (group[3] == '=') count = group[2] == '=' ? 1 : 2;
-    bytes[written++] = static_cast<unsigned char>(bits >> 16);
-    if (count > 1) bytes[written++] = static_cast<unsigned char>(bits >> 8);
-    if (count > 2) bytes[written++] = static_cast<unsigned char>(bits);
+    bytes[written++] = static_cast<char>(bits >> 16);
+    if (count > 1) bytes[written++] = static_cast<char>(bits >> 8);
+    if (count > 2) bytes[written++] = static_cast<char>(bits);
   }
   *size = static_cast<int>(total);
   return bytes;

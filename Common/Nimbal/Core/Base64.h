@@ -9,11 +9,11 @@ namespace Core {
 // with delete[]. Size 0 gives the empty text.  [any]
 char* Base64Encode(const unsigned char* data, unsigned size);
 
-// New byte array (freed with delete[]) and its size, or null with the size
+// New array of the decoded bytes (freed with delete[]) and its size, or null with the size
 // untouched when the text is null or its length is not a multiple of four. The
 // empty text gives an empty array and size 0. Characters outside the alphabet
 // decode as zero bits; any byte value is safe.  [any]
-unsigned char* Base64Decode(const char* text, int* size);
+char* Base64Decode(const char* text, int* size);
 
 }  // namespace Core
 }  // namespace Nimbal

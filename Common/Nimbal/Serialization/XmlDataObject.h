@@ -82,7 +82,7 @@ protected:
 private:
   class CIndex;
 
-  bool UsesAttribute(const char* name) const;
+  bool UsesAttributes() const { return m_layout == eAttributes; }
   bool UsesTypedElement(const char* name) const;
   TiXmlElement* FindChild(const char* name) const;
   // The value's text, or null when the value has none (or is missing).
