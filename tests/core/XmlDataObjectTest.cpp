@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "support/CommaLocale.h"
 #include "support/SerializeFunctions.h"
 
 using namespace Nimbal::Serialization;
@@ -259,6 +260,30 @@ TEST(XmlDataObject, ReadsNumbersLenientlyAndAcceptsAnyRootName) {
   EXPECT_EQ(55, inner);
   EXPECT_TRUE(data.ReadObject("object", reader));
   EXPECT_EQ(1, inner);
+}
+
+TEST(XmlDataObject, NumbersUseTheCLocaleWhateverTheProcessLocale) {
+  NimbalTest::CCommaLocale locale;
+  if (!locale.IsActive()) GTEST_SKIP() << "no locale with a comma decimal separator is installed";
+  CXmlDataObject data("Preset");
+  EXPECT_TRUE(data.WriteFloat("f", 0.5f));
+  EXPECT_TRUE(data.WriteDouble("d", 1.25));
+  EXPECT_TRUE(data.WriteInt("i", 1234567));
+  EXPECT_EQ(std::string(kDeclaration) + "<Preset><f>0.5</f><d>1.25</d><i>1234567</i></Preset>", ToText(data));
+
+  CXmlDataObject loaded("Root");
+  ASSERT_TRUE(Load(loaded, "<Preset><f>0.75</f><d>2.5e3</d><c>0,5</c><i>1.234</i></Preset>"));
+  float f = 0;
+  EXPECT_TRUE(loaded.ReadFloat("f", &f));
+  EXPECT_EQ(0.75f, f);
+  double d = 0;
+  EXPECT_TRUE(loaded.ReadDouble("d", &d));
+  EXPECT_EQ(2500.0, d);
+  EXPECT_TRUE(loaded.ReadFloat("c", &f));
+  EXPECT_EQ(0.0f, f);  // the comma ends the number
+  int i = 0;
+  EXPECT_TRUE(loaded.ReadInt("i", &i));
+  EXPECT_EQ(1, i);  // no grouping
 }
 
 TEST(XmlDataObject, TypedElementsAreFoundByNameWhateverTheirTag) {
