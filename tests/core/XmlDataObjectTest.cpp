@@ -1,5 +1,6 @@
 #include "Nimbal/Serialization/XmlDataObject.h"
 #include "Nimbal/Serialization/XmlText.h"
+#include "Nimbal/Serialization/MemDataObject.h"
 
 #include <gtest/gtest.h>
 
@@ -170,6 +171,39 @@ INSTANTIATE_TEST_SUITE_P(
                    " empty=\"\"><nested inner=\"7\"><deeper x=\"-1\" /></nested></Preset>",
                    true, "", ""}),
     [](const ::testing::TestParamInfo<LayoutCase>& info) { return "Layout" + std::to_string(info.param.layout); });
+
+TEST(XmlDataObject, StoresAnInMemoryDataObjectAsItemsWithTypeAndValue) {
+  CSerializeWith inner([](IWriteDataStream& s) { return s.WriteBool("on", true); });
+  CMemDataObject store;
+  EXPECT_TRUE(store.WriteInt("version", 2));
+  EXPECT_TRUE(store.WriteString("name", "x"));
+  EXPECT_TRUE(store.WriteObject("inner", inner));
+  CXmlDataObject data("Preset");
+  EXPECT_TRUE(data.WriteObject("state", store));
+  const std::string text = ToText(data);
+  // Every value is its kind code and its bytes in Base64 (a text with its zero).
+  EXPECT_EQ(std::string(kDeclaration) +
+                "<Preset><state><ItemsCount>3</ItemsCount>"
+                "<ItemName0>inner</ItemName0><Item0><type>0</type><value><ItemsCount>1</ItemsCount>"
+                "<ItemName0>on</ItemName0><Item0><type>1</type><value>AQ==</value></Item0></value></Item0>"
+                "<ItemName1>name</ItemName1><Item1><type>5</type><value>eAA=</value></Item1>"
+                "<ItemName2>version</ItemName2><Item2><type>2</type><value>AgAAAA==</value></Item2>"
+                "</state></Preset>",
+            text);
+
+  CXmlDataObject loaded("Root");
+  ASSERT_TRUE(Load(loaded, text));
+  CMemDataObject read;
+  EXPECT_TRUE(loaded.ReadObject("state", read));
+  int version = 0;
+  EXPECT_TRUE(read.ReadInt("version", &version));
+  EXPECT_EQ(2, version);
+  EXPECT_EQ("x", StringOf(read, "name"));
+  bool on = false;
+  CDeSerializeWith reader([&](const IReadDataStream& s) { return s.ReadBool("on", &on); });
+  EXPECT_TRUE(read.ReadObject("inner", reader));
+  EXPECT_TRUE(on);
+}
 
 TEST(XmlDataObject, RewritingAValueReplacesIt) {
   CXmlDataObject data("Preset");
