@@ -386,7 +386,8 @@ CXmlDocHolder::CXmlDocHolder(const char* rootName) {
   (void)s_keepWhiteSpace;
   m_document.reset(new TiXmlDocument());
   m_document->LinkEndChild(new TiXmlDeclaration("1.0", "utf-8", ""));
-  m_document->LinkEndChild(new TiXmlElement(rootName ? rootName : "Root"));
+  // A root that is no XML name would make the document unreadable.
+  m_document->LinkEndChild(new TiXmlElement(IsXmlName(rootName) ? rootName : "Root"));
 }
 
 CXmlDocHolder::~CXmlDocHolder() {}

@@ -116,7 +116,7 @@ private:
 
 class CXmlDataObject : private CXmlDocHolder, public CXmlBaseDataObject {
 public:
-  // Every stored format uses layout 0.
+  // Every stored format uses layout 0. A root name that is no XML name becomes "Root".
   explicit CXmlDataObject(const char* rootName, int layout = eNamedElements);
   ~CXmlDataObject() override;
 
