@@ -1,6 +1,8 @@
 #include "Nimbal/Serialization/XmlDataObject.h"
 #include "Nimbal/Serialization/XmlText.h"
+#include "Nimbal/Containers/NamedAttributes.h"
 #include "Nimbal/Serialization/MemDataObject.h"
+#include "Nimbal/Serialization/NamedAttributesSerializer.h"
 
 #include <gtest/gtest.h>
 
@@ -373,6 +375,21 @@ TEST(XmlDataObject, NamesThatAreNotXmlNamesStayReadable) {
   // Attributes have no such way out.
   CXmlDataObject attributes("Preset", 2);
   EXPECT_FALSE(attributes.WriteInt("0", 1));
+}
+
+TEST(XmlDataObject, StoresAttributeSetsWhoseEntriesAreNumbered) {
+  Nimbal::Containers::CNamedAttributes attributes;
+  attributes.SetAttribute("base_type", "KNOB");
+  attributes.SetAttribute("size", "32");
+  CXmlDataObject data("Preset");
+  EXPECT_TRUE(data.WriteObject("definition", CNamedAttributesSerializer(attributes)));
+  CXmlDataObject loaded("Root");
+  ASSERT_TRUE(Load(loaded, ToText(data))) << loaded.GetErrorText();
+  Nimbal::Containers::CNamedAttributes read;
+  CNamedAttributesDeSerializer reader(read);
+  EXPECT_TRUE(loaded.ReadObject("definition", reader));
+  EXPECT_STREQ("KNOB", read.GetAttribute("base_type"));
+  EXPECT_STREQ("32", read.GetAttribute("size"));
 }
 
 TEST(XmlDataObject, TextsComeBackUnchanged) {
