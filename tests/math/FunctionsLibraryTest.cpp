@@ -115,6 +115,9 @@ TEST(FunctionsLibrary, ComputesEachCaseInSinglePrecision) {
       T("Denormalize(0.5, 2, 4)", FL::Denormalize, 0.5f, 2.0f, 4.0f, 3.0f),
       T("Denormalize(1.5, 0, 10) is not clamped", FL::Denormalize, 1.5f, 0.0f, 10.0f, 15.0f),
       T("Denormalize(0.5, 4, 2): reversed range", FL::Denormalize, 0.5f, 4.0f, 2.0f, 3.0f),
+      // A fused multiply-add would round once and give 0x1.026cb2p+0.
+      T("Denormalize rounds the product before the sum", FL::Denormalize, 0x1.9dcb56p-9f, 1.0f, 4.0f,
+        0x1.026cbp+0f),
 
       B("X(3, 4)", FL::X, 3.0f, 4.0f, 3.0f),
       B("X(3, NaN)", FL::X, 3.0f, kNaN, 3.0f),
@@ -133,6 +136,8 @@ TEST(FunctionsLibrary, ComputesEachCaseInSinglePrecision) {
       B("Module(-3, 4)", FL::Module, -3.0f, 4.0f, 5.0f),
       B("Module(0, 0)", FL::Module, 0.0f, 0.0f, 0.0f),
       B("Module(1e20, 1e20) squares in float", FL::Module, 1e20f, 1e20f, kInf),
+      // Each square rounded before the sum; fused, the result would be 0x1.0b471p+0.
+      B("Module rounds each square", FL::Module, 0x1.0000cep+0f, 0x1.333cep-2f, 0x1.0b470ep+0f),
       B("Distance(3, -4)", FL::Distance, 3.0f, -4.0f, 7.0f),
       B("Min(2, 3)", FL::Min, 2.0f, 3.0f, 2.0f),
       B("Min(0, -0) returns the first", FL::Min, 0.0f, -0.0f, 0.0f),

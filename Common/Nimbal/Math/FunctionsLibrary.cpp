@@ -2,6 +2,12 @@
 
 #include <cmath>
 
+// Results are part of stored curves and of the signal path: they must not depend on
+// optimisation. (Contraction into fused multiply-adds is switched off by the build.)
+#if defined(__FAST_MATH__) || (defined(__FINITE_MATH_ONLY__) && __FINITE_MATH_ONLY__)
+#error "the functions library must be built without fast or finite-only maths"
+#endif
+
 namespace Nimbal {
 namespace Math {
 namespace FunctionsLibrary {
