@@ -17,7 +17,8 @@ namespace {
 [[maybe_unused]] const bool s_registeredSum = Runtime::RegisterClass<TFunctionsOperation<&FL::Sum>, IFunction>();
 [[maybe_unused]] const bool s_registeredDifference =
     Runtime::RegisterClass<TFunctionsOperation<&FL::Difference>, IFunction>();
-[[maybe_unused]] const bool s_registeredProduct = Runtime::RegisterClass<TFunctionsOperation<&FL::Product>, IFunction>();
+[[maybe_unused]] const bool s_registeredProduct =
+    Runtime::RegisterClass<TFunctionsOperation<&FL::Product>, IFunction>();
 [[maybe_unused]] const bool s_registeredDivision =
     Runtime::RegisterClass<TFunctionsOperation<&FL::Division>, IFunction>();
 
