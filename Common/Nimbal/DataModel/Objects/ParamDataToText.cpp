@@ -20,21 +20,21 @@ void CParamDataToText::SetParamInfo(const IConstParamInfo& info) {
 }
 
 bool CParamDataToText::AppendKey(const char* key, int length, float value, Core::CCharString& out) const {
-  if (IsTemplateKey(key, length, "{value}")) {
+  if (IsKey(key, length, "{value}")) {
     AppendNumber(value, out);
-  } else if (IsTemplateKey(key, length, "{unit}")) {
+  } else if (IsKey(key, length, "{unit}")) {
     out.Append(m_info.GetUnit());
-  } else if (IsTemplateKey(key, length, "{min}")) {
+  } else if (IsKey(key, length, "{min}")) {
     AppendNumber(m_info.GetMin(), out);
-  } else if (IsTemplateKey(key, length, "{max}")) {
+  } else if (IsKey(key, length, "{max}")) {
     AppendNumber(m_info.GetMax(), out);
-  } else if (IsTemplateKey(key, length, "{default}")) {
+  } else if (IsKey(key, length, "{default}")) {
     AppendNumber(m_info.GetDefault(), out);
-  } else if (IsTemplateKey(key, length, "{comment}")) {
+  } else if (IsKey(key, length, "{comment}")) {
     out.Append(m_info.GetComment());
-  } else if (IsTemplateKey(key, length, "{name}")) {
+  } else if (IsKey(key, length, "{name}")) {
     out.Append(m_info.GetName());
-  } else if (IsTemplateKey(key, length, "{text_value}")) {
+  } else if (IsKey(key, length, "{text_value}")) {
     const IParamValueToText* formatter = m_info.GetValueToText();
     if (formatter == nullptr) {
       AppendNumber(value, out);

@@ -36,7 +36,7 @@ bool ReadBoundedNumber(const char*& p, int limit) {
 
 }  // namespace
 
-bool IsTemplateKey(const char* key, int length, const char* name) {
+bool CParamValueToText::IsKey(const char* key, int length, const char* name) {
   return static_cast<int>(std::strlen(name)) == length && std::memcmp(key, name, static_cast<size_t>(length)) == 0;
 }
 
@@ -137,7 +137,7 @@ void CParamValueToText::AppendNumber(float value, Core::CCharString& out) const 
 }
 
 bool CParamValueToText::AppendKey(const char* key, int length, float value, Core::CCharString& out) const {
-  if (!IsTemplateKey(key, length, "{value}")) return false;
+  if (!IsKey(key, length, "{value}")) return false;
   AppendNumber(value, out);
   return true;
 }

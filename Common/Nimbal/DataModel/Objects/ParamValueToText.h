@@ -82,6 +82,8 @@ protected:
   // bytes long) and returns true, or returns false to have the key copied as it is.
   virtual bool AppendKey(const char* key, int length, float value, Core::CCharString& out) const;
   void NotifyChanged() const { m_changedEvent.Notify(); }
+  // True when the key of length bytes is exactly name (e.g. "{value}").
+  static bool IsKey(const char* key, int length, const char* name);
 
 private:
   Core::CCharString m_template;
@@ -91,9 +93,6 @@ private:
   mutable Core::CEventProvider m_changedEvent;
   int m_significantDigits;
 };
-
-// True when the key of length bytes is exactly name (e.g. "{value}").
-bool IsTemplateKey(const char* key, int length, const char* name);
 
 }  // namespace Objects
 }  // namespace DataModel
