@@ -13,7 +13,7 @@
 #include "Nimbal/DataModel/Objects/ProductInfo.h"
 #include "Nimbal/DataModel/Objects/StringInfo.h"
 #include "Nimbal/DataModel/Objects/SurfaceInfo.h"
-#include "Nimbal/Math/ConstantFunction.h"
+#include "Nimbal/Math/Constant.h"
 #include "support/EventRecorder.h"
 
 using namespace Nimbal::DataModel;

@@ -1,6 +1,6 @@
 #include "Nimbal/DataModel/Objects/CurveInfo.h"
 
-#include "Nimbal/Math/ConstantFunction.h"
+#include "Nimbal/Math/Constant.h"
 
 namespace Nimbal {
 namespace DataModel {
