@@ -205,7 +205,7 @@ void ExpectEveryFormatCase() {
 TEST(ValueToText, FormatsEveryCaseOfTheTable) { ExpectEveryFormatCase(); }
 
 TEST(ValueToText, FormatsEveryCaseInTheCLocaleUnderACommaLocale) {
-  NimbalTest::CScopedCommaLocale locale;
+  NimbalTest::CCommaLocale locale;
   if (!locale.IsActive()) GTEST_SKIP() << "no locale with a comma decimal separator is installed";
   ExpectEveryFormatCase();
 }

@@ -1,24 +1,27 @@
 #pragma once
-// Switches the process to a locale whose decimal separator is a comma (such as
-// de_DE.UTF-8) for the life of the object, to show that numbers stay in the "C"
-// format whatever locale the host sets. Restores the previous locale.
+// Switches the process (C and C++ locales both) to a locale whose decimal
+// separator is a comma, when one is installed, and back when it goes:
+//
+//   CCommaLocale locale;
+//   if (!locale.IsActive()) GTEST_SKIP() << "no comma-decimal locale installed";
 
+#include <locale>
 #include <string>
 
 namespace NimbalTest {
 
-class CScopedCommaLocale {
+class CCommaLocale {
 public:
-  CScopedCommaLocale();
-  CScopedCommaLocale(const CScopedCommaLocale&) = delete;
-  CScopedCommaLocale& operator=(const CScopedCommaLocale&) = delete;
-  ~CScopedCommaLocale();
+  CCommaLocale();
+  ~CCommaLocale();
+  CCommaLocale(const CCommaLocale&) = delete;
+  CCommaLocale& operator=(const CCommaLocale&) = delete;
 
-  // False when no such locale is installed (the process locale is unchanged).
   bool IsActive() const { return m_active; }
 
 private:
-  std::string m_previous;
+  std::string m_previousC;
+  std::locale m_previousCpp;
   bool m_active;
 };
 
