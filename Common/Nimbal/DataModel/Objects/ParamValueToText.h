@@ -73,8 +73,9 @@ public:
   // with optional flags "-+ #0", a width and a precision (each below
   // kNumberBufferSize, no '*'), an optional 'l', and no other conversion than "%%".
   static bool IsValidNumberFormat(const char* format);
-  // value rounded to digits significant digits; values that are 0, not finite,
-  // or digits <= 0 come back unchanged.
+  // value rounded to digits significant digits (the decimal exponent is floored,
+  // so 0.012345 keeps three digits: 0.0123). Values that are 0 or not finite,
+  // and digit counts <= 0 or above 17 (nothing left to round), return value.
   static float RoundToSignificantDigits(float value, int digits);
 
 protected:
