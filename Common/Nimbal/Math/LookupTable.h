@@ -180,14 +180,18 @@ public:
 
   // The value at position x; positions beyond the ends (and NaN, which reads as
   // min) give the end values. An empty table gives 0.
-  T Interpolate(T x) const {
+  T Interpolate(T x) const { return InterpolateSteps(GetSteps(x)); }
+
+  // Table steps from value 0 to position x, x first clamped to min ... max (NaN
+  // reads as min).
+  T GetSteps(T x) const {
     T u;
     if (x > m_max) {
       u = m_max;
     } else {
       u = x > m_min ? x : m_min;
     }
-    return InterpolateSteps((u - m_min) * m_scale);
+    return (u - m_min) * m_scale;
   }
 
   // The value at t table steps from value 0. A position the storage does not
