@@ -102,7 +102,9 @@ TEST(LUTFunction, StoresTheTableAsBoundsCountAndLittleEndianBlock) {
       NimbalTest::Record(circular));
   TDeprecatedCircularLUTFunction<CSplineLookupTable> deprecated;
   deprecated.SetOffsetValue(0.5f);
-  EXPECT_EQ("table={\nmin=float:0x0p+0\nmax=float:0x0p+0\nvaluesCount=int:0\nvalues=data:\n}\noffsetValue=float:0x1p-1\n",
+  EXPECT_EQ(
+      "table={\nmin=float:0x0p+0\nmax=float:0x0p+0\nvaluesCount=int:0\nvalues=data:\n}\n"
+      "offsetValue=float:0x1p-1\n",
             NimbalTest::Record(deprecated));
 }
 
@@ -160,7 +162,8 @@ TEST(LUTFunction, ClassIdentifiersAndFactories) {
   EXPECT_STREQ("{1AB22102-22F5-45b9-BDAF-54B85C61968F}", TLUTFunction<CLinearLookupTable>().GetTypeId());
   EXPECT_STREQ("{CBE364D9-829B-4dd4-91B0-69DE39D28923}", TLUTFunction<CSplineLookupTable>().GetTypeId());
   EXPECT_STREQ("{AAC13163-0B6E-4a60-A1BE-257878A0B336}", TCircularLUTFunction<CSplineLookupTable>().GetTypeId());
-  EXPECT_STREQ("{C2D27847-1FD3-461e-9E92-922EAE3D07E2}", TDeprecatedCircularLUTFunction<CSplineLookupTable>().GetTypeId());
+  EXPECT_STREQ("{C2D27847-1FD3-461e-9E92-922EAE3D07E2}",
+               TDeprecatedCircularLUTFunction<CSplineLookupTable>().GetTypeId());
   // Not a constant, and not under a lower-case identifier.
   EXPECT_EQ(nullptr, Nimbal::Runtime::CreateObject(ClassIds::TLUTFunctionLinear, ClassIds::IConstant));
   EXPECT_EQ(nullptr, Nimbal::Runtime::CreateObject("{1ab22102-22f5-45b9-bdaf-54b85c61968f}", ClassIds::IFunction));

@@ -23,7 +23,9 @@ using namespace Nimbal::Math;
 using Nimbal::Serialization::CMemDataObject;
 namespace ClassIds = Nimbal::Runtime::ClassIds;
 
-using FloatVector = Nimbal::Core::TDynamicVector<float, Nimbal::Core::CStepGrowthStrategy, Nimbal::Core::TEqualOperatorCopier>;
+using Nimbal::Core::CStepGrowthStrategy;
+using Nimbal::Core::TEqualOperatorCopier;
+using FloatVector = Nimbal::Core::TDynamicVector<float, CStepGrowthStrategy, TEqualOperatorCopier>;
 
 const float kNaN = std::numeric_limits<float>::quiet_NaN();
 const float kInf = std::numeric_limits<float>::infinity();
@@ -324,8 +326,8 @@ TEST(SweptCurvesFunction, StoredRecorderWhoseRingsDoNotFitOrLackCurvesIsEmptied)
   }
 
   // A kept slot stored empty.
-  using Records = Nimbal::Core::TDynamicVector<Nimbal::Serialization::CTypeSerializer, Nimbal::Core::CStepGrowthStrategy,
-                                               Nimbal::Core::TEqualOperatorCopier>;
+  using Records =
+      Nimbal::Core::TDynamicVector<Nimbal::Serialization::CTypeSerializer, CStepGrowthStrategy, TEqualOperatorCopier>;
   CConstantFunction a(1), c(3);
   Records records(8);
   records[0].SetMember(&a);

@@ -30,15 +30,16 @@ const NimbalTest::SClassIdEntry* FindEntry(const std::string& className) {
 }
 
 TEST(TableFunctionRegistration, ClassesCarryAndAreRegisteredUnderTheTableIdentifiers) {
-  const std::string spline = "<Nimbal::Core::TLookupTable<float, Nimbal::Core::TConstrainedSplineInterpolator<float, float> > >";
+  const std::string table = "<Nimbal::Core::TLookupTable<float, Nimbal::Core::";
+  const std::string nearest = table + "TNearestInterpolator<float, float> > >";
+  const std::string linear = table + "TLinearInterpolator<float, float> > >";
+  const std::string spline = table + "TConstrainedSplineInterpolator<float, float> > >";
   const struct {
     std::string name;
     const char* id;
   } classes[] = {
-      {"Nimbal::Math::TLUTFunction<Nimbal::Core::TLookupTable<float, Nimbal::Core::TNearestInterpolator<float, float> > >",
-       TLUTFunction<CNearestLookupTable>::GetStaticClassId()},
-      {"Nimbal::Math::TLUTFunction<Nimbal::Core::TLookupTable<float, Nimbal::Core::TLinearInterpolator<float, float> > >",
-       TLUTFunction<CLinearLookupTable>::GetStaticClassId()},
+      {"Nimbal::Math::TLUTFunction" + nearest, TLUTFunction<CNearestLookupTable>::GetStaticClassId()},
+      {"Nimbal::Math::TLUTFunction" + linear, TLUTFunction<CLinearLookupTable>::GetStaticClassId()},
       {"Nimbal::Math::TLUTFunction" + spline, TLUTFunction<CSplineLookupTable>::GetStaticClassId()},
       {"Nimbal::Math::TCircularLUTFunction" + spline, TCircularLUTFunction<CSplineLookupTable>::GetStaticClassId()},
       {"Nimbal::Math::TDeprecatedCircularLUTFunction" + spline,
@@ -58,7 +59,7 @@ TEST(TableFunctionRegistration, ClassesCarryAndAreRegisteredUnderTheTableIdentif
     ASSERT_NE(nullptr, entry->interfaceId);
     EXPECT_TRUE(registry.IsRegistered(entry->text, entry->text));
     EXPECT_TRUE(registry.IsRegistered(entry->text, entry->interfaceId));
-    auto* created = static_cast<Nimbal::Serialization::ITypeSerializable*>(nullptr);
+    Nimbal::Serialization::ITypeSerializable* created = nullptr;
     if (std::strcmp(entry->interfaceId, Nimbal::Runtime::ClassIds::IBinaryFunction) == 0) {
       created = Nimbal::Runtime::CreateObject<IBinaryFunction>(entry->text);
     } else {
