@@ -1,0 +1,107 @@
+#pragma once
+// The mixer core: the band splitter over a channel filter T plus the
+// frequency-response curves of its bands and of their sum.
+//
+//   in ──> remainder ──[X0]──[X1]── ... ──[X(a-2)]───────────────┐
+//                        │low  │low          │low                │
+//                        v     v             v                   v
+//                       T0    T1    ...    T(a-2)              T(a-1)      each behind its bypass
+//                        │     │             │                   │         manager and cross-fader
+//                        └──> sum: band 0, AP1(sum) + band 1, ..., sum + band a-1 ──> out
+//
+//   curves:  0 … nB-1          total response of the channels in the total list
+//            nB + k·N + b      response of band b for channel k of the band list
+//
+// The band splitter (MultibandFromFilterBase.h) does the processing; the core
+// adds the curves (MixerResponseCurves.h), refreshed by UpdateOutputs from the
+// crossovers' band responses whenever the crossovers or the band switches
+// changed, and its own product information.
+//
+// Threads as IFilter: construction, Clone and Init on the host's set-up thread;
+// processing and UpdateOutputs on the audio thread. No locks; UpdateOutputs
+// allocates nothing.
+
+#include <vector>
+
+#include "Nimbal/Audio/DSP/BandResponses.h"
+#include "Nimbal/Audio/DSP/MultibandFromFilterBase.h"
+#include "Nimbal/DataModel/Objects/ProductInfo.h"
+#include "PluginsFilters/MixerResponseCurves.h"
+
+namespace PluginsFilters {
+
+// "Tarnix Mixer Core", version "1.0"; built on first use, shared by every core.
+const Nimbal::DataModel::Objects::IConstProductInfo& GetTarnixMixerCoreProductInfo();
+
+template <class T>
+class TTarnixMixerCore : public Nimbal::Audio::DSP::TMultibandFromFilterBase<T> {
+public:
+  using Base = Nimbal::Audio::DSP::TMultibandFromFilterBase<T>;
+  using IFilter = Nimbal::Audio::DSP::IFilter;
+
+  struct CSettings {
+    // Channels of T with one curve per band, and channels with a total curve.
+    std::vector<int> bandCurveChannels;
+    std::vector<int> totalCurveChannels;
+    typename Base::CSettings multiband;
+  };
+
+  explicit TTarnixMixerCore(const CSettings& settings)
+      : Base(settings.multiband),
+        m_responses(this->GetBandCount(), this->GetSettings().maxSlope),
+        m_curves(settings.bandCurveChannels, settings.totalCurveChannels, this->GetBandCount()) {
+    ConnectCurves();
+    m_curves.InitCurveOutputsInfo(this->m_curveOutputsInfo);
+  }
+  // The band splitter's copy, with its own curves over its own bands: the
+  // copy's changes never mark the original's curves.
+  TTarnixMixerCore(const TTarnixMixerCore& other)
+      : IFilter(), Base(other), m_responses(other.m_responses), m_curves(other.m_curves) {
+    ConnectCurves();
+    // Connecting marks every curve; the copy keeps the original's flags.
+    for (int c = 0; c < m_curves.GetCount(); ++c) {
+      if (!other.m_curves.GetDirtyFlags().GetAt(c).IsDirty()) m_curves.GetDirtyFlags().GetAt(c).ResetDirty();
+    }
+  }
+  TTarnixMixerCore& operator=(const TTarnixMixerCore&) = delete;
+  ~TTarnixMixerCore() override {}
+
+  IFilter* Clone() const override { return new TTarnixMixerCore(*this); }  // [main]
+  const Nimbal::DataModel::Objects::IConstProductInfo& GetProductInfo() const override {  // [any]
+    return GetTarnixMixerCoreProductInfo();
+  }
+
+  // The band responses when the crossovers or switches changed, the band
+  // outputs, then the curves and their flags.  [audio]
+  void UpdateOutputs() override {
+    const bool switched = this->m_responsesDirty;
+    if (switched) {
+      RefreshResponses();
+      this->m_responsesDirty = false;
+    }
+    Base::UpdateOutputs();
+    m_curves.Update(switched, *this, m_responses);
+  }
+  typename IFilter::DirtyFlags& GetCurveOutputsDirty() override { return m_curves.GetDirtyFlags(); }  // [audio]
+
+  const Nimbal::Audio::DSP::CBandResponses& GetBandResponses() const { return m_responses; }
+  const CMixerResponseCurves& GetResponseCurves() const { return m_curves; }
+
+private:
+  void RefreshResponses() {
+    if (this->GetCrossovers().GetChannelCount() > 0) {
+      m_responses.UpdateBandResponses(this->GetCrossovers().GetBank(0), this->GetSampleRate());
+    } else {
+      m_responses.WireBands(0);
+    }
+  }
+  void ConnectCurves() {
+    RefreshResponses();
+    m_curves.Connect(*this, m_responses, this->m_curveOutputs);
+  }
+
+  Nimbal::Audio::DSP::CBandResponses m_responses;
+  CMixerResponseCurves m_curves;
+};
+
+}  // namespace PluginsFilters
