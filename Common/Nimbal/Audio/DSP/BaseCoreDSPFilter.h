@@ -32,7 +32,7 @@ namespace DSP {
 class CBaseCoreDSPFilter : public virtual IFilter {
 public:
   // Block size assumed until the host announces one.
-  static const int kDefaultMaxBlockSize = 4096;
+  static constexpr int kDefaultMaxBlockSize = 4096;
 
   using ParamInfoCollection = CoreUtilities::TDynamicCollection<DataModel::Objects::CParamInfo,
                                                                 DataModel::Objects::IConstParamInfo>;
