@@ -8,7 +8,10 @@
 // allocated and destroyed, last to first, when it is released. Elements between
 // the count and the capacity stay constructed and keep their last value.
 
+#include <climits>
 #include <cstring>
+#include <memory>
+#include <type_traits>
 
 namespace Nimbal {
 namespace Core {
@@ -16,15 +19,18 @@ namespace Core {
 // Grows by at least half, capacities in multiples of four, shrinks below two thirds.
 class CExpGrowthStrategy {
 public:
+  // Computed in 64 bits: near the int limit the growth and the rounding would
+  // overflow; the result is then held at the limit (still at least the count).
   int GetTargetCapacity(int count, int capacity) const {
-    int target;
+    long long target;
     if (count > capacity) {
-      target = count > (3 * capacity) / 2 ? count : (3 * capacity) / 2;
+      const long long grown = (3LL * capacity) / 2;
+      target = count > grown ? count : grown;
     } else {
-      target = count >= (2 * capacity) / 3 ? capacity : count;
+      target = count >= (2LL * capacity) / 3 ? capacity : count;
     }
     if (target != 0) target = ((target - 1) / 4) * 4 + 4;
-    return target;
+    return target > INT_MAX ? INT_MAX : static_cast<int>(target);
   }
 };
 
@@ -34,8 +40,13 @@ public:
   explicit CStepGrowthStrategy(int step = 1) : m_step(step) {}
   int GetStep() const { return m_step; }
   int GetTargetCapacity(int count, int capacity) const {
-    if (count > capacity) return count > capacity + m_step ? count : capacity + m_step;
-    return count < capacity - m_step ? count : capacity;
+    const long long step = m_step;
+    if (count > capacity) {
+      const long long grown = capacity + step;
+      if (count > grown) return count;
+      return grown > INT_MAX ? INT_MAX : static_cast<int>(grown);
+    }
+    return count < capacity - step ? count : capacity;
   }
 
 private:
@@ -46,6 +57,7 @@ private:
 struct TMemoryCopier {
   template <class T>
   static void Copy(T* target, const T* source, int count) {
+    static_assert(std::is_trivially_copyable<T>::value, "TMemoryCopier copies plain values only");
     if (count > 0) std::memcpy(static_cast<void*>(target), static_cast<const void*>(source), sizeof(T) * count);
   }
 };
@@ -89,7 +101,7 @@ public:
   void AttachBuffer(T* buffer, int count) {
     Release();
     m_buffer = buffer;
-    m_count = m_capacity = buffer ? count : 0;
+    m_count = m_capacity = buffer && count > 0 ? count : 0;
   }
   // Hands the array to the caller (delete[]); the vector becomes empty.
   T* DetachBuffer() {
@@ -106,10 +118,12 @@ protected:
     if (count < 0) count = 0;
     int target = m_growth.GetTargetCapacity(count, m_capacity);
     if (target > m_capacity || (target < m_capacity && shrink)) {
-      T* buffer = target > 0 ? new T[target]() : nullptr;
-      if (keep && buffer) keep(buffer, m_buffer, m_count < target ? m_count : target);
+      // Held by a smart pointer until the kept elements are in: should an
+      // element's assignment throw, the new array goes and the vector is unchanged.
+      std::unique_ptr<T[]> buffer(target > 0 ? new T[target]() : nullptr);
+      if (keep && buffer) keep(buffer.get(), m_buffer, m_count < target ? m_count : target);
       delete[] m_buffer;
-      m_buffer = buffer;
+      m_buffer = buffer.release();
       m_capacity = target;
     }
     m_count = count;

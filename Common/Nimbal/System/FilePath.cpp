@@ -1,0 +1,125 @@
+#include "Nimbal/System/FilePath.h"
+
+#include <errno.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace Nimbal {
+namespace System {
+
+char* CFilePath::Detach() {
+  char* text = m_path.Detach();
+  if (!text) {
+    text = new char[1];
+    text[0] = '\0';
+  }
+  return text;
+}
+
+void CFilePath::Append(const char* part) {
+  if (!part) return;
+  int length = m_path.GetLength();
+  if (length == 0 || m_path.GetString()[length - 1] == '/') {
+    m_path.Append(part);
+    return;
+  }
+  // Built aside: `part` may point into this path's own buffer.
+  Core::CCharString joined;
+  joined.Reserve(length + 1 + static_cast<int>(strlen(part)));
+  joined.Append(m_path);
+  joined.Append("/");
+  joined.Append(part);
+  m_path.Swap(joined);
+}
+
+int CFilePath::GetFileNameStart() const { return m_path.ReverseFindChar('/') + 1; }
+
+int CFilePath::GetExtensionStart() const {
+  int dot = m_path.ReverseFindChar('.');
+  return dot >= GetFileNameStart() ? dot : -1;
+}
+
+void CFilePath::InsertBeforeExtension(const char* text) {
+  if (!text) return;
+  Core::CCharString copy(text);  // `text` may point into this path
+  int dot = GetExtensionStart();
+  m_path.Insert(copy.GetString(), dot >= 0 ? dot : m_path.GetLength());
+}
+
+void CFilePath::Normalize() {
+  int length = m_path.GetLength();
+  if (length == 0) return;
+  const char* source = m_path.GetString();
+  char* result = new char[length + 1];
+  int count = 0;
+  for (int i = 0; i < length; ++i) {
+    char c = source[i] == '\\' ? '/' : source[i];
+    if (c == '/' && count > 0 && result[count - 1] == '/') continue;
+    result[count++] = c;
+  }
+  result[count] = '\0';
+  m_path.Attach(result);
+}
+
+char* CFilePath::CopyRange(int first, int end) const {
+  int count = end > first ? end - first : 0;
+  char* copy = new char[count + 1];
+  if (count > 0) memcpy(copy, m_path.GetString() + first, count);
+  copy[count] = '\0';
+  return copy;
+}
+
+char* CFilePath::GetFileName() const { return CopyRange(GetFileNameStart(), m_path.GetLength()); }
+
+char* CFilePath::GetDirectory() const { return CopyRange(0, GetFileNameStart()); }
+
+char* CFilePath::GetExtension() const {
+  int dot = GetExtensionStart();
+  return dot >= 0 ? CopyRange(dot, m_path.GetLength()) : CopyRange(0, 0);
+}
+
+char* CFilePath::GetFileTitle() const {
+  int dot = GetExtensionStart();
+  return CopyRange(GetFileNameStart(), dot >= 0 ? dot : m_path.GetLength());
+}
+
+bool CFilePath::MakeRelative(const char* base) {
+  Normalize();
+  // The base with exactly one "/" at its end, in lower case.
+  CFilePath prefix(base);
+  prefix.m_path.Append("/");
+  prefix.Normalize();
+  prefix.m_path.MakeLower();
+  Core::CCharString lower(m_path);
+  lower.MakeLower();
+  int prefixLength = prefix.m_path.GetLength();
+  if (strncmp(lower.GetString(), prefix.GetString(), prefixLength) != 0) return false;
+  Core::CCharString rest;
+  m_path.GetSubString(prefixLength, m_path.GetLength() - 1, &rest);
+  m_path.Swap(rest);
+  return true;
+}
+
+bool CFilePath::MakeAbsolute(const char* base) {
+  if (m_path.GetString()[0] == '/') return false;
+  CFilePath absolute(base);
+  absolute.Normalize();
+  absolute.Append(m_path.GetString());
+  m_path.Swap(absolute.m_path);
+  return true;
+}
+
+bool CFilePath::CreateDirectory(const char* path) {
+  if (!path || !path[0]) return false;
+  if (mkdir(path, 0700) == 0) return true;
+  if (errno != EEXIST) return false;
+  // Something of that name exists: only a folder will do.
+  struct stat info;
+  return stat(path, &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool CFilePath::Exists(const char* path) { return path && path[0] && access(path, F_OK) == 0; }
+
+}  // namespace System
+}  // namespace Nimbal

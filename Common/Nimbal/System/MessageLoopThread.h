@@ -1,0 +1,19 @@
+#pragma once
+// The message loop that runs as soon as it is built. One of them is shared by
+// every plug-in instance of a bundle, through
+// TSingletonInstance<CMessageLoopThread, CCriticalSection>.
+
+#include "Nimbal/System/MessageLoop.h"
+
+namespace Nimbal {
+namespace System {
+
+class CMessageLoopThread : public CMessageLoop {
+public:
+  // Starts the loop; IsStarted tells whether a thread could be created.
+  CMessageLoopThread() { Start(); }
+  ~CMessageLoopThread() override {}
+};
+
+}  // namespace System
+}  // namespace Nimbal

@@ -1,0 +1,34 @@
+#include "support/TempFolder.h"
+
+#include <ftw.h>
+#include <gtest/gtest.h>
+#include <stdio.h>
+#include <stdlib.h>
+
+#include <vector>
+
+namespace NimbalTest {
+
+namespace {
+
+int RemoveEntry(const char* path, const struct stat*, int, struct FTW*) { return remove(path); }
+
+}  // namespace
+
+CTempFolder::CTempFolder() {
+  const char* root = getenv("TMPDIR");
+  std::string pattern = std::string(root && root[0] ? root : "/tmp") + "/nimbal-test-XXXXXX";
+  std::vector<char> buffer(pattern.begin(), pattern.end());
+  buffer.push_back('\0');
+  if (mkdtemp(buffer.data())) {
+    m_path = buffer.data();
+  } else {
+    ADD_FAILURE() << "cannot create a temporary folder from " << pattern;
+  }
+}
+
+CTempFolder::~CTempFolder() {
+  if (!m_path.empty()) nftw(m_path.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
+}
+
+}  // namespace NimbalTest

@@ -1,0 +1,24 @@
+#pragma once
+// A fresh folder under the system's temporary folder, removed with everything in
+// it when the object goes.
+
+#include <string>
+
+namespace NimbalTest {
+
+class CTempFolder {
+public:
+  CTempFolder();
+  ~CTempFolder();
+  CTempFolder(const CTempFolder&) = delete;
+  CTempFolder& operator=(const CTempFolder&) = delete;
+
+  const std::string& GetPath() const { return m_path; }
+  // The folder's path joined with `name`.
+  std::string Join(const std::string& name) const { return m_path + "/" + name; }
+
+private:
+  std::string m_path;
+};
+
+}  // namespace NimbalTest
