@@ -17,18 +17,30 @@ using DSPTest::CBuffers;
 using DSPTest::CFakeFilter;
 using NimbalTest::CAllocationScope;
 
+// Allocations the optimiser cannot drop: their results escape.
+void* volatile g_sink = nullptr;
+
 TEST(AllocationCounterTest, CountsThisThreadsAllocationsWhileAScopeIsOpen) {
-  CAllocationScope scope;
-  EXPECT_EQ(0, scope.GetCount());
-  std::unique_ptr<int> one(new int(1));
-  std::unique_ptr<float[]> many(new float[64]);
-  EXPECT_EQ(2, scope.GetCount());
+  long counts[3] = {};
   {
-    CAllocationScope inner;
-    std::vector<int> grown(100);
-    EXPECT_EQ(1, inner.GetCount());
+    CAllocationScope scope;
+    counts[0] = scope.GetCount();
+    std::unique_ptr<int> one(new int(1));
+    g_sink = one.get();
+    std::unique_ptr<float[]> many(new float[64]);
+    g_sink = many.get();
+    counts[1] = scope.GetCount();
+    {
+      CAllocationScope inner;
+      std::vector<int> grown(100);
+      g_sink = grown.data();
+      counts[2] = inner.GetCount();
+    }
+    counts[2] += 100 * scope.GetCount();
   }
-  EXPECT_EQ(3, scope.GetCount());
+  EXPECT_EQ(0, counts[0]);
+  EXPECT_EQ(2, counts[1]);
+  EXPECT_EQ(301, counts[2]);
 }
 
 // A product-like chain: a core with parameters, a gain stage behind a section,
