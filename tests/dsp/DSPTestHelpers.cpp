@@ -60,7 +60,7 @@ std::vector<std::vector<float>> ReadVariations(const IParamsVariations& variatio
   return rows;
 }
 
-CFakeFilter::CFakeFilter(int inputs, int outputs, std::vector<CParamSpec> params, std::vector<const char*> outputParams,
+CFakeFilter::CFakeFilter(int inputs, int outputs, std::vector<CParamDef> params, std::vector<const char*> outputParams,
                          std::vector<const char*> curves, int tailSize, int latency)
     : m_outputValues(static_cast<int>(outputParams.size()), nullptr),
       m_curvesDirty(static_cast<int>(curves.size())),

@@ -29,6 +29,7 @@ public:
   static CBuffers Ramp(int channels, int samples, float first, float channelStep, float sampleStep);
   CBuffers(const CBuffers& other);
   CBuffers& operator=(const CBuffers&) = delete;
+  ~CBuffers();
 
   Nimbal::Containers::IVector<IAudioStream>& Streams() { return m_vector; }
   float& At(int channel, int sample) { return m_samples[channel][sample]; }
@@ -43,9 +44,6 @@ private:
   std::vector<std::vector<float>> m_samples;
   CAudioStream* m_streams;
   CAudioStreams m_vector;
-
-public:
-  ~CBuffers();
 };
 
 // Variations from rows of numbers: row i is entry i.
@@ -53,7 +51,7 @@ CDynamicParamsVariations MakeVariations(const std::vector<std::vector<float>>& r
 std::vector<std::vector<float>> ReadVariations(const IParamsVariations& variations);
 std::vector<float> ReadValues(const Nimbal::Containers::IConstValueVector<float>& values);
 
-struct CParamSpec {
+struct CParamDef {
   const char* name;
   float defaultValue;
 };
@@ -62,7 +60,7 @@ struct CParamSpec {
 // records its calls. Recording allocates: switch it off to measure allocations.
 class CFakeFilter : public CBaseCoreDSPFilter {
 public:
-  CFakeFilter(int inputs, int outputs, std::vector<CParamSpec> params = {}, std::vector<const char*> outputParams = {},
+  CFakeFilter(int inputs, int outputs, std::vector<CParamDef> params = {}, std::vector<const char*> outputParams = {},
               std::vector<const char*> curves = {}, int tailSize = 0, int latency = 0);
   CFakeFilter(const CFakeFilter& other);
 
