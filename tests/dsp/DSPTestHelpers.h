@@ -15,7 +15,7 @@
 #include "Nimbal/Containers/PointersValueVector.h"
 #include "Nimbal/Core/Dirty.h"
 #include "Nimbal/DataModel/Objects/ProductInfo.h"
-#include "Nimbal/Math/ConstantFunction.h"
+#include "Nimbal/Math/Constant.h"
 
 namespace DSPTest {
 

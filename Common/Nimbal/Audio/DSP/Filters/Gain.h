@@ -16,7 +16,7 @@
 #include "Nimbal/Containers/PointersValueVector.h"
 #include "Nimbal/Core/Dirty.h"
 #include "Nimbal/CoreUtilities/DynamicCollection.h"
-#include "Nimbal/Math/ConstantFunction.h"
+#include "Nimbal/Math/Constant.h"
 
 namespace Nimbal {
 namespace Audio {
