@@ -53,15 +53,11 @@ public:
     ConnectCurves();
     m_curves.InitCurveOutputsInfo(this->m_curveOutputsInfo);
   }
-  // The band splitter's copy, with its own curves over its own bands: the
-  // copy's changes never mark the original's curves.
+  // The band splitter's copy, with its own curves over its own bands (all
+  // marked dirty): the copy's changes never mark the original's curves.
   TTarnixMixerCore(const TTarnixMixerCore& other)
       : IFilter(), Base(other), m_responses(other.m_responses), m_curves(other.m_curves) {
     ConnectCurves();
-    // Connecting marks every curve; the copy keeps the original's flags.
-    for (int c = 0; c < m_curves.GetCount(); ++c) {
-      if (!other.m_curves.GetDirtyFlags().GetAt(c).IsDirty()) m_curves.GetDirtyFlags().GetAt(c).ResetDirty();
-    }
   }
   TTarnixMixerCore& operator=(const TTarnixMixerCore&) = delete;
   ~TTarnixMixerCore() override {}

@@ -54,15 +54,18 @@ public:
   CPeakMeter& operator=(const CPeakMeter&) = delete;
   ~CPeakMeter() override;
 
-  IFilter* Clone() const override;
-  const DataModel::Objects::IConstProductInfo& GetProductInfo() const override;
+  IFilter* Clone() const override;                                               // [main]
+  const DataModel::Objects::IConstProductInfo& GetProductInfo() const override;  // [any]
   // Needs all seven values and a sample rate; values outside a parameter's
   // range are held to it, a value that is not a number counts as its default.  [audio]
   void SetParamsValues(const Containers::IConstValueVector<float>& values) override;
+  // N inputs named "In", no outputs.  [any]
   const IProcessInfo& GetProcessInfo() const override { return m_processInfo; }
   // The time both envelopes need to fall through the displayed range, at most 10 s.  [any]
   int GetTailSize() const override;
+  // Levels in dB and the clip flags from the followers.  [audio]
   void UpdateOutputs() override;
+  // Per channel: peak, peak hold, peak max (dB) and clipped (0 or 1).  [audio]
   const Containers::IConstValueVector<float>& GetOutputParamsValues() const override { return m_outputValues; }
 
   const CSettings& GetSettings() const { return m_settings; }
@@ -70,8 +73,9 @@ public:
   const Algorithm::TPeakEnvelopeFollower<float>& GetHoldFollower() const { return m_hold; }
 
 protected:
-  // Envelopes and hold counters to 0; maxima, clip flags and reset states stay.
+  // Envelopes and hold counters to 0; maxima, clip flags and reset states stay.  [main]
   void OnReset() override;
+  // Needs at least N input streams; writes no output.  [audio]
   void ProcessAudio(const Containers::IVector<IAudioStream>& inputs, Containers::IVector<IAudioStream>& outputs,
                     int samples, const IParamsVariations* variations) override;
 
