@@ -3,10 +3,12 @@
 // sections per sample as 7 bands at slope 16 need (6 crossovers of 3 cascades
 // of 8 sections and 5 summing all-passes of 8: 184), measured in the same run.
 //
-//   BM_TarnixMixer/<case>/<block>   default settings; 7 bands at slope 16 with
-//                                   constant parameters, analyser on or off;
-//                                   the same with all six crossovers moving
-//   BM_TarnixMixerDecay/<block>     an impulse, then 30 s of silence (7 bands,
+//   BM_TarnixMixer/<case>/block:<n> defaults: default settings; steep: 7 bands
+//                                   at slope 16, constant parameters;
+//                                   steep_analysis_off: the same without the
+//                                   analyser; steep_moving: the same with all
+//                                   six crossovers moving
+//   BM_TarnixMixerDecay/block:<n>   an impulse, then 30 s of silence (7 bands,
 //                                   slope 16, every crossover at 20 Hz): the
 //                                   cost of the last second over that of the
 //                                   first stays near 1, so no denormal slowdown
@@ -108,9 +110,8 @@ private:
   CProcessContext m_context;
 };
 
-void BM_TarnixMixer(benchmark::State& state) {
-  const ECase kind = static_cast<ECase>(state.range(0));
-  const int blockSize = static_cast<int>(state.range(1));
+void BM_TarnixMixer(benchmark::State& state, ECase kind) {
+  const int blockSize = static_cast<int>(state.range(0));
   const std::vector<float> input = NimbalBench::Noise(1 << 16);
   const double reference = NimbalBench::ReferenceNanosecondsPerSample(input, blockSize, kReferenceSections);
 
@@ -123,9 +124,19 @@ void BM_TarnixMixer(benchmark::State& state) {
   for (auto _ : state) times = NimbalBench::TimeBlocks(process, input, blockSize);
   NimbalBench::Report(state, times, 1, reference);
 }
-BENCHMARK(BM_TarnixMixer)
-    ->ArgNames({"case", "block"})
-    ->ArgsProduct({{kDefaults, kSteep, kSteepAnalysisOff, kSteepMoving}, {32, 64, 512}})
+BENCHMARK_CAPTURE(BM_TarnixMixer, defaults, kDefaults)->ArgName("block")->Arg(32)->Arg(64)->Arg(512)->Iterations(1);
+BENCHMARK_CAPTURE(BM_TarnixMixer, steep, kSteep)->ArgName("block")->Arg(32)->Arg(64)->Arg(512)->Iterations(1);
+BENCHMARK_CAPTURE(BM_TarnixMixer, steep_analysis_off, kSteepAnalysisOff)
+    ->ArgName("block")
+    ->Arg(32)
+    ->Arg(64)
+    ->Arg(512)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_TarnixMixer, steep_moving, kSteepMoving)
+    ->ArgName("block")
+    ->Arg(32)
+    ->Arg(64)
+    ->Arg(512)
     ->Iterations(1);
 
 void BM_TarnixMixerDecay(benchmark::State& state) {
