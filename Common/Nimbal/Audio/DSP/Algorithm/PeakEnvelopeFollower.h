@@ -106,7 +106,6 @@ public:
   float GetAttackCoefficient() const { return m_attackCoefficient; }    // [any]
   float GetReleaseCoefficient() const { return m_releaseCoefficient; }  // [any]
 
-protected:
   // Zero, negative zero and denormals (all exponent bits clear) become +0.
   static float FlushTiny(float value) {
     uint32_t bits;
@@ -114,6 +113,7 @@ protected:
     return (bits & 0x7F800000u) == 0 ? 0.0f : value;
   }
 
+protected:
   int m_channelCount;
 
 private:
