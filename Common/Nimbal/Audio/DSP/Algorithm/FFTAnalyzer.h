@@ -103,6 +103,9 @@ public:
 
   const Math::IFunction& GetInstantCurve() const { return m_instantCurve; }  // [any]
   const Math::IFunction& GetMaxCurve() const { return m_maxCurve; }          // [any]
+  // For owners that publish the curves.
+  Math::IFunction& GetInstantCurve() { return m_instantCurve; }  // [any]
+  Math::IFunction& GetMaxCurve() { return m_maxCurve; }          // [any]
   const Curve& GetInstantCurveTable() const { return m_instantCurve; }       // [any]
   const Curve& GetMaxCurveTable() const { return m_maxCurve; }               // [any]
   int GetSize() const { return m_size; }                                      // [any]
