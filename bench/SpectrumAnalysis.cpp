@@ -1,6 +1,7 @@
 // Speed of the spectrum analysis: the real FFT beside FFTW's double-precision
 // real transform measured in the same run (counter "ratio_to_fftw": our time
-// over FFTW's, lower is better), and the analyser per sample.
+// over FFTW's, lower is better), and the analyser filter per sample at 44.1 kHz
+// with its default parameters beside the reference cascade (DSPBenchmark.h).
 
 #include <benchmark/benchmark.h>
 #include <fftw3.h>
@@ -10,7 +11,10 @@
 #include <random>
 #include <vector>
 
+#include "DSPBenchmark.h"
 #include "Nimbal/Audio/DSP/Algorithm/FFT.h"
+#include "Nimbal/Audio/DSP/AudioStream.h"
+#include "Nimbal/Audio/DSP/Filters/SpectrumAnalyzer.h"
 
 namespace {
 
@@ -72,5 +76,37 @@ void BM_RealFFT(benchmark::State& state) {
   state.counters["ratio_to_fftw"] = ours / fftwNanoseconds;
 }
 BENCHMARK(BM_RealFFT)->RangeMultiplier(2)->Range(512, 16384);
+
+// The mono analyser (Precision 7: 2048-point transforms, about 10.5 per second)
+// on noise, one stream wrapped round each block; reference: 4 biquads.
+void BM_SpectrumAnalyzer(benchmark::State& state) {
+  using namespace Nimbal::Audio::DSP;
+  const int blockSize = static_cast<int>(state.range(0));
+  const std::vector<float> input = NimbalBench::Noise(1 << 16);
+  const double reference = NimbalBench::ReferenceNanosecondsPerSample(input, blockSize, 4);
+
+  Filters::CSpectrumAnalyzer analyzer({1, 20.0f, 22000.0f, -120.0f});
+  analyzer.SetMaxBlockSize(blockSize);
+  bool ok = true;
+  analyzer.Init(NimbalBench::kSampleRate, ok);
+  CAudioStream stream;
+  CAudioStreams streams(1, &stream, false);
+  CProcessContext context;
+  context.inputs = &streams;
+  context.outputs = &streams;
+  auto process = [&](float* block, int count) {
+    stream.Set(block, count);
+    context.samplesCount = count;
+    analyzer.Process(context);
+    analyzer.UpdateOutputs();
+  };
+  // Warm-up: the first transforms build the tables and touch every buffer.
+  std::vector<float> warmUp(input);
+  for (size_t start = 0; start + blockSize <= warmUp.size(); start += blockSize) process(&warmUp[start], blockSize);
+  NimbalBench::CBlockTimes times;
+  for (auto _ : state) times = NimbalBench::TimeBlocks(process, input, blockSize);
+  NimbalBench::Report(state, times, 1, reference);
+}
+BENCHMARK(BM_SpectrumAnalyzer)->Arg(32)->Arg(64)->Arg(512)->Iterations(1);
 
 }  // namespace
