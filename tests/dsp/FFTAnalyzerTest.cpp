@@ -6,6 +6,7 @@
 
 #include "Nimbal/Audio/DSP/Algorithm/FFTAnalyzer.h"
 #include "Nimbal/Math/FunctionsLibrary.h"
+#include "support/AllocationCounter.h"
 #include "support/NaiveDFT.h"
 
 using Nimbal::Audio::DSP::Algorithm::CFFTAnalyzer;
@@ -272,4 +273,20 @@ TEST_F(FFTAnalyzerTest, SizesBelowTwoOrNotPowersOfTwoAreTakenDownToAPowerOfTwo) 
   Feed(engine, Sine(BinFrequency(64, 2048), 2048));
   engine.UpdateCurves();
   EXPECT_NEAR(-6.02f, Instant(engine)[64], 0.05f);
+}
+
+TEST_F(FFTAnalyzerTest, WithinTheReservedSizesNothingAllocatesAfterwards) {
+  engine.SetReleaseOnShrink(false);
+  engine.Reserve(4096, 4, 2049);
+  SetUpEngine(512, 1);
+  NimbalTest::CAllocationScope scope;
+  for (int size : {4096, 256, 2048, 4096, 1024}) {
+    for (int frames : {4, 1, 3}) {
+      SetUpEngine(size, frames, 100.0f, 1000.0f);
+      engine.Reset();
+      FeedSilence(engine, 3000);
+      engine.UpdateCurves();
+    }
+  }
+  EXPECT_EQ(0, scope.GetCount());
 }
