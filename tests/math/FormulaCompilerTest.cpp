@@ -5,6 +5,8 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "Nimbal/Containers/Iterator.h"
 #include "Nimbal/Math/FunctionsLibrary.h"
@@ -212,6 +214,22 @@ TEST(FormulaCompile, LateFailuresLeaveNoObjectBehind) {
     EXPECT_EQ(nullptr, ParseBinaryFunction(formula, "x", "y")) << formula;
     EXPECT_EQ(nullptr, ParseParametrizedConstant(formula)) << formula;
   }
+}
+
+TEST(FormulaCompile, ThreadsCompileAtTheSameTime) {
+  std::vector<std::thread> threads;
+  std::vector<int> failures(4, 0);
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([t, &failures] {
+      for (int i = 0; i < 50; ++i) {
+        Owned<TIParametrizedFunction<IFunction>> f(ParseFunction("a*x + sin(x) + f(x) + (1 | 2)", "x"));
+        Owned<TIParametrizedFunction<IFunction>> g(ParseFunction("a*x + min(x, 2)", "x"));
+        if (f || !g || !g->SetParameter("a", 2.0f) || g->GetFunction()->Evaluate(3.0f) != 8.0f) ++failures[t];
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(std::vector<int>(4, 0), failures);
 }
 
 TEST(ParseFunctionOfVariable, KnowsOnlyItsVariablePiAndTheLibrary) {

@@ -22,8 +22,8 @@ std::string Show(const CFormulaNode& node) {
 
 struct SShape {
   const char* formula;
-  const char* tree;  // null: a syntax error
-  bool lexicalError;
+  const char* tree;   // null: the formula is invalid
+  bool lexicalError;  // the lexer reported an error
 };
 
 const SShape kShapes[] = {
