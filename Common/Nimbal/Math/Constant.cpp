@@ -52,13 +52,7 @@ bool CConstantComposition::Serialize(Serialization::IWriteDataStream& stream) co
 }
 
 bool CConstantComposition::DeSerialize(const Serialization::IReadDataStream& stream) {
-  IFunction* function = nullptr;
-  bool result = ReadPolymorphicMember(stream, "function", &function);
-  if (function) {
-    m_function.Set(function, true);
-  } else {
-    m_function.Set(SharedIdentity(), false);
-  }
+  bool result = ReadPolymorphicMember<IFunction>(stream, "function", m_function, SharedIdentity());
 
   IConstant* constant = nullptr;
   result = ReadPolymorphicMember(stream, "constFunction", &constant) && result;
