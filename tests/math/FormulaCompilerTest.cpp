@@ -12,6 +12,7 @@
 #include "Nimbal/Math/FunctionsLibrary.h"
 #include "Nimbal/SkinEngine/Formula/FormulaCompiler.h"
 #include "support/CommaLocale.h"
+#include "support/NestedText.h"
 
 namespace {
 
@@ -25,6 +26,7 @@ using Nimbal::SkinEngine::ParseConstant;
 using Nimbal::SkinEngine::ParseFunction;
 using Nimbal::SkinEngine::ParseFunctionOfVariable;
 using Nimbal::SkinEngine::ParseParametrizedConstant;
+using NimbalTest::Nested;
 
 template <class T>
 using Owned = std::unique_ptr<T>;
@@ -47,14 +49,6 @@ std::set<std::string> FunctionNames(TIParametrizedFunction<I>& f) {
 template <class I>
 std::set<std::string> BinaryFunctionNames(TIParametrizedFunction<I>& f) {
   return Names(f.CreateBinaryFunctionParameterNamesIterator());
-}
-
-std::string Nested(int depth, const char* open, const char* inner, const char* close) {
-  std::string text;
-  for (int i = 0; i < depth; ++i) text += open;
-  text += inner;
-  for (int i = 0; i < depth; ++i) text += close;
-  return text;
 }
 
 struct SConstantCase {

@@ -4,10 +4,12 @@
 #include <vector>
 
 #include "Nimbal/SkinEngine/Formula/FormulaSyntax.h"
+#include "support/NestedText.h"
 
 using Nimbal::SkinEngine::CFormulaNode;
 using Nimbal::SkinEngine::CFormulaSyntax;
 using Nimbal::SkinEngine::GetFormulaTokenName;
+using NimbalTest::Nested;
 
 namespace {
 
@@ -196,14 +198,6 @@ TEST(FormulaSyntax, NullTextIsInvalid) {
   EXPECT_FALSE(syntax.IsValid());
   EXPECT_TRUE(syntax.GetTree().IsNull());
   EXPECT_EQ(0, syntax.GetTokenCount());
-}
-
-std::string Nested(int depth, const char* open, const char* inner, const char* close) {
-  std::string text;
-  for (int i = 0; i < depth; ++i) text += open;
-  text += inner;
-  for (int i = 0; i < depth; ++i) text += close;
-  return text;
 }
 
 TEST(FormulaSyntax, NestingIsBoundedBeforeTheParserDescends) {
