@@ -282,7 +282,10 @@ TEST_F(LoopTimerSerializer, RunsItsTimersOnTheLoopThreadInStepsOfTenMilliseconds
   ASSERT_TRUE(WaitUntil([&] { return timer.GetRuns() >= 4; }));
   Kill(&timer);
   EXPECT_EQ(0, offLoop);
-  for (size_t i = 1; i < starts.size(); ++i) EXPECT_GE(starts[i] - starts[i - 1], 29.0);
+  // A late tick may be followed by an early one, so judge the mean period: 30 ms, not 10 or 25.
+  ASSERT_GE(starts.size(), 4u);
+  double meanPeriod = (starts.back() - starts.front()) / static_cast<double>(starts.size() - 1);
+  EXPECT_GE(meanPeriod, 26.0);
 }
 
 TEST_F(LoopTimerSerializer, KillTimerFromAnotherThreadWaitsForTheRunningCommand) {

@@ -1,0 +1,189 @@
+#include "Nimbal/Serialization/XmlDataObject.h"
+
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "support/SerializeFunctions.h"
+#include "support/TempFolder.h"
+
+using namespace Nimbal::Serialization;
+using NimbalTest::CSerializeWith;
+using NimbalTest::CTempFolder;
+
+namespace {
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+void WriteFile(const std::string& path, const std::string& text) {
+  std::ofstream file(path, std::ios::binary);
+  file << text;
+}
+
+std::set<std::string> Entries(const std::string& folder) {
+  std::set<std::string> names;
+  if (DIR* dir = opendir(folder.c_str())) {
+    while (dirent* entry = readdir(dir)) {
+      const std::string name = entry->d_name;
+      if (name != "." && name != "..") names.insert(name);
+    }
+    closedir(dir);
+  }
+  return names;
+}
+
+void WritePreset(CXmlDataObject& data) {
+  CSerializeWith nested([](IWriteDataStream& s) { return s.WriteInt("inner", 7); });
+  CSerializeWith none([](IWriteDataStream&) { return true; });
+  EXPECT_TRUE(data.WriteInt("version", 2));
+  EXPECT_TRUE(data.WriteString("name", "a  b & c"));
+  EXPECT_TRUE(data.WriteObject("nested", nested));
+  EXPECT_TRUE(data.WriteObject("none", none));
+}
+
+const char kIndentedPreset[] =
+    "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n"
+    "<Preset>\n"
+    "    <version>2</version>\n"
+    "    <name>a  b &amp; c</name>\n"
+    "    <nested>\n"
+    "        <inner>7</inner>\n"
+    "    </nested>\n"
+    "    <none />\n"
+    "</Preset>\n";
+
+TEST(XmlDataObjectFile, SavesTheIndentedDocumentAndLoadsItBack) {
+  CTempFolder folder;
+  const std::string path = folder.Join("x.preset");
+  CXmlDataObject data("Preset");
+  WritePreset(data);
+  ASSERT_TRUE(data.SaveFile(path.c_str())) << data.GetErrorText();
+  EXPECT_EQ(kIndentedPreset, ReadFile(path));
+  EXPECT_EQ(std::set<std::string>{"x.preset"}, Entries(folder.GetPath()));
+
+  CXmlDataObject loaded("Root");
+  ASSERT_TRUE(loaded.LoadFile(path.c_str())) << loaded.GetErrorText();
+  int version = 0;
+  EXPECT_TRUE(loaded.ReadInt("version", &version));
+  EXPECT_EQ(2, version);
+  char* name = nullptr;
+  EXPECT_TRUE(loaded.ReadString("name", &name));
+  EXPECT_STREQ("a  b & c", name);
+  delete[] name;
+  // Saved again, the file is the same byte for byte.
+  ASSERT_TRUE(loaded.SaveFile(path.c_str()));
+  EXPECT_EQ(kIndentedPreset, ReadFile(path));
+}
+
+TEST(XmlDataObjectFile, LoadingTurnsLineEndsIntoLineFeeds) {
+  CTempFolder folder;
+  const std::string path = folder.Join("dos.preset");
+  WriteFile(path, "<?xml version=\"1.0\"?>\r\n<GlobalSettings>\r\n<text>one\r\ntwo\rthree</text>\r\n</GlobalSettings>\r\n");
+  CXmlDataObject data("Root");
+  ASSERT_TRUE(data.LoadFile(path.c_str())) << data.GetErrorText();
+  char* text = nullptr;
+  EXPECT_TRUE(data.ReadString("text", &text));
+  EXPECT_STREQ("one\ntwo\nthree", text);
+  delete[] text;
+}
+
+TEST(XmlDataObjectFile, LoadingFailsClearlyOnMissingOrBadFiles) {
+  CTempFolder folder;
+  CXmlDataObject data("Root");
+  EXPECT_FALSE(data.LoadFile(folder.Join("missing.preset").c_str()));
+  EXPECT_STRNE("", data.GetErrorText());
+  EXPECT_FALSE(data.LoadFile(folder.GetPath().c_str()));  // a folder
+  EXPECT_FALSE(data.LoadFile(nullptr));
+  const std::string bad = folder.Join("bad.preset");
+  WriteFile(bad, "<Preset><a>1</a>");
+  EXPECT_FALSE(data.LoadFile(bad.c_str()));
+  int a = 0;
+  EXPECT_FALSE(data.ReadInt("a", &a));
+}
+
+class XmlSaveFailure : public ::testing::Test {
+protected:
+  void SetUp() override {
+    path = folder.Join("keep.preset");
+    WriteFile(path, "old content");
+    WritePreset(data);
+  }
+  void ExpectOldFileKept() {
+    EXPECT_EQ("old content", ReadFile(path));
+    EXPECT_EQ(std::set<std::string>{"keep.preset"}, Entries(folder.GetPath()));
+    EXPECT_STRNE("", data.GetErrorText());
+  }
+
+  CTempFolder folder;
+  std::string path;
+  CXmlDataObject data{"Preset"};
+};
+
+TEST_F(XmlSaveFailure, AFailedWriteKeepsTheOldFile) {
+  // Files may grow to 16 bytes only: writing the new content fails half way.
+  struct rlimit old;
+  ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &old));
+  struct rlimit small = old;
+  small.rlim_cur = 16;
+  void (*oldHandler)(int) = signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &small));
+  const bool saved = data.SaveFile(path.c_str());
+  setrlimit(RLIMIT_FSIZE, &old);
+  signal(SIGXFSZ, oldHandler);
+  EXPECT_FALSE(saved);
+  ExpectOldFileKept();
+}
+
+TEST_F(XmlSaveFailure, AnUnwritableFolderKeepsTheOldFile) {
+  if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind the super-user";
+  ASSERT_EQ(0, chmod(folder.GetPath().c_str(), 0555));
+  const bool saved = data.SaveFile(path.c_str());
+  chmod(folder.GetPath().c_str(), 0755);
+  EXPECT_FALSE(saved);
+  ExpectOldFileKept();
+}
+
+TEST_F(XmlSaveFailure, AnEmptyDocumentNeverReplacesAFile) {
+  EXPECT_FALSE(data.LoadFromMemory("<broken", 7));
+  EXPECT_FALSE(data.SaveFile(path.c_str()));
+  ExpectOldFileKept();
+}
+
+TEST_F(XmlSaveFailure, ATargetThatIsNoFileIsRefused) {
+  EXPECT_FALSE(data.SaveFile(folder.GetPath().c_str()));
+  EXPECT_FALSE(data.SaveFile(folder.Join("missing/x.preset").c_str()));
+  EXPECT_FALSE(data.SaveFile(""));
+  ExpectOldFileKept();
+}
+
+TEST(XmlDataObjectFile, ReplacingAFileKeepsItsPermissionsAndLinks) {
+  CTempFolder folder;
+  const std::string target = folder.Join("global.pref");
+  const std::string link = folder.Join("link.pref");
+  WriteFile(target, "old");
+  ASSERT_EQ(0, chmod(target.c_str(), 0600));
+  ASSERT_EQ(0, symlink("global.pref", link.c_str()));
+  CXmlDataObject data("GlobalSettings");
+  ASSERT_TRUE(data.SaveFile(link.c_str())) << data.GetErrorText();
+  struct stat info;
+  ASSERT_EQ(0, lstat(link.c_str(), &info));
+  EXPECT_TRUE(S_ISLNK(info.st_mode));
+  ASSERT_EQ(0, stat(target.c_str(), &info));
+  EXPECT_EQ(0600u, info.st_mode & 07777);
+  EXPECT_EQ("<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n<GlobalSettings />\n", ReadFile(target));
+}
+
+}  // namespace
