@@ -1,0 +1,78 @@
+#include "Nimbal/Math/FunctionProxy.h"
+
+#include "Nimbal/Math/BinaryFunction.h"
+#include "Nimbal/Math/PolymorphicMember.h"
+#include "Nimbal/Math/UnaryFunction.h"
+#include "Nimbal/Runtime/ObjectFactory.h"
+
+namespace Nimbal {
+namespace Math {
+
+namespace {
+
+const IFunction* SharedIdentity() { return TFunction<&FunctionsLibrary::Identity>::GetInstance(); }
+const IBinaryFunction* SharedAverage() { return TBinaryFunction<&FunctionsLibrary::Average>::GetInstance(); }
+
+}  // namespace
+
+// ---- CFunctionProxy ----
+
+CFunctionProxy::CFunctionProxy(const IFunction* target, bool owned)
+    : m_target(target ? target : SharedIdentity(), target ? owned : false) {}
+
+CFunctionProxy::~CFunctionProxy() {}
+
+void CFunctionProxy::SetTarget(const IFunction* target, bool owned) {
+  if (target) {
+    m_target.Set(target, owned);
+  } else {
+    m_target.Set(SharedIdentity(), false);
+  }
+}
+
+bool CFunctionProxy::Serialize(Serialization::IWriteDataStream& stream) const {
+  return WritePolymorphicMember(stream, "value", m_target.Get());
+}
+
+bool CFunctionProxy::DeSerialize(const Serialization::IReadDataStream& stream) {
+  IFunction* target = nullptr;
+  const bool result = ReadPolymorphicMember(stream, "value", &target);
+  SetTarget(target, true);
+  return result;
+}
+
+// ---- CBinaryFunctionProxy ----
+
+CBinaryFunctionProxy::CBinaryFunctionProxy(const IBinaryFunction* target, bool owned)
+    : m_target(target ? target : SharedAverage(), target ? owned : false) {}
+
+CBinaryFunctionProxy::~CBinaryFunctionProxy() {}
+
+void CBinaryFunctionProxy::SetTarget(const IBinaryFunction* target, bool owned) {
+  if (target) {
+    m_target.Set(target, owned);
+  } else {
+    m_target.Set(SharedAverage(), false);
+  }
+}
+
+bool CBinaryFunctionProxy::Serialize(Serialization::IWriteDataStream& stream) const {
+  return WritePolymorphicMember(stream, "value", m_target.Get());
+}
+
+bool CBinaryFunctionProxy::DeSerialize(const Serialization::IReadDataStream& stream) {
+  IBinaryFunction* target = nullptr;
+  const bool result = ReadPolymorphicMember(stream, "value", &target);
+  SetTarget(target, true);
+  return result;
+}
+
+namespace {
+
+[[maybe_unused]] const bool s_registeredProxy = Runtime::RegisterClass<CFunctionProxy, IFunction>();
+[[maybe_unused]] const bool s_registeredBinaryProxy = Runtime::RegisterClass<CBinaryFunctionProxy, IBinaryFunction>();
+
+}  // namespace
+
+}  // namespace Math
+}  // namespace Nimbal
