@@ -144,7 +144,8 @@ TEST(MixerChannelTest, ConstantHalfAmplitudeReadsMinusSixDbOnAllMetersAndPassesU
 
 TEST(MixerChannelTest, MetersFallAfterTheInputStops) {
   CChannelFixture f;
-  f.Feed(1.0f, 1000);
+  // One peak: the hold counts from the last rise.
+  f.Feed(1.0f, 1);
   // Peak: 20 dB per 0.6 s at once. Peak Hold: 1.5 s, then about 20 dB per 0.8 s.
   f.Feed(0.0f, 26460);
   EXPECT_NEAR(-20.0f, f.Output(kPeak), kDecayAccuracy);
@@ -157,7 +158,8 @@ TEST(MixerChannelTest, MetersFallAfterTheInputStops) {
   f.Feed(0.0f, 35280);
   // The hold meter releases towards the falling peak meter, not towards
   // silence, so it lands a little above -20 dB.
-  EXPECT_NEAR(-20.0f, f.Output(kPeakHold), 0.5f);
+  EXPECT_NEAR(-20.0f, f.Output(kPeakHold), 0.1f);
+  EXPECT_GT(f.Output(kPeakHold), -20.0f);
   EXPECT_FLOAT_EQ(0.0f, f.Output(kMaxPeak));
   for (int step = 0; step < 20; ++step) {
     f.Feed(0.0f, 4410);
@@ -237,7 +239,8 @@ TEST(MixerChannelTest, SecondDifferenceBendsTheRamp) {
   CChannels out(1, 64);
   const CDynamicParamsVariations ramp = MakeVariations({{-6.0f, 0.0f}, {0.1f, 0.0f}, {-0.01f, 0.0f}});
   ProcessBlock(f.channel, in, out, &ramp);
-  const double kRampAccuracy = 2e-5;
+  // The factor is itself a running product: rounding grows with i².
+  const double kRampAccuracy = 1e-4;
   for (int i = 0; i < 64; ++i) {
     const double dB = -6.0 + 0.1 * i - 0.01 * i * (i + 1) / 2.0;
     const double expected = std::pow(10.0, dB / 20.0);
