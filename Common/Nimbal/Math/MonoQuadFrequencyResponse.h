@@ -1,0 +1,69 @@
+#pragma once
+// Responses of a first-order section y[n] = a0·x[n] + a1·x[n−1] + b1·y[n−1] as
+// functions of a frequency in Hz:
+//
+//   CMonoQuadGain        |a0 + a1·z⁻¹| / |1 − b1·z⁻¹| on the unit circle
+//   CMonoQuadPhaseShift  angle(a0 + a1·e^{jω}) − angle(1 + b1·e^{jω}), in turns
+//
+// Both give 0 above half the sample rate. The coefficients and the inverse sample
+// rate are public: the owner writes them directly when its filter changes, and
+// excludes readers itself while it does.
+
+#include "Nimbal/Math/Function.h"
+
+namespace Nimbal {
+namespace Audio {
+namespace DSP {
+namespace Algorithm {
+
+// Holds and stores the coefficients; the derived classes evaluate them.
+class CMonoQuadFrequencyResponse : public virtual Math::IFunction {
+public:
+  CMonoQuadFrequencyResponse() {}
+  CMonoQuadFrequencyResponse(const CMonoQuadFrequencyResponse& other)
+      : a0(other.a0), a1(other.a1), b1(other.b1), invSampleRate(other.invSampleRate) {}
+  CMonoQuadFrequencyResponse& operator=(const CMonoQuadFrequencyResponse&) = delete;
+  ~CMonoQuadFrequencyResponse() override {}
+
+  // The constants the responses have always been computed with.
+  static constexpr double kTwoPi = 6.283185307179586;
+  static constexpr double kInvTwoPi = 0.15915494309189535;
+
+  // The doubles "inputCoeff0", "inputCoeff1", "outputCoeff1", "invSampleRate". [any]
+  bool Serialize(Serialization::IWriteDataStream& stream) const override;
+  // Each absent value keeps the current one; true when all four were read.
+  bool DeSerialize(const Serialization::IReadDataStream& stream) override;
+
+  double a0 = 0.0;             // weight of the current input
+  double a1 = 0.0;             // weight of the previous input
+  double b1 = 0.0;             // weight of the previous output
+  double invSampleRate = 0.0;  // 1 / sample rate in Hz
+
+protected:
+  // The angle per sample of frequency x, rounded to single precision as the
+  // response curves have always had it; false above half the sample rate.
+  bool GetAngle(float x, double& omega) const;
+};
+
+class CMonoQuadGain : public CMonoQuadFrequencyResponse {
+public:
+  static const char* GetStaticClassId();
+
+  const char* GetTypeId() const override;      // [any]
+  float Evaluate(float x) const override;      // [any]
+  Math::IFunction* Clone() const override;     // [any]
+};
+
+class CMonoQuadPhaseShift : public CMonoQuadFrequencyResponse {
+public:
+  static const char* GetStaticClassId();
+
+  const char* GetTypeId() const override;      // [any]
+  float Evaluate(float x) const override;      // [any]
+  Math::IFunction* Clone() const override;     // [any]
+};
+
+}  // namespace Algorithm
+}  // namespace DSP
+}  // namespace Audio
+}  // namespace Nimbal
