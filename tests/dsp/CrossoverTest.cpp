@@ -159,8 +159,8 @@ TEST(CrossoverTest, RaisingTheOrderKeepsRunningSectionsAndStartsNewOnesFromZero)
     crossover.Split(static_cast<float>(x), low, high);
   }
   CCrossoverFilter& a = crossover.GetLowPassA();
-  const Nimbal::Audio::DSP::Algorithm::CBiquadSection section0 = a.sections[0];
-  const Nimbal::Audio::DSP::Algorithm::CBiquadSection section2 = a.sections[2];
+  const CCrossoverFilter::CSection section0 = a.sections[0];
+  const CCrossoverFilter::CSection section2 = a.sections[2];
   ASSERT_NE(0.0, section2.y1);
 
   // 6 -> 4: sections 0 and 1 stay, section 2 goes out of use untouched.
@@ -195,7 +195,7 @@ TEST(CrossoverTest, SectionFeedbackTermsAreAdded) {
   CCrossover crossover(16);
   crossover.SetOrder(2);
   crossover.Design(Omega(1000.0));
-  const Nimbal::Audio::DSP::Algorithm::CBiquadSection& s = crossover.GetLowPassA().sections[0];
+  const CCrossoverFilter::CSection& s = crossover.GetLowPassA().sections[0];
   // Poles inside the unit circle with these signs: 1 - a1 z^-1 - a2 z^-2.
   EXPECT_GT(s.a1, 0.0);
   EXPECT_LT(s.a2, 0.0);

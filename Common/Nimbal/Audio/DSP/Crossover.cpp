@@ -8,8 +8,6 @@ namespace DSP {
 
 namespace {
 
-const double kPi = 3.14159265358979323846;
-
 int SectionsFor(int maxSlope) { return maxSlope > 1 ? maxSlope / 2 : 0; }
 
 }  // namespace
@@ -17,24 +15,15 @@ int SectionsFor(int maxSlope) { return maxSlope > 1 ? maxSlope / 2 : 0; }
 namespace Crossovers {
 
 void SetOrder(CCrossoverFilter& filter, int order) {
-  if (order < 1) order = 1;
-  filter.poleSpacing = kPi / order;
-  const int count = std::min(order / 2, filter.allocatedSections);
-  for (int k = filter.usedSections; k < count; ++k) {
-    Algorithm::CBiquadSection& s = filter.sections[k];
-    s.x1 = s.x2 = s.y1 = s.y2 = 0.0;
-  }
-  filter.usedSections = count;
-  const bool odd = (order % 2) != 0;
-  if (odd && !filter.useOddStage) filter.oddStage.x1 = filter.oddStage.y1 = 0.0;
-  filter.useOddStage = odd;
+  filter.SetOrder(order > 0 ? order : 1);
+  filter.gain = 1.0;
 }
 
 void CopyCoefficients(const CCrossoverFilter& source, CCrossoverFilter& destination) {
   const int count = std::min(source.usedSections, destination.allocatedSections);
   for (int k = 0; k < count; ++k) {
-    const Algorithm::CBiquadSection& from = source.sections[k];
-    Algorithm::CBiquadSection& to = destination.sections[k];
+    const CCrossoverFilter::CSection& from = source.sections[k];
+    CCrossoverFilter::CSection& to = destination.sections[k];
     to.b0 = from.b0;
     to.b1 = from.b1;
     to.b2 = from.b2;
@@ -54,7 +43,7 @@ void DesignAllPass(CCrossoverFilter& allPass, double omega, const double* poleSi
   for (int k = 0; k < allPass.usedSections; ++k) {
     const double alpha = poleSines[k] * s;
     const double g = 1.0 / (1.0 + alpha);
-    Algorithm::CBiquadSection& section = allPass.sections[k];
+    CCrossoverFilter::CSection& section = allPass.sections[k];
     section.b0 = (1.0 - alpha) * g;
     section.b1 = -2.0 * c * g;
     section.b2 = g * (1.0 + alpha);
@@ -99,7 +88,7 @@ void CCrossover::Design(double omega) {
   for (int k = 0; k < m_lowPassA.usedSections; ++k) {
     const double alpha = m_poleSines[k] * s;
     const double g = 1.0 / (1.0 + alpha);
-    Algorithm::CBiquadSection& a = m_lowPassA.sections[k];
+    CCrossoverFilter::CSection& a = m_lowPassA.sections[k];
     a.b1 = (1.0 - c) * g;
     a.b0 = a.b2 = a.b1 / 2.0;
     a.a1 = 2.0 * c * g;

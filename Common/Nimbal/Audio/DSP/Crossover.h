@@ -36,7 +36,7 @@
 #include <memory>
 #include <vector>
 
-#include "Nimbal/Audio/DSP/Algorithm/ButterworthFilter.h"
+#include "Nimbal/Audio/DSP/Algorithm/FiltersCascade.h"
 
 namespace Nimbal {
 namespace Audio {
@@ -64,7 +64,7 @@ inline float FlushFloat(float x) {
 // the order is odd; the float result, flushed.
 inline float RunCascade(CCrossoverFilter& filter, float x) {
   double v = x;
-  Algorithm::CBiquadSection* s = filter.sections;
+  CCrossoverFilter::CSection* s = filter.sections.get();
   for (int k = 0, count = filter.usedSections; k < count; ++k, ++s) {
     const double y = FlushSection(s->b0 * v + s->b1 * s->x1 + s->b2 * s->x2 + s->a1 * s->y1 + s->a2 * s->y2);
     s->x2 = s->x1;
@@ -74,7 +74,7 @@ inline float RunCascade(CCrossoverFilter& filter, float x) {
     v = y;
   }
   if (filter.useOddStage) {
-    Algorithm::COddStage& o = filter.oddStage;
+    CCrossoverFilter::COddStage& o = filter.oddStage;
     const double y = FlushSection(o.b0 * v + o.b1 * o.x1 + o.a1 * o.y1);
     o.x1 = v;
     o.y1 = y;
@@ -83,9 +83,9 @@ inline float RunCascade(CCrossoverFilter& filter, float x) {
   return FlushFloat(static_cast<float>(v));
 }
 
-// Takes the cascade to order n within its allocation: sections newly taken
-// into use and a first-order section switched on start from zero state; the
-// others keep theirs.
+// Takes the cascade to order n (at least 1) within its allocation: sections
+// newly taken into use and a first-order section switched on start from zero
+// state; the others keep theirs.
 void SetOrder(CCrossoverFilter& filter, int order);
 
 // Copies the coefficients of the source's sections in use (and its first-order

@@ -6,6 +6,7 @@
 
 #include "Nimbal/Audio/DSP/LegacyPresets.h"
 #include "Nimbal/Audio/DSP/ProcessInfo.h"
+#include "Nimbal/Core/Dirty.h"
 #include "Nimbal/CoreUtilities/Collection.h"
 #include "Nimbal/DataModel/Objects/EnumToText.h"
 #include "Nimbal/DataModel/Objects/ParamInfo.h"
