@@ -1,0 +1,140 @@
+#include "Nimbal/Audio/DSP/Filters/Gain.h"
+
+#include "Nimbal/Audio/DSP/ProcessInfo.h"
+#include "Nimbal/DataModel/Objects/ParamValueToText.h"
+#include "Nimbal/DataModel/Objects/ProductInfo.h"
+#include "Nimbal/Math/FunctionsLibrary.h"
+
+namespace Nimbal {
+namespace Audio {
+namespace DSP {
+namespace Filters {
+
+using DataModel::Objects::CCurveInfo;
+using DataModel::Objects::CParamInfo;
+using DataModel::Objects::CParamValueToText;
+using Math::FunctionsLibrary::FromdB;
+
+namespace {
+
+// The descriptions every gain stage shares, built on first use.
+struct CGainDescriptions {
+  CGainDescriptions()
+      : product("Gain", "1", "Gain stage", ""),
+        process(1, 1),
+        params(1),
+        curves(2) {
+    CParamInfo gain(2, -60.0f, 60.0f, 0.0f, "Gain", "dB", "", new CParamValueToText("%+.1f", false, "{value}"),
+                    true);
+    params.GetVector()[0].CopyFrom(gain);
+
+    const CParamInfo frequency(2, 20.0f, 22000.0f, 20.0f, "Frequency", "Hz", "");
+    const CParamInfo magnitude(2, FromdB(-40.0f), FromdB(40.0f), FromdB(0.0f), "Gain", "dB", "");
+    const CParamInfo phase(2, 0.0f, 1.0f, 0.0f, "Phase", "", "");
+    const CCurveInfo magnitudeCurve("Frequency Response (Gain)", "", frequency, magnitude, nullptr);
+    const CCurveInfo phaseCurve("Frequency Response (Phase)", "", frequency, phase, nullptr);
+    curves.GetVector()[0].CopyFrom(magnitudeCurve);
+    curves.GetVector()[1].CopyFrom(phaseCurve);
+  }
+
+  DataModel::Objects::CProductInfo product;
+  CProcessInfo process;
+  CBaseCoreDSPFilter::ParamInfoCollection params;
+  CBaseCoreDSPFilter::CurveInfoCollection curves;
+};
+
+CGainDescriptions& Descriptions() {
+  static CGainDescriptions descriptions;
+  return descriptions;
+}
+
+}  // namespace
+
+CGain::CGain() : m_gains{1.0f, 1.0f, 1.0f}, m_magnitude(0.0f), m_phase(0.0f), m_curvesDirty(2) {
+  BuildCurves();
+  SetParamsInfo(Descriptions().params);
+  SetCurveOutputsInfo(Descriptions().curves);
+}
+
+CGain::CGain(const CGain& other)
+    : IFilter(),
+      CBaseCoreDSPFilter(other),
+      m_gains{1.0f, 1.0f, 1.0f},
+      m_magnitude(0.0f),
+      m_phase(0.0f),
+      m_curvesDirty(2) {
+  BuildCurves();
+}
+
+CGain::~CGain() {}
+
+void CGain::BuildCurves() {
+  m_curves.GetVector().Resize(2, false);
+  m_curves.GetVector()[0] = &m_magnitude;
+  m_curves.GetVector()[1] = &m_phase;
+}
+
+IFilter* CGain::Clone() const { return new CGain(*this); }
+
+const DataModel::Objects::IConstProductInfo& CGain::GetProductInfo() const { return Descriptions().product; }
+
+const IProcessInfo& CGain::GetProcessInfo() const { return Descriptions().process; }
+
+void CGain::SetParamsValues(const Containers::IConstValueVector<float>& values) {
+  if (m_sampleRate != 0.0 && values.GetCount() == 1) m_gains[0] = FromdB(values.GetValue(0));
+}
+
+void CGain::UpdateCurveOutputs() {
+  if (m_magnitude.GetValue() != m_gains[0]) {
+    m_magnitude.SetValue(m_gains[0]);
+    m_curvesDirty.GetVector()[0].SetDirty();
+  }
+  m_phase.SetValue(0.0f);
+}
+
+void CGain::ProcessAudio(const Containers::IVector<IAudioStream>& inputs, Containers::IVector<IAudioStream>& outputs,
+                         int samples, const IParamsVariations* variations) {
+  if (inputs.GetCount() == 0 || outputs.GetCount() == 0) return;
+  int entries = 0;
+  if (variations != nullptr) {
+    entries = variations->GetCount();
+    if (entries > 3) entries = 3;
+    for (int i = 0; i < entries; ++i) {
+      const Containers::IConstValueVector<float>& entry = variations->GetAt(i);
+      if (entry.GetCount() == 1) m_gains[i] = FromdB(entry.GetValue(0));
+    }
+  }
+
+  const IAudioStream& in = inputs.GetAt(0);
+  IAudioStream& out = outputs.GetAt(0);
+  const float* s = in.GetSamples();
+  float* d = out.GetSamples();
+  if (s == nullptr || d == nullptr) return;
+  const int inStride = in.GetStride();
+  const int outStride = out.GetStride();
+
+  float gain = m_gains[0];
+  float factor = m_gains[1];
+  const float factorFactor = m_gains[2];
+  if (entries >= 3) {
+    for (int n = 0; n < samples; ++n) {
+      d[n * outStride] = s[n * inStride] * gain;
+      factor = factor * factorFactor;
+      gain = gain * factor;
+    }
+    m_gains[1] = factor;
+  } else if (entries == 2) {
+    for (int n = 0; n < samples; ++n) {
+      d[n * outStride] = s[n * inStride] * gain;
+      gain = gain * factor;
+    }
+  } else {
+    for (int n = 0; n < samples; ++n) d[n * outStride] = s[n * inStride] * gain;
+  }
+  m_gains[0] = gain;
+}
+
+}  // namespace Filters
+}  // namespace DSP
+}  // namespace Audio
+}  // namespace Nimbal

@@ -1,0 +1,67 @@
+#pragma once
+// A one-channel gain stage with its gain in decibels ("Gain", -60 to +60 dB).
+//
+//   in ──> × g ──> out        g = 10^(dB / 20), ramped per sample
+//
+// Automation arrives as the block's variations, applied as a geometric ramp of
+// the linear gain (linear in dB): entry 0 sets the gain, entry 1 the factor
+// applied after every sample, entry 2 the factor applied to that factor. The
+// reached gain carries over into the next block. Two flat response curves
+// (magnitude as a linear gain, phase 0) show the stage's contribution to the
+// overall response.
+//
+// Threads as IFilter; no locks, no allocation and no dB conversion per sample.
+
+#include "Nimbal/Audio/DSP/BaseCoreDSPFilter.h"
+#include "Nimbal/Containers/PointersValueVector.h"
+#include "Nimbal/Core/Dirty.h"
+#include "Nimbal/CoreUtilities/DynamicCollection.h"
+#include "Nimbal/Math/Constant.h"
+
+namespace Nimbal {
+namespace Audio {
+namespace DSP {
+namespace Filters {
+
+class CGain : public CBaseCoreDSPFilter {
+public:
+  CGain();
+  // Copies the descriptions and the rate; the curves and their flags are the
+  // copy's own (clean), and its gain starts at unity until its own parameters.
+  CGain(const CGain& other);
+  CGain& operator=(const CGain&) = delete;
+  ~CGain() override;
+
+  IFilter* Clone() const override;
+  const DataModel::Objects::IConstProductInfo& GetProductInfo() const override;
+  // With a sample rate and exactly one value: the gain becomes FromdB(value).  [audio]
+  void SetParamsValues(const Containers::IConstValueVector<float>& values) override;
+  const IProcessInfo& GetProcessInfo() const override;
+  const Containers::IConstValueVector<const Math::IFunction&>& GetCurveOutputs() const override { return m_curves; }
+  DirtyFlags& GetCurveOutputsDirty() override { return m_curvesDirty; }
+
+  // The current linear gain.
+  float GetGain() const { return m_gains[0]; }
+
+protected:
+  // Sets the magnitude curve to the gain and marks it dirty when it changed.
+  void UpdateCurveOutputs() override;
+  // Channel 0 only.
+  void ProcessAudio(const Containers::IVector<IAudioStream>& inputs, Containers::IVector<IAudioStream>& outputs,
+                    int samples, const IParamsVariations* variations) override;
+
+private:
+  void BuildCurves();
+
+  // Gain, factor per sample, factor of the factor per sample.
+  float m_gains[3];
+  Math::CConstantFunction m_magnitude;
+  Math::CConstantFunction m_phase;
+  Containers::TPointersValueVector<Math::IFunction> m_curves;
+  CoreUtilities::TDynamicCollection<Core::CDirty, Core::IDirty> m_curvesDirty;
+};
+
+}  // namespace Filters
+}  // namespace DSP
+}  // namespace Audio
+}  // namespace Nimbal
