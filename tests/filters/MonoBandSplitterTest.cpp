@@ -171,7 +171,7 @@ TEST(MonoBandSplitterTest, TailIsTheMetersTailAndThereIsNoLatency) {
 }
 
 // Runs a signal through the splitter in blocks.
-std::vector<float> Run(CMonoSplitter& splitter, const std::vector<double>& signal, int block) {
+std::vector<float> RunBlocks(CMonoSplitter& splitter, const std::vector<double>& signal, int block) {
   std::vector<float> output;
   for (size_t start = 0; start < signal.size(); start += block) {
     const int n = static_cast<int>(std::min<size_t>(block, signal.size() - start));
@@ -203,7 +203,7 @@ TEST(MonoBandSplitterTest, ThreeBandsAtUnityGainSumToTheTwoCrossoverAllPasses) {
   splitter.SetParamsValues(MakeValues(values));
 
   const std::vector<double> input = Noise(6000);
-  const std::vector<float> output = Run(splitter, input, 512);
+  const std::vector<float> output = RunBlocks(splitter, input, 512);
   const float factor = splitter.GetCrossovers().GetAngularFrequencyFactor();
   const CButterworthReference allPass0(6, 80.0f * factor, CButterworthReference::kAllPass);
   const CButterworthReference allPass1(3, 400.0f * factor, CButterworthReference::kAllPass);
@@ -224,7 +224,7 @@ TEST(MonoBandSplitterTest, BandGainsScaleTheirOwnBandsOnly) {
   splitter.SetParamsValues(MakeValues(values));
 
   const std::vector<double> input = Noise(3000);
-  const std::vector<float> output = Run(splitter, input, 256);
+  const std::vector<float> output = RunBlocks(splitter, input, 256);
   // Band 0 = low part of crossover 0, band 1 = high part; summed unfiltered.
   const NimbalTest::CCrossoverReference parts =
       NimbalTest::SplitReference(4, 80.0f * splitter.GetCrossovers().GetAngularFrequencyFactor(), input);
