@@ -31,7 +31,8 @@ CMultibandSettings MonoSettings(int bands = 7) {
 
 std::vector<float> Defaults(const IFilter& filter) {
   std::vector<float> values;
-  for (int i = 0; i < filter.GetParamsInfo().GetCount(); ++i) values.push_back(filter.GetParamsInfo().GetAt(i).GetDefault());
+  const IFilter::ConstParamsInfo& infos = filter.GetParamsInfo();
+  for (int i = 0; i < infos.GetCount(); ++i) values.push_back(infos.GetAt(i).GetDefault());
   return values;
 }
 

@@ -58,9 +58,9 @@ float DefaultCrossoverFrequency(int crossover, int bandCount, float maxFrequency
   } else {
     const float p0 = static_cast<float>(2 * (half - 1)) / static_cast<float>(bandCount);
     const float k = static_cast<float>(2 * (crossover + 1 - half)) / static_cast<float>(bandCount);
-    const float m =
-        static_cast<float>(std::pow(80.0, 1.0 - p0) * std::pow(static_cast<double>(maxFrequency), static_cast<double>(p0)));
-    f = std::pow(static_cast<double>(m), 1.0 - k) * std::pow(static_cast<double>(maxFrequency), static_cast<double>(k));
+    const double top = maxFrequency;
+    const float m = static_cast<float>(std::pow(80.0, 1.0 - p0) * std::pow(top, static_cast<double>(p0)));
+    f = std::pow(static_cast<double>(m), 1.0 - k) * std::pow(top, static_cast<double>(k));
   }
   const float rounded = static_cast<float>(f);
   if (!(rounded > 0.0f) || !std::isfinite(rounded) || digits <= 0) return rounded;
