@@ -96,6 +96,9 @@ CMixerChannel::CMixerChannel()
       m_response(0.0f),
       m_curvesDirty(1),
       m_outputValues(3) {
+  // The meter tables are built here, never on the audio thread.
+  MeterTable();
+  HighMeterTable();
   WireCurve();
   SetParamsInfo(Descriptions().params);
   SetOutputParamsInfo(Descriptions().outputs);

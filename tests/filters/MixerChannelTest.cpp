@@ -355,8 +355,8 @@ TEST(MixerChannelTest, ProcessingAllocatesNothing) {
   CChannelFixture f;
   CChannels in(1, 512, 0.3f);
   CChannels out(1, 512);
+  // Up to about +125 dB: the meters reach their upper table too.
   const CDynamicParamsVariations ramp = MakeVariations({{0.0f, 1.0f}, {-0.01f, 0.0f}, {0.001f, 0.0f}});
-  f.Feed(0.1f, 1);
   NimbalTest::CAllocationScope scope;
   ProcessBlock(f.channel, in, out, &ramp);
   ProcessBlock(f.channel, in, out);
