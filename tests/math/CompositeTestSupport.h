@@ -3,9 +3,13 @@
 // parts that count how many of them are alive (so a test sees exactly what a
 // holder deletes), and stored records written by hand.
 
+#include <gtest/gtest.h>
+
 #include <string>
 
+#include "Nimbal/Math/BinaryFunction.h"
 #include "Nimbal/Math/Function.h"
+#include "Nimbal/Math/UnaryFunction.h"
 #include "Nimbal/Serialization/DataStream.h"
 #include "Nimbal/Serialization/MemDataObject.h"
 #include "Nimbal/Serialization/Serializable.h"
@@ -21,6 +25,22 @@ extern const char kUnregisteredId[];
 struct STrackedParts {
   static int s_alive;
 };
+
+// A fixture for tests that hand tracked parts around: each test starts with none
+// alive and must leave none behind.
+class CTrackedPartsTest : public ::testing::Test {
+protected:
+  void SetUp() override { STrackedParts::s_alive = 0; }
+  void TearDown() override { EXPECT_EQ(0, STrackedParts::s_alive); }
+};
+
+// The module's shared instances that composites and proxies fall back to.
+inline const Nimbal::Math::IFunction* Identity() {
+  return Nimbal::Math::TFunction<&Nimbal::Math::FunctionsLibrary::Identity>::GetInstance();
+}
+inline const Nimbal::Math::IBinaryFunction* Average() {
+  return Nimbal::Math::TBinaryFunction<&Nimbal::Math::FunctionsLibrary::Average>::GetInstance();
+}
 
 // scale * x; Clone gives an independent tracked part.
 class CTrackedFunction : public Nimbal::Math::IFunction {

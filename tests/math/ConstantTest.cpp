@@ -13,6 +13,7 @@
 #include "Nimbal/Math/UnaryFunction.h"
 #include "Nimbal/Runtime/ObjectFactory.h"
 #include "Nimbal/Serialization/MemDataObject.h"
+#include "support/ClassIdTable.h"
 
 using namespace Nimbal::Math;
 using Nimbal::Runtime::CreateObject;
@@ -20,23 +21,23 @@ using Nimbal::Serialization::CMemDataObject;
 using NimbalTest::CTrackedBinaryFunction;
 using NimbalTest::CTrackedConstant;
 using NimbalTest::CTrackedFunction;
+using NimbalTest::Identity;
 using NimbalTest::RecordOf;
 using NimbalTest::STrackedParts;
+using NimbalTest::StoredClassId;
 using NimbalTest::WriteMemberRecord;
 namespace FL = Nimbal::Math::FunctionsLibrary;
 
 namespace {
 
-const char kIConstantId[] = "{EAD44198-7EE3-4880-BC12-476597EF40AA}";
-const char kIFunctionId[] = "{EC7456EE-AA8C-421c-B49E-3E5CA6519665}";
-const char kIBinaryFunctionId[] = "{C3FE0CFA-7AAC-413b-B803-A9B885B86EE1}";
-const char kConstantId[] = "{8794ACBA-1CC8-4ab8-902F-3A2C352E66CE}";
-const char kConstantFunctionId[] = "{72E2E475-5248-41cb-BBE2-9E1F1E4BAF30}";
-const char kConstantBinaryFunctionId[] = "{D21815E0-885C-4996-B493-90E08E953055}";
-const char kConstantCompositionId[] = "{83F37E7C-0ABF-4083-9F35-DD6310CC0951}";
-const char kConstantsCombinationId[] = "{5145420A-1DCF-449e-8AC4-0006CF96D0F2}";
-
-const IFunction* SharedIdentity() { return TFunction<&FL::Identity>::GetInstance(); }
+const char* const kIConstantId = StoredClassId("Nimbal::Math::IConstant");
+const char* const kIFunctionId = StoredClassId("Nimbal::Math::IFunction");
+const char* const kIBinaryFunctionId = StoredClassId("Nimbal::Math::IBinaryFunction");
+const char* const kConstantId = StoredClassId("Nimbal::Math::CConstant");
+const char* const kConstantFunctionId = StoredClassId("Nimbal::Math::CConstantFunction");
+const char* const kConstantBinaryFunctionId = StoredClassId("Nimbal::Math::CConstantBinaryFunction");
+const char* const kConstantCompositionId = StoredClassId("Nimbal::Math::CConstantComposition");
+const char* const kConstantsCombinationId = StoredClassId("Nimbal::Math::CConstantsCombination");
 
 IBinaryFunction* NewDifference() { return new TBinaryFunction<&FL::Difference>(); }
 
@@ -46,11 +47,7 @@ std::unique_ptr<C> MakeByFactory(const char* id) {
   return std::unique_ptr<C>(static_cast<C*>(CreateObject(id, id)));
 }
 
-class Constants : public ::testing::Test {
-protected:
-  void SetUp() override { STrackedParts::s_alive = 0; }
-  void TearDown() override { EXPECT_EQ(0, STrackedParts::s_alive); }
-};
+class Constants : public NimbalTest::CTrackedPartsTest {};
 
 TEST_F(Constants, ValueConstantsGiveTheirValueWhateverTheArguments) {
   EXPECT_EQ(2.5f, CConstant(2.5f).Evaluate());
@@ -171,7 +168,7 @@ TEST_F(Constants, CompositionTakesDefaultsForPartsItCannotRead) {
   EXPECT_FALSE(composition.DeSerialize(withoutFunction));
   EXPECT_TRUE(functionDeleted);
   EXPECT_TRUE(constantDeleted);
-  EXPECT_EQ(SharedIdentity(), &composition.GetFunction());  // borrowed, not a clone
+  EXPECT_EQ(Identity(), &composition.GetFunction());  // borrowed, not a clone
   EXPECT_EQ(4.0f, composition.Evaluate());
 
   CMemDataObject empty;
@@ -183,7 +180,7 @@ TEST_F(Constants, CompositionTakesDefaultsForPartsItCannotRead) {
   WriteMemberRecord(nullFunction, "function", nullptr);
   WritePolymorphicMember(nullFunction, "constFunction", &four);
   EXPECT_TRUE(composition.DeSerialize(nullFunction));
-  EXPECT_EQ(SharedIdentity(), &composition.GetFunction());
+  EXPECT_EQ(Identity(), &composition.GetFunction());
   EXPECT_EQ(4.0f, composition.Evaluate());
 }
 

@@ -11,31 +11,28 @@
 #include "Nimbal/Math/UnaryFunction.h"
 #include "Nimbal/Runtime/ObjectFactory.h"
 #include "Nimbal/Serialization/MemDataObject.h"
+#include "support/ClassIdTable.h"
 
 using namespace Nimbal::Math;
 using Nimbal::Serialization::CMemDataObject;
+using NimbalTest::Average;
 using NimbalTest::CTrackedBinaryFunction;
 using NimbalTest::CTrackedFunction;
+using NimbalTest::Identity;
 using NimbalTest::RecordOf;
 using NimbalTest::STrackedParts;
+using NimbalTest::StoredClassId;
 using NimbalTest::WriteMemberRecord;
 namespace FL = Nimbal::Math::FunctionsLibrary;
 
 namespace {
 
-const char kIFunctionId[] = "{EC7456EE-AA8C-421c-B49E-3E5CA6519665}";
-const char kIBinaryFunctionId[] = "{C3FE0CFA-7AAC-413b-B803-A9B885B86EE1}";
-const char kProxyId[] = "{709DCE8B-8C2B-44c4-AF00-EF02D7F53121}";
-const char kBinaryProxyId[] = "{3F409A8F-20F5-4531-80DA-99441215C125}";
+const char* const kIFunctionId = StoredClassId("Nimbal::Math::IFunction");
+const char* const kIBinaryFunctionId = StoredClassId("Nimbal::Math::IBinaryFunction");
+const char* const kProxyId = StoredClassId("Nimbal::Math::CFunctionProxy");
+const char* const kBinaryProxyId = StoredClassId("Nimbal::Math::CBinaryFunctionProxy");
 
-const IFunction* Identity() { return TFunction<&FL::Identity>::GetInstance(); }
-const IBinaryFunction* Average() { return TBinaryFunction<&FL::Average>::GetInstance(); }
-
-class Proxies : public ::testing::Test {
-protected:
-  void SetUp() override { STrackedParts::s_alive = 0; }
-  void TearDown() override { EXPECT_EQ(0, STrackedParts::s_alive); }
-};
+class Proxies : public NimbalTest::CTrackedPartsTest {};
 
 TEST_F(Proxies, WithoutTargetTheyBorrowTheSharedInstances) {
   std::unique_ptr<IFunction> made(static_cast<IFunction*>(Nimbal::Runtime::CreateObject(kProxyId, kIFunctionId)));

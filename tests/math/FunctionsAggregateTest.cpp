@@ -18,14 +18,17 @@
 #include "Nimbal/Math/UnaryFunction.h"
 #include "Nimbal/Runtime/ObjectFactory.h"
 #include "Nimbal/Serialization/MemDataObject.h"
+#include "support/ClassIdTable.h"
 
 using namespace Nimbal::Math;
 using Nimbal::Serialization::CMemDataObject;
 using Nimbal::Serialization::IWriteDataStream;
 using Nimbal::Serialization::ISerialize;
 using NimbalTest::CTrackedFunction;
+using NimbalTest::Identity;
 using NimbalTest::RecordOf;
 using NimbalTest::STrackedParts;
+using NimbalTest::StoredClassId;
 using NimbalTest::WriteMemberRecord;
 namespace FL = Nimbal::Math::FunctionsLibrary;
 
@@ -37,15 +40,14 @@ using Difference = TFunctionsOperation<&FL::Difference>;
 using Product = TFunctionsOperation<&FL::Product>;
 using Quotient = TFunctionsOperation<&FL::Division>;
 
-const char kIFunctionId[] = "{EC7456EE-AA8C-421c-B49E-3E5CA6519665}";
-const char kSumId[] = "{B8280134-87FF-44ae-809E-1B645160B214}";
-const char kDifferenceId[] = "{F95377FF-6828-4a2d-8CB9-2A63C47EA65D}";
-const char kProductId[] = "{3D5E106B-C306-476c-8817-24E755168A5C}";
-const char kQuotientId[] = "{41B8F3B2-540C-4c85-B874-FFA435C71129}";
-const char kCompositionId[] = "{C6B18AB7-10C4-46c3-975E-91255060ECA9}";
-const char kIdentityId[] = "{83A9F6B1-2360-44f2-9EA2-C0A75A47A554}";
+const char* const kIFunctionId = StoredClassId("Nimbal::Math::IFunction");
+const char* const kSumId = StoredClassId("Nimbal::Math::TFunctionsOperation<&Nimbal::Math::FunctionsLibrary::Sum>");
+const char* const kDifferenceId = StoredClassId("Nimbal::Math::TFunctionsOperation<&Nimbal::Math::FunctionsLibrary::Difference>");
+const char* const kProductId = StoredClassId("Nimbal::Math::TFunctionsOperation<&Nimbal::Math::FunctionsLibrary::Product>");
+const char* const kQuotientId = StoredClassId("Nimbal::Math::TFunctionsOperation<&Nimbal::Math::FunctionsLibrary::Division>");
+const char* const kCompositionId = StoredClassId("Nimbal::Math::CFunctionsComposition");
+const char* const kIdentityId = StoredClassId("Nimbal::Math::TFunction<&Nimbal::Math::FunctionsLibrary::Identity>");
 
-const IFunction* Identity() { return TFunction<&FL::Identity>::GetInstance(); }
 const IFunction* Square() { return TFunction<&FL::Square>::GetInstance(); }
 const IFunction* Negate() { return TFunction<&FL::Negate>::GetInstance(); }
 
@@ -63,11 +65,7 @@ void SetMembers(Aggregate& aggregate, std::initializer_list<const IFunction*> me
   for (const IFunction* member : members) aggregate.SetFunction(i++, member);
 }
 
-class Aggregates : public ::testing::Test {
-protected:
-  void SetUp() override { STrackedParts::s_alive = 0; }
-  void TearDown() override { EXPECT_EQ(0, STrackedParts::s_alive); }
-};
+class Aggregates : public NimbalTest::CTrackedPartsTest {};
 
 // ---- Evaluation ----
 

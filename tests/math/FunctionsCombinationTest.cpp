@@ -14,37 +14,34 @@
 #include "Nimbal/Math/UnaryFunction.h"
 #include "Nimbal/Runtime/ObjectFactory.h"
 #include "Nimbal/Serialization/MemDataObject.h"
+#include "support/ClassIdTable.h"
 
 using namespace Nimbal::Math;
 using Nimbal::Serialization::CMemDataObject;
+using NimbalTest::Average;
 using NimbalTest::CTrackedBinaryFunction;
 using NimbalTest::CTrackedFunction;
+using NimbalTest::Identity;
 using NimbalTest::RecordOf;
 using NimbalTest::STrackedParts;
+using NimbalTest::StoredClassId;
 using NimbalTest::WriteMemberRecord;
 namespace FL = Nimbal::Math::FunctionsLibrary;
 
 namespace {
 
-const char kIFunctionId[] = "{EC7456EE-AA8C-421c-B49E-3E5CA6519665}";
-const char kIBinaryFunctionId[] = "{C3FE0CFA-7AAC-413b-B803-A9B885B86EE1}";
-const char kCombinationId[] = "{FA439331-DF20-4e00-8922-1FEEE83F9B39}";
-const char kBinaryCombinationId[] = "{A8FBFEF4-0FFE-41a6-83AC-D8B94B84AABF}";
-const char kBinaryCompositionId[] = "{D9BEEC6F-C530-46c7-A19C-FF009E5E2C26}";
-
-const IFunction* Identity() { return TFunction<&FL::Identity>::GetInstance(); }
-const IBinaryFunction* Average() { return TBinaryFunction<&FL::Average>::GetInstance(); }
+const char* const kIFunctionId = StoredClassId("Nimbal::Math::IFunction");
+const char* const kIBinaryFunctionId = StoredClassId("Nimbal::Math::IBinaryFunction");
+const char* const kCombinationId = StoredClassId("Nimbal::Math::CFunctionsCombination");
+const char* const kBinaryCombinationId = StoredClassId("Nimbal::Math::CBinaryFunctionsCombination");
+const char* const kBinaryCompositionId = StoredClassId("Nimbal::Math::CBinaryFunctionComposition");
 
 template <class I>
 std::unique_ptr<I> MakeByFactory(const char* id, const char* interfaceId) {
   return std::unique_ptr<I>(static_cast<I*>(Nimbal::Runtime::CreateObject(id, interfaceId)));
 }
 
-class Combinations : public ::testing::Test {
-protected:
-  void SetUp() override { STrackedParts::s_alive = 0; }
-  void TearDown() override { EXPECT_EQ(0, STrackedParts::s_alive); }
-};
+class Combinations : public NimbalTest::CTrackedPartsTest {};
 
 TEST_F(Combinations, JoinTheOperandsInOrder) {
   CFunctionsCombination squareMinusX(new TFunction<&FL::Square>(), Identity()->Clone(),

@@ -16,6 +16,7 @@
 #include "Nimbal/Runtime/ObjectFactory.h"
 #include "Nimbal/Serialization/MemDataObject.h"
 #include "Nimbal/Serialization/TypeSerializer.h"
+#include "support/ClassIdTable.h"
 
 using namespace Nimbal::Math;
 using Nimbal::Serialization::CMemDataObject;
@@ -25,13 +26,14 @@ using Nimbal::Serialization::IReadDataStream;
 using Nimbal::Serialization::ISerialize;
 using Nimbal::Serialization::IWriteDataStream;
 using Nimbal::Serialization::TRuntimeDeSerializer;
+using NimbalTest::StoredClassId;
 namespace FL = Nimbal::Math::FunctionsLibrary;
 
 namespace {
 
-const char kIFunctionId[] = "{EC7456EE-AA8C-421c-B49E-3E5CA6519665}";
-const char kIBinaryFunctionId[] = "{C3FE0CFA-7AAC-413b-B803-A9B885B86EE1}";
-const char kIConstantId[] = "{EAD44198-7EE3-4880-BC12-476597EF40AA}";
+const char* const kIFunctionId = StoredClassId("Nimbal::Math::IFunction");
+const char* const kIBinaryFunctionId = StoredClassId("Nimbal::Math::IBinaryFunction");
+const char* const kIConstantId = StoredClassId("Nimbal::Math::IConstant");
 
 const float kInf = std::numeric_limits<float>::infinity();
 const float kNaN = std::numeric_limits<float>::quiet_NaN();
@@ -58,41 +60,43 @@ IFunction* CreateUnaryAsKind(const char* classId) {
   return static_cast<TFunction<F>*>(Nimbal::Runtime::CreateObject(classId, classId));
 }
 
+// `name`: the library function's, as the table of stored identifiers spells it.
 template <UnaryLibraryFunction F>
-UnaryKind Unary(const char* id) {
+UnaryKind Unary(const char* name) {
   IFunction* (*shared)() = nullptr;
   if constexpr (TFunctionKind<F>::kHasSharedInstance) shared = &TFunction<F>::GetInstance;
-  return {id, F, &TFunction<F>::GetStaticClassId, &CreateUnaryAsKind<F>, shared};
+  const std::string className = std::string("Nimbal::Math::TFunction<&Nimbal::Math::FunctionsLibrary::") + name + ">";
+  return {StoredClassId(className.c_str()), F, &TFunction<F>::GetStaticClassId, &CreateUnaryAsKind<F>, shared};
 }
 
 const UnaryKind kUnaryKinds[] = {
-    Unary<&FL::Identity>("{83A9F6B1-2360-44f2-9EA2-C0A75A47A554}"),
-    Unary<&FL::Negate>("{69196412-EAD8-45aa-B0F6-BD128B2E5E8E}"),
-    Unary<&FL::Square>("{F31A0DDB-1670-420a-AA0B-4AED41271DBC}"),
-    Unary<&FL::SquareRoot>("{9BA5267D-D300-4315-8C25-BDF46423F139}"),
-    Unary<&FL::Exp>("{40211AEA-B310-4254-BE94-B7E5B99CE707}"),
-    Unary<&FL::Log>("{7367BBAB-A156-48b9-A512-4F1912C56839}"),
-    Unary<&FL::NormExp>("{FB1F81BF-F8E7-40ba-8EBE-403988A2E994}"),
-    Unary<&FL::NormLog>("{94E073D9-BACD-49be-B08C-A70980F5E84E}"),
-    Unary<&FL::NormExp1>("{8D0E0F88-5C79-4f48-AD24-1C6BE1A8904B}"),
-    Unary<&FL::NormLog1>("{10DF14BD-357A-4458-905B-369AD2FD8B21}"),
-    Unary<&FL::NormExp2>("{47C095AC-4502-4b60-97D3-B3D3F3A7A87A}"),
-    Unary<&FL::NormLog2>("{716AB1B3-FEA8-4dec-B3EA-99B1CCDF852D}"),
-    Unary<&FL::NormExp3>("{F9CA1474-22AE-400b-AFC8-D9A077738A81}"),
-    Unary<&FL::NormLog3>("{7F4CF089-3DF2-40e4-83F3-736603B40160}"),
-    Unary<&FL::TodB>("{9C5BC273-DBD2-4900-B2C7-BAA8A4284487}"),
-    Unary<&FL::FromdB>("{18C4A2D7-BD79-486a-B12E-B21F32FBBF0F}"),
-    Unary<&FL::Not>("{F6D3F1CB-9FC7-414e-A0EF-A5D60928AC52}"),
-    Unary<&FL::Cos>("{8D84EA0E-1D78-4169-96A2-A6C37A8ACD46}"),
-    Unary<&FL::Sin>("{50F1B4E0-13CD-42b1-AD49-4D63F0CF2432}"),
-    Unary<&FL::Tan>("{4E0F4888-B561-4e5a-9563-315B667D1E18}"),
-    Unary<&FL::Cosh>("{83C7C189-D7BB-4b92-899F-892D82545E44}"),
-    Unary<&FL::Sinh>("{07429AE8-D018-4df8-B2F3-C9534773818F}"),
-    Unary<&FL::Tanh>("{37350F24-0D6A-43ac-BAF2-EC78838DA237}"),
-    Unary<&FL::Floor>("{D40F8690-718C-4618-8C0F-0557C0DE4093}"),
-    Unary<&FL::Ceil>("{BC7532AE-67AC-4498-9173-B49FBADBBCD8}"),
-    Unary<&FL::Round>("{D5FB4F0A-614D-422e-877F-87FB9894ADCB}"),
-    Unary<&FL::Abs>("{7D162F87-5903-4052-9DE6-1A40211A5812}"),
+    Unary<&FL::Identity>("Identity"),
+    Unary<&FL::Negate>("Negate"),
+    Unary<&FL::Square>("Square"),
+    Unary<&FL::SquareRoot>("SquareRoot"),
+    Unary<&FL::Exp>("Exp"),
+    Unary<&FL::Log>("Log"),
+    Unary<&FL::NormExp>("NormExp"),
+    Unary<&FL::NormLog>("NormLog"),
+    Unary<&FL::NormExp1>("NormExp1"),
+    Unary<&FL::NormLog1>("NormLog1"),
+    Unary<&FL::NormExp2>("NormExp2"),
+    Unary<&FL::NormLog2>("NormLog2"),
+    Unary<&FL::NormExp3>("NormExp3"),
+    Unary<&FL::NormLog3>("NormLog3"),
+    Unary<&FL::TodB>("TodB"),
+    Unary<&FL::FromdB>("FromdB"),
+    Unary<&FL::Not>("Not"),
+    Unary<&FL::Cos>("Cos"),
+    Unary<&FL::Sin>("Sin"),
+    Unary<&FL::Tan>("Tan"),
+    Unary<&FL::Cosh>("Cosh"),
+    Unary<&FL::Sinh>("Sinh"),
+    Unary<&FL::Tanh>("Tanh"),
+    Unary<&FL::Floor>("Floor"),
+    Unary<&FL::Ceil>("Ceil"),
+    Unary<&FL::Round>("Round"),
+    Unary<&FL::Abs>("Abs"),
 };
 
 struct BinaryKind {
@@ -109,33 +113,35 @@ IBinaryFunction* CreateBinaryAsKind(const char* classId) {
 }
 
 template <BinaryLibraryFunction F>
-BinaryKind Binary(const char* id) {
+BinaryKind Binary(const char* name) {
   IBinaryFunction* (*shared)() = nullptr;
   if constexpr (TBinaryFunctionKind<F>::kHasSharedInstance) shared = &TBinaryFunction<F>::GetInstance;
-  return {id, F, &TBinaryFunction<F>::GetStaticClassId, &CreateBinaryAsKind<F>, shared};
+  const std::string className =
+      std::string("Nimbal::Math::TBinaryFunction<&Nimbal::Math::FunctionsLibrary::") + name + ">";
+  return {StoredClassId(className.c_str()), F, &TBinaryFunction<F>::GetStaticClassId, &CreateBinaryAsKind<F>, shared};
 }
 
 const BinaryKind kBinaryKinds[] = {
-    Binary<&FL::X>("{665E9CCB-3130-40d1-A010-CF45501EF826}"),
-    Binary<&FL::Y>("{5B8476AC-CC3B-4cd5-9F3B-3AB71CE7E2D0}"),
-    Binary<&FL::Sum>("{A5E6BA89-DBC5-4659-BCAB-6CAD11C0FDB3}"),
-    Binary<&FL::Difference>("{B32E9916-D75D-4a9f-B240-C07B49A87E16}"),
-    Binary<&FL::Product>("{6CD1764A-CCA1-4872-B522-E5D286388A08}"),
-    Binary<&FL::Division>("{B5669294-5F80-4c67-B405-5D4B61363532}"),
-    Binary<&FL::Power>("{F9BD87B6-6B43-4678-BF35-84EB34DC47C2}"),
-    Binary<&FL::Module>("{5300A115-1DD0-4694-B21A-6D6E1232AF8A}"),
-    Binary<&FL::Distance>("{9704DD1D-629D-45ea-AB62-D54657D47EC9}"),
-    Binary<&FL::Min>("{95C6E20A-3D3C-4087-AE9E-33900A0BE55C}"),
-    Binary<&FL::Max>("{B48E24EF-CB0D-4bc6-B55E-370474A89CE7}"),
-    Binary<&FL::Average>("{9038848C-7E52-4f6e-AE4A-ED90434DA85A}"),
-    Binary<&FL::Equality>("{63B8D979-D152-438a-87B6-B48231AA2B6E}"),
-    Binary<&FL::NotEqual>("{BA4B3571-18B4-41af-90BE-C43889CFB186}"),
-    Binary<&FL::LowerThan>("{A8DC6D2E-36B4-4c13-859A-A79594E40ABA}"),
-    Binary<&FL::LowerThanEqual>("{AEE0F237-8EEC-43fc-B440-EFA3DC05AA2E}"),
-    Binary<&FL::GreaterThan>("{7C4EE5B2-03D0-4d5c-A040-35E565535C0A}"),
-    Binary<&FL::GreaterThanEqual>("{1840E00F-B2A7-46e7-B48B-79ECC2E61AEA}"),
-    Binary<&FL::And>("{CB069C1A-0CF5-46e2-B43F-E0DDDCDC739F}"),
-    Binary<&FL::Or>("{31547569-62DE-4f2d-817B-E272ACD7E188}"),
+    Binary<&FL::X>("X"),
+    Binary<&FL::Y>("Y"),
+    Binary<&FL::Sum>("Sum"),
+    Binary<&FL::Difference>("Difference"),
+    Binary<&FL::Product>("Product"),
+    Binary<&FL::Division>("Division"),
+    Binary<&FL::Power>("Power"),
+    Binary<&FL::Module>("Module"),
+    Binary<&FL::Distance>("Distance"),
+    Binary<&FL::Min>("Min"),
+    Binary<&FL::Max>("Max"),
+    Binary<&FL::Average>("Average"),
+    Binary<&FL::Equality>("Equality"),
+    Binary<&FL::NotEqual>("NotEqual"),
+    Binary<&FL::LowerThan>("LowerThan"),
+    Binary<&FL::LowerThanEqual>("LowerThanEqual"),
+    Binary<&FL::GreaterThan>("GreaterThan"),
+    Binary<&FL::GreaterThanEqual>("GreaterThanEqual"),
+    Binary<&FL::And>("And"),
+    Binary<&FL::Or>("Or"),
 };
 
 void ExpectBehavesAs(UnaryLibraryFunction f, const IFunction& object) {

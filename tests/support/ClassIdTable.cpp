@@ -131,6 +131,17 @@ const SClassIdEntry* GetOtherIdentifierTable(int* count) {
   return kOthers;
 }
 
+const char* StoredClassId(const char* className) {
+  for (auto table : {&GetCreatableClassTable, &GetOtherIdentifierTable}) {
+    int count = 0;
+    const SClassIdEntry* entries = table(&count);
+    for (int i = 0; i < count; ++i) {
+      if (std::strcmp(entries[i].className, className) == 0) return entries[i].text;
+    }
+  }
+  return "";
+}
+
 void ExpectRegistryHolds(std::initializer_list<const char*> builtClasses, int otherKeys) {
   std::set<std::string> built;
   for (const char* name : builtClasses) built.insert(name);

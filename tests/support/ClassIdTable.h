@@ -18,6 +18,9 @@ const SClassIdEntry* GetCreatableClassTable(int* count);
 // Interfaces (creation and dynamic-object members) and classes that are not
 // created by identifier.
 const SClassIdEntry* GetOtherIdentifierTable(int* count);
+// The stored identifier text of a class or interface of either table, by its
+// full name; "" for a name that is in neither (tests comparing with it fail).
+const char* StoredClassId(const char* className);
 
 // Expects the factory registry to hold, of the table's classes, exactly those
 // named (full names as in the table), each under its own identifier and, where

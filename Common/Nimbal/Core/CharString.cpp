@@ -391,6 +391,14 @@ void IntegerToString(const int& value, CCharString& out, bool shrink) {
 
 int StringLength(const char* text) { return text ? static_cast<int>(std::strlen(text)) : 0; }
 
+char* DuplicateText(const char* text) {
+  if (!text) return nullptr;
+  const size_t size = std::strlen(text) + 1;
+  char* copy = new char[size];
+  std::memcpy(copy, text, size);
+  return copy;
+}
+
 bool StringsEqual(const char* a, const char* b) {
   if (a && b) return std::strcmp(a, b) == 0;
   return !a && !b;

@@ -139,6 +139,8 @@ inline bool operator!=(const char* text, const CCharString& string) { return str
 void IntegerToString(const int& value, CCharString& out, bool shrink = true);
 // strlen; 0 for null.
 int StringLength(const char* text);
+// A new[] copy of `text` (delete[] it); null for null.
+char* DuplicateText(const char* text);
 // strcmp == 0 for two texts; two nulls are equal, a null and a text are not.
 bool StringsEqual(const char* a, const char* b);
 // strtod in the "C" locale: returns the bytes read (0: none) and stores the value.

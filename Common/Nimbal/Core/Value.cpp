@@ -2,28 +2,18 @@
 
 #include <cstring>
 
+#include "Nimbal/Core/CharString.h"
+
 namespace Nimbal {
 namespace Core {
 
-namespace {
+TValueStore<const char*>::TValueStore(const char* text) : m_text(DuplicateText(text)) {}
 
-char* CopyText(const char* text) {
-  if (text == nullptr) return nullptr;
-  const size_t size = std::strlen(text) + 1;
-  char* copy = new char[size];
-  std::memcpy(copy, text, size);
-  return copy;
-}
-
-}  // namespace
-
-TValueStore<const char*>::TValueStore(const char* text) : m_text(CopyText(text)) {}
-
-TValueStore<const char*>::TValueStore(const TValueStore& other) : m_text(CopyText(other.m_text)) {}
+TValueStore<const char*>::TValueStore(const TValueStore& other) : m_text(DuplicateText(other.m_text)) {}
 
 TValueStore<const char*>& TValueStore<const char*>::operator=(const TValueStore& other) {
   if (this != &other) {
-    char* copy = CopyText(other.m_text);
+    char* copy = DuplicateText(other.m_text);
     delete[] m_text;
     m_text = copy;
   }
@@ -32,13 +22,13 @@ TValueStore<const char*>& TValueStore<const char*>::operator=(const TValueStore&
 
 TValueStore<const char*>::~TValueStore() { delete[] m_text; }
 
-char* TValueStore<const char*>::Create() const { return CopyText(m_text); }
+char* TValueStore<const char*>::Create() const { return DuplicateText(m_text); }
 
 bool TValueStore<const char*>::Change(const char* text) {
   if (text == m_text) return false;
   if (text != nullptr && m_text != nullptr && std::strcmp(text, m_text) == 0) return false;
   // Copy first: text may point into the stored one.
-  char* copy = CopyText(text);
+  char* copy = DuplicateText(text);
   delete[] m_text;
   m_text = copy;
   return true;

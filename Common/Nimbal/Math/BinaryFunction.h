@@ -68,5 +68,9 @@ public:
   IBinaryFunction* Clone() const override { return new TBinaryFunction(); }          // [any]
 };
 
+// The stand-in that composites and proxies evaluate where a function of two
+// variables is missing. [any]
+inline IBinaryFunction* SharedAverage() { return TBinaryFunction<&FunctionsLibrary::Average>::GetInstance(); }
+
 }  // namespace Math
 }  // namespace Nimbal

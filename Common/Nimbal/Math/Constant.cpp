@@ -35,7 +35,7 @@ bool CConstantBinaryFunction::DeSerialize(const Serialization::IReadDataStream& 
 // ---- CConstantComposition ----
 
 CConstantComposition::CConstantComposition()
-    : m_function(TFunction<&FunctionsLibrary::Identity>::GetInstance()->Clone(), true),
+    : m_function(SharedIdentity()->Clone(), true),
       m_constFunction(new CConstant(0.0f), true) {}
 
 CConstantComposition::CConstantComposition(const IFunction* function, const IConstant* constant, bool owned)
@@ -52,13 +52,7 @@ bool CConstantComposition::Serialize(Serialization::IWriteDataStream& stream) co
 }
 
 bool CConstantComposition::DeSerialize(const Serialization::IReadDataStream& stream) {
-  IFunction* function = nullptr;
-  bool result = ReadPolymorphicMember(stream, "function", &function);
-  if (function) {
-    m_function.Set(function, true);
-  } else {
-    m_function.Set(TFunction<&FunctionsLibrary::Identity>::GetInstance(), false);
-  }
+  bool result = ReadPolymorphicMember<IFunction>(stream, "function", m_function, SharedIdentity());
 
   IConstant* constant = nullptr;
   result = ReadPolymorphicMember(stream, "constFunction", &constant) && result;
@@ -74,7 +68,7 @@ float CConstantComposition::Evaluate() const {
 
 CConstantsCombination::CConstantsCombination()
     : TNFunctionsCombination<IConstant>(new CConstant(0.0f), new CConstant(0.0f),
-                                        TBinaryFunction<&FunctionsLibrary::Average>::GetInstance()->Clone(), true) {}
+                                        SharedAverage()->Clone(), true) {}
 
 CConstantsCombination::CConstantsCombination(const IConstant* func1, const IConstant* func2,
                                              const IBinaryFunction* combineFunction, bool owned)

@@ -8,13 +8,6 @@
 namespace Nimbal {
 namespace Math {
 
-namespace {
-
-const IFunction* SharedIdentity() { return TFunction<&FunctionsLibrary::Identity>::GetInstance(); }
-const IBinaryFunction* SharedAverage() { return TBinaryFunction<&FunctionsLibrary::Average>::GetInstance(); }
-
-}  // namespace
-
 // ---- CFunctionProxy ----
 
 CFunctionProxy::CFunctionProxy(const IFunction* target, bool owned)

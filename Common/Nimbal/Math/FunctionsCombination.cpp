@@ -8,13 +8,6 @@
 namespace Nimbal {
 namespace Math {
 
-namespace {
-
-const IBinaryFunction* SharedAverage() { return TBinaryFunction<&FunctionsLibrary::Average>::GetInstance(); }
-const IFunction* SharedIdentity() { return TFunction<&FunctionsLibrary::Identity>::GetInstance(); }
-
-}  // namespace
-
 // ---- TNFunctionsCombination ----
 
 template <class I>

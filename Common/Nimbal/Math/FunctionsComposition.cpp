@@ -8,13 +8,6 @@
 namespace Nimbal {
 namespace Math {
 
-namespace {
-
-const IFunction* SharedIdentity() { return TFunction<&FunctionsLibrary::Identity>::GetInstance(); }
-const IBinaryFunction* SharedAverage() { return TBinaryFunction<&FunctionsLibrary::Average>::GetInstance(); }
-
-}  // namespace
-
 // ---- CFunctionsComposition ----
 
 float CFunctionsComposition::Evaluate(float x) const {
@@ -52,22 +45,9 @@ bool CBinaryFunctionComposition::Serialize(Serialization::IWriteDataStream& stre
 }
 
 bool CBinaryFunctionComposition::DeSerialize(const Serialization::IReadDataStream& stream) {
-  IFunction* function = nullptr;
-  bool result = ReadPolymorphicMember(stream, "function", &function);
-  if (function) {
-    m_function.Set(function, true);
-  } else {
-    m_function.Set(SharedIdentity(), false);
-  }
-
-  IBinaryFunction* binaryFunction = nullptr;
-  result = ReadPolymorphicMember(stream, "binaryFunction", &binaryFunction) && result;
-  if (binaryFunction) {
-    m_binaryFunction.Set(binaryFunction, true);
-  } else {
-    m_binaryFunction.Set(SharedAverage(), false);
-  }
-  return result;
+  bool result = ReadPolymorphicMember<IFunction>(stream, "function", m_function, SharedIdentity());
+  return ReadPolymorphicMember<IBinaryFunction>(stream, "binaryFunction", m_binaryFunction, SharedAverage()) &&
+         result;
 }
 
 namespace {

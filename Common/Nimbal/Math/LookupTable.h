@@ -173,6 +173,18 @@ public:
   T* GetValues() { return m_start + Interpolator::kPadsBefore; }
   const T* GetValues() const { return m_start + Interpolator::kPadsBefore; }
 
+  // Writes value i and, at either end, the pads that repeat it.
+  void SetValue(int i, T value) {
+    T* values = GetValues();
+    values[i] = value;
+    if (i == 0) {
+      for (int k = 1; k <= Interpolator::kPadsBefore; ++k) values[-k] = value;
+    }
+    if (i == m_count - 1) {
+      for (int k = 0; k < Interpolator::kPadsAfter; ++k) values[m_count + k] = value;
+    }
+  }
+
   // Copies the end values into the pads after the values were written.
   void UpdatePads() {
     if (m_count > 0) Interpolator::FillPads(GetValues(), m_count);

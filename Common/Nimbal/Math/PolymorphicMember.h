@@ -3,6 +3,7 @@
 // members (TypeSerializer.h): a nested set with "isNull", "type" and "content".
 // These two helpers write and read one such member under a name.
 
+#include "Nimbal/Core/Ownership.h"
 #include "Nimbal/Serialization/DataStream.h"
 #include "Nimbal/Serialization/TypeSerializer.h"
 
@@ -24,6 +25,21 @@ bool ReadPolymorphicMember(const Serialization::IReadDataStream& stream, const c
   const bool result = stream.ReadObject(name, reader);
   if (!result) reader.DeleteObject();
   *object = reader.GetObject();
+  return result;
+}
+
+// Reads the member stored under name into holder, which then owns it; where no
+// object was read (an empty member or a failure) holder borrows standIn. [any]
+template <class I>
+bool ReadPolymorphicMember(const Serialization::IReadDataStream& stream, const char* name,
+                           Core::TOwnership<const I>& holder, const I* standIn) {
+  I* object = nullptr;
+  const bool result = ReadPolymorphicMember(stream, name, &object);
+  if (object) {
+    holder.Set(object, true);
+  } else {
+    holder.Set(standIn, false);
+  }
   return result;
 }
 

@@ -1,7 +1,5 @@
 #include "Nimbal/Math/SweptCurvesFunction.h"
 
-#include <cmath>
-
 #include "Nimbal/Math/Constant.h"
 #include "Nimbal/Runtime/ClassIds.h"
 #include "Nimbal/Runtime/ObjectFactory.h"
@@ -69,17 +67,11 @@ void CSweptCurvesFunction::SetDefaultCurve(const IFunction* curve) {
 
 bool CSweptCurvesFunction::AddCurve(float time, const IFunction& curve) {
   const int size = m_curves.GetCount();
-  if (size == 0 || std::isnan(time)) return false;
-  if (m_currentIndex != -1 && !(time > m_times[m_currentIndex])) return false;
+  if (!CanAddSweptPoint(m_times.GetBuffer(), size, m_currentIndex, time)) return false;
   IFunction* copy = curve.Clone();
-  m_currentIndex = (m_currentIndex + 1) & m_mask;
-  m_pointsCount = m_pointsCount + 1 < size ? m_pointsCount + 1 : size;
+  AdvanceSweptRing(m_times.GetBuffer(), size, m_mask, m_currentIndex, m_pointsCount, m_pointsPerSecond, time);
   delete m_curves[m_currentIndex];
   m_curves[m_currentIndex] = copy;
-  m_times[m_currentIndex] = time;
-  if (m_pointsCount > 1) {
-    m_pointsPerSecond = GetSweptPointsPerSecond(m_times.GetBuffer(), m_mask, m_currentIndex, m_pointsCount);
-  }
   return true;
 }
 

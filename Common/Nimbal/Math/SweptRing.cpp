@@ -63,5 +63,18 @@ float GetSweptPointsPerSecond(const float* times, int mask, int currentIndex, in
          (times[currentIndex & mask] - times[(currentIndex - pointsCount + 1) & mask]);
 }
 
+bool CanAddSweptPoint(const float* times, int size, int currentIndex, float time) {
+  if (size == 0 || std::isnan(time)) return false;
+  return currentIndex == -1 || time > times[currentIndex];
+}
+
+void AdvanceSweptRing(float* times, int size, int mask, int& currentIndex, int& pointsCount,
+                      float& pointsPerSecond, float time) {
+  currentIndex = (currentIndex + 1) & mask;
+  pointsCount = pointsCount + 1 < size ? pointsCount + 1 : size;
+  times[currentIndex] = time;
+  if (pointsCount > 1) pointsPerSecond = GetSweptPointsPerSecond(times, mask, currentIndex, pointsCount);
+}
+
 }  // namespace Math
 }  // namespace Nimbal

@@ -30,5 +30,14 @@ bool FindSweptPosition(const float* times, int mask, int currentIndex, int point
 // The recording rate over the kept points, in single precision.
 float GetSweptPointsPerSecond(const float* times, int mask, int currentIndex, int pointsCount);
 
+// Whether a point recorded at `time` may enter a ring of `size` slots: the ring
+// is sized, time is a number and later than the newest kept time.
+bool CanAddSweptPoint(const float* times, int size, int currentIndex, float time);
+// Moves to the slot of a new point (see CanAddSweptPoint), dropping the oldest
+// kept point once the ring is full, and stores its time; from the second point on
+// the recording rate follows. The caller stores the value at the new currentIndex.
+void AdvanceSweptRing(float* times, int size, int mask, int& currentIndex, int& pointsCount,
+                      float& pointsPerSecond, float time);
+
 }  // namespace Math
 }  // namespace Nimbal

@@ -1,7 +1,5 @@
 #include "Nimbal/Math/SweptValues.h"
 
-#include <cmath>
-
 #include "Nimbal/Runtime/ClassIds.h"
 #include "Nimbal/Runtime/ObjectFactory.h"
 #include "Nimbal/Serialization/DataStream.h"
@@ -50,15 +48,9 @@ void CSweptValues::SetPointsCount(int count) {
 
 bool CSweptValues::AddValue(float time, float value) {
   const int size = m_values.GetCount();
-  if (size == 0 || std::isnan(time)) return false;
-  if (m_currentIndex != -1 && !(time > m_times[m_currentIndex])) return false;
-  m_currentIndex = (m_currentIndex + 1) & m_mask;
-  m_pointsCount = m_pointsCount + 1 < size ? m_pointsCount + 1 : size;
+  if (!CanAddSweptPoint(m_times.GetBuffer(), size, m_currentIndex, time)) return false;
+  AdvanceSweptRing(m_times.GetBuffer(), size, m_mask, m_currentIndex, m_pointsCount, m_pointsPerSecond, time);
   m_values[m_currentIndex] = value;
-  m_times[m_currentIndex] = time;
-  if (m_pointsCount > 1) {
-    m_pointsPerSecond = GetSweptPointsPerSecond(m_times.GetBuffer(), m_mask, m_currentIndex, m_pointsCount);
-  }
   return true;
 }
 

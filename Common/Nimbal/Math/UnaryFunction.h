@@ -73,5 +73,9 @@ public:
   IFunction* Clone() const override { return new TFunction(); }                      // [any]
 };
 
+// The stand-in that composites and proxies evaluate where a function of one
+// variable is missing. [any]
+inline IFunction* SharedIdentity() { return TFunction<&FunctionsLibrary::Identity>::GetInstance(); }
+
 }  // namespace Math
 }  // namespace Nimbal

@@ -18,6 +18,7 @@
 #include <unordered_map>
 
 #include "Nimbal/Core/Base64.h"
+#include "Nimbal/Core/CharString.h"
 #include "Nimbal/Serialization/Serializable.h"
 #include "Nimbal/Serialization/XmlText.h"
 
@@ -51,13 +52,6 @@ bool FormatNumber(double value, int digits, char* text, size_t capacity) {
   if (result.ec != std::errc()) return false;
   *result.ptr = '\0';
   return true;
-}
-
-char* CopyText(const char* text) {
-  const size_t length = std::strlen(text);
-  char* copy = new char[length + 1];
-  std::memcpy(copy, text, length + 1);
-  return copy;
 }
 
 int ElementDepth(const TiXmlNode* node) {
@@ -240,7 +234,7 @@ bool CXmlBaseDataObject::ReadDouble(const char* name, double* value) const {
 bool CXmlBaseDataObject::ReadString(const char* name, char** value) const {
   if (!value || !Exists(name)) return false;
   const char* text = FindText(name);
-  *value = CopyText(text ? text : "");
+  *value = Core::DuplicateText(text ? text : "");
   return true;
 }
 

@@ -10,25 +10,19 @@
 #include <string.h>
 #include <unistd.h>
 
+#include "Nimbal/Core/CharString.h"
+
 namespace Nimbal {
 namespace System {
 
 namespace {
 
-char* CopyText(const char* text) {
-  if (!text) return nullptr;
-  size_t length = strlen(text);
-  char* copy = new char[length + 1];
-  memcpy(copy, text, length + 1);
-  return copy;
-}
-
 // The canonical form of `path` as a new[] text; the path itself when it cannot
 // be resolved.
 char* CanonicalCopy(const char* path) {
   char* resolved = realpath(path, nullptr);
-  if (!resolved) return CopyText(path);
-  char* copy = CopyText(resolved);
+  if (!resolved) return Core::DuplicateText(path);
+  char* copy = Core::DuplicateText(resolved);
   free(resolved);
   return copy;
 }
@@ -70,7 +64,7 @@ CCodeModule::CCodeModule(const void* base) : m_base(base), m_path(nullptr) {
   }
 }
 
-CCodeModule::CCodeModule(const CCodeModule& other) : m_base(other.m_base), m_path(CopyText(other.m_path)) {}
+CCodeModule::CCodeModule(const CCodeModule& other) : m_base(other.m_base), m_path(Core::DuplicateText(other.m_path)) {}
 
 CCodeModule::CCodeModule(CCodeModule&& other) noexcept : m_base(other.m_base), m_path(other.m_path) {
   other.m_path = nullptr;
@@ -78,7 +72,7 @@ CCodeModule::CCodeModule(CCodeModule&& other) noexcept : m_base(other.m_base), m
 
 CCodeModule& CCodeModule::operator=(const CCodeModule& other) {
   if (this != &other) {
-    char* path = CopyText(other.m_path);
+    char* path = Core::DuplicateText(other.m_path);
     delete[] m_path;
     m_path = path;
     m_base = other.m_base;

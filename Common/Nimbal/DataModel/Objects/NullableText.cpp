@@ -2,28 +2,18 @@
 
 #include <cstring>
 
+#include "Nimbal/Core/CharString.h"
+
 namespace Nimbal {
 namespace DataModel {
 namespace Objects {
 
-namespace {
+CNullableText::CNullableText(const char* text) : m_text(Core::DuplicateText(text)) {}
 
-char* Duplicate(const char* text) {
-  if (text == nullptr) return nullptr;
-  const size_t size = std::strlen(text) + 1;
-  char* copy = new char[size];
-  std::memcpy(copy, text, size);
-  return copy;
-}
-
-}  // namespace
-
-CNullableText::CNullableText(const char* text) : m_text(Duplicate(text)) {}
-
-CNullableText::CNullableText(const CNullableText& other) : m_text(Duplicate(other.m_text)) {}
+CNullableText::CNullableText(const CNullableText& other) : m_text(Core::DuplicateText(other.m_text)) {}
 
 void CNullableText::Assign(const char* text) {
-  char* copy = Duplicate(text);
+  char* copy = Core::DuplicateText(text);
   delete[] m_text;
   m_text = copy;
 }

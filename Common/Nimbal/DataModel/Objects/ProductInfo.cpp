@@ -2,30 +2,20 @@
 
 #include <string.h>
 
+#include "Nimbal/Core/CharString.h"
+
 namespace Nimbal {
 namespace DataModel {
 namespace Objects {
-
-namespace {
-
-char* CopyText(const char* text) {
-  if (!text) return nullptr;
-  size_t size = strlen(text) + 1;
-  char* copy = new char[size];
-  memcpy(copy, text, size);
-  return copy;
-}
-
-}  // namespace
 
 CProductInfo::CProductInfo(const char* name, const char* version, const char* notice, const char* webAddress)
     : m_name(nullptr), m_version(nullptr), m_notice(nullptr), m_webAddress(nullptr) {
   // One by one, so that a failing allocation leaves nothing behind.
   try {
-    m_name = CopyText(name);
-    m_version = CopyText(version);
-    m_notice = CopyText(notice);
-    m_webAddress = CopyText(webAddress);
+    m_name = Core::DuplicateText(name);
+    m_version = Core::DuplicateText(version);
+    m_notice = Core::DuplicateText(notice);
+    m_webAddress = Core::DuplicateText(webAddress);
   } catch (...) {
     delete[] m_name;
     delete[] m_version;
@@ -49,7 +39,7 @@ CProductInfo::~CProductInfo() {
 
 void CProductInfo::Replace(char*& field, const char* text) {
   // Copy first: the text may be the field itself.
-  char* copy = CopyText(text);
+  char* copy = Core::DuplicateText(text);
   delete[] field;
   field = copy;
   m_changedEvent.Notify();

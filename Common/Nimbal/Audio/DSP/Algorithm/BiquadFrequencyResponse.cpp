@@ -1,0 +1,110 @@
+#include "Nimbal/Audio/DSP/Algorithm/BiquadFrequencyResponse.h"
+
+#include <cmath>
+
+#include "Nimbal/Runtime/ClassIds.h"
+#include "Nimbal/Runtime/ObjectFactory.h"
+#include "Nimbal/Serialization/DataStream.h"
+
+namespace Nimbal {
+namespace Audio {
+namespace DSP {
+namespace Algorithm {
+
+namespace {
+
+const double kTwoPi = 6.283185307179586;
+const double kInvTwoPi = 0.15915494309189535;
+
+// The angle of re + i im in turns, 0 ... 1; 0 for a zero length. An imaginary
+// part that is not >= 0 (negative or NaN) takes the lower half of the circle.
+double PhaseInTurns(double re, double im) {
+  const double length = std::sqrt(re * re + im * im);
+  if (length == 0.0) return 0.0;
+  const double turns = std::acos(re / length) * kInvTwoPi;
+  return im >= 0.0 ? turns : 1.0 - turns;
+}
+
+}  // namespace
+
+CBiquadFrequencyResponse& CBiquadFrequencyResponse::operator=(const CBiquadFrequencyResponse& other) {
+  b0 = other.b0;
+  b1 = other.b1;
+  b2 = other.b2;
+  a1 = other.a1;
+  a2 = other.a2;
+  invSampleRate = other.invSampleRate;
+  return *this;
+}
+
+bool CBiquadFrequencyResponse::Serialize(Serialization::IWriteDataStream& stream) const {
+  bool result = stream.WriteDouble("inputCoeff0", b0);
+  result = stream.WriteDouble("inputCoeff1", b1) && result;
+  result = stream.WriteDouble("inputCoeff2", b2) && result;
+  result = stream.WriteDouble("outputCoeff1", a1) && result;
+  result = stream.WriteDouble("outputCoeff2", a2) && result;
+  return stream.WriteDouble("invSampleRate", invSampleRate) && result;
+}
+
+bool CBiquadFrequencyResponse::DeSerialize(const Serialization::IReadDataStream& stream) {
+  bool result = stream.ReadDouble("inputCoeff0", &b0);
+  result = stream.ReadDouble("inputCoeff1", &b1) && result;
+  result = stream.ReadDouble("inputCoeff2", &b2) && result;
+  result = stream.ReadDouble("outputCoeff1", &a1) && result;
+  result = stream.ReadDouble("outputCoeff2", &a2) && result;
+  return stream.ReadDouble("invSampleRate", &invSampleRate) && result;
+}
+
+const char* CBiquadGain::GetStaticClassId() { return Runtime::ClassIds::CBiquadGain; }
+const char* CBiquadGain::GetTypeId() const { return GetStaticClassId(); }
+Math::IFunction* CBiquadGain::Clone() const { return new CBiquadGain(*this); }
+
+float CBiquadGain::Evaluate(float x) const {
+  const double f = static_cast<double>(x) * invSampleRate;
+  if (f > 0.5) return 0.0f;
+  const double w = kTwoPi * f;
+  const double c1 = std::cos(w);
+  const double s1 = std::sin(w);
+  const double c2 = std::cos(2.0 * w);
+  const double s2 = std::sin(2.0 * w);
+  const double numeratorRe = b0 + b1 * c1 + b2 * c2;
+  const double numeratorIm = b1 * s1 + b2 * s2;
+  const double denominatorRe = 1.0 - a1 * c1 - a2 * c2;
+  const double denominatorIm = -a1 * s1 - a2 * s2;
+  const double numerator = std::sqrt(numeratorRe * numeratorRe + numeratorIm * numeratorIm);
+  const double denominator = std::sqrt(denominatorRe * denominatorRe + denominatorIm * denominatorIm);
+  return static_cast<float>(numerator / denominator);
+}
+
+const char* CBiquadPhaseShift::GetStaticClassId() { return Runtime::ClassIds::CBiquadPhaseShift; }
+const char* CBiquadPhaseShift::GetTypeId() const { return GetStaticClassId(); }
+Math::IFunction* CBiquadPhaseShift::Clone() const { return new CBiquadPhaseShift(*this); }
+
+// The denominator keeps the plus signs the curves have always been drawn with.
+float CBiquadPhaseShift::Evaluate(float x) const {
+  const double f = static_cast<double>(x) * invSampleRate;
+  if (f > 0.5) return 0.0f;
+  const double w = static_cast<double>(static_cast<float>(kTwoPi * f));
+  const double c1 = std::cos(w);
+  const double s1 = std::sin(w);
+  const double c2 = std::cos(2.0 * w);
+  const double s2 = std::sin(2.0 * w);
+  const double numerator = PhaseInTurns(b0 + b1 * c1 + b2 * c2, b1 * s1 + b2 * s2);
+  const double denominator = PhaseInTurns(1.0 + a1 * c1 + a2 * c2, a1 * s1 + a2 * s2);
+  return static_cast<float>(numerator - denominator);
+}
+
+namespace {
+
+bool RegisterResponses() {
+  bool registered = Runtime::RegisterClass<CBiquadGain, Math::IFunction>();
+  return Runtime::RegisterClass<CBiquadPhaseShift, Math::IFunction>() && registered;
+}
+
+[[maybe_unused]] const bool s_registered = RegisterResponses();
+
+}  // namespace
+}  // namespace Algorithm
+}  // namespace DSP
+}  // namespace Audio
+}  // namespace Nimbal

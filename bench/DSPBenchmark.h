@@ -1,0 +1,106 @@
+#pragma once
+// Shared by the DSP benchmarks: the reference every filter is measured beside
+// (a plain double-precision biquad cascade, run in the same process on the same
+// samples) and block timing that keeps the mean per sample and the worst block.
+//
+// Counters of a DSP benchmark: "ns_per_sample_channel", "worst_block_ns",
+// "reference_ns_per_sample" and "ratio_to_reference" (ours over the reference:
+// the figure to compare between machines).
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <random>
+#include <vector>
+
+namespace NimbalBench {
+
+const double kSampleRate = 44100.0;
+
+// White noise in [-1, 1), the same for every run.
+inline std::vector<float> Noise(int count, unsigned seed = 1u) {
+  std::mt19937 generator(seed);
+  std::uniform_real_distribution<float> distribution(-1.0f, 1.0f);
+  std::vector<float> samples(count);
+  for (float& v : samples) v = distribution(generator);
+  return samples;
+}
+
+// Sections of a fixed stable low-pass, y = b0 x + b1 x1 + b2 x2 + a1 y1 + a2 y2,
+// all in double precision.
+class CReferenceCascade {
+public:
+  explicit CReferenceCascade(int sections) : m_state(4 * sections, 0.0), m_sections(sections) {}
+
+  void Process(float* samples, int count) {
+    const double b0 = 0.0039161266605, b1 = 0.0078322533211, b2 = 0.0039161266605;
+    const double a1 = 1.8153410827046, a2 = -0.8310055893468;
+    for (int n = 0; n < count; ++n) {
+      double x = samples[n];
+      for (int s = 0; s < m_sections; ++s) {
+        double* z = &m_state[4 * s];
+        const double y = b0 * x + b1 * z[0] + b2 * z[1] + a1 * z[2] + a2 * z[3];
+        z[1] = z[0];
+        z[0] = x;
+        z[3] = z[2];
+        z[2] = y;
+        x = y;
+      }
+      samples[n] = static_cast<float>(x);
+    }
+  }
+
+private:
+  std::vector<double> m_state;
+  int m_sections;
+};
+
+struct CBlockTimes {
+  double nanosecondsPerSample = 0.0;
+  double worstBlockNanoseconds = 0.0;
+};
+
+// Runs `process(block, count)` on consecutive blocks of `input` (wrapping
+// round) for at least 0.2 s and times every block.
+template <class Process>
+CBlockTimes TimeBlocks(Process&& process, const std::vector<float>& input, int blockSize) {
+  using Clock = std::chrono::steady_clock;
+  std::vector<float> block(blockSize);
+  CBlockTimes times;
+  long long samples = 0;
+  double total = 0.0;
+  size_t position = 0;
+  const Clock::time_point start = Clock::now();
+  while (Clock::now() - start < std::chrono::milliseconds(200)) {
+    for (int i = 0; i < blockSize; ++i) {
+      block[i] = input[position];
+      position = position + 1 < input.size() ? position + 1 : 0;
+    }
+    const Clock::time_point before = Clock::now();
+    process(block.data(), blockSize);
+    const double elapsed = std::chrono::duration<double, std::nano>(Clock::now() - before).count();
+    benchmark::DoNotOptimize(block.data());
+    total += elapsed;
+    samples += blockSize;
+    times.worstBlockNanoseconds = std::max(times.worstBlockNanoseconds, elapsed);
+  }
+  times.nanosecondsPerSample = total / static_cast<double>(samples);
+  return times;
+}
+
+// Reference: a cascade of `sections` biquads on the same samples and block size.
+inline double ReferenceNanosecondsPerSample(const std::vector<float>& input, int blockSize, int sections) {
+  CReferenceCascade cascade(sections);
+  return TimeBlocks([&](float* block, int count) { cascade.Process(block, count); }, input, blockSize)
+      .nanosecondsPerSample;
+}
+
+inline void Report(benchmark::State& state, const CBlockTimes& ours, int channels, double reference) {
+  state.counters["ns_per_sample_channel"] = ours.nanosecondsPerSample / channels;
+  state.counters["worst_block_ns"] = ours.worstBlockNanoseconds;
+  state.counters["reference_ns_per_sample"] = reference;
+  state.counters["ratio_to_reference"] = ours.nanosecondsPerSample / channels / reference;
+}
+
+}  // namespace NimbalBench
