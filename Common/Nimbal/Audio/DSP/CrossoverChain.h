@@ -1,0 +1,136 @@
+#pragma once
+// The crossover chain of a band splitter: one crossover bank per channel, the
+// crossover frequency tracks of the block, and the two per-block operations
+// that split a band off the remainder and merge a band into the running sum
+// (the signal flow is drawn in Crossover.h).
+//
+// The chain reads its crossover parameters from the band splitter's combined
+// parameter list, where crossover j (between bands j and j + 1) has
+//   "Freq"  at 4 + j·(P + 5) + P   (Hz)
+//   "Slope" at 5 + j·(P + 5) + P   (Butterworth order, 6 dB/oct per step)
+// with P the band filter's parameter count.
+//
+// Frequencies move within a block through the parameter variations: the track
+// of crossover j holds its angular frequency at the current sample and its
+// first and second per-sample differences. While a track moves, the crossover
+// is redesigned after every odd sample, once on channel 0 and copied to the
+// other channels; with constant parameters nothing is redesigned in a block.
+//
+// Values that may come from stored states or controllers are held in range:
+// a slope rounds to an order within 1 ... max slope (not a number: the default
+// slope), and the design frequency stays within the frequency range and below
+// 0.499 times the sample rate (not a number: the lowest frequency).
+//
+// Construction and SetSampleRate run on the owner's thread [main]; the rest on
+// the audio thread [audio] without allocation, lock or virtual call inside the
+// sample loops.
+
+#include <memory>
+#include <vector>
+
+#include "Nimbal/Audio/DSP/AudioStream.h"
+#include "Nimbal/Audio/DSP/Crossover.h"
+#include "Nimbal/Audio/DSP/ParamsVariations.h"
+#include "Nimbal/Containers/Vector.h"
+
+namespace Nimbal {
+namespace Audio {
+namespace DSP {
+
+class CCrossoverChain {
+public:
+  // Highest design frequency as a fraction of the sample rate: keeps every
+  // section stable at any rate, and lets 22 kHz through at 44.1 kHz.
+  static constexpr double kMaxDesignFraction = 0.499;
+
+  // Tracks are zero and the angular frequency factor is 0 until SetSampleRate.
+  CCrossoverChain(int channels, int bandCount, int maxSlope, int defaultSlope, float minFrequency,
+                  float maxFrequency);
+  CCrossoverChain(const CCrossoverChain&) = delete;
+  CCrossoverChain& operator=(const CCrossoverChain&) = delete;
+
+  // Angular frequency factor = (float)(2π / rate), 0 when the rate is 0.  [main]
+  void SetSampleRate(double sampleRate);
+  float GetAngularFrequencyFactor() const { return m_angularFactor; }
+
+  // The band filter's parameter count P, which places the crossover entries.  [main]
+  void SetBandParamsCount(int count) { m_bandParamsCount = count > 0 ? count : 0; }
+  int GetBandParamsCount() const { return m_bandParamsCount; }
+  int GetFrequencyIndex(int crossover) const { return 4 + crossover * (m_bandParamsCount + 5) + m_bandParamsCount; }
+  int GetSlopeIndex(int crossover) const { return GetFrequencyIndex(crossover) + 1; }
+
+  // Sets the angular frequency of every crossover from its "Freq" value.  [audio]
+  void SetFrequencies(const Containers::IConstValueVector<float>& values);
+  // Sets every bank's active counts for activeBands bands, then takes each
+  // active crossover to the order of its "Slope" value and designs it at its
+  // angular frequency (channel 0 designed, the others copied), its
+  // compensation all-pass with it.  [audio]
+  void UpdateCrossovers(const Containers::IConstValueVector<float>& values, int activeBands);
+
+  // Crossover j on every channel: band gets the low part of the remainder,
+  // the remainder (in place) its high part.  [audio]
+  void SplitBand(int crossover, Containers::IVector<IAudioStream>& remainder, Containers::IVector<IAudioStream>& band,
+                 int samples, const IParamsVariations* variations);
+  // Adds band k + 1 to the running sum: out = AP_k(sum) + band while k is below
+  // the active all-pass count, else sum + band. sum and out may be the same
+  // streams. Moves compensation all-pass k − 1 with crossover k's track.  [audio]
+  void MergeBand(int crossover, const Containers::IVector<IAudioStream>& sum,
+                 const Containers::IVector<IAudioStream>& band, Containers::IVector<IAudioStream>& out, int samples,
+                 const IParamsVariations* variations);
+
+  // The order a "Slope" value asks for, within 1 ... max slope.
+  int OrderFromSlope(float slope) const;
+  // The angular frequency a crossover is designed at for a track value.
+  double DesignFrequency(float omega) const;
+
+  int GetChannelCount() const { return static_cast<int>(m_banks.size()); }
+  int GetBandCount() const { return m_bandCount; }
+  int GetMaxSlope() const { return m_maxSlope; }
+  CCrossoverBank& GetBank(int channel) { return *m_banks[channel]; }
+  const CCrossoverBank& GetBank(int channel) const { return *m_banks[channel]; }
+  // Entry k (0: angular frequency, 1 and 2: its differences) of crossover j's track.
+  float GetTrack(int k, int crossover) const { return m_tracks[k][crossover]; }
+
+private:
+  // Where a split or merge walks the streams of one channel.
+  struct CCursor {
+    int channel;
+    const float* in1;
+    int in1Stride;
+    const float* in2;
+    int in2Stride;
+    float* out1;
+    int out1Stride;
+    float* out2;
+    int out2Stride;
+  };
+
+  // Reads crossover j's track from the variations; returns how many of its
+  // entries move it (0 without variations).
+  int SetUpTrack(int crossover, const IParamsVariations* variations);
+  void AdvanceTrack(int crossover, int entries) {
+    for (int k = entries - 2; k >= 0; --k) m_tracks[k][crossover] += m_tracks[k + 1][crossover];
+  }
+  // Designs crossover j on channel 0 and copies it to the other channels.
+  void DesignCrossover(int crossover);
+  // Designs compensation all-pass i (crossover i + 1's all-pass) on channel 0
+  // and copies it to the other channels.
+  void DesignAllPass(int allPass);
+
+  std::vector<std::unique_ptr<CCrossoverBank>> m_banks;
+  std::vector<float> m_tracks[3];
+  std::vector<CCursor> m_cursors;
+  int m_bandCount;
+  int m_maxSlope;
+  int m_defaultSlope;
+  float m_minFrequency;
+  float m_maxFrequency;
+  int m_bandParamsCount = 0;
+  float m_angularFactor = 0.0f;
+  float m_minOmega = 0.0f;
+  float m_maxOmega = 0.0f;
+};
+
+}  // namespace DSP
+}  // namespace Audio
+}  // namespace Nimbal

@@ -1,0 +1,452 @@
+#include "Nimbal/Audio/DSP/MultibandFromFilterBase.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "Nimbal/Audio/DSP/LegacyPresets.h"
+#include "Nimbal/Audio/DSP/ProcessInfo.h"
+#include "Nimbal/Core/Dirty.h"
+#include "Nimbal/CoreUtilities/Collection.h"
+#include "Nimbal/DataModel/Objects/EnumToText.h"
+#include "Nimbal/DataModel/Objects/ParamInfo.h"
+#include "Nimbal/DataModel/Objects/ParamValueToText.h"
+
+namespace Nimbal {
+namespace Audio {
+namespace DSP {
+
+using DataModel::Objects::CEnumToText;
+using DataModel::Objects::CParamInfo;
+using DataModel::Objects::CParamValueToText;
+using DataModel::Objects::IConstParamInfo;
+
+namespace {
+
+using DirtyCollection = CoreUtilities::TCollection<Core::CDirty, Core::IDirty>;
+
+DirtyCollection& EmptyCurveFlags() {
+  static DirtyCollection flags(0, nullptr);
+  return flags;
+}
+
+DirtyCollection& EmptySurfaceFlags() {
+  static DirtyCollection flags(0, nullptr);
+  return flags;
+}
+
+Core::CCharString Format(const char* format, int a, int b = 0) {
+  char text[64];
+  std::snprintf(text, sizeof text, format, a, b);
+  return Core::CCharString(text);
+}
+
+Core::CCharString Prefixed(int band, const char* name) {
+  Core::CCharString text = Format("B%d ", band + 1);
+  text.Append(name);
+  return text;
+}
+
+}  // namespace
+
+float DefaultCrossoverFrequency(int crossover, int bandCount, float maxFrequency, int digits) {
+  const int half = bandCount / 2;
+  double f;
+  if (crossover < half) {
+    const float p = static_cast<float>(2 * crossover) / static_cast<float>(bandCount);
+    f = std::pow(80.0, 1.0 - p) * std::pow(22000.0, static_cast<double>(p));
+  } else {
+    const float p0 = static_cast<float>(2 * (half - 1)) / static_cast<float>(bandCount);
+    const float k = static_cast<float>(2 * (crossover + 1 - half)) / static_cast<float>(bandCount);
+    const double top = maxFrequency;
+    const float m = static_cast<float>(std::pow(80.0, 1.0 - p0) * std::pow(top, static_cast<double>(p0)));
+    f = std::pow(static_cast<double>(m), 1.0 - k) * std::pow(top, static_cast<double>(k));
+  }
+  const float rounded = static_cast<float>(f);
+  if (!(rounded > 0.0f) || !std::isfinite(rounded) || digits <= 0) return rounded;
+  const int t = static_cast<int>(std::log10(rounded) + 1.0);
+  const double d = std::pow(10.0, digits - t);
+  return static_cast<float>(std::floor(rounded * d + 0.5) / d);
+}
+
+int ActiveBandCountFrom(float value, int bandCount) {
+  if (!std::isfinite(value)) return (bandCount + 1) / 2;
+  if (value < 1.0f) return 1;
+  if (value >= static_cast<float>(bandCount)) return bandCount;
+  return static_cast<int>(value);
+}
+
+void BuildMultibandParamsInfo(CMultibandParamInfos& infos, bool bypass, bool mute, bool solo, float minFrequency,
+                              float maxFrequency, int digits, int maxSlope, int defaultSlope,
+                              const IFilter::ConstParamsInfo& bandParams, int bandCount) {
+  const int p = bandParams.GetCount();
+  const int switches = (bypass ? 1 : 0) + (mute ? 1 : 0) + (solo ? 1 : 0);
+  const int first = infos.GetCount();
+  const int added = (p + switches + 2) * bandCount - 1;
+  infos.GetVector().Resize(first + added, false);
+
+  Core::CCharString slopeTexts;
+  for (int k = 1; k <= maxSlope; ++k) {
+    if (k > 1) slopeTexts.Append(";");
+    slopeTexts.Append(Format("%d dB/oct", 6 * k).GetString());
+  }
+
+  int index = first;
+  auto next = [&]() -> CParamInfo& {
+    CParamInfo& info = infos.GetVector()[index++];
+    info.CopyFrom(CParamInfo(2, 0.0f, 0.0f, 0.0f, "", "", ""));
+    return info;
+  };
+
+  CParamInfo& bands = next();
+  bands.SetName("Bands");
+  bands.SetType(1);
+  bands.SetMin(1.0f);
+  bands.SetMax(static_cast<float>(bandCount));
+  bands.SetDefault(static_cast<float>((bandCount + 1) / 2));
+  bands.SetValueToText(new CParamValueToText("%.0f", false, "{value}"), true);
+
+  const char* const switchNames[] = {"Bypass", "Mute", "Solo"};
+  const bool switchOn[] = {bypass, mute, solo};
+  for (int j = 0; j < bandCount; ++j) {
+    for (int s = 0; s < 3; ++s) {
+      if (!switchOn[s]) continue;
+      CParamInfo& info = next();
+      info.SetName(Prefixed(j, switchNames[s]).GetString());
+      info.SetType(0);
+      info.SetMin(0.0f);
+      info.SetMax(1.0f);
+      info.SetDefault(0.0f);
+      info.SetValueToText(new CEnumToText("Off;On", 0), true);
+    }
+    for (int i = 0; i < p; ++i) {
+      CParamInfo& info = infos.GetVector()[index++];
+      info.CopyFrom(bandParams.GetAt(i));
+      info.SetName(Prefixed(j, bandParams.GetAt(i).GetName()).GetString());
+    }
+    if (j == bandCount - 1) break;
+
+    CParamInfo& frequency = next();
+    frequency.SetName(Format("Freq %d-%d", j + 1, j + 2).GetString());
+    frequency.SetType(2);
+    frequency.SetUnit("Hz");
+    frequency.SetMin(minFrequency);
+    frequency.SetMax(maxFrequency);
+    frequency.SetDefault(DefaultCrossoverFrequency(j, bandCount, maxFrequency, digits));
+    frequency.SetValueToText(new CParamValueToText("%.0f", false, "{value}"), true);
+
+    CParamInfo& slope = next();
+    slope.SetName(Format("Slope %d-%d", j + 1, j + 2).GetString());
+    slope.SetType(1);
+    slope.SetMin(1.0f);
+    slope.SetMax(static_cast<float>(maxSlope));
+    slope.SetDefault(static_cast<float>(defaultSlope));
+    slope.SetValueToText(new CEnumToText(slopeTexts.GetString(), 1), true);
+  }
+}
+
+void BuildMultibandOutputParamsInfo(CMultibandParamInfos& infos, const IFilter::ConstParamsInfo& bandOutputs,
+                                    int bandCount) {
+  const int q = bandOutputs.GetCount();
+  int index = infos.GetCount();
+  infos.GetVector().Resize(index + q * bandCount, false);
+  for (int b = 0; b < bandCount; ++b) {
+    for (int i = 0; i < q; ++i) {
+      CParamInfo& info = infos.GetVector()[index++];
+      info.CopyFrom(bandOutputs.GetAt(i));
+      info.SetName(Prefixed(b, bandOutputs.GetAt(i).GetName()).GetString());
+    }
+  }
+}
+
+CMultibandFilterBase::CMultibandFilterBase(const CSettings& settings, IFilter* const* bands)
+    : m_settings(settings),
+      m_bands(bands, bands + std::max(settings.bandCount, 1)),
+      m_inputChannels(bands[0]->GetProcessInfo().GetInputs().GetCount()),
+      m_outputChannels(bands[0]->GetProcessInfo().GetOutputs().GetCount()),
+      m_crossFaders(std::max(settings.bandCount, 1)),
+      m_crossovers(m_inputChannels, std::max(settings.bandCount, 1), settings.maxSlope, settings.defaultSlope,
+                   settings.minFrequency, settings.maxFrequency),
+      m_outputValues(bands[0]->GetOutputParamsInfo().GetCount() * std::max(settings.bandCount, 1), nullptr),
+      m_activeBands(std::max(settings.bandCount, 1)) {
+  m_settings.bandCount = std::max(settings.bandCount, 1);
+  const int n = m_settings.bandCount;
+  for (int j = 0; j < n; ++j) m_bypassManagers.emplace_back(new CFilterBypassManager());
+  m_stringOutputs.GetVector().Resize(bands[0]->GetStringOutputsInfo().GetCount() * n, false);
+  // The slices are placed before Init, so that values handed over early reach
+  // the right parameters.
+  m_bandParamsCount = bands[0]->GetParamsInfo().GetCount();
+  m_crossovers.SetBandParamsCount(m_bandParamsCount);
+
+  BuildMultibandParamsInfo(m_paramsInfo, true, true, true, m_settings.minFrequency, m_settings.maxFrequency, 2,
+                           m_settings.maxSlope, m_settings.defaultSlope, bands[0]->GetParamsInfo(), n);
+  BuildMultibandOutputParamsInfo(m_outputParamsInfo, bands[0]->GetOutputParamsInfo(), n);
+  InitCommon();
+}
+
+CMultibandFilterBase::CMultibandFilterBase(const CMultibandFilterBase& other, IFilter* const* bands)
+    : IFilter(),
+      m_settings(other.m_settings),
+      m_bands(bands, bands + other.m_settings.bandCount),
+      m_inputChannels(other.m_inputChannels),
+      m_outputChannels(other.m_outputChannels),
+      m_crossFaders(other.m_crossFaders),
+      m_crossovers(other.m_inputChannels, other.m_settings.bandCount, other.m_settings.maxSlope,
+                   other.m_settings.defaultSlope, other.m_settings.minFrequency, other.m_settings.maxFrequency),
+      m_paramsInfo(other.m_paramsInfo),
+      m_outputParamsInfo(other.m_outputParamsInfo),
+      m_stringOutputsInfo(other.m_stringOutputsInfo),
+      m_curveOutputsInfo(other.m_curveOutputsInfo),
+      m_surfaceOutputsInfo(other.m_surfaceOutputsInfo),
+      m_outputValues(other.m_outputValues),
+      m_responsesDirty(other.m_responsesDirty),
+      m_activeBands(other.m_activeBands),
+      m_tailActive(other.m_tailActive),
+      m_sampleRate(other.m_sampleRate),
+      m_bandParamsCount(other.m_bandParamsCount),
+      m_maxBlockSize(other.m_maxBlockSize) {
+  for (const auto& manager : other.m_bypassManagers) m_bypassManagers.emplace_back(new CFilterBypassManager(*manager));
+  m_stringOutputs.GetVector().Resize(other.m_stringOutputs.GetCount(), false);
+  m_crossovers.SetSampleRate(m_sampleRate);
+  m_crossovers.SetBandParamsCount(m_bandParamsCount);
+  InitCommon();
+  if (m_sampleRate != 0.0) PrepareBuffers();
+}
+
+CMultibandFilterBase::~CMultibandFilterBase() {}
+
+void CMultibandFilterBase::InitCommon() {
+  m_remainder.GetVector().Resize(m_inputChannels, false);
+  m_bandInput.GetVector().Resize(m_inputChannels, false);
+  m_bandOutput.GetVector().Resize(m_outputChannels, false);
+  m_responsesDirty = true;
+  CollectBandOutputs();
+}
+
+void CMultibandFilterBase::PrepareBuffers() {
+  for (CDynamicAudioStreams* streams : {&m_remainder, &m_bandInput, &m_bandOutput}) {
+    for (int c = 0; c < streams->GetCount(); ++c) streams->GetVector()[c].Reserve(m_maxBlockSize);
+  }
+  for (int j = 0; j < m_settings.bandCount; ++j) m_bypassManagers[j]->Prepare(*m_bands[j], m_maxBlockSize);
+  m_bandVariations.Reserve(3, m_bandParamsCount);
+}
+
+void CMultibandFilterBase::SizeStreams(int samples) {
+  for (CDynamicAudioStreams* streams : {&m_remainder, &m_bandInput, &m_bandOutput}) {
+    for (int c = 0; c < streams->GetCount(); ++c) streams->GetVector()[c].SetSamplesCount(samples);
+  }
+}
+
+const DataModel::Objects::IConstProductInfo& CMultibandFilterBase::GetProductInfo() const {
+  return m_bands[0]->GetProductInfo();
+}
+
+const IProcessInfo& CMultibandFilterBase::GetProcessInfo() const { return m_bands[0]->GetProcessInfo(); }
+
+IOutputDataSync* CMultibandFilterBase::GetOutputDataSync() { return m_bands[0]->GetOutputDataSync(); }
+
+void CMultibandFilterBase::SetMaxBlockSize(int samples) {
+  m_maxBlockSize = samples > 0 ? samples : 0;
+  for (IFilter* band : m_bands) band->SetMaxBlockSize(samples);
+}
+
+void CMultibandFilterBase::Init(double sampleRate, bool& ok) {
+  m_sampleRate = sampleRate;
+  m_tailActive = false;
+  m_crossovers.SetSampleRate(sampleRate);
+  for (IFilter* band : m_bands) band->Init(sampleRate, ok);
+  m_bandParamsCount = m_bands[0]->GetParamsInfo().GetCount();
+  m_crossovers.SetBandParamsCount(m_bandParamsCount);
+  for (int j = 0; j < m_settings.bandCount; ++j) {
+    m_bypassManagers[j]->SetSampleRate(sampleRate);
+    m_bypassManagers[j]->SetFadeTime(kFadeMilliseconds);
+    m_crossFaders[j].SetSampleRate(sampleRate);
+    m_crossFaders[j].SetFadeTime(kFadeMilliseconds);
+  }
+  PrepareBuffers();
+  if (ok) {
+    const ParamsInfo& infos = GetParamsInfo();
+    CParamsValues defaults(infos.GetCount(), nullptr);
+    for (int i = 0; i < defaults.GetCount(); ++i) defaults.SetValue(i, infos.GetAt(i).GetDefault());
+    SetParamsValues(defaults);
+  }
+}
+
+void CMultibandFilterBase::ReleaseResources() {
+  for (CDynamicAudioStreams* streams : {&m_remainder, &m_bandInput, &m_bandOutput}) {
+    const int count = streams->GetCount();
+    streams->GetVector().Resize(0, true);
+    streams->GetVector().Resize(count, false);
+  }
+  for (IFilter* band : m_bands) band->ReleaseResources();
+}
+
+void CMultibandFilterBase::SetParamsValues(const Containers::IConstValueVector<float>& values) {
+  const int count = values.GetCount();
+  const int p = m_bandParamsCount;
+  CConstParamsValuesDeMux slice(values);
+  for (int j = 0; j < m_settings.bandCount; ++j) {
+    const int first = 4 + j * (p + 5);
+    slice.SetRange(first, std::max(0, std::min(p, count - first)));
+    m_bands[j]->SetParamsValues(slice);
+  }
+  UpdateCrossovers(values);
+}
+
+void CMultibandFilterBase::UpdateCrossovers(const Containers::IConstValueVector<float>& values) {
+  const int count = values.GetCount();
+  const int stride = m_bandParamsCount + 5;
+  const int n = m_settings.bandCount;
+  auto on = [&](int index) { return index < count && values.GetValue(index) > 0.5f; };
+
+  bool anySolo = false;
+  for (int j = 0; j < n && !anySolo; ++j) anySolo = on(3 + j * stride);
+  for (int j = 0; j < n; ++j) {
+    const bool bypass = on(1 + j * stride);
+    const bool mute = on(2 + j * stride);
+    const bool outsoloed = anySolo && !on(3 + j * stride);
+    m_bypassManagers[j]->SetBypass(bypass || mute || outsoloed);
+    m_crossFaders[j].Select(mute || outsoloed);
+  }
+
+  m_activeBands = ActiveBandCountFrom(count > 0 ? values.GetValue(0) : NAN, n);
+  m_crossovers.UpdateCrossovers(values, m_activeBands);
+  m_responsesDirty = true;
+}
+
+void CMultibandFilterBase::DemuxBandVariations(int band, const IParamsVariations* variations) {
+  m_bandVariations.Resize(0);
+  if (variations == nullptr || variations->GetCount() == 0) return;
+  const int entries = variations->GetCount();
+  const int p = m_bandParamsCount;
+  const int first = 4 + band * (p + 5);
+  m_bandVariations.Resize(entries);
+  m_bandVariations.SetParamsCount(p);
+  for (int v = 0; v < entries; ++v) {
+    const Containers::IConstValueVector<float>& source = variations->GetAt(v);
+    const int available = source.GetCount();
+    CDynamicParamsValues& entry = m_bandVariations.GetAt(v);
+    for (int i = 0; i < p; ++i) entry.SetValue(i, first + i < available ? source.GetValue(first + i) : 0.0f);
+  }
+  m_bandVariations.TrimTrailingZeroVariations();
+}
+
+int CMultibandFilterBase::GetTailSize() const {
+  int tail = 0;
+  for (const IFilter* band : m_bands) tail = std::max(tail, band->GetTailSize());
+  return tail;
+}
+
+int CMultibandFilterBase::GetLatency() const {
+  int latency = m_bands[0]->GetLatency();
+  for (const IFilter* band : m_bands) latency = std::max(latency, band->GetLatency());
+  return latency;
+}
+
+void CMultibandFilterBase::RunBand(int band, const CProcessContext& context, bool tail, bool& sounding) {
+  const int n = context.samplesCount;
+  const int last = m_activeBands - 1;
+  if (band < last) {
+    SplitBand(band, m_remainder, m_bandInput, n, context.variations);
+  } else {
+    CopyStreams(m_remainder, m_bandInput, n);
+  }
+  const bool silent = tail && IsSilent(m_bandInput, kSilenceThreshold);
+  DemuxBandVariations(band, context.variations);
+
+  CProcessContext bandContext;
+  bandContext.inputs = &m_bandInput;
+  bandContext.outputs = &m_bandOutput;
+  bandContext.samplesCount = n;
+  bandContext.variations = &m_bandVariations;
+  bandContext.extra = context.extra;
+  if (!silent) {
+    m_bypassManagers[band]->Process(*m_bands[band], bandContext);
+    sounding = true;
+  } else if (m_bypassManagers[band]->ProcessTail(*m_bands[band], bandContext)) {
+    sounding = true;
+  }
+
+  CEmptyStreams silence(m_outputChannels, n);
+  m_crossFaders[band].Process(m_bandOutput, silence, m_bandOutput, n);
+  if (band == 0) {
+    CopyStreams(m_bandOutput, *context.outputs, n);
+  } else {
+    MergeBand(band - 1, *context.outputs, m_bandOutput, *context.outputs, n, context.variations);
+  }
+}
+
+void CMultibandFilterBase::Process(const CProcessContext& context) {
+  if (context.inputs == nullptr || context.outputs == nullptr) return;
+  if (context.inputs->GetCount() < m_inputChannels || context.outputs->GetCount() < m_outputChannels) return;
+  const int n = std::max(context.samplesCount, 0);
+  m_tailActive = true;
+  SizeStreams(n);
+  CopyStreams(*context.inputs, m_remainder, n);
+  if (context.variations != nullptr && context.variations->GetCount() > 0) {
+    UpdateCrossovers(context.variations->GetAt(0));
+  }
+  CProcessContext block = context;
+  block.samplesCount = n;
+  bool sounding = false;
+  for (int b = 0; b < m_activeBands; ++b) RunBand(b, block, false, sounding);
+}
+
+bool CMultibandFilterBase::ProcessTail(const CProcessContext& context) {
+  if (context.variations != nullptr && context.variations->GetCount() > 0) {
+    UpdateCrossovers(context.variations->GetAt(0));
+  }
+  if (context.outputs == nullptr) return false;
+  const int n = std::max(context.samplesCount, 0);
+  if (!m_tailActive) {
+    // The band filters go on decaying (their meters fall) behind a silent output.
+    for (int b = 0; b < m_activeBands; ++b) {
+      DemuxBandVariations(b, context.variations);
+      CProcessContext bandContext;
+      bandContext.outputs = context.outputs;
+      bandContext.samplesCount = n;
+      bandContext.variations = &m_bandVariations;
+      bandContext.extra = context.extra;
+      m_bypassManagers[b]->ProcessTail(*m_bands[b], bandContext);
+    }
+    ClearStreams(*context.outputs);
+    return false;
+  }
+  if (context.outputs->GetCount() < m_outputChannels) return false;
+  SizeStreams(n);
+  ClearStreams(m_remainder);
+  CProcessContext block = context;
+  block.samplesCount = n;
+  bool any = false;
+  for (int b = 0; b < m_activeBands; ++b) RunBand(b, block, true, any);
+  m_tailActive = any;
+  return any;
+}
+
+void CMultibandFilterBase::CollectBandOutputs() {
+  const int values = m_outputValues.GetCount();
+  const int strings = m_stringOutputs.GetCount();
+  int v = 0;
+  int s = 0;
+  for (IFilter* band : m_bands) {
+    const Containers::IConstValueVector<float>& outputs = band->GetOutputParamsValues();
+    for (int q = 0; q < outputs.GetCount() && v < values; ++q) m_outputValues.SetValue(v++, outputs.GetValue(q));
+    const Containers::IConstValueVector<const char*>& texts = band->GetStringOutputs();
+    for (int i = 0; i < texts.GetCount() && s < strings; ++i) m_stringOutputs.SetValue(s++, texts.GetValue(i));
+  }
+}
+
+void CMultibandFilterBase::UpdateOutputs() {
+  for (IFilter* band : m_bands) band->UpdateOutputs();
+  CollectBandOutputs();
+}
+
+IFilter::DirtyFlags& CMultibandFilterBase::GetCurveOutputsDirty() { return EmptyCurveFlags(); }
+
+IFilter::DirtyFlags& CMultibandFilterBase::GetSurfaceOutputsDirty() { return EmptySurfaceFlags(); }
+
+const ILegacyPresets& CMultibandFilterBase::GetLegacyPresets() const { return CLegacyPresets::GetEmpty(); }
+
+}  // namespace DSP
+}  // namespace Audio
+}  // namespace Nimbal

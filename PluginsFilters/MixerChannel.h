@@ -1,0 +1,91 @@
+#pragma once
+// The per-band channel of the mono mixer: band gain and band meters.
+//
+//   in ──> × gain ──┬──────────────────────────────────────> out
+//                   └──> peak follower ──> hold follower
+//                        (0.6 s release,   (1.5 s hold,
+//                         maximum memory)   0.8 s release)
+//
+// The gain ("Gain", −60 to +60 dB) ramps sample by sample in the decibel domain:
+// entry 0 of the block's variations sets it, entries 1 and 2 become per-sample
+// factors, so the gain follows a straight line (or parabola) in dB without a
+// power function per sample. The meters ("Peak", "Peak Hold", "Max Peak") are
+// published in dB through lookup tables, clamped to −60 … 0 dB (−60 … +10 dB for
+// "Max Peak"). Every crossing of 0.5 by "Reset Max" clears the maximum once.
+// The curve output is the flat response at the current linear gain.
+//
+// Threads as IFilter: Init on the host's set-up thread, the rest on the audio
+// thread; no lock, no allocation and no virtual call in the sample loop.
+
+#include "Nimbal/Audio/DSP/Algorithm/PeakEnvelopeFollower.h"
+#include "Nimbal/Audio/DSP/BaseCoreDSPFilter.h"
+#include "Nimbal/Audio/DSP/ParamsValues.h"
+#include "Nimbal/Containers/PointersValueVector.h"
+#include "Nimbal/Core/Dirty.h"
+#include "Nimbal/CoreUtilities/DynamicCollection.h"
+#include "Nimbal/Math/Constant.h"
+
+namespace PluginsFilters {
+
+class CMixerChannel : public Nimbal::Audio::DSP::CBaseCoreDSPFilter {
+public:
+  using IFilter = Nimbal::Audio::DSP::IFilter;
+
+  CMixerChannel();
+  // Descriptions, rate, reset-max state, curve flag and output values are
+  // copied; the followers start from zero, the gain at unity and the curve at
+  // 0 until the copy's Init.
+  CMixerChannel(const CMixerChannel& other);
+  CMixerChannel& operator=(const CMixerChannel&) = delete;
+  ~CMixerChannel() override;
+
+  IFilter* Clone() const override;                                                              // [main]
+  const Nimbal::DataModel::Objects::IConstProductInfo& GetProductInfo() const override;         // [any]
+  const Nimbal::Audio::DSP::IProcessInfo& GetProcessInfo() const override;                      // [any]
+  // Once initialised: with exactly two values the gain becomes FromdB(values[0])
+  // (held within −60 … +60 dB; not a number keeps the gain); with at least two,
+  // a change of (values[1] > 0.5) clears the maximum.  [audio]
+  void SetParamsValues(const Nimbal::Containers::IConstValueVector<float>& values) override;
+  // Samples until the slower meter has fallen 70 dB after its hold.  [any]
+  int GetTailSize() const override;
+  // Refreshes the curve (dirty when the gain changed) and the three meters.  [audio]
+  void UpdateOutputs() override;
+  const Nimbal::Containers::IConstValueVector<float>& GetOutputParamsValues() const override {  // [audio]
+    return m_outputValues;
+  }
+  const Nimbal::Containers::IConstValueVector<const Nimbal::Math::IFunction&>& GetCurveOutputs() const override {
+    return m_curves;  // [audio]
+  }
+  DirtyFlags& GetCurveOutputsDirty() override { return m_curvesDirty; }  // [audio]
+
+  // The current linear gain.  [audio]
+  float GetGain() const { return m_gains[0]; }
+  const Nimbal::Audio::DSP::Algorithm::TMemPeakEnvelopeFollower<float>& GetPeakFollower() const { return m_peak; }
+  const Nimbal::Audio::DSP::Algorithm::TPeakEnvelopeFollower<float>& GetHoldFollower() const { return m_hold; }
+
+protected:
+  // Follower lengths and coefficients from the sample rate.  [main]
+  void OnInit(bool& ok) override;
+  // Envelopes and hold counters to 0; the maximum stays.  [main]
+  void OnReset() override;
+  // Gain ramp and metering of stream 0.  [audio]
+  void ProcessAudio(const Nimbal::Containers::IVector<Nimbal::Audio::DSP::IAudioStream>& inputs,
+                    Nimbal::Containers::IVector<Nimbal::Audio::DSP::IAudioStream>& outputs, int samples,
+                    const Nimbal::Audio::DSP::IParamsVariations* variations) override;
+
+private:
+  void ApplyParams(const Nimbal::Containers::IConstValueVector<float>& values);
+  void WireCurve();
+
+  // Entry 0 the linear gain; entries 1 and 2 the per-sample factors of the ramp.
+  float m_gains[3];
+  Nimbal::Audio::DSP::Algorithm::TMemPeakEnvelopeFollower<float> m_peak;
+  Nimbal::Audio::DSP::Algorithm::TPeakEnvelopeFollower<float> m_hold;
+  bool m_resetMax;
+  Nimbal::Math::CConstantFunction m_response;
+  Nimbal::Containers::TPointersValueVector<Nimbal::Math::IFunction> m_curves;
+  Nimbal::CoreUtilities::TDynamicCollection<Nimbal::Core::CDirty, Nimbal::Core::IDirty> m_curvesDirty;
+  Nimbal::Audio::DSP::CParamsValues m_outputValues;
+};
+
+}  // namespace PluginsFilters
