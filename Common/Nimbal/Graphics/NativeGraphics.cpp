@@ -2,6 +2,9 @@
 
 #include <new>
 
+#include "Nimbal/Graphics/FontDescription.h"
+#include "Nimbal/Graphics/NativeFont.h"
+
 namespace Nimbal {
 namespace Graphics {
 
@@ -163,6 +166,36 @@ void ReleaseSharedNative(CSharedNativeRecord* record) {
 
 void ReleaseIfNotNull(CNativeObject* object) {
   if (object != nullptr) object->Release();
+}
+
+CNativeFont* CreateNativeFont(const IFontDescription& description) {
+  const char* face = description.GetFace();
+  if (face == nullptr) return nullptr;
+  CNativeFont* font = CNativeFont::CreateWithName(face, description.GetHeight() * 0.75);
+  const bool bold = description.GetWeight() == kFontWeightBold;
+  if (font != nullptr && (description.IsItalic() || description.IsUnderline() || bold)) {
+    const unsigned traits = (bold ? kNativeFontBold : 0) | (description.IsItalic() ? kNativeFontItalic : 0);
+    CNativeFont* styled = font->CreateCopyWithTraits(traits);
+    if (styled != nullptr) {
+      font->Release();
+      font = styled;
+    }
+  }
+  return font;
+}
+
+void ReadNativeFont(const CNativeFont* font, IFontDescription& description) {
+  description.SetUnderline(false);
+  description.SetFlag(false);
+  description.SetQuality(kFontQualityClearType);
+  description.SetEscapement(0.0f);
+  description.SetWidth(0);
+  description.SetFace("");
+  if (font == nullptr) return;
+  description.SetFace(font->GetFamilyName());
+  description.SetHeight(static_cast<int>(font->GetSize() * 1.3333334));
+  description.SetItalic((font->GetTraits() & kNativeFontItalic) != 0);
+  description.SetWeight((font->GetTraits() & kNativeFontBold) != 0 ? kFontWeightBold : kFontWeightNormal);
 }
 
 }  // namespace Graphics

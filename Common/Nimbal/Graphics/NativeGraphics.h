@@ -24,6 +24,9 @@
 namespace Nimbal {
 namespace Graphics {
 
+class IFontDescription;
+class CNativeFont;
+
 const int kMaxBitmapExtent = 32767;
 const size_t kMaxBitmapBytes = size_t(512) << 20;
 
@@ -78,6 +81,15 @@ CNativeImage* CreateImageFromSharedBitmap(CSharedNativeRecord& bitmap);
 // [main] Gives one reference back; at 0 the native object is released and the record deleted.
 void ReleaseSharedNative(CSharedNativeRecord* record);
 void ReleaseIfNotNull(CNativeObject* object);
+
+// [main] A native font for the description: the face at height × 0.75 points;
+// for weight 700 and/or italic (or underline) the face with exactly those traits
+// when the family has one, else the plain face. Null when none can be made.
+CNativeFont* CreateNativeFont(const IFontDescription& description);
+// [main] Overwrites the description from the native font: no underline, flag 0,
+// quality 2, escapement 0, width 0, then face, height (size × 4/3, truncated),
+// italic and weight (700 for bold faces, else 400).
+void ReadNativeFont(const CNativeFont* font, IFontDescription& description);
 
 }  // namespace Graphics
 }  // namespace Nimbal
