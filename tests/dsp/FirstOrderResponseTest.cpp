@@ -4,11 +4,12 @@
 #include <limits>
 #include <memory>
 
-#include "Nimbal/Math/MonoQuadFrequencyResponse.h"
-#include "Nimbal/Math/TodBFunction.h"
+#include "Nimbal/Audio/DSP/Algorithm/MonoQuadFrequencyResponse.h"
+#include "Nimbal/Audio/DSP/Algorithm/TodBFunction.h"
 #include "Nimbal/Runtime/ClassIds.h"
 #include "Nimbal/Runtime/ObjectFactory.h"
 #include "Nimbal/Serialization/MemDataObject.h"
+#include "support/FunctionRegistration.h"
 #include "support/RecordingStream.h"
 
 namespace {
@@ -163,6 +164,14 @@ TEST(TodBFunction, StoresItsRangeAndKeepsWhatIsAbsent) {
   EXPECT_FALSE(other.DeSerialize(partial));
   EXPECT_EQ(-200.0f, other.GetMindB());
   EXPECT_EQ(6.0f, other.GetMaxdB());
+}
+
+TEST(FirstOrderResponseRegistration, ClassesCarryAndAreRegisteredUnderTheTableIdentifiers) {
+  NimbalTest::ExpectFunctionsRegisteredUnderTableIdentifiers({
+      {"Nimbal::Audio::DSP::Algorithm::CMonoQuadGain", CMonoQuadGain::GetStaticClassId()},
+      {"Nimbal::Audio::DSP::Algorithm::CMonoQuadPhaseShift", CMonoQuadPhaseShift::GetStaticClassId()},
+      {"Nimbal::Audio::DSP::Algorithm::CTodBFunction", CTodBFunction::GetStaticClassId()},
+  });
 }
 
 }  // namespace

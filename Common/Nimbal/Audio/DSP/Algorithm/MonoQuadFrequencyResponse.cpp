@@ -1,4 +1,4 @@
-#include "Nimbal/Math/MonoQuadFrequencyResponse.h"
+#include "Nimbal/Audio/DSP/Algorithm/MonoQuadFrequencyResponse.h"
 
 #include <cmath>
 

@@ -1,12 +1,11 @@
-#include "Nimbal/DataModel/ObjectInfo.h"
+#include "Nimbal/Audio/DSP/ProcessInfo.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "Nimbal/Audio/DSP/ProcessInfo.h"
-#include "Nimbal/Core/Command.h"
+#include "support/NameRecorder.h"
 
 using Nimbal::Audio::DSP::CInputInfo;
 using Nimbal::Audio::DSP::CInputInfoCollection;
@@ -16,96 +15,8 @@ using Nimbal::Audio::DSP::CProcessInfo;
 using Nimbal::Audio::DSP::IInputInfo;
 using Nimbal::Audio::DSP::IOutputInfo;
 using Nimbal::Audio::DSP::IProcessInfo;
-using Nimbal::DataModel::CObjectInfo;
-using Nimbal::DataModel::IConstObjectInfo;
-using Nimbal::DataModel::IObjectInfo;
-
-namespace {
-
-// Counts notifications and remembers the name the description had at each.
-class CNameRecorder : public Nimbal::Core::ICommand {
-public:
-  explicit CNameRecorder(const IConstObjectInfo& info) : m_info(info) { info.GetChangedEvent().Connect(this); }
-  void Execute() override { names.push_back(m_info.GetName()); }
-  int Count() const { return static_cast<int>(names.size()); }
-  std::vector<std::string> names;
-
-private:
-  const IConstObjectInfo& m_info;
-};
-
-template <class Vector>
-std::vector<std::string> Names(const Vector& vector) {
-  std::vector<std::string> names;
-  for (int i = 0; i < vector.GetCount(); ++i) names.push_back(vector.GetAt(i).GetName());
-  return names;
-}
-
-}  // namespace
-
-TEST(ObjectInfo, UnsetTextsReadAsEmpty) {
-  CObjectInfo info(nullptr, nullptr);
-  EXPECT_STREQ("", info.GetName());
-  EXPECT_STREQ("", info.GetComment());
-  info.SetName("Gain");
-  info.SetComment("Band gain");
-  EXPECT_STREQ("Gain", info.GetName());
-  EXPECT_STREQ("Band gain", info.GetComment());
-  info.SetName(nullptr);
-  ASSERT_NE(nullptr, info.GetName());
-  EXPECT_STREQ("", info.GetName());
-  EXPECT_STREQ("Band gain", info.GetComment());
-}
-
-TEST(ObjectInfo, EverySetNotifiesAlsoWithoutChange) {
-  CObjectInfo info("Gain", "dB");
-  CNameRecorder recorder(info);
-  IObjectInfo& writable = info;
-  writable.SetName("Gain");
-  writable.SetName("Gain");
-  writable.SetComment("dB");
-  // Setting a text from its own getter keeps it.
-  writable.SetName(info.GetName());
-  writable.SetComment(info.GetComment());
-  EXPECT_EQ(5, recorder.Count());
-  EXPECT_STREQ("Gain", info.GetName());
-  EXPECT_STREQ("dB", info.GetComment());
-}
-
-TEST(ObjectInfo, CopyFromTakesBothTextsAndNotifiesOnce) {
-  CObjectInfo source("Freq", "Crossover frequency");
-  CObjectInfo target("Old", "old");
-  CNameRecorder recorder(target);
-  target.CopyFrom(source);
-  EXPECT_EQ((std::vector<std::string>{"Freq"}), recorder.names);
-  EXPECT_STREQ("Crossover frequency", target.GetComment());
-
-  // Assignment from any description is CopyFrom.
-  CObjectInfo unset(nullptr, nullptr);
-  const IConstObjectInfo& other = unset;
-  target = other;
-  EXPECT_EQ(2, recorder.Count());
-  EXPECT_STREQ("", target.GetName());
-  EXPECT_STREQ("", target.GetComment());
-
-  // Copying onto itself keeps the texts.
-  source.CopyFrom(source);
-  EXPECT_STREQ("Freq", source.GetName());
-  EXPECT_STREQ("Crossover frequency", source.GetComment());
-}
-
-TEST(ObjectInfo, CopyIsIndependentOfItsSource) {
-  CObjectInfo source("Mute", "");
-  CNameRecorder sourceRecorder(source);
-  CObjectInfo copy(source);
-  copy.SetName("Solo");
-  EXPECT_STREQ("Mute", source.GetName());
-  EXPECT_EQ(0, sourceRecorder.Count());
-  CNameRecorder copyRecorder(copy);
-  source.SetName("Bypass");
-  EXPECT_EQ(0, copyRecorder.Count());
-  EXPECT_STREQ("Solo", copy.GetName());
-}
+using NimbalTest::CNameRecorder;
+using NimbalTest::Names;
 
 TEST(ChannelInfo, DefaultChannelsAreNamedInAndOut) {
   CInputInfo input;

@@ -5,16 +5,17 @@
 #include <string>
 #include <vector>
 
-#include "FilterParamsSupport.h"
 #include "Nimbal/Audio/DSP/Filters/PeakMeter.h"
 #include "Nimbal/DataModel/Objects/ParamInfo.h"
 #include "Nimbal/DataModel/Objects/ProductInfo.h"
 #include "support/AllocationCounter.h"
+#include "support/AudioBuffers.h"
+#include "support/FilterParams.h"
 
 namespace {
 
 using namespace Nimbal::Audio::DSP;
-using FiltersTest::CChannels;
+using NimbalTest::CAudioBuffers;
 using Filters::CPeakMeter;
 
 constexpr double kRate = 44100.0;
@@ -22,13 +23,13 @@ constexpr double kRate = 44100.0;
 constexpr float kLevelTolerancedB = 0.05f;
 
 std::string TextOf(const Nimbal::DataModel::Objects::IConstParamInfo& info, float value) {
-  return FiltersTest::ValueText(info, value);
+  return NimbalTest::ValueText(info, value);
 }
 
 // A one-channel meter at 44.1 kHz with the mono chain's settings.
 class PeakMeterTest : public testing::Test {
 protected:
-  PeakMeterTest() : values(FiltersTest::DefaultValues(meter)) {}
+  PeakMeterTest() : values(NimbalTest::DefaultValues(meter)) {}
 
   void SetUp() override {
     bool ok = true;
@@ -40,9 +41,9 @@ protected:
   void Feed(float level, int n) {
     while (n > 0) {
       const int block = n < 4096 ? n : 4096;
-      CChannels in(1, block, level);
-      CChannels out(1, block);
-      FiltersTest::ProcessBlock(meter, in, out);
+      CAudioBuffers in(1, block, level);
+      CAudioBuffers out(1, block);
+      NimbalTest::ProcessBlock(meter, in, out);
       n -= block;
     }
   }
@@ -123,7 +124,7 @@ TEST(PeakMeterChannelsTest, NamesEveryChannelsOutputsWithItsIndex) {
   const CPeakMeter meter(settings);
   const std::vector<std::string> expected = {"Peak(0)", "Peak Hold(0)", "Peak Max(0)", "Clipped(0)",
                                              "Peak(1)", "Peak Hold(1)", "Peak Max(1)", "Clipped(1)"};
-  EXPECT_EQ(expected, FiltersTest::OutputNames(meter));
+  EXPECT_EQ(expected, NimbalTest::OutputNames(meter));
   // Each meter describes its outputs with its own floor.
   EXPECT_EQ(-90.0f, meter.GetOutputParamsInfo().GetAt(5).GetMin());
   EXPECT_EQ(2, meter.GetProcessInfo().GetInputs().GetCount());
@@ -240,11 +241,11 @@ TEST_F(PeakMeterTest, ResetTriggersClearOnEveryCrossingOfOneHalf) {
 
 TEST_F(PeakMeterTest, ParametersOfABlockComeFromItsFirstVariation) {
   values.SetValue(CPeakMeter::kHoldResetSpeed, 0.0f);
-  CDynamicParamsVariations variations = FiltersTest::HoldValues(values);
-  CChannels in(1, 64, 0.0f);
+  CDynamicParamsVariations variations = NimbalTest::HoldValues(values);
+  CAudioBuffers in(1, 64, 0.0f);
   in.At(0, 0) = 1.0f;
-  CChannels out(1, 64);
-  FiltersTest::ProcessBlock(meter, in, out, &variations);
+  CAudioBuffers out(1, 64);
+  NimbalTest::ProcessBlock(meter, in, out, &variations);
   EXPECT_EQ(0, meter.GetHoldFollower().GetReleaseSamples());
   EXPECT_EQ(1.0f, meter.GetHoldFollower().GetReleaseCoefficient());
 }
@@ -300,7 +301,7 @@ TEST_F(PeakMeterTest, OutOfRangeAndMissingNumbersStayWithinTheParameterRanges) {
 
 TEST_F(PeakMeterTest, ShortValueListsAndMissingInputsChangeNothing) {
   CPeakMeter fresh;
-  CParamsValues defaults = FiltersTest::DefaultValues(fresh);
+  CParamsValues defaults = NimbalTest::DefaultValues(fresh);
   fresh.SetParamsValues(defaults);  // not initialised: no rate yet
   EXPECT_EQ(0, fresh.GetPeakFollower().GetReleaseSamples());
 
@@ -308,9 +309,9 @@ TEST_F(PeakMeterTest, ShortValueListsAndMissingInputsChangeNothing) {
   meter.SetParamsValues(six);
   EXPECT_EQ(17640, meter.GetPeakFollower().GetReleaseSamples());
 
-  CChannels none(0, 16);
-  CChannels out(1, 16);
-  FiltersTest::ProcessBlock(meter, none, out);
+  CAudioBuffers none(0, 16);
+  CAudioBuffers out(1, 16);
+  NimbalTest::ProcessBlock(meter, none, out);
   EXPECT_EQ(-60.0f, Output(CPeakMeter::kPeak));
 }
 
@@ -320,9 +321,9 @@ TEST_F(PeakMeterTest, CloneCarriesTheStateAndThenGoesItsOwnWay) {
   clone->UpdateOutputs();
   EXPECT_EQ(Output(CPeakMeter::kPeak), clone->GetOutputParamsValues().GetValue(CPeakMeter::kPeak));
 
-  CChannels loud(1, 8, 0.9f);
-  CChannels out(1, 8);
-  FiltersTest::ProcessBlock(*clone, loud, out);
+  CAudioBuffers loud(1, 8, 0.9f);
+  CAudioBuffers out(1, 8);
+  NimbalTest::ProcessBlock(*clone, loud, out);
   clone->UpdateOutputs();
   EXPECT_NEAR(20.0f * std::log10(0.9f), clone->GetOutputParamsValues().GetValue(CPeakMeter::kPeakMax), 1e-3f);
   EXPECT_NEAR(-6.0206f, Output(CPeakMeter::kPeakMax), 1e-3f);
@@ -334,8 +335,8 @@ TEST_F(PeakMeterTest, ReadsStridedChannelsAndAllocatesNothingPerBlock) {
   CAudioStream stream;
   stream.Set(interleaved.data(), 512, 2, false);
   CAudioStreams inputs(1, &stream, false);
-  CChannels out(1, 256);
-  CDynamicParamsVariations variations = FiltersTest::HoldValues(values);
+  CAudioBuffers out(1, 256);
+  CDynamicParamsVariations variations = NimbalTest::HoldValues(values);
   CProcessContext context;
   context.inputs = &inputs;
   context.outputs = &out.Streams();

@@ -1,10 +1,13 @@
-#include "FilterParamsSupport.h"
+#include "support/FilterParams.h"
 
 #include <gtest/gtest.h>
 
 #include "Nimbal/DataModel/Objects/ParamInfo.h"
 
-namespace FiltersTest {
+namespace NimbalTest {
+
+using Nimbal::Audio::DSP::CParamsValues;
+using Nimbal::Audio::DSP::IFilter;
 
 namespace {
 
@@ -45,16 +48,12 @@ void SetParam(CParamsValues& values, const IFilter& filter, const char* name, fl
   values.SetValue(index, value);
 }
 
-CDynamicParamsVariations HoldValues(const Nimbal::Containers::IConstValueVector<float>& values) {
-  return MakeVariations({ReadValues(values)});
+std::string ValueText(const Nimbal::DataModel::Objects::IConstParamInfo& info, float value) {
+  char* text = nullptr;
+  info.GetValueToText()->ToText(value, &text);
+  std::string result = text != nullptr ? text : "";
+  delete[] text;
+  return result;
 }
 
-bool ProcessTailBlock(IFilter& filter, CChannels& out, const IParamsVariations* variations) {
-  CProcessContext context;
-  context.outputs = &out.Streams();
-  context.samplesCount = out.GetSamples();
-  context.variations = variations;
-  return filter.ProcessTail(context);
-}
-
-}  // namespace FiltersTest
+}  // namespace NimbalTest

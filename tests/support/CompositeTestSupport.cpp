@@ -1,4 +1,4 @@
-#include "CompositeTestSupport.h"
+#include "support/CompositeTestSupport.h"
 
 #include "Nimbal/Serialization/TypeSerializer.h"
 #include "support/RecordingStream.h"

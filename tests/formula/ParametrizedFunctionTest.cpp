@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "CompositeTestSupport.h"
+#include "support/CompositeTestSupport.h"
 #include "Nimbal/Containers/Iterator.h"
 #include "Nimbal/Math/ParametrizedFunction.h"
 #include "Nimbal/SkinEngine/Formula/FormulaCompiler.h"

@@ -1,4 +1,4 @@
-#include "Nimbal/Math/TodBFunction.h"
+#include "Nimbal/Audio/DSP/Algorithm/TodBFunction.h"
 
 #include <cmath>
 
