@@ -78,9 +78,7 @@ TEST(ThreadCrossing, ProxyCollectsFromAnotherThreadAndPublishesOnItsOwn) {
   auto param = MakeParam(0, 1000, 0);
   CConstCaptureParamTimerProxy proxy(*param, &timers);
   CEventRecorder recorder;
-  proxy.GetBeginCaptureEventProvider().Connect(recorder.Listener("begin"));
-  proxy.GetValueChangedEventProvider().Connect(recorder.Listener("value"));
-  proxy.GetEndCaptureEventProvider().Connect(recorder.Listener("end"));
+  NimbalTest::ListenToValueAndCapture(proxy, recorder);
   std::atomic<bool> done{false};
   std::thread writer([&] {
     for (int i = 1; i <= 1000; ++i) {

@@ -44,9 +44,7 @@ TEST(TimerProxy, PublishesWhatHappenedBetweenTwoTicks) {
     auto param = MakeParam(0, 10, 0);
     CConstCaptureParamTimerProxy proxy(*param, &timers);
     CEventRecorder recorder;
-    proxy.GetBeginCaptureEventProvider().Connect(recorder.Listener("begin"));
-    proxy.GetValueChangedEventProvider().Connect(recorder.Listener("value"));
-    proxy.GetEndCaptureEventProvider().Connect(recorder.Listener("end"));
+    NimbalTest::ListenToValueAndCapture(proxy, recorder);
     c.between(*param);
     EXPECT_EQ("", recorder.Log()) << c.name;
     timers.Advance(50);
@@ -59,9 +57,7 @@ TEST(TimerProxy, EndOfCaptureComesAfterTheValueAndPauseDefersTheDifference) {
   auto param = MakeParam(0, 10, 0);
   CConstCaptureParamTimerProxy proxy(*param, &timers);
   CEventRecorder recorder;
-  proxy.GetBeginCaptureEventProvider().Connect(recorder.Listener("begin"));
-  proxy.GetValueChangedEventProvider().Connect(recorder.Listener("value"));
-  proxy.GetEndCaptureEventProvider().Connect(recorder.Listener("end"));
+  NimbalTest::ListenToValueAndCapture(proxy, recorder);
   param->BeginCapture();
   timers.Advance(50);
   proxy.SetPaused(true);
@@ -81,9 +77,7 @@ TEST(TimerProxy, WritesThroughTheProxyAreAnnouncedOnceAtOnce) {
   auto param = MakeParam(0, 10, 0);
   CCaptureParamTimerProxy proxy(*param, &timers);
   CEventRecorder recorder;
-  proxy.GetBeginCaptureEventProvider().Connect(recorder.Listener("begin"));
-  proxy.GetValueChangedEventProvider().Connect(recorder.Listener("value"));
-  proxy.GetEndCaptureEventProvider().Connect(recorder.Listener("end"));
+  NimbalTest::ListenToValueAndCapture(proxy, recorder);
   proxy.BeginCapture();
   proxy.SetValue(6);
   proxy.EndCapture();

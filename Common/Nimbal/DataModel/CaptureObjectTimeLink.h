@@ -21,6 +21,7 @@
 #include "Nimbal/Core/Command.h"
 #include "Nimbal/Core/RefreshTime.h"
 #include "Nimbal/DataModel/CaptureObjectLink.h"
+#include "Nimbal/DataModel/PeriodicTimer.h"
 #include "Nimbal/DataModel/TimingBounds.h"
 #include "Nimbal/System/Clock.h"
 #include "Nimbal/System/TimerProvider.h"
@@ -34,16 +35,16 @@ public:
   static constexpr int kDefaultDurationMs = 250;
   static constexpr int kDefaultRefreshTimeMs = 50;
 
-  // Stops the timer; a capture still forwarded is ended by the base link.
-  ~TCaptureObjectTimeLink() override { StopTimer(); }
+  // The timer (the last member) stops first; a capture still forwarded is
+  // ended by the base link.
+  ~TCaptureObjectTimeLink() override {}
 
   // Restarts the timer with the clamped period when it changes.  [timer thread]
   void SetRefreshTime(int ms) override {
     ms = ClampRefreshTime(ms);
     if (ms == m_refreshTime) return;
     m_refreshTime = ms;
-    StopTimer();
-    StartTimer();
+    m_timer.Start(ms);
   }
   int GetRefreshTime() override { return m_refreshTime; }  // [timer thread]
   // Clamped to 0 .. kMaxDurationMs.  [timer thread]
@@ -62,12 +63,11 @@ protected:
         m_animating(false),
         m_inAnimationStep(false),
         m_endCapturePending(false),
-        m_timers(timers),
         m_duration(kDefaultDurationMs),
         m_refreshTime(kDefaultRefreshTimeMs),
-        m_timerCommand(this, &TCaptureObjectTimeLink::OnTimer) {
-    StopTimer();
-    StartTimer();
+        m_timerCommand(this, &TCaptureObjectTimeLink::OnTimer),
+        m_timer(timers, m_timerCommand) {
+    m_timer.Start(m_refreshTime);
   }
 
   // Takes the start and end of a new animation; false when there is nothing to do.
@@ -116,24 +116,15 @@ protected:
   }
 
 private:
-  void StartTimer() {
-    if (m_timers != nullptr) m_timers->SetTimer(m_refreshTime, &m_timerCommand);
-  }
-  void StopTimer() {
-    if (m_timers == nullptr) return;
-    Core::ICommand* command = &m_timerCommand;
-    m_timers->KillTimer(command, false);
-  }
-
   const System::IClock& m_clock;
   double m_startMs;
   bool m_animating;
   bool m_inAnimationStep;
   bool m_endCapturePending;
-  System::ITimerProvider* m_timers;
   double m_duration;
   int m_refreshTime;
   Core::TCommand<TCaptureObjectTimeLink> m_timerCommand;
+  CPeriodicTimer m_timer;
 };
 
 }  // namespace DataModel

@@ -11,17 +11,17 @@ CConstCaptureParamTimerProxy::CConstCaptureParamTimerProxy(IConstCaptureParam& s
       m_sourceCaptured(false),
       m_valueChangePending(false),
       m_source(source),
-      m_timers(timers),
       m_sourceValueChangedCommand(this, &CConstCaptureParamTimerProxy::OnSourceValueChanged),
       m_timerCommand(this, &CConstCaptureParamTimerProxy::OnTimer),
       m_sourceBeginCaptureCommand(this, &CConstCaptureParamTimerProxy::OnSourceBeginCapture),
       m_sourceEndCaptureCommand(this, &CConstCaptureParamTimerProxy::OnSourceEndCapture),
+      m_timer(timers, m_timerCommand),
       m_running(true),
       m_refreshTime(kDefaultRefreshTimeMs) {
   m_source.GetBeginCaptureEventProvider().Connect(m_sourceBeginCaptureCommand);
   m_source.GetEndCaptureEventProvider().Connect(m_sourceEndCaptureCommand);
   m_source.GetValueChangedEventProvider().Connect(m_sourceValueChangedCommand);
-  if (m_timers != nullptr) m_timers->SetTimer(m_refreshTime, &m_timerCommand);
+  m_timer.Start(m_refreshTime);
   const bool captured = m_source.IsCaptured();
   m_captured.store(captured);
   m_sourceCaptured.store(captured);
@@ -31,19 +31,11 @@ CConstCaptureParamTimerProxy::~CConstCaptureParamTimerProxy() {
   m_source.GetBeginCaptureEventProvider().Disconnect(&m_sourceBeginCaptureCommand);
   m_source.GetEndCaptureEventProvider().Disconnect(&m_sourceEndCaptureCommand);
   m_source.GetValueChangedEventProvider().Disconnect(&m_sourceValueChangedCommand);
-  StopTimer();
-}
-
-void CConstCaptureParamTimerProxy::StopTimer() {
-  if (m_timers == nullptr) return;
-  Core::ICommand* command = &m_timerCommand;
-  m_timers->KillTimer(command, false);
 }
 
 void CConstCaptureParamTimerProxy::SetRefreshTime(int ms) {
   ms = ClampRefreshTime(ms);
-  StopTimer();
-  if (m_timers != nullptr) m_timers->SetTimer(ms, &m_timerCommand);
+  m_timer.Start(ms);
   m_refreshTime = ms;
 }
 

@@ -21,6 +21,7 @@
 #include "Nimbal/Core/Command.h"
 #include "Nimbal/Core/EventProvider.h"
 #include "Nimbal/DataModel/CaptureObjectProxy.h"
+#include "Nimbal/DataModel/PeriodicTimer.h"
 #include "Nimbal/DataModel/Objects/CaptureParam.h"
 #include "Nimbal/System/TimerProvider.h"
 
@@ -69,17 +70,16 @@ private:
   void OnSourceValueChanged() { m_valueChangePending.store(true); }
   void OnSourceBeginCapture() { m_sourceCaptured.store(true); }
   void OnSourceEndCapture() { m_sourceCaptured.store(false); }
-  void StopTimer();
 
   Core::CEventProvider m_valueChanged;
   Core::CEventProvider m_beginCapture;
   Core::CEventProvider m_endCapture;
   IConstCaptureParam& m_source;
-  System::ITimerProvider* m_timers;
   Core::TCommand<CConstCaptureParamTimerProxy> m_sourceValueChangedCommand;
   Core::TCommand<CConstCaptureParamTimerProxy> m_timerCommand;
   Core::TCommand<CConstCaptureParamTimerProxy> m_sourceBeginCaptureCommand;
   Core::TCommand<CConstCaptureParamTimerProxy> m_sourceEndCaptureCommand;
+  CPeriodicTimer m_timer;
   std::atomic<bool> m_running;
   int m_refreshTime;
 };

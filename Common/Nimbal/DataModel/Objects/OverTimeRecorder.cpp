@@ -14,16 +14,16 @@ namespace Objects {
 
 COverTimeRecorder::COverTimeRecorder(System::ITimerProvider* timers, const System::IClock* clock, int refreshTimeMs,
                                      int maxHistory)
-    : m_timers(timers),
-      m_clock(clock != nullptr ? *clock : System::GetSystemClock()),
+    : m_clock(clock != nullptr ? *clock : System::GetSystemClock()),
       m_timerCommand(this, &COverTimeRecorder::OnTimer),
+      m_timer(timers, m_timerCommand),
       m_refreshTime(static_cast<float>(refreshTimeMs)),
       m_durationSeconds(0.0f),
       m_maxHistory(maxHistory),
       m_running(true),
       m_startMs(0.0) {}
 
-COverTimeRecorder::~COverTimeRecorder() { StopTimer(); }
+COverTimeRecorder::~COverTimeRecorder() {}
 
 void COverTimeRecorder::Start(int refreshTimeMs) {
   SetRefreshTime(refreshTimeMs);
@@ -31,17 +31,10 @@ void COverTimeRecorder::Start(int refreshTimeMs) {
   m_startMs = m_clock.GetMilliseconds();
 }
 
-void COverTimeRecorder::StopTimer() {
-  if (m_timers == nullptr) return;
-  Core::ICommand* command = &m_timerCommand;
-  m_timers->KillTimer(command, false);
-}
-
 void COverTimeRecorder::SetRefreshTime(int ms) {
   ms = ClampRefreshTime(ms);
   m_refreshTime = static_cast<float>(ms);
-  StopTimer();
-  if (m_timers != nullptr) m_timers->SetTimer(ms, &m_timerCommand);
+  m_timer.Start(ms);
   ResizeHistory();
 }
 

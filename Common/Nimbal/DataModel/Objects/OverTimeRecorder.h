@@ -23,6 +23,7 @@
 #include "Nimbal/Core/EventProvider.h"
 #include "Nimbal/Core/RefreshTime.h"
 #include "Nimbal/DataModel/CaptureValue.h"
+#include "Nimbal/DataModel/PeriodicTimer.h"
 #include "Nimbal/DataModel/Objects/CaptureCurve.h"
 #include "Nimbal/DataModel/Objects/CaptureParam.h"
 #include "Nimbal/DataModel/Objects/CaptureSurface.h"
@@ -44,7 +45,7 @@ public:
 
   COverTimeRecorder(const COverTimeRecorder&) = delete;
   COverTimeRecorder& operator=(const COverTimeRecorder&) = delete;
-  // Stops the timer.
+  // The timer stops with its member.
   ~COverTimeRecorder() override;
 
   // Clamped; restarts the timer and resizes (empties) the history.  [timer thread]
@@ -83,11 +84,10 @@ protected:
 private:
   void OnTimer();
   void ResizeHistory();
-  void StopTimer();
 
-  System::ITimerProvider* m_timers;
   const System::IClock& m_clock;
   Core::TCommand<COverTimeRecorder> m_timerCommand;
+  CPeriodicTimer m_timer;
   Core::CEventProvider m_valueChanged;
   Core::CEventProvider m_beginCapture;
   Core::CEventProvider m_endCapture;
