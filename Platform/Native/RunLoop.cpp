@@ -124,7 +124,7 @@ void Deliver(CPerform& perform) {
 }
 
 // Runs the work queued so far (not what it queues in turn).
-bool RunQueued(CRunLoop& loop) {
+bool RunQueuedOnce(CRunLoop& loop) {
   std::deque<CPerform> work;
   {
     std::lock_guard<std::mutex> guard(loop.lock);
@@ -132,6 +132,15 @@ bool RunQueued(CRunLoop& loop) {
   }
   for (CPerform& perform : work) Deliver(perform);
   return !work.empty();
+}
+
+// Runs queued work until none is left, including what it queues in turn (in
+// later passes, so a command that queues another sees it run after itself).
+// Bounded, so that work that always queues more cannot hold the loop forever.
+bool RunQueued(CRunLoop& loop) {
+  bool worked = false;
+  for (int pass = 0; pass < 1000 && RunQueuedOnce(loop); ++pass) worked = true;
+  return worked;
 }
 
 CTimer* NextTimer(CRunLoop& loop, const char* mode, double limit) {
