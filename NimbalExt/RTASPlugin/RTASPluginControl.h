@@ -30,6 +30,12 @@ public:
   bool IsContinuous() const override;
   // The parameter's own text for the value; "" when its formatter gives none.
   void GetValueText(char* text, int32_t capacity, int32_t value) const override;
+  // Every parameter control is automatable, in the default orientation, in no
+  // group and enabled.
+  int32_t IsAutomatable(int32_t) const override { return 1; }
+  int32_t GetOrientation() const override { return 0; }
+  int32_t GetGroup() const override { return 0; }
+  int32_t IsEnabled() const override { return 1; }
 
   bool IsOutput() const { return m_output; }
 

@@ -147,6 +147,10 @@ int32_t GetControlInfo(PH_Instance* instance, int32_t index, PH_ControlInfo* inf
   info->default_value = control->GetDefaultValue();
   info->steps = control->GetNumSteps();
   info->continuous = control->IsContinuous() ? 1 : 0;
+  info->automatable = control->IsAutomatable(0) ? 1 : 0;
+  info->enabled = control->IsEnabled() ? 1 : 0;
+  info->orientation = control->GetOrientation();
+  info->group = control->GetGroup();
   return PH_OK;
 }
 

@@ -82,6 +82,10 @@ typedef struct PH_ControlInfo {
   int32_t default_value;
   int32_t steps;      /* -1: continuous */
   int32_t continuous; /* 0 or 1 */
+  int32_t automatable; /* 0 or 1 */
+  int32_t enabled;     /* 0 or 1 */
+  int32_t orientation; /* 0: the host's default */
+  int32_t group;       /* 0: none */
 } PH_ControlInfo;
 
 typedef struct PH_ChunkInfo {

@@ -31,6 +31,15 @@ public:
   virtual bool IsContinuous() const = 0;  // [main]
   // The text of `value`, fitted into `capacity` bytes with its terminator.  [main]
   virtual void GetValueText(char* text, int32_t capacity, int32_t value) const = 0;
+  // Whether the host may record automation of the control in the given
+  // context (the base: always 1).  [main]
+  virtual int32_t IsAutomatable(int32_t context) const { return 1; }
+  // How a host draws the control: orientation 0 is the host's default; group
+  // 0 is no group.  [main]
+  virtual int32_t GetOrientation() const { return 0; }
+  virtual int32_t GetGroup() const { return 0; }
+  // 1 when the user may change the control.  [main]
+  virtual int32_t IsEnabled() const { return 1; }
 
   // The current value as the library keeps it.  [any]
   int32_t GetValue() const { return m_value.load(std::memory_order_relaxed); }
@@ -67,7 +76,7 @@ public:
   bool IsContinuous() const override { return false; }
   void GetValueText(char* text, int32_t capacity, int32_t value) const override;
 
-  bool IsAutomatable() const { return m_automatable; }
+  int32_t IsAutomatable(int32_t) const override { return m_automatable ? 1 : 0; }
   // The value of on or off.  [any]
   static int32_t ValueOf(bool on);
 

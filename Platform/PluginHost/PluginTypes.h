@@ -31,6 +31,8 @@ constexpr int kMaxMIDIEventsPerBlock = PH_MAX_MIDI_EVENTS_PER_BLOCK;
 // A chunk record the plug-in writes: the library's 56-byte header, then the
 // plug-in's data. Capacity is the real length of the memory; the size field is
 // whatever the writer claims, so readers bound every access by the capacity.
+// Records are plain memory views: every operation is [any] for the thread that
+// holds the record.
 class CChunkRecord {
 public:
   CChunkRecord(uint8_t* bytes, int32_t capacity) : m_bytes(bytes), m_capacity(capacity < 0 ? 0 : capacity) {}

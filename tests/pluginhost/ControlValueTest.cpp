@@ -46,6 +46,8 @@ TEST(OnOffControl, UsesWholeRangeSoThatPositiveMeansOn) {
   EXPECT_EQ(INT32_MIN, bypass.GetValue());
   EXPECT_EQ(2, bypass.GetNumSteps());
   EXPECT_FALSE(bypass.IsContinuous());
+  EXPECT_EQ(1, bypass.IsAutomatable(0));
+  EXPECT_EQ(0, CPluginControl_OnOff(1, "Fixed", false, false).IsAutomatable(0));
   EXPECT_EQ(INT32_MAX, bypass.GetValueOfText("On"));
   EXPECT_EQ(INT32_MAX, bypass.GetValueOfText("1"));
   EXPECT_EQ(INT32_MIN, bypass.GetValueOfText("0"));

@@ -92,6 +92,8 @@ TEST_P(HostTest, DescribesControlsNumberedFromOne) {
   ASSERT_TRUE(instance->GetControlInfo(1, &info));
   EXPECT_EQ(FourCharCode("bypa"), info.id);
   EXPECT_EQ(2, info.steps);
+  EXPECT_TRUE(info.automatable);
+  EXPECT_TRUE(info.enabled);
   EXPECT_EQ("Bypass", instance->GetControlName(1));
   EXPECT_EQ("Byp", instance->GetControlName(1, 4));
   EXPECT_EQ("Off", instance->GetValueText(1, INT32_MIN));

@@ -62,6 +62,8 @@ bool CInstance::GetControlInfo(int32_t index, SControlInfo* info) const {
   info->defaultValue = raw.default_value;
   info->steps = raw.steps;
   info->continuous = raw.continuous != 0;
+  info->automatable = raw.automatable != 0;
+  info->enabled = raw.enabled != 0;
   return true;
 }
 

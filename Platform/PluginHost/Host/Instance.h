@@ -28,6 +28,8 @@ struct SControlInfo {
   int32_t defaultValue = 0;
   int32_t steps = 0;
   bool continuous = false;
+  bool automatable = true;
+  bool enabled = true;
 };
 
 struct SChunkInfo {
