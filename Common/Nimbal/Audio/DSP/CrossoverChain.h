@@ -16,6 +16,14 @@
 // is redesigned after every odd sample, once on channel 0 and copied to the
 // other channels; with constant parameters nothing is redesigned in a block.
 //
+// The sections run block-wise: each section goes over a chunk of samples one
+// sample behind the section before it, so that their recurrences overlap
+// instead of waiting on each other; A and C of a crossover share the two lanes
+// of one SSE2 register. Every sample meets the same operations in the same
+// order as in a sample-by-sample cascade, so the results are bit for bit the
+// same. A moving crossover has its coefficient sets for the chunk designed
+// first, after samples 1, 3, 5, … as before, and the sections read them.
+//
 // Values that may come from stored states or controllers are held in range:
 // a slope rounds to an order within 1 ... max slope (not a number: the default
 // slope), and the design frequency stays within the frequency range and below
@@ -48,6 +56,7 @@ public:
                   float maxFrequency);
   CCrossoverChain(const CCrossoverChain&) = delete;
   CCrossoverChain& operator=(const CCrossoverChain&) = delete;
+  ~CCrossoverChain();
 
   // Angular frequency factor = (float)(2π / rate), 0 when the rate is 0.  [main]
   void SetSampleRate(double sampleRate);
@@ -113,11 +122,18 @@ private:
   }
   // Designs crossover j on channel 0 and copies it to the other channels.
   void DesignCrossover(int crossover);
+  // Copies crossover j of channel 0 to the other channels.
+  void CopyCrossoverToOtherChannels(int crossover);
   // Designs compensation all-pass i (crossover i + 1's all-pass) on channel 0
   // and copies it to the other channels.
   void DesignAllPass(int allPass);
 
+  // Chunk buffers and coefficient sets of the block-wise loops, made at
+  // construction so that no block allocates.
+  struct CBlockWork;
+
   std::vector<std::unique_ptr<CCrossoverBank>> m_banks;
+  std::unique_ptr<CBlockWork> m_work;
   std::vector<float> m_tracks[3];
   std::vector<CCursor> m_cursors;
   int m_bandCount;
