@@ -304,17 +304,23 @@ void CMultibandFilterBase::UpdateCrossovers(const Containers::IConstValueVector<
 
   bool anySolo = false;
   for (int j = 0; j < n && !anySolo; ++j) anySolo = on(3 + j * stride);
+  bool switched = false;
   for (int j = 0; j < n; ++j) {
     const bool bypass = on(1 + j * stride);
     const bool mute = on(2 + j * stride);
     const bool outsoloed = anySolo && !on(3 + j * stride);
-    m_bypassManagers[j]->SetBypass(bypass || mute || outsoloed);
-    m_crossFaders[j].Select(mute || outsoloed);
+    const bool bypassed = bypass || mute || outsoloed;
+    const bool silenced = mute || outsoloed;
+    switched = switched || m_bypassManagers[j]->IsBypassed() != bypassed ||
+               m_crossFaders[j].IsSecondSelected() != silenced;
+    m_bypassManagers[j]->SetBypass(bypassed);
+    m_crossFaders[j].Select(silenced);
   }
 
   m_activeBands = ActiveBandCountFrom(count > 0 ? values.GetValue(0) : NAN, n);
-  m_crossovers.UpdateCrossovers(values, m_activeBands);
-  m_responsesDirty = true;
+  // The responses (and the curves drawn from them) are refreshed only when
+  // the crossovers or a band's switching changed.
+  if (m_crossovers.UpdateCrossovers(values, m_activeBands) || switched) m_responsesDirty = true;
 }
 
 void CMultibandFilterBase::DemuxBandVariations(int band, const IParamsVariations* variations) {
@@ -393,6 +399,8 @@ void CMultibandFilterBase::Process(const CProcessContext& context) {
   block.samplesCount = n;
   bool sounding = false;
   for (int b = 0; b < m_activeBands; ++b) RunBand(b, block, false, sounding);
+  // Moving frequencies left new coefficients behind.
+  if (!m_crossovers.IsDesignCurrent()) m_responsesDirty = true;
 }
 
 bool CMultibandFilterBase::ProcessTail(const CProcessContext& context) {
@@ -422,6 +430,7 @@ bool CMultibandFilterBase::ProcessTail(const CProcessContext& context) {
   block.samplesCount = n;
   bool any = false;
   for (int b = 0; b < m_activeBands; ++b) RunBand(b, block, true, any);
+  if (!m_crossovers.IsDesignCurrent()) m_responsesDirty = true;
   m_tailActive = any;
   return any;
 }
