@@ -21,18 +21,28 @@ using Nimbal::DataModel::Objects::CCurveInfo;
 using Nimbal::DataModel::Objects::CParamInfo;
 using Nimbal::DataModel::Objects::CParamValueToText;
 using Nimbal::Math::FunctionsLibrary::FromdB;
+using Nimbal::Math::FunctionsLibrary::HoldInRange;
 using Nimbal::Math::FunctionsLibrary::TodB;
 
 namespace {
 
 const float kMinGaindB = -60.0f;
 const float kMaxGaindB = 60.0f;
+const float kDefaultGaindB = 0.0f;
+// The widest ramp step per sample (the whole range): its factors stay finite.
+const float kMaxStepdB = kMaxGaindB - kMinGaindB;
+const float kMinGain = FromdB(kMinGaindB);
+const float kMaxGain = FromdB(kMaxGaindB);
+
+// A ramped gain held within the range (the factors are finite and positive and
+// the gain starts within the range, so no NaN arises).
+float HoldGain(float gain) { return gain < kMinGain ? kMinGain : (gain > kMaxGain ? kMaxGain : gain); }
 
 // The descriptions every channel shares, built on first use.
 struct CMixerChannelDescriptions {
   CMixerChannelDescriptions()
       : product("Mixer Channel", "1", "", ""), process(1, 1), params(2), outputs(3), curves(1) {
-    params.GetVector()[0].CopyFrom(CParamInfo(2, kMinGaindB, kMaxGaindB, 0.0f, "Gain", "dB", "",
+    params.GetVector()[0].CopyFrom(CParamInfo(2, kMinGaindB, kMaxGaindB, kDefaultGaindB, "Gain", "dB", "",
                                               new CParamValueToText("%+.1f", false, "{value}"), true));
     params.GetVector()[1].CopyFrom(CParamInfo(3, 0.0f, 1.0f, 0.0f, "Reset Max", "", ""));
 
@@ -163,14 +173,7 @@ void CMixerChannel::SetParamsValues(const IConstValueVector<float>& values) { Ap
 void CMixerChannel::ApplyParams(const IConstValueVector<float>& values) {
   if (m_sampleRate == 0.0) return;
   const int count = values.GetCount();
-  if (count == 2) {
-    float gaindB = values.GetValue(0);
-    if (!std::isnan(gaindB)) {
-      if (gaindB < kMinGaindB) gaindB = kMinGaindB;
-      if (gaindB > kMaxGaindB) gaindB = kMaxGaindB;
-      m_gains[0] = FromdB(gaindB);
-    }
-  }
+  if (count == 2) m_gains[0] = FromdB(HoldInRange(values.GetValue(0), kMinGaindB, kMaxGaindB, kDefaultGaindB));
   if (count >= 2) {
     const bool reset = values.GetValue(1) > 0.5f;
     if (reset != m_resetMax) {
@@ -191,7 +194,7 @@ void CMixerChannel::ProcessAudio(const IVector<IAudioStream>& inputs, IVector<IA
     for (int k = 1; k < entries; ++k) {
       const IConstValueVector<float>& entry = variations->GetAt(k);
       // An entry that does not describe this channel's parameters ramps nothing.
-      m_gains[k] = entry.GetCount() == 2 ? FromdB(entry.GetValue(0)) : 1.0f;
+      m_gains[k] = entry.GetCount() == 2 ? FromdB(HoldInRange(entry.GetValue(0), -kMaxStepdB, kMaxStepdB, 0.0f)) : 1.0f;
     }
     if (entries >= 1) ApplyParams(variations->GetAt(0));
   }
@@ -214,13 +217,16 @@ void CMixerChannel::ProcessAudio(const IVector<IAudioStream>& inputs, IVector<IA
     destination[i * outStride] = x;
     if (entries >= 3) {
       factor = factor * factorFactor;
-      gain = gain * factor;
+      gain = HoldGain(gain * factor);
     } else if (entries == 2) {
-      gain = gain * factor;
+      gain = HoldGain(gain * factor);
     }
   }
   m_gains[0] = gain;
   m_gains[1] = factor;
+  // A non-finite sample leaves the followers' envelopes NaN for good: they start
+  // again (the maximum only ever takes finite envelopes, so it stays).
+  if (!std::isfinite(m_peak.GetEnvelope(0)) || !std::isfinite(m_hold.GetEnvelope(0))) OnReset();
 }
 
 void CMixerChannel::UpdateOutputs() {

@@ -14,8 +14,29 @@ using DataModel::Objects::CCurveInfo;
 using DataModel::Objects::CParamInfo;
 using DataModel::Objects::CParamValueToText;
 using Math::FunctionsLibrary::FromdB;
+using Math::FunctionsLibrary::HoldInRange;
 
 namespace {
+
+const float kMinGaindB = -60.0f;
+const float kMaxGaindB = 60.0f;
+const float kDefaultGaindB = 0.0f;
+// The widest step a ramp may take per sample (the whole range), so that its
+// per-sample factors stay finite.
+const float kMaxStepdB = kMaxGaindB - kMinGaindB;
+const float kMinGain = FromdB(kMinGaindB);
+const float kMaxGain = FromdB(kMaxGaindB);
+
+// The linear gain for a "Gain" value from outside: held within the range, the
+// default for a value that is not finite.
+float GainFrom(float dB) { return FromdB(HoldInRange(dB, kMinGaindB, kMaxGaindB, kDefaultGaindB)); }
+
+// The per-sample factor for a ramp step in dB; no step for a value that is not finite.
+float StepFactorFrom(float dB) { return FromdB(HoldInRange(dB, -kMaxStepdB, kMaxStepdB, 0.0f)); }
+
+// A ramped gain held within the range (NaN cannot arise: the factors are finite
+// and positive, and the gain starts within the range).
+float HoldGain(float gain) { return gain < kMinGain ? kMinGain : (gain > kMaxGain ? kMaxGain : gain); }
 
 // The descriptions every gain stage shares, built on first use.
 struct CGainDescriptions {
@@ -24,7 +45,7 @@ struct CGainDescriptions {
         process(1, 1),
         params(1),
         curves(2) {
-    CParamInfo gain(2, -60.0f, 60.0f, 0.0f, "Gain", "dB", "", new CParamValueToText("%+.1f", false, "{value}"),
+    CParamInfo gain(2, kMinGaindB, kMaxGaindB, kDefaultGaindB, "Gain", "dB", "", new CParamValueToText("%+.1f", false, "{value}"),
                     true);
     params.GetVector()[0].CopyFrom(gain);
 
@@ -81,7 +102,7 @@ const DataModel::Objects::IConstProductInfo& CGain::GetProductInfo() const { ret
 const IProcessInfo& CGain::GetProcessInfo() const { return Descriptions().process; }
 
 void CGain::SetParamsValues(const Containers::IConstValueVector<float>& values) {
-  if (m_sampleRate != 0.0 && values.GetCount() == 1) m_gains[0] = FromdB(values.GetValue(0));
+  if (m_sampleRate != 0.0 && values.GetCount() == 1) m_gains[0] = GainFrom(values.GetValue(0));
 }
 
 void CGain::UpdateCurveOutputs() {
@@ -101,7 +122,7 @@ void CGain::ProcessAudio(const Containers::IVector<IAudioStream>& inputs, Contai
     if (entries > 3) entries = 3;
     for (int i = 0; i < entries; ++i) {
       const Containers::IConstValueVector<float>& entry = variations->GetAt(i);
-      if (entry.GetCount() == 1) m_gains[i] = FromdB(entry.GetValue(0));
+      if (entry.GetCount() == 1) m_gains[i] = i == 0 ? GainFrom(entry.GetValue(0)) : StepFactorFrom(entry.GetValue(0));
     }
   }
 
@@ -120,13 +141,13 @@ void CGain::ProcessAudio(const Containers::IVector<IAudioStream>& inputs, Contai
     for (int n = 0; n < samples; ++n) {
       d[n * outStride] = s[n * inStride] * gain;
       factor = factor * factorFactor;
-      gain = gain * factor;
+      gain = HoldGain(gain * factor);
     }
     m_gains[1] = factor;
   } else if (entries == 2) {
     for (int n = 0; n < samples; ++n) {
       d[n * outStride] = s[n * inStride] * gain;
-      gain = gain * factor;
+      gain = HoldGain(gain * factor);
     }
   } else {
     for (int n = 0; n < samples; ++n) d[n * outStride] = s[n * inStride] * gain;
