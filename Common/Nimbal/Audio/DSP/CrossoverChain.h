@@ -59,6 +59,11 @@ public:
   int GetFrequencyIndex(int crossover) const { return 4 + crossover * (m_bandParamsCount + 5) + m_bandParamsCount; }
   int GetSlopeIndex(int crossover) const { return GetFrequencyIndex(crossover) + 1; }
 
+  // Clears the state of every crossover and compensation all-pass of every
+  // channel (coefficients, orders and tracks stay): what Init starts from, and
+  // what an owner falls back to once a non-finite value has reached the state.  [audio]
+  void ClearState();
+
   // Sets the angular frequency of every crossover from its "Freq" value.  [audio]
   void SetFrequencies(const Containers::IConstValueVector<float>& values);
   // Sets every bank's active counts for activeBands bands, then takes each
