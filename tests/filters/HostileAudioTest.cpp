@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "FilterParamsSupport.h"
 #include "FiltersTestHelpers.h"
 #include "PluginsFilters/TarnixMixer.h"
 
@@ -116,7 +115,9 @@ TEST_P(HostileInput, OutputStaysFiniteAndTheNextFiniteBlockSoundsAsAfterAFreshSt
   }
   const std::vector<float> during = hit.Block(hostile);
   EXPECT_TRUE(AllFinite(during));
-  if (c.nonFinite) EXPECT_EQ(std::vector<float>(kBlock, 0.0f), during);
+  if (c.nonFinite) {
+    EXPECT_EQ(std::vector<float>(kBlock, 0.0f), during);
+  }
 
   // After a non-finite block the product starts from clean state: it sounds
   // exactly as a new instance given the same blocks.
@@ -126,7 +127,9 @@ TEST_P(HostileInput, OutputStaysFiniteAndTheNextFiniteBlockSoundsAsAfterAFreshSt
     const std::vector<float> out = hit.Block(input);
     ASSERT_TRUE(AllFinite(out)) << "block " << b;
     const std::vector<float> expected = fresh.Block(input);
-    if (c.nonFinite) ASSERT_EQ(expected, out) << "block " << b;
+    if (c.nonFinite) {
+      ASSERT_EQ(expected, out) << "block " << b;
+    }
   }
 
   // Every meter reads a number within its range; after a non-finite block the
@@ -138,8 +141,12 @@ TEST_P(HostileInput, OutputStaysFiniteAndTheNextFiniteBlockSoundsAsAfterAFreshSt
     EXPECT_GE(value, info.GetMin()) << info.GetName();
     EXPECT_LE(value, info.GetMax()) << info.GetName();
   }
-  if (c.nonFinite) EXPECT_EQ(fresh.Output(kMasterPeak), hit.Output(kMasterPeak));
-  if (!c.loudGains) EXPECT_GT(hit.Output(kMasterPeak), -20.0f);
+  if (c.nonFinite) {
+    EXPECT_EQ(fresh.Output(kMasterPeak), hit.Output(kMasterPeak));
+  }
+  if (!c.loudGains) {
+    EXPECT_GT(hit.Output(kMasterPeak), -20.0f);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(BandCounts, HostileInput,
