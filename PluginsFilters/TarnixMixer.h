@@ -11,8 +11,8 @@
 // "Instant Spectrum" (9). Every other member parameter stays at its default.
 //
 // Non-finite audio: one bit-test pass over the input before the chain runs and
-// one over the output after it (a few percent of the cost of one crossover per
-// sample; nothing else on finite audio). A block whose input or output holds an
+// one over the output after it (a few integer operations per sample against
+// hundreds of floating-point ones in the chain; nothing else on finite audio). A block whose input or output holds an
 // infinity or a NaN comes out as silence, and every member's processing state
 // (crossovers, band meters, peak meter, analyser) is cleared as Init leaves it,
 // parameters kept: the next finite block sounds as after a fresh start.
