@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Nimbal/Audio/DSP/Filters/Gain.h"
 #include "Nimbal/Audio/DSP/ProcessInfo.h"
 #include "Nimbal/DataModel/Objects/CurveInfo.h"
 #include "Nimbal/DataModel/Objects/ParamInfo.h"
@@ -23,28 +24,18 @@ using Nimbal::DataModel::Objects::eParamTypeFloat;
 using Nimbal::DataModel::Objects::eParamTypeResetTrigger;
 using Nimbal::DataModel::Objects::CParamValueToText;
 using Nimbal::Math::FunctionsLibrary::FromdB;
-using Nimbal::Math::FunctionsLibrary::HoldInRange;
 using Nimbal::Math::FunctionsLibrary::TodB;
 
 namespace {
 
-const float kMinGaindB = -60.0f;
-const float kMaxGaindB = 60.0f;
-const float kDefaultGaindB = 0.0f;
-// The widest ramp step per sample (the whole range): its factors stay finite.
-const float kMaxStepdB = kMaxGaindB - kMinGaindB;
-const float kMinGain = FromdB(kMinGaindB);
-const float kMaxGain = FromdB(kMaxGaindB);
-
-// A ramped gain held within the range (the factors are finite and positive and
-// the gain starts within the range, so no NaN arises).
-float HoldGain(float gain) { return gain < kMinGain ? kMinGain : (gain > kMaxGain ? kMaxGain : gain); }
+using Nimbal::Audio::DSP::Filters::CGain;
 
 // The descriptions every channel shares, built on first use.
 struct CMixerChannelDescriptions {
   CMixerChannelDescriptions()
       : product("Mixer Channel", "1", "", ""), process(1, 1), params(2), outputs(3), curves(1) {
-    params.GetVector()[0].CopyFrom(CParamInfo(eParamTypeFloat, kMinGaindB, kMaxGaindB, kDefaultGaindB, "Gain", "dB", "",
+    params.GetVector()[0].CopyFrom(CParamInfo(eParamTypeFloat, CGain::kMinGaindB, CGain::kMaxGaindB,
+                                              CGain::kDefaultGaindB, "Gain", "dB", "",
                                               new CParamValueToText("%+.1f", false, "{value}"), true));
     params.GetVector()[1].CopyFrom(CParamInfo(eParamTypeResetTrigger, 0.0f, 1.0f, 0.0f, "Reset Max", "", ""));
 
@@ -175,7 +166,7 @@ void CMixerChannel::SetParamsValues(const IConstValueVector<float>& values) { Ap
 void CMixerChannel::ApplyParams(const IConstValueVector<float>& values) {
   if (m_sampleRate == 0.0) return;
   const int count = values.GetCount();
-  if (count == 2) m_gains[0] = FromdB(HoldInRange(values.GetValue(0), kMinGaindB, kMaxGaindB, kDefaultGaindB));
+  if (count == 2) m_gains[0] = CGain::GainFromdB(values.GetValue(0));
   if (count >= 2) {
     const bool reset = values.GetValue(1) > 0.5f;
     if (reset != m_resetMax) {
@@ -196,7 +187,7 @@ void CMixerChannel::ProcessAudio(const IVector<IAudioStream>& inputs, IVector<IA
     for (int k = 1; k < entries; ++k) {
       const IConstValueVector<float>& entry = variations->GetAt(k);
       // An entry that does not describe this channel's parameters ramps nothing.
-      m_gains[k] = entry.GetCount() == 2 ? FromdB(HoldInRange(entry.GetValue(0), -kMaxStepdB, kMaxStepdB, 0.0f)) : 1.0f;
+      m_gains[k] = entry.GetCount() == 2 ? CGain::StepFactorFromdB(entry.GetValue(0)) : 1.0f;
     }
     if (entries >= 1) ApplyParams(variations->GetAt(0));
   }
@@ -227,9 +218,9 @@ void CMixerChannel::ProcessAudio(const IVector<IAudioStream>& inputs, IVector<IA
       to[i * outStride] = x;
       if (entries >= 3) {
         factor = factor * factorFactor;
-        gain = HoldGain(gain * factor);
+        gain = CGain::HoldRampedGain(gain * factor);
       } else if (entries == 2) {
-        gain = HoldGain(gain * factor);
+        gain = CGain::HoldRampedGain(gain * factor);
       }
     }
     m_peak.ProcessChannel(0, levels, count, envelopes);

@@ -19,25 +19,7 @@ using Math::FunctionsLibrary::HoldInRange;
 
 namespace {
 
-const float kMinGaindB = -60.0f;
-const float kMaxGaindB = 60.0f;
-const float kDefaultGaindB = 0.0f;
-// The widest step a ramp may take per sample (the whole range), so that its
-// per-sample factors stay finite.
-const float kMaxStepdB = kMaxGaindB - kMinGaindB;
-const float kMinGain = FromdB(kMinGaindB);
-const float kMaxGain = FromdB(kMaxGaindB);
-
-// The linear gain for a "Gain" value from outside: held within the range, the
-// default for a value that is not finite.
-float GainFrom(float dB) { return FromdB(HoldInRange(dB, kMinGaindB, kMaxGaindB, kDefaultGaindB)); }
-
-// The per-sample factor for a ramp step in dB; no step for a value that is not finite.
-float StepFactorFrom(float dB) { return FromdB(HoldInRange(dB, -kMaxStepdB, kMaxStepdB, 0.0f)); }
-
-// A ramped gain held within the range (NaN cannot arise: the factors are finite
-// and positive, and the gain starts within the range).
-float HoldGain(float gain) { return gain < kMinGain ? kMinGain : (gain > kMaxGain ? kMaxGain : gain); }
+const float kMaxStepdB = CGain::kMaxGaindB - CGain::kMinGaindB;
 
 // The descriptions every gain stage shares, built on first use.
 struct CGainDescriptions {
@@ -46,7 +28,7 @@ struct CGainDescriptions {
         process(1, 1),
         params(1),
         curves(2) {
-    CParamInfo gain(eParamTypeFloat, kMinGaindB, kMaxGaindB, kDefaultGaindB, "Gain", "dB", "",
+    CParamInfo gain(eParamTypeFloat, CGain::kMinGaindB, CGain::kMaxGaindB, CGain::kDefaultGaindB, "Gain", "dB", "",
                     new CParamValueToText("%+.1f", false, "{value}"),
                     true);
     params.GetVector()[0].CopyFrom(gain);
@@ -72,6 +54,13 @@ CGainDescriptions& Descriptions() {
 }
 
 }  // namespace
+
+float CGain::GainFromdB(float dB) { return FromdB(HoldInRange(dB, kMinGaindB, kMaxGaindB, kDefaultGaindB)); }
+
+float CGain::StepFactorFromdB(float dB) { return FromdB(HoldInRange(dB, -kMaxStepdB, kMaxStepdB, 0.0f)); }
+
+const float CGain::kMinGain = FromdB(CGain::kMinGaindB);
+const float CGain::kMaxGain = FromdB(CGain::kMaxGaindB);
 
 CGain::CGain() : m_gains{1.0f, 1.0f, 1.0f}, m_magnitude(0.0f), m_phase(0.0f), m_curvesDirty(2) {
   BuildCurves();
@@ -104,7 +93,7 @@ const DataModel::Objects::IConstProductInfo& CGain::GetProductInfo() const { ret
 const IProcessInfo& CGain::GetProcessInfo() const { return Descriptions().process; }
 
 void CGain::SetParamsValues(const Containers::IConstValueVector<float>& values) {
-  if (m_sampleRate != 0.0 && values.GetCount() == 1) m_gains[0] = GainFrom(values.GetValue(0));
+  if (m_sampleRate != 0.0 && values.GetCount() == 1) m_gains[0] = GainFromdB(values.GetValue(0));
 }
 
 void CGain::UpdateCurveOutputs() {
@@ -124,7 +113,7 @@ void CGain::ProcessAudio(const Containers::IVector<IAudioStream>& inputs, Contai
     if (entries > 3) entries = 3;
     for (int i = 0; i < entries; ++i) {
       const Containers::IConstValueVector<float>& entry = variations->GetAt(i);
-      if (entry.GetCount() == 1) m_gains[i] = i == 0 ? GainFrom(entry.GetValue(0)) : StepFactorFrom(entry.GetValue(0));
+      if (entry.GetCount() == 1) m_gains[i] = i == 0 ? GainFromdB(entry.GetValue(0)) : StepFactorFromdB(entry.GetValue(0));
     }
   }
 
@@ -143,13 +132,13 @@ void CGain::ProcessAudio(const Containers::IVector<IAudioStream>& inputs, Contai
     for (int n = 0; n < samples; ++n) {
       d[n * outStride] = s[n * inStride] * gain;
       factor = factor * factorFactor;
-      gain = HoldGain(gain * factor);
+      gain = HoldRampedGain(gain * factor);
     }
     m_gains[1] = factor;
   } else if (entries == 2) {
     for (int n = 0; n < samples; ++n) {
       d[n * outStride] = s[n * inStride] * gain;
-      gain = HoldGain(gain * factor);
+      gain = HoldRampedGain(gain * factor);
     }
   } else {
     for (int n = 0; n < samples; ++n) d[n * outStride] = s[n * inStride] * gain;

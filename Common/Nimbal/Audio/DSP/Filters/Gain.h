@@ -46,6 +46,24 @@ public:
   // The current linear gain.
   float GetGain() const { return m_gains[0]; }
 
+  // The dB gain range shared by every gain stage with a ramp (the band
+  // channels' gains too), and the rules that keep its ramps finite.  [any]
+  static constexpr float kMinGaindB = -60.0f;
+  static constexpr float kMaxGaindB = 60.0f;
+  static constexpr float kDefaultGaindB = 0.0f;
+  // The linear gain for a dB value from outside: held within the range, the
+  // default for a value that is not finite.
+  static float GainFromdB(float dB);
+  // The per-sample factor of a ramp step in dB, held to the range's width per
+  // sample (its factors stay finite); no step for a value that is not finite.
+  static float StepFactorFromdB(float dB);
+  // The range as linear gains, FromdB of its ends.
+  static const float kMinGain;
+  static const float kMaxGain;
+  // A ramped linear gain held within the range (NaN cannot arise: the factors
+  // are finite and positive, and a ramp starts within the range).
+  static float HoldRampedGain(float gain) { return gain < kMinGain ? kMinGain : (gain > kMaxGain ? kMaxGain : gain); }
+
 protected:
   // Sets the magnitude curve to the gain and marks it dirty when it changed.
   void UpdateCurveOutputs() override;
