@@ -134,13 +134,13 @@ TEST(PlatformUtilsTest, KeyEventsTranslateToToolkitCodes) {
 
 TEST(PlatformUtilsTest, ColoursComeFromRGBSpacesAndOthersAreBlack) {
   EXPECT_EQ(Utils::GetSystemColor(1), Utils::GetSystemColor(2));
-  EXPECT_EQ(Utils::GetSystemColor(1), (CRGBColor{255, 255, 255}));
+  EXPECT_EQ(Utils::GetSystemColor(1), CRGBColor(255, 255, 255));
   EXPECT_EQ(Utils::GetSystemColor(3), CRGBColor());
   Native::CColor* pattern = Native::CreatePatternColor();
   EXPECT_EQ(Utils::ColorToRGB(pattern), CRGBColor());
   Native::Release(pattern);
   for (int value : {0, 1, 127, 128, 254, 255}) {
-    const CRGBColor rgb{static_cast<uint8_t>(value), 0, static_cast<uint8_t>(255 - value)};
+    const CRGBColor rgb(static_cast<unsigned char>(value), 0, static_cast<unsigned char>(255 - value));
     Native::CColor* color = Utils::RGBToColor(rgb);
     EXPECT_EQ(Utils::ColorToRGB(color), rgb) << value;
     Native::Release(color);

@@ -108,9 +108,9 @@ CRGBColor ColorToRGB(Native::CColor* color) {
   if (!Native::ColorComponents(color, Native::kCalibratedRGBSpace, &r, &g, &b, nullptr) &&
       !Native::ColorComponents(color, Native::kDeviceRGBSpace, &r, &g, &b, nullptr))
     return out;
-  out.r = static_cast<uint8_t>(r * 255);
-  out.g = static_cast<uint8_t>(g * 255);
-  out.b = static_cast<uint8_t>(b * 255);
+  out.r = static_cast<unsigned char>(r * 255);
+  out.g = static_cast<unsigned char>(g * 255);
+  out.b = static_cast<unsigned char>(b * 255);
   return out;
 }
 

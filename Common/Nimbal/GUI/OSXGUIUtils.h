@@ -16,6 +16,7 @@
 
 #include "Nimbal/Core/2DPoint.h"
 #include "Nimbal/Core/2DRectangle.h"
+#include "Nimbal/Graphics/DrawSurface.h"
 #include "Platform/Native/Color.h"
 #include "Platform/Native/Cursor.h"
 #include "Platform/Native/Event.h"
@@ -25,11 +26,7 @@
 namespace Nimbal {
 namespace GUI {
 
-// Three bytes in RGB order.
-struct CRGBColor {
-  uint8_t r = 0, g = 0, b = 0;
-  bool operator==(const CRGBColor& o) const { return r == o.r && g == o.g && b == o.b; }
-};
+using Nimbal::Graphics::CRGBColor;
 
 // Toolkit key codes.
 enum EKeyCode {
