@@ -213,3 +213,29 @@ TEST(CursorTest, SettingTheCurrentCursorAgainSendsNothing) {
 }
 
 }  // namespace
+
+#include "Nimbal/GUI/ResourcesManager.h"
+
+namespace {
+
+struct CCountedResource : public Nimbal::Core::IDestroy {
+  explicit CCountedResource(int* deletions) : m_deletions(deletions) {}
+  ~CCountedResource() override { ++*m_deletions; }
+  int* m_deletions;
+};
+
+TEST(ResourcesManagerTest, ReleaseAllEmptiesTheNamedTableWhateverTheFlag) {
+  Nimbal::GUI::CResourcesManager manager;
+  int deletions = 0;
+  manager.SetNamedResource("a", new CCountedResource(&deletions));
+  manager.SetNamedResource("a", new CCountedResource(&deletions));  // replaces and deletes the first
+  manager.SetNamedResource("b", new CCountedResource(&deletions));
+  EXPECT_EQ(deletions, 1);
+  manager.ReleaseAll(false);
+  EXPECT_EQ(deletions, 3);
+  EXPECT_EQ(manager.GetNamedResourceCount(), 0);
+  EXPECT_EQ(&Nimbal::GUI::CResourcesManager::GetInstance().GetFontManager(),
+            &Nimbal::Graphics::CFontManager::GetInstance());
+}
+
+}  // namespace
