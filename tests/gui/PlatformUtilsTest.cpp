@@ -58,7 +58,7 @@ TEST_F(ViewUtilsTest, PositionsAreTopDownInTheSuperviewAndScreen) {
   // Screen: the content's top row is at native y 299, i.e. row 1080 - 1 - 299 = 780.
   EXPECT_EQ(Utils::GetViewScreenPosition(view, C2DPoint(0, 0)), C2DPoint(110, 810));
   C2DPoint point(115, 812);
-  EXPECT_TRUE(Utils::ScreenToView(view, point));
+  EXPECT_TRUE(Utils::ScreenToClient(view, point));
   EXPECT_EQ(point, C2DPoint(5, 2));
   Utils::MoveView(view, C2DPoint(1, 2));
   EXPECT_EQ(Utils::GetViewPosition(view), C2DPoint(11, 32));

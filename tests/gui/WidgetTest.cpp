@@ -279,4 +279,29 @@ TEST_F(WidgetTest, FocusFollowsTheFirstResponderOnceAndShouldNotMoveFlagIsKept) 
   widget.GetFocusChangedEvent().Disconnect(&count);
 }
 
+TEST_F(WidgetTest, ChildrenMovedIntoAWidgetKeepTheirPositionAndAreIterated) {
+  CTestWidget parent, child;
+  parent.SetPosition(C2DPoint(50, 10));
+  parent.SetSize(C2DPoint(100, 80));
+  child.SetPosition(C2DPoint(3, 4));
+  child.SetSize(C2DPoint(10, 10));
+  ASSERT_TRUE(parent.CreateInParentView(content));
+  ASSERT_TRUE(child.CreateInParentView(content));
+  Utils::AddChildView(parent.GetNativeView(), child.GetNativeView());
+  EXPECT_EQ(Native::Superview(child.GetNativeView()), parent.GetNativeView());
+  EXPECT_EQ(child.GetPosition(), C2DPoint(3, 4));
+  EXPECT_EQ(child.GetParent(), static_cast<IWidget*>(&parent));
+  EXPECT_EQ(parent.GetParent(), nullptr);  // its superview is a plain content view
+  std::unique_ptr<Nimbal::Containers::IIterator<IWidget*>> children(parent.GetChildren());
+  ASSERT_FALSE(children->IsEnd());
+  EXPECT_EQ(children->Get(), static_cast<IWidget*>(&child));
+  children->Next();
+  EXPECT_TRUE(children->IsEnd());
+  // Screen: the content's top row is screen row 1080 - 100 = 980.
+  EXPECT_EQ(Utils::GetWidgetScreenPosition(child.GetNativeView()), C2DPoint(53, 994));
+  C2DPoint point(1, 1);
+  ClientToScreen(child, point);
+  EXPECT_EQ(point, C2DPoint(54, 995));
+}
+
 }  // namespace

@@ -28,6 +28,8 @@ namespace GUI {
 
 using Nimbal::Graphics::CRGBColor;
 
+class IObject;
+
 // Toolkit key codes.
 enum EKeyCode {
   kKeyOther = 0, kKeyReturn = 1, kKeySpace = 2, kKeyEscape = 4, kKeyShift = 5, kKeyOption = 6,
@@ -99,7 +101,7 @@ void RedrawView(Platform::Native::CObject* view);
 void RedrawViewRect(Platform::Native::CObject* view, const Nimbal::Core::C2DRectangle& rect);
 bool HitTestView(Platform::Native::CObject* view, const Nimbal::Core::C2DPoint& point);
 Nimbal::Core::C2DPoint GetViewScreenPosition(Platform::Native::CObject* view, const Nimbal::Core::C2DPoint& point);
-bool ScreenToView(Platform::Native::CObject* view, Nimbal::Core::C2DPoint& point);  // false without a window
+bool ScreenToClient(Platform::Native::CObject* view, Nimbal::Core::C2DPoint& point);  // false without a window
 Nimbal::Core::C2DPoint GetViewPosition(Platform::Native::CObject* view);  // in the superview; (0, 0) for a content view
 Nimbal::Core::C2DPoint GetViewSize(Platform::Native::CObject* view);
 Nimbal::Core::C2DRectangle GetViewBounds(Platform::Native::CObject* view);
@@ -107,6 +109,11 @@ void SetViewPosition(Platform::Native::CObject* view, const Nimbal::Core::C2DPoi
 void SetViewSize(Platform::Native::CObject* view, const Nimbal::Core::C2DPoint& size);
 void ReparentView(Platform::Native::CObject* view, Platform::Native::CObject* newParent);
 bool IsContentView(Platform::Native::CView* view);
+
+// Widgets found from views: a toolkit widget's own answer, else the native one.
+Nimbal::Core::C2DPoint GetWidgetScreenPosition(Platform::Native::CObject* view);
+void AddChildView(Platform::Native::CObject* parent, Platform::Native::CObject* child);
+bool IsInKeyWindow(IObject* object);
 
 // The subclass of `cls` whose "isFlipped" answers YES, made once per class.
 Platform::Native::CClass* GetFlippedClass(Platform::Native::CClass* cls);

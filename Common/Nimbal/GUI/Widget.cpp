@@ -90,30 +90,28 @@ struct CWidgetNativeMethods {
     message.boolResult = wrapped.GetResult();
   }
 
-  static void BecomeFirstResponder(Native::CObject* self, Native::Selector selector, Native::CMessage& message) {
+  // becomeFirstResponder and resignFirstResponder: the handler answers; a YES
+  // that changes the focus flag fires the focus changed event.
+  static void FocusChange(Native::CObject* self, Native::Selector selector, Native::CMessage& message, bool gaining) {
     CWidgetBase* widget = Widget(self);
     message.boolResult = true;
     if (widget == nullptr) return;
     COSXNativeBoolReturnEvent wrapped(self, selector);
-    widget->OnBecomeFirstResponder(wrapped);
+    if (gaining)
+      widget->OnBecomeFirstResponder(wrapped);
+    else
+      widget->OnResignFirstResponder(wrapped);
     message.boolResult = wrapped.GetResult();
-    if (message.boolResult && !widget->m_hasFocus) {
-      widget->m_hasFocus = true;
+    if (message.boolResult && widget->m_hasFocus != gaining) {
+      widget->m_hasFocus = gaining;
       widget->m_focusChangedEvent.Notify();
     }
   }
-
+  static void BecomeFirstResponder(Native::CObject* self, Native::Selector selector, Native::CMessage& message) {
+    FocusChange(self, selector, message, true);
+  }
   static void ResignFirstResponder(Native::CObject* self, Native::Selector selector, Native::CMessage& message) {
-    CWidgetBase* widget = Widget(self);
-    message.boolResult = true;
-    if (widget == nullptr) return;
-    COSXNativeBoolReturnEvent wrapped(self, selector);
-    widget->OnResignFirstResponder(wrapped);
-    message.boolResult = wrapped.GetResult();
-    if (message.boolResult && widget->m_hasFocus) {
-      widget->m_hasFocus = false;
-      widget->m_focusChangedEvent.Notify();
-    }
+    FocusChange(self, selector, message, false);
   }
 
   static void CanBecomeKeyView(Native::CObject* self, Native::Selector, Native::CMessage& message) {
