@@ -13,7 +13,12 @@ set(CMAKE_VISIBILITY_INLINES_HIDDEN ON)
 
 # Floating point must be reproducible: no contraction into FMA, no fast-math, SSE2 maths.
 add_compile_options(-ffp-contract=off -msse2 -mfpmath=sse)
+# Our own code compiles without warnings and stays so (generated code is exempt).
+option(NIMBAL_WERROR "Treat warnings in our own code as errors" ON)
 set(NIMBAL_WARNINGS -Wall -Wextra -Wno-unused-parameter)
+if(NIMBAL_WERROR)
+  list(APPEND NIMBAL_WARNINGS -Werror)
+endif()
 
 if(NIMBAL_TSAN)
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
@@ -81,15 +86,17 @@ function(nimbal_add_bundle name)
 endfunction()
 
 # nimbal_add_test_suite(<name> LIBS <lib>...): one GoogleTest executable from tests/<name>.
+# A listed library that does not exist stops the configuration: a suite never
+# drops out of the test run unnoticed.
 function(nimbal_add_test_suite name)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${name}/*.cpp)
   if(NOT sources)
-    return()
+    message(FATAL_ERROR "Test suite ${name}: no sources in ${CMAKE_CURRENT_SOURCE_DIR}/${name}")
   endif()
   foreach(lib IN LISTS ARG_LIBS)
     if(NOT TARGET ${lib})
-      return()
+      message(FATAL_ERROR "Test suite ${name}: library target ${lib} does not exist")
     endif()
   endforeach()
   set(target test_${name})

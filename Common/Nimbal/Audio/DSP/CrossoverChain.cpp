@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 #if defined(__SSE2__)
@@ -265,6 +266,7 @@ CCrossoverChain::CCrossoverChain(int channels, int bandCount, int maxSlope, int 
   for (std::vector<float>& track : m_tracks) track.assign(m_bandCount, 0.0f);
   m_cursors.resize(count);
   m_work.reset(new CBlockWork(m_maxSlope / 2 + 1));
+  m_designedValues.assign(2 * std::max(m_bandCount - 1, 0), 0);
 }
 
 CCrossoverChain::~CCrossoverChain() {}
@@ -273,6 +275,7 @@ void CCrossoverChain::SetSampleRate(double sampleRate) {
   m_angularFactor = sampleRate != 0.0 ? static_cast<float>(kTwoPi / sampleRate) : 0.0f;
   m_minOmega = m_minFrequency * m_angularFactor;
   m_maxOmega = std::min(m_maxFrequency * m_angularFactor, static_cast<float>(kTwoPi * kMaxDesignFraction));
+  m_designed = false;
 }
 
 int CCrossoverChain::OrderFromSlope(float slope) const {
@@ -320,9 +323,34 @@ void CCrossoverChain::DesignAllPass(int allPass) {
   for (size_t c = 1; c < m_banks.size(); ++c) Crossovers::CopyCoefficients(first, m_banks[c]->GetAllPass(allPass));
 }
 
-void CCrossoverChain::UpdateCrossovers(const Containers::IConstValueVector<float>& values, int activeBands) {
+bool CCrossoverChain::IsSameUpdate(const Containers::IConstValueVector<float>& values, int activeBands) {
+  bool same = m_designed && activeBands == m_designedBands;
+  const int count = values.GetCount();
+  for (int j = 0; j < m_bandCount - 1; ++j) {
+    for (int k = 0; k < 2; ++k) {
+      const int index = GetFrequencyIndex(j) + k;
+      uint64_t key = 0;
+      if (index < count) {
+        const float value = values.GetValue(index);
+        uint32_t bits;
+        std::memcpy(&bits, &value, sizeof bits);
+        key = (uint64_t{1} << 32) | bits;
+      }
+      uint64_t& last = m_designedValues[2 * j + k];
+      same = same && last == key;
+      last = key;
+    }
+  }
+  m_designedBands = activeBands;
+  m_designed = true;
+  return same;
+}
+
+bool CCrossoverChain::UpdateCrossovers(const Containers::IConstValueVector<float>& values, int activeBands) {
+  // Equal inputs give equal orders and coefficients: nothing to redo.
+  if (IsSameUpdate(values, activeBands)) return false;
   SetFrequencies(values);
-  if (m_banks.empty()) return;
+  if (m_banks.empty()) return true;
   for (auto& bank : m_banks) bank->SetActiveBandCount(activeBands);
   const int active = m_banks[0]->GetActiveCrossoverCount();
   const int count = values.GetCount();
@@ -340,6 +368,7 @@ void CCrossoverChain::UpdateCrossovers(const Containers::IConstValueVector<float
       }
     }
   }
+  return true;
 }
 
 int CCrossoverChain::SetUpTrack(int crossover, const IParamsVariations* variations) {
@@ -447,7 +476,10 @@ void CCrossoverChain::SplitBand(int crossover, Containers::IVector<IAudioStream>
       }
     }
   }
-  if (tracking) CopyCrossoverToOtherChannels(crossover);
+  if (tracking) {
+    CopyCrossoverToOtherChannels(crossover);
+    m_designed = false;
+  }
 }
 
 void CCrossoverChain::MergeBand(int crossover, const Containers::IVector<IAudioStream>& sum,
@@ -513,6 +545,7 @@ void CCrossoverChain::MergeBand(int crossover, const Containers::IVector<IAudioS
       last = m_tracks[0][crossover];
     }
   }
+  m_designed = false;
   if (designed && crossover > 0) {
     const float reached = m_tracks[0][crossover];
     m_tracks[0][crossover] = last;

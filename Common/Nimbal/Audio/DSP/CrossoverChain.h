@@ -33,6 +33,7 @@
 // the audio thread [audio] without allocation, lock or virtual call inside the
 // sample loops.
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -63,18 +64,27 @@ public:
   float GetAngularFrequencyFactor() const { return m_angularFactor; }
 
   // The band filter's parameter count P, which places the crossover entries.  [main]
-  void SetBandParamsCount(int count) { m_bandParamsCount = count > 0 ? count : 0; }
+  void SetBandParamsCount(int count) {
+    m_bandParamsCount = count > 0 ? count : 0;
+    m_designed = false;
+  }
   int GetBandParamsCount() const { return m_bandParamsCount; }
   int GetFrequencyIndex(int crossover) const { return 4 + crossover * (m_bandParamsCount + 5) + m_bandParamsCount; }
   int GetSlopeIndex(int crossover) const { return GetFrequencyIndex(crossover) + 1; }
+
+  // False once a moving frequency has changed coefficients since the last
+  // update (and before the first).  [audio]
+  bool IsDesignCurrent() const { return m_designed; }
 
   // Sets the angular frequency of every crossover from its "Freq" value.  [audio]
   void SetFrequencies(const Containers::IConstValueVector<float>& values);
   // Sets every bank's active counts for activeBands bands, then takes each
   // active crossover to the order of its "Slope" value and designs it at its
   // angular frequency (channel 0 designed, the others copied), its
-  // compensation all-pass with it.  [audio]
-  void UpdateCrossovers(const Containers::IConstValueVector<float>& values, int activeBands);
+  // compensation all-pass with it. Returns false, having done nothing, when
+  // the band count and every "Freq" and "Slope" value are those of the last
+  // update and no coefficient moved since (a moving block, a new rate).  [audio]
+  bool UpdateCrossovers(const Containers::IConstValueVector<float>& values, int activeBands);
 
   // Crossover j on every channel: band gets the low part of the remainder,
   // the remainder (in place) its high part.  [audio]
@@ -120,6 +130,9 @@ private:
   void AdvanceTrack(int crossover, int entries) {
     for (int k = entries - 2; k >= 0; --k) m_tracks[k][crossover] += m_tracks[k + 1][crossover];
   }
+  // Whether values and activeBands are those the crossovers were last updated
+  // with; records them.
+  bool IsSameUpdate(const Containers::IConstValueVector<float>& values, int activeBands);
   // Designs crossover j on channel 0 and copies it to the other channels.
   void DesignCrossover(int crossover);
   // Copies crossover j of channel 0 to the other channels.
@@ -145,6 +158,12 @@ private:
   float m_angularFactor = 0.0f;
   float m_minOmega = 0.0f;
   float m_maxOmega = 0.0f;
+  // The last update: its band count and, per crossover, its "Freq" and
+  // "Slope" values as bits with a flag for values that were missing; valid
+  // while no coefficient has changed since.
+  bool m_designed = false;
+  int m_designedBands = 0;
+  std::vector<uint64_t> m_designedValues;
 };
 
 }  // namespace DSP

@@ -18,6 +18,9 @@ namespace DSP {
 
 using DataModel::Objects::CEnumToText;
 using DataModel::Objects::CParamInfo;
+using DataModel::Objects::eParamTypeBoolean;
+using DataModel::Objects::eParamTypeFloat;
+using DataModel::Objects::eParamTypeInteger;
 using DataModel::Objects::CParamValueToText;
 using DataModel::Objects::IConstParamInfo;
 
@@ -94,13 +97,13 @@ void BuildMultibandParamsInfo(CMultibandParamInfos& infos, bool bypass, bool mut
   int index = first;
   auto next = [&]() -> CParamInfo& {
     CParamInfo& info = infos.GetVector()[index++];
-    info.CopyFrom(CParamInfo(2, 0.0f, 0.0f, 0.0f, "", "", ""));
+    info.CopyFrom(CParamInfo(eParamTypeFloat, 0.0f, 0.0f, 0.0f, "", "", ""));
     return info;
   };
 
   CParamInfo& bands = next();
   bands.SetName("Bands");
-  bands.SetType(1);
+  bands.SetType(eParamTypeInteger);
   bands.SetMin(1.0f);
   bands.SetMax(static_cast<float>(bandCount));
   bands.SetDefault(static_cast<float>((bandCount + 1) / 2));
@@ -113,7 +116,7 @@ void BuildMultibandParamsInfo(CMultibandParamInfos& infos, bool bypass, bool mut
       if (!switchOn[s]) continue;
       CParamInfo& info = next();
       info.SetName(Prefixed(j, switchNames[s]).GetString());
-      info.SetType(0);
+      info.SetType(eParamTypeBoolean);
       info.SetMin(0.0f);
       info.SetMax(1.0f);
       info.SetDefault(0.0f);
@@ -128,7 +131,7 @@ void BuildMultibandParamsInfo(CMultibandParamInfos& infos, bool bypass, bool mut
 
     CParamInfo& frequency = next();
     frequency.SetName(Format("Freq %d-%d", j + 1, j + 2).GetString());
-    frequency.SetType(2);
+    frequency.SetType(eParamTypeFloat);
     frequency.SetUnit("Hz");
     frequency.SetMin(minFrequency);
     frequency.SetMax(maxFrequency);
@@ -137,7 +140,7 @@ void BuildMultibandParamsInfo(CMultibandParamInfos& infos, bool bypass, bool mut
 
     CParamInfo& slope = next();
     slope.SetName(Format("Slope %d-%d", j + 1, j + 2).GetString());
-    slope.SetType(1);
+    slope.SetType(eParamTypeInteger);
     slope.SetMin(1.0f);
     slope.SetMax(static_cast<float>(maxSlope));
     slope.SetDefault(static_cast<float>(defaultSlope));
@@ -301,17 +304,23 @@ void CMultibandFilterBase::UpdateCrossovers(const Containers::IConstValueVector<
 
   bool anySolo = false;
   for (int j = 0; j < n && !anySolo; ++j) anySolo = on(3 + j * stride);
+  bool switched = false;
   for (int j = 0; j < n; ++j) {
     const bool bypass = on(1 + j * stride);
     const bool mute = on(2 + j * stride);
     const bool outsoloed = anySolo && !on(3 + j * stride);
-    m_bypassManagers[j]->SetBypass(bypass || mute || outsoloed);
-    m_crossFaders[j].Select(mute || outsoloed);
+    const bool bypassed = bypass || mute || outsoloed;
+    const bool silenced = mute || outsoloed;
+    switched = switched || m_bypassManagers[j]->IsBypassed() != bypassed ||
+               m_crossFaders[j].IsSecondSelected() != silenced;
+    m_bypassManagers[j]->SetBypass(bypassed);
+    m_crossFaders[j].Select(silenced);
   }
 
   m_activeBands = ActiveBandCountFrom(count > 0 ? values.GetValue(0) : NAN, n);
-  m_crossovers.UpdateCrossovers(values, m_activeBands);
-  m_responsesDirty = true;
+  // The responses (and the curves drawn from them) are refreshed only when
+  // the crossovers or a band's switching changed.
+  if (m_crossovers.UpdateCrossovers(values, m_activeBands) || switched) m_responsesDirty = true;
 }
 
 void CMultibandFilterBase::DemuxBandVariations(int band, const IParamsVariations* variations) {
@@ -390,6 +399,8 @@ void CMultibandFilterBase::Process(const CProcessContext& context) {
   block.samplesCount = n;
   bool sounding = false;
   for (int b = 0; b < m_activeBands; ++b) RunBand(b, block, false, sounding);
+  // Moving frequencies left new coefficients behind.
+  if (!m_crossovers.IsDesignCurrent()) m_responsesDirty = true;
 }
 
 bool CMultibandFilterBase::ProcessTail(const CProcessContext& context) {
@@ -419,6 +430,7 @@ bool CMultibandFilterBase::ProcessTail(const CProcessContext& context) {
   block.samplesCount = n;
   bool any = false;
   for (int b = 0; b < m_activeBands; ++b) RunBand(b, block, true, any);
+  if (!m_crossovers.IsDesignCurrent()) m_responsesDirty = true;
   m_tailActive = any;
   return any;
 }
