@@ -45,10 +45,12 @@ inline CLanes MakeMask(bool low, bool high) {
 inline CLanes Select(CLanes mask, CLanes a, CLanes b) {
   return {_mm_or_pd(_mm_and_pd(mask.v, a.v), _mm_andnot_pd(mask.v, b.v))};
 }
+// Flushing is rare: a predicted branch keeps the test off the recurrence.
 inline CLanes Flush(CLanes y) {
   const __m128d magnitude = _mm_and_pd(y.v, _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffffLL)));
   const __m128d tiny = _mm_cmplt_pd(magnitude, _mm_set1_pd(0x1p-1021));
-  return {_mm_andnot_pd(tiny, y.v)};
+  if (__builtin_expect(_mm_movemask_pd(tiny) != 0, 0)) return {_mm_andnot_pd(tiny, y.v)};
+  return y;
 }
 #else
 struct CLanes {
@@ -67,7 +69,12 @@ inline CLanes Select(CLanes mask, CLanes a, CLanes b) {
 }
 #endif
 
-inline double Flush(double y) { return Crossovers::FlushSection(y); }
+// FlushSection as a comparison (below 2^-1021 in magnitude, NaN false), with
+// the rare flush behind a predicted branch.
+inline double Flush(double y) {
+  if (__builtin_expect(std::fabs(y) < 0x1p-1021, 0)) return 0.0;
+  return y;
+}
 
 // One stage of a cascade: a second-order section, or the first-order stage
 // (which ignores b2, a2, x2 and y2).
