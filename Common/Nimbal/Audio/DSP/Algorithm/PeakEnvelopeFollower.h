@@ -16,8 +16,7 @@
 // construction and copies allocate once.
 
 #include <cmath>
-#include <cstdint>
-#include <cstring>
+#include <limits>
 #include <memory>
 
 namespace Nimbal {
@@ -145,11 +144,12 @@ public:
   float GetAttackCoefficient() const { return m_attackCoefficient; }    // [any]
   float GetReleaseCoefficient() const { return m_releaseCoefficient; }  // [any]
 
-  // Zero, negative zero and denormals (all exponent bits clear) become +0.
+  // Zero, negative zero and denormals (all exponent bits clear, that is below
+  // the smallest normal float in magnitude) become +0. A comparison behind a
+  // predicted branch keeps the test off the envelope's recurrence.
   static float FlushTiny(float value) {
-    uint32_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return (bits & 0x7F800000u) == 0 ? 0.0f : value;
+    if (__builtin_expect(std::fabs(value) < std::numeric_limits<float>::min(), 0)) return 0.0f;
+    return value;
   }
 
 protected:
