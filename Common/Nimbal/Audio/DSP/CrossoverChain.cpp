@@ -17,10 +17,13 @@ namespace {
 
 const double kTwoPi = 6.28318530717958647692;
 
-// Samples per pass of the sections: the chunk's samples and coefficient sets
-// stay in the first-level cache. Even, so that a chunk starts on a sample pair.
-const int kChunk = 64;
-const int kSetsPerChunk = kChunk / 2;
+// Samples per pass of the sections: long enough that the start and end of a
+// wavefront cost little, short enough that the chunk stays in the first-level
+// cache. A moving crossover's chunk is shorter, for its coefficient sets;
+// even, so that a chunk starts on a sample pair.
+const int kChunk = 256;
+const int kMovingChunk = 64;
+const int kSetsPerChunk = kMovingChunk / 2;
 // Stages one wavefront carries; longer cascades run in several passes.
 constexpr int kWavefront = 8;
 
@@ -185,6 +188,104 @@ void RunSectionPairs(const TCoefficients<double>* coefficients, TState<double>* 
     if (2 * p + 1 < S) states[2 * p + 1] = {High(z[p].x1), High(z[p].x2), High(z[p].y1), High(z[p].y2)};
   }
 }
+
+// A whole split of an even-order crossover in one wavefront: A and C side by
+// side (stage t on sample it − t), then B two sections to a register (section
+// s on sample it − S − s), fed by A's float output of the pass before. in may
+// be the remainder itself: a sample is read long before it is written.
+template <int S>
+void RunSplit(const TCoefficients<CLanes>* pairCoefficients, TState<CLanes>* pairStates,
+              const TCoefficients<double>* bCoefficients, TState<double>* bStates, float* remainder,
+              int remainderStride, float* band, int bandStride, float* all, int n) {
+  constexpr int P = (S + 1) / 2;
+  if (n <= 0) return;
+  TCoefficients<CLanes> ac[S];
+  TState<CLanes> acz[S];
+  CLanes acCarry[S];
+  TCoefficients<CLanes> bc[P];
+  TState<CLanes> bz[P];
+  CLanes bCarry[P];
+  for (int t = 0; t < S; ++t) {
+    ac[t] = pairCoefficients[t];
+    acz[t] = pairStates[t];
+  }
+  for (int p = 0; p < P; ++p) {
+    const TCoefficients<double>& a = bCoefficients[2 * p];
+    const TCoefficients<double> b = 2 * p + 1 < S ? bCoefficients[2 * p + 1] : TCoefficients<double>{0, 0, 0, 0, 0};
+    const TState<double>& x = bStates[2 * p];
+    const TState<double> y = 2 * p + 1 < S ? bStates[2 * p + 1] : TState<double>{0, 0, 0, 0};
+    bc[p] = {MakeLanes(a.b0, b.b0), MakeLanes(a.b1, b.b1), MakeLanes(a.b2, b.b2), MakeLanes(a.a1, b.a1),
+             MakeLanes(a.a2, b.a2)};
+    bz[p] = {MakeLanes(x.x1, y.x1), MakeLanes(x.x2, y.x2), MakeLanes(x.y1, y.y1), MakeLanes(x.y2, y.y2)};
+    bCarry[p] = MakeLanes(0.0, 0.0);
+  }
+  double low = 0.0;  // A's float output of the pass before, B's next input
+  for (int it = 0, end = n + 2 * S - 1; it < end; ++it) {
+    const bool edge = it < 2 * S - 1 || it >= n;
+    // B first: it takes what A left in the pass before.
+    const CLanes first = MakeLanes(0.0, low);
+#pragma GCC unroll 8
+    for (int p = P - 1; p >= 0; --p) {
+      const CLanes in = Join(p == 0 ? first : bCarry[p - 1], bCarry[p]);
+      TState<CLanes>& q = bz[p];
+      const CLanes y = Flush(bc[p].b0 * in + bc[p].b1 * q.x1 + bc[p].b2 * q.x2 + bc[p].a1 * q.y1 + bc[p].a2 * q.y2);
+      if (!edge) {
+        q.x2 = q.x1;
+        q.x1 = in;
+        q.y2 = q.y1;
+        q.y1 = y;
+      } else {
+        const int i = it - S - 2 * p;
+        const CLanes m = MakeMask(i >= 0 && i < n, i - 1 >= 0 && i - 1 < n);
+        q.x2 = Select(m, q.x1, q.x2);
+        q.x1 = Select(m, in, q.x1);
+        q.y2 = Select(m, q.y1, q.y2);
+        q.y1 = Select(m, y, q.y1);
+      }
+      bCarry[p] = y;
+    }
+    const int done = it - 2 * S + 1;
+    if (!edge || (done >= 0 && done < n)) {
+      const float lowOut =
+          Crossovers::FlushFloat(static_cast<float>(S % 2 == 0 ? High(bCarry[P - 1]) : Low(bCarry[P - 1])));
+      band[done * bandStride] = lowOut;
+      remainder[done * remainderStride] = Crossovers::FlushFloat(all[done] - lowOut);
+    }
+#pragma GCC unroll 8
+    for (int t = S - 1; t >= 0; --t) {
+      const int i = it - t;
+      if (edge && (i < 0 || i >= n)) continue;
+      TState<CLanes>& z = acz[t];
+      CLanes in;
+      if (t == 0) {
+        const double x = remainder[i * remainderStride];
+        in = MakeLanes(x, x);
+      } else {
+        in = acCarry[t - 1];
+      }
+      const CLanes y = Flush(ac[t].b0 * in + ac[t].b1 * z.x1 + ac[t].b2 * z.x2 + ac[t].a1 * z.y1 + ac[t].a2 * z.y2);
+      z.x2 = z.x1;
+      z.x1 = in;
+      z.y2 = z.y1;
+      z.y1 = y;
+      acCarry[t] = y;
+      if (t == S - 1) {
+        low = Crossovers::FlushFloat(static_cast<float>(Low(y)));
+        all[i] = Crossovers::FlushFloat(static_cast<float>(High(y)));
+      }
+    }
+  }
+  for (int t = 0; t < S; ++t) pairStates[t] = acz[t];
+  for (int p = 0; p < P; ++p) {
+    bStates[2 * p] = {Low(bz[p].x1), Low(bz[p].x2), Low(bz[p].y1), Low(bz[p].y2)};
+    if (2 * p + 1 < S) bStates[2 * p + 1] = {High(bz[p].x1), High(bz[p].x2), High(bz[p].y1), High(bz[p].y2)};
+  }
+}
+
+using CSplitKernel = void (*)(const TCoefficients<CLanes>*, TState<CLanes>*, const TCoefficients<double>*,
+                              TState<double>*, float*, int, float*, int, float*, int);
+constexpr CSplitKernel kSplitKernels[] = {nullptr,      &RunSplit<1>, &RunSplit<2>, &RunSplit<3>, &RunSplit<4>,
+                                          &RunSplit<5>, &RunSplit<6>, &RunSplit<7>, &RunSplit<8>};
 
 using CPairsKernel = void (*)(const TCoefficients<double>*, TState<double>*, double*, int);
 constexpr CPairsKernel kPairKernels[] = {nullptr,
@@ -523,8 +624,9 @@ void CCrossoverChain::SplitBand(int crossover, Containers::IVector<IAudioStream>
   const bool paired = StageCount(first.GetAllPassC()) == stages &&
                       first.GetAllPassC().useOddStage == first.GetLowPassA().useOddStage;
   const bool tracking = moving >= 2;
-  for (int start = 0; start < samples; start += kChunk) {
-    const int chunkEnd = std::min(start + kChunk, samples);
+  const int chunk = tracking ? kMovingChunk : kChunk;
+  for (int start = 0; start < samples; start += chunk) {
+    const int chunkEnd = std::min(start + chunk, samples);
     if (tracking) {
       // The chunk's coefficient sets, designed after samples 1, 3, 5, … on
       // channel 0: set 0 is what the crossover holds now.
@@ -553,6 +655,18 @@ void CCrossoverChain::SplitBand(int crossover, Containers::IVector<IAudioStream>
       CCrossoverFilter& a = x.GetLowPassA();
       CCrossoverFilter& b = x.GetLowPassB();
       CCrossoverFilter& c = x.GetAllPassC();
+      if (paired && !tracking && !a.useOddStage && stages >= 1 && stages <= kWavefront &&
+          StageCount(b) == stages && !b.useOddStage) {
+        LoadCoefficients(a, c, w.pairCoefficients.get());
+        LoadStates(a, c, w.pairStates.get());
+        LoadCoefficients(b, w.coefficients.get());
+        LoadStates(b, w.states.get());
+        kSplitKernels[stages](w.pairCoefficients.get(), w.pairStates.get(), w.coefficients.get(), w.states.get(), r,
+                              rStride, l, lStride, w.all, count);
+        StoreStates(w.pairStates.get(), a, c);
+        StoreStates(w.states.get(), b);
+        continue;
+      }
       if (paired) {
         // A and C side by side on the same input, then B on A's float output.
         for (int i = 0; i < count; ++i) {
