@@ -19,6 +19,8 @@ using Nimbal::Containers::IConstValueVector;
 using Nimbal::Containers::IVector;
 using Nimbal::DataModel::Objects::CCurveInfo;
 using Nimbal::DataModel::Objects::CParamInfo;
+using Nimbal::DataModel::Objects::eParamTypeFloat;
+using Nimbal::DataModel::Objects::eParamTypeResetTrigger;
 using Nimbal::DataModel::Objects::CParamValueToText;
 using Nimbal::Math::FunctionsLibrary::FromdB;
 using Nimbal::Math::FunctionsLibrary::TodB;
@@ -32,19 +34,19 @@ const float kMaxGaindB = 60.0f;
 struct CMixerChannelDescriptions {
   CMixerChannelDescriptions()
       : product("Mixer Channel", "1", "", ""), process(1, 1), params(2), outputs(3), curves(1) {
-    params.GetVector()[0].CopyFrom(CParamInfo(2, kMinGaindB, kMaxGaindB, 0.0f, "Gain", "dB", "",
+    params.GetVector()[0].CopyFrom(CParamInfo(eParamTypeFloat, kMinGaindB, kMaxGaindB, 0.0f, "Gain", "dB", "",
                                               new CParamValueToText("%+.1f", false, "{value}"), true));
-    params.GetVector()[1].CopyFrom(CParamInfo(3, 0.0f, 1.0f, 0.0f, "Reset Max", "", ""));
+    params.GetVector()[1].CopyFrom(CParamInfo(eParamTypeResetTrigger, 0.0f, 1.0f, 0.0f, "Reset Max", "", ""));
 
     const char* const names[] = {"Peak", "Peak Hold", "Max Peak"};
     const float maxima[] = {0.0f, 0.0f, 10.0f};
     for (int i = 0; i < 3; ++i) {
-      outputs.GetVector()[i].CopyFrom(CParamInfo(2, -60.0f, maxima[i], 0.0f, names[i], "dB", "",
+      outputs.GetVector()[i].CopyFrom(CParamInfo(eParamTypeFloat, -60.0f, maxima[i], 0.0f, names[i], "dB", "",
                                                  new CParamValueToText("%+.1f", false, "{value}"), true));
     }
 
-    const CParamInfo frequency(2, 20.0f, 22000.0f, 20.0f, "Frequency", "Hz", "");
-    const CParamInfo gain(2, FromdB(-60.0f), FromdB(60.0f), FromdB(0.0f), "Gain", "dB", "");
+    const CParamInfo frequency(eParamTypeFloat, 20.0f, 22000.0f, 20.0f, "Frequency", "Hz", "");
+    const CParamInfo gain(eParamTypeFloat, FromdB(-60.0f), FromdB(60.0f), FromdB(0.0f), "Gain", "dB", "");
     curves.GetVector()[0].CopyFrom(CCurveInfo("Frequency Response (Gain)", "", frequency, gain, nullptr));
   }
 

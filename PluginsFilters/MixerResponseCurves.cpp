@@ -155,11 +155,12 @@ void CMixerResponseCurves::Update(bool switched, CMultibandFilterBase& bands, co
 void CMixerResponseCurves::InitCurveOutputsInfo(
     Nimbal::Audio::DSP::CBaseCoreDSPFilter::CurveInfoCollection& infos) const {
   using Nimbal::DataModel::Objects::CParamInfo;
+  using Nimbal::DataModel::Objects::eParamTypeFloat;
   const int totals = static_cast<int>(m_totalChannels.size());
   infos.GetVector().Resize(m_count, true);
-  const CParamInfo frequency(2, 20.0f, 22000.0f, 20.0f, "Frequency", "Hz", "");
+  const CParamInfo frequency(eParamTypeFloat, 20.0f, 22000.0f, 20.0f, "Frequency", "Hz", "");
   for (int c = 0; c < m_count; ++c) {
-    const CParamInfo gain(2, -60.0f, 60.0f, c < totals ? 0.0f : -60.0f, "Gain", "dB", "");
+    const CParamInfo gain(eParamTypeFloat, -60.0f, 60.0f, c < totals ? 0.0f : -60.0f, "Gain", "dB", "");
     Nimbal::DataModel::Objects::CCurveInfo& info = infos.GetVector()[c];
     info.SetXInfo(frequency);
     info.SetYInfo(gain);

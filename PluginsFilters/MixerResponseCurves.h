@@ -29,7 +29,7 @@
 #include "Nimbal/CoreUtilities/DynamicCollection.h"
 #include "Nimbal/Math/FunctionsComposition.h"
 #include "Nimbal/Math/FunctionsOperation.h"
-#include "Nimbal/Math/TodBFunction.h"
+#include "Nimbal/Audio/DSP/Algorithm/TodBFunction.h"
 
 namespace PluginsFilters {
 

@@ -8,58 +8,6 @@ namespace DSPTest {
 using Nimbal::DataModel::Objects::CCurveInfo;
 using Nimbal::DataModel::Objects::CParamInfo;
 
-CBuffers::CBuffers(int channels, int samples, float value)
-    : m_count(samples),
-      m_samples(channels, std::vector<float>(samples, value)),
-      m_streams(new CAudioStream[channels > 0 ? channels : 1]),
-      m_vector(channels, m_streams, true) {
-  Wire();
-}
-
-CBuffers::CBuffers(const CBuffers& other)
-    : m_count(other.m_count),
-      m_samples(other.m_samples),
-      m_streams(new CAudioStream[other.m_samples.empty() ? 1 : other.m_samples.size()]),
-      m_vector(static_cast<int>(other.m_samples.size()), m_streams, true) {
-  Wire();
-}
-
-CBuffers::~CBuffers() {}
-
-CBuffers CBuffers::Ramp(int channels, int samples, float first, float channelStep, float sampleStep) {
-  CBuffers buffers(channels, samples);
-  for (int c = 0; c < channels; ++c) {
-    for (int k = 0; k < samples; ++k) buffers.At(c, k) = first + c * channelStep + k * sampleStep;
-  }
-  return buffers;
-}
-
-void CBuffers::Wire() {
-  for (size_t c = 0; c < m_samples.size(); ++c) m_streams[c].Set(m_samples[c].data(), m_count, 1, false);
-}
-
-CDynamicParamsVariations MakeVariations(const std::vector<std::vector<float>>& rows) {
-  CDynamicParamsVariations variations(static_cast<int>(rows.size()), 0);
-  for (size_t j = 0; j < rows.size(); ++j) {
-    CDynamicParamsValues& entry = variations.GetAt(static_cast<int>(j));
-    entry.SetCount(static_cast<int>(rows[j].size()));
-    for (size_t i = 0; i < rows[j].size(); ++i) entry.SetValue(static_cast<int>(i), rows[j][i]);
-  }
-  return variations;
-}
-
-std::vector<float> ReadValues(const Nimbal::Containers::IConstValueVector<float>& values) {
-  std::vector<float> out;
-  for (int i = 0; i < values.GetCount(); ++i) out.push_back(values.GetValue(i));
-  return out;
-}
-
-std::vector<std::vector<float>> ReadVariations(const IParamsVariations& variations) {
-  std::vector<std::vector<float>> rows;
-  for (int j = 0; j < variations.GetCount(); ++j) rows.push_back(ReadValues(variations.GetAt(j)));
-  return rows;
-}
-
 CFakeFilter::CFakeFilter(int inputs, int outputs, std::vector<CParamDef> params, std::vector<const char*> outputParams,
                          std::vector<const char*> curves, int tailSize, int latency)
     : m_outputValues(static_cast<int>(outputParams.size()), nullptr),

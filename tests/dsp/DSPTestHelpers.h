@@ -1,7 +1,6 @@
 #pragma once
-// Helpers of the DSP suite: owned sample buffers wrapped as stream vectors, a
-// variations list built from plain numbers, and a leaf filter that records
-// what it is asked to do.
+// Helpers of the DSP suite: its names for the shared sample buffers and
+// variations lists, and a leaf filter that records what it is asked to do.
 
 #include <cstdint>
 #include <string>
@@ -16,40 +15,16 @@
 #include "Nimbal/Core/Dirty.h"
 #include "Nimbal/DataModel/Objects/ProductInfo.h"
 #include "Nimbal/Math/Constant.h"
+#include "support/AudioBuffers.h"
 
 namespace DSPTest {
 
 using namespace Nimbal::Audio::DSP;
 
-// Channels of owned samples (stride 1) seen as a stream vector.
-class CBuffers {
-public:
-  CBuffers(int channels, int samples, float value = 0.0f);
-  // Channel c, sample k = first + c * channelStep + k * sampleStep.
-  static CBuffers Ramp(int channels, int samples, float first, float channelStep, float sampleStep);
-  CBuffers(const CBuffers& other);
-  CBuffers& operator=(const CBuffers&) = delete;
-  ~CBuffers();
-
-  Nimbal::Containers::IVector<IAudioStream>& Streams() { return m_vector; }
-  float& At(int channel, int sample) { return m_samples[channel][sample]; }
-  std::vector<float>& Channel(int channel) { return m_samples[channel]; }
-  int GetChannels() const { return static_cast<int>(m_samples.size()); }
-  int GetSamples() const { return m_count; }
-
-private:
-  void Wire();
-
-  int m_count;
-  std::vector<std::vector<float>> m_samples;
-  CAudioStream* m_streams;
-  CAudioStreams m_vector;
-};
-
-// Variations from rows of numbers: row i is entry i.
-CDynamicParamsVariations MakeVariations(const std::vector<std::vector<float>>& rows);
-std::vector<std::vector<float>> ReadVariations(const IParamsVariations& variations);
-std::vector<float> ReadValues(const Nimbal::Containers::IConstValueVector<float>& values);
+using CBuffers = NimbalTest::CAudioBuffers;
+using NimbalTest::MakeVariations;
+using NimbalTest::ReadValues;
+using NimbalTest::ReadVariations;
 
 struct CParamDef {
   const char* name;

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "FilterParamsSupport.h"
+#include "FiltersTestHelpers.h"
 #include "PluginsFilters/MixerChannel.h"
 #include "PluginsFilters/TarnixMixerCore.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "FilterParamsSupport.h"
+#include "FiltersTestHelpers.h"
 #include "MixerCoreFixture.h"
 #include "Nimbal/DataModel/Objects/CurveInfo.h"
 #include "Nimbal/DataModel/Objects/ParamInfo.h"

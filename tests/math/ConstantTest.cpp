@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "CompositeTestSupport.h"
+#include "support/CompositeTestSupport.h"
 #include "Nimbal/Math/BinaryFunction.h"
 #include "Nimbal/Math/Constant.h"
 #include "Nimbal/Math/PolymorphicMember.h"

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "CompositeTestSupport.h"
+#include "support/CompositeTestSupport.h"
 #include "Nimbal/Math/BinaryFunction.h"
 #include "Nimbal/Math/FunctionProxy.h"
 #include "Nimbal/Math/PolymorphicMember.h"

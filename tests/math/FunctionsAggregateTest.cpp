@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "CompositeTestSupport.h"
+#include "support/CompositeTestSupport.h"
 #include "Nimbal/Containers/PointersValueVector.h"
 #include "Nimbal/Math/FunctionsComposition.h"
 #include "Nimbal/Math/FunctionsOperation.h"

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "CompositeTestSupport.h"
+#include "support/CompositeTestSupport.h"
 #include "Nimbal/Math/BinaryFunction.h"
 #include "Nimbal/Math/FunctionsCombination.h"
 #include "Nimbal/Math/FunctionsComposition.h"

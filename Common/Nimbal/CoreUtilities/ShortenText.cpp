@@ -89,7 +89,7 @@ int RemoveLowerCaseLetters(CCharString& word, int excess) {
   auto qualifies = [](char c) { return IsLowerCaseLetter(c) || IsRemovablePunctuation(c); };
   // The inner characters first, from the second-to-last down to the second ...
   for (int i = length - 2; i >= 1 && excess > 0; --i) {
-    if (qualifies(word.GetString()[i])) {
+    if (qualifies(*word.GetPointerAt(i))) {
       RemoveAt(word, i);
       --excess;
     }

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "Nimbal/Graphics/BitmapSurface.h"
 #include "Nimbal/Graphics/Image.h"
 
 namespace Nimbal {
@@ -75,7 +76,12 @@ const void* CBitmap::GetPixels() const { return GetBitmapContextData(GetNativeCo
 
 void* CBitmap::GetPixels() { return GetBitmapContextData(GetNativeContext()); }
 
-IDrawSurface* CBitmap::GetDrawSurface() { return nullptr; }
+IDrawSurface* CBitmap::GetDrawSurface() {
+  CNativeContext* context = AsBitmapContext(GetNativeContext());
+  if (context == nullptr) return nullptr;
+  context->Retain();  // the surface and the bitmap hold one reference each
+  return CreateBitmapSurface(context);
+}
 
 IDrawSurface* CBitmap::GetDrawSurface() const { return const_cast<CBitmap*>(this)->GetDrawSurface(); }
 

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "Nimbal/CoreUtilities/CharStringHash.h"
+
 namespace Nimbal {
 namespace Graphics {
 
@@ -98,11 +100,7 @@ bool IsSameFontKey(const IFontDescription& a, const IFontDescription& b) {
 }
 
 unsigned HashFontKey(const IFontDescription& description) {
-  unsigned h = 0;
-  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(description.GetFace());
-       p != nullptr && *p != 0; ++p)
-    h = 5 * h + *p;
-  return h;
+  return CoreUtilities::CCharStringHash::Hash(description.GetFace());
 }
 
 }  // namespace Graphics

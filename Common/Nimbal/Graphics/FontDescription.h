@@ -91,7 +91,7 @@ private:
 // The font cache's key: face (byte-wise), height, weight, italic and
 // escapement. Width, quality, underline and flag do not change the native font.
 bool IsSameFontKey(const IFontDescription& a, const IFontDescription& b);
-// h = 5·h + byte over the face's bytes, from 0.
+// The framework's text hash of the face (h = 5·h + byte, from 0).
 unsigned HashFontKey(const IFontDescription& description);
 
 }  // namespace Graphics

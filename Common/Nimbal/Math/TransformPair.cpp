@@ -1,6 +1,5 @@
 #include "Nimbal/Math/TransformPair.h"
 
-#include "Nimbal/DataModel/Objects/ParamValueCurve.h"
 #include "Nimbal/Math/UnaryFunction.h"
 
 namespace Nimbal {
@@ -16,7 +15,7 @@ struct TransformPair {
 };
 
 // Indexed by curve code. Code k and code 12 - k swap forward and inverse.
-const TransformPair kPairs[DataModel::Objects::kParamValueCurveCount] = {
+const TransformPair kPairs[kTransformPairCount] = {
     {&TFunction<&FL::NormLog3>::GetInstance, &TFunction<&FL::NormExp3>::GetInstance},  // Log3
     {&TFunction<&FL::NormLog2>::GetInstance, &TFunction<&FL::NormExp2>::GetInstance},  // Log2
     {&TFunction<&FL::NormLog1>::GetInstance, &TFunction<&FL::NormExp1>::GetInstance},  // Log1
@@ -36,7 +35,7 @@ const TransformPair kPairs[DataModel::Objects::kParamValueCurveCount] = {
 
 void SelectTransformPair(int curve, IFunction*& forward, IFunction*& inverse) {
   const unsigned code = static_cast<unsigned>(curve);
-  if (code >= static_cast<unsigned>(DataModel::Objects::kParamValueCurveCount)) {
+  if (code >= static_cast<unsigned>(kTransformPairCount)) {
     forward = inverse = TFunction<&FL::Identity>::GetInstance();
     return;
   }

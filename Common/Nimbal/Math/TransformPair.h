@@ -1,12 +1,15 @@
 #pragma once
 // Response curves of a normalised parameter value as pairs of functions: the
-// forward function shapes a value, the inverse undoes the shaping. Curve codes are
-// Nimbal::DataModel::Objects::EParamValueCurve (ParamValueCurve.h).
+// forward function shapes a value, the inverse undoes the shaping. The data model
+// names the curve codes (DataModel/Objects/ParamValueCurve.h).
 
 #include "Nimbal/Math/Function.h"
 
 namespace Nimbal {
 namespace Math {
+
+// Curve codes with a pair of their own are 0 .. kTransformPairCount - 1.
+constexpr int kTransformPairCount = 13;
 
 // Sets forward and inverse to the shared library instances for the curve code;
 // a code outside 0..12 (negative ones included) gives the identity pair. Both are

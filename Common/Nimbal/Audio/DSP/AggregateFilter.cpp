@@ -11,6 +11,7 @@ namespace DSP {
 using DataModel::Objects::CCurveInfo;
 using DataModel::Objects::CEnumToText;
 using DataModel::Objects::CParamInfo;
+using DataModel::Objects::eParamTypeBoolean;
 using DataModel::Objects::IConstCurveInfo;
 using DataModel::Objects::IConstParamInfo;
 using DataModel::Objects::IConstProductInfo;
@@ -441,7 +442,7 @@ int CAggregateFilter::AddBypassSection(const char* name, bool defaultOn) {
   info.SetMin(0.0f);
   info.SetDefault(defaultOn ? 1.0f : 0.0f);
   info.SetMax(1.0f);
-  info.SetType(0);
+  info.SetType(eParamTypeBoolean);
   info.SetValueToText(new CEnumToText("Off;On", 0), true);
   if (item.m_bypassManager == nullptr) item.m_bypassManager = new CFilterBypassManager();
   item.m_bypassParamIndex = position;

@@ -18,6 +18,9 @@ namespace DSP {
 
 using DataModel::Objects::CEnumToText;
 using DataModel::Objects::CParamInfo;
+using DataModel::Objects::eParamTypeBoolean;
+using DataModel::Objects::eParamTypeFloat;
+using DataModel::Objects::eParamTypeInteger;
 using DataModel::Objects::CParamValueToText;
 using DataModel::Objects::IConstParamInfo;
 
@@ -94,13 +97,13 @@ void BuildMultibandParamsInfo(CMultibandParamInfos& infos, bool bypass, bool mut
   int index = first;
   auto next = [&]() -> CParamInfo& {
     CParamInfo& info = infos.GetVector()[index++];
-    info.CopyFrom(CParamInfo(2, 0.0f, 0.0f, 0.0f, "", "", ""));
+    info.CopyFrom(CParamInfo(eParamTypeFloat, 0.0f, 0.0f, 0.0f, "", "", ""));
     return info;
   };
 
   CParamInfo& bands = next();
   bands.SetName("Bands");
-  bands.SetType(1);
+  bands.SetType(eParamTypeInteger);
   bands.SetMin(1.0f);
   bands.SetMax(static_cast<float>(bandCount));
   bands.SetDefault(static_cast<float>((bandCount + 1) / 2));
@@ -113,7 +116,7 @@ void BuildMultibandParamsInfo(CMultibandParamInfos& infos, bool bypass, bool mut
       if (!switchOn[s]) continue;
       CParamInfo& info = next();
       info.SetName(Prefixed(j, switchNames[s]).GetString());
-      info.SetType(0);
+      info.SetType(eParamTypeBoolean);
       info.SetMin(0.0f);
       info.SetMax(1.0f);
       info.SetDefault(0.0f);
@@ -128,7 +131,7 @@ void BuildMultibandParamsInfo(CMultibandParamInfos& infos, bool bypass, bool mut
 
     CParamInfo& frequency = next();
     frequency.SetName(Format("Freq %d-%d", j + 1, j + 2).GetString());
-    frequency.SetType(2);
+    frequency.SetType(eParamTypeFloat);
     frequency.SetUnit("Hz");
     frequency.SetMin(minFrequency);
     frequency.SetMax(maxFrequency);
@@ -137,7 +140,7 @@ void BuildMultibandParamsInfo(CMultibandParamInfos& infos, bool bypass, bool mut
 
     CParamInfo& slope = next();
     slope.SetName(Format("Slope %d-%d", j + 1, j + 2).GetString());
-    slope.SetType(1);
+    slope.SetType(eParamTypeInteger);
     slope.SetMin(1.0f);
     slope.SetMax(static_cast<float>(maxSlope));
     slope.SetDefault(static_cast<float>(defaultSlope));

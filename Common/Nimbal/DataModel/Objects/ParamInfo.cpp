@@ -7,8 +7,7 @@ namespace DataModel {
 namespace Objects {
 
 IParamValueToText* CParamInfo::CreateDefaultValueToText(int type) {
-  const unsigned int code = static_cast<unsigned int>(type);
-  const bool whole = code == 0 || code == 1 || code == 3;
+  const bool whole = type == eParamTypeBoolean || type == eParamTypeInteger || type == eParamTypeResetTrigger;
   return new CParamValueToText(whole ? "%.0f" : "%.2f", false, "{value}");
 }
 

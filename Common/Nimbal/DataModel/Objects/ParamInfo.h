@@ -2,7 +2,9 @@
 // The description of a parameter: type, name, unit, comment, range, default
 // and the formatter that turns its values into text.
 //
-// Type codes: 0 boolean, 1 integer, 2 float (3 is formatted like an integer).
+// Type codes (EParamType): 0 boolean, 1 integer, 2 float, 3 reset trigger
+// (formatted like an integer). Records keep the code as an int: stored states
+// and skins carry it as a number.
 // Texts never given, or set to null, read as null.
 //
 // Change notification: the numeric setters notify only when the value changes
@@ -24,6 +26,14 @@
 namespace Nimbal {
 namespace DataModel {
 namespace Objects {
+
+enum EParamType {
+  eParamTypeBoolean = 0,
+  eParamTypeInteger = 1,
+  eParamTypeFloat = 2,
+  // 0 to 1; every crossing of 0.5 resets something once.
+  eParamTypeResetTrigger = 3,
+};
 
 class IConstParamInfo : public virtual IConstObjectInfo {
 public:
@@ -53,7 +63,7 @@ class CParamInfo : public virtual IParamInfo {
 public:
   // Texts are copied (null stays null). Without a formatter the record makes
   // and owns the default one of its type ("%.0f" for 0, 1 and 3, else "%.2f").
-  explicit CParamInfo(int type = 2, float min = 0.0f, float max = 0.0f, float defaultValue = 0.0f,
+  explicit CParamInfo(int type = eParamTypeFloat, float min = 0.0f, float max = 0.0f, float defaultValue = 0.0f,
                       const char* name = "", const char* unit = "", const char* comment = "",
                       IParamValueToText* formatter = nullptr, bool owned = true);
   // Copies every field; the formatter is a clone owned by the copy (the type's

@@ -1,10 +1,12 @@
 #pragma once
 // The response curves a normalised parameter value can be shaped with. The codes
 // and names are stored (MIDI controller settings keep a curve under its name), so
-// neither may change. Header-only: the function library selects transform pairs by
-// these codes without depending on the data model.
+// neither may change. Header-only; the function library selects its transform
+// pairs by these codes.
 
 #include <cstring>
+
+#include "Nimbal/Math/TransformPair.h"
 
 namespace Nimbal {
 namespace DataModel {
@@ -27,6 +29,7 @@ enum EParamValueCurve {
 };
 
 constexpr int kParamValueCurveCount = 13;
+static_assert(kParamValueCurveCount == Math::kTransformPairCount, "every curve code has its transform pair");
 
 // The stored name of a curve code, or null for a code outside 0..12. [any]
 inline const char* GetParamValueCurveName(int code) {

@@ -10,7 +10,7 @@
 
 #include "Nimbal/Audio/DSP/Algorithm/BiquadFrequencyResponse.h"
 #include "Nimbal/Core/DynamicVector.h"
-#include "Nimbal/Math/MonoQuadFrequencyResponse.h"
+#include "Nimbal/Audio/DSP/Algorithm/MonoQuadFrequencyResponse.h"
 
 namespace Nimbal {
 namespace Audio {

@@ -12,6 +12,7 @@ namespace Filters {
 
 using DataModel::Objects::CCurveInfo;
 using DataModel::Objects::CParamInfo;
+using DataModel::Objects::eParamTypeFloat;
 using DataModel::Objects::CParamValueToText;
 using Math::FunctionsLibrary::FromdB;
 
@@ -24,13 +25,13 @@ struct CGainDescriptions {
         process(1, 1),
         params(1),
         curves(2) {
-    CParamInfo gain(2, -60.0f, 60.0f, 0.0f, "Gain", "dB", "", new CParamValueToText("%+.1f", false, "{value}"),
+    CParamInfo gain(eParamTypeFloat, -60.0f, 60.0f, 0.0f, "Gain", "dB", "", new CParamValueToText("%+.1f", false, "{value}"),
                     true);
     params.GetVector()[0].CopyFrom(gain);
 
-    const CParamInfo frequency(2, 20.0f, 22000.0f, 20.0f, "Frequency", "Hz", "");
-    const CParamInfo magnitude(2, FromdB(-40.0f), FromdB(40.0f), FromdB(0.0f), "Gain", "dB", "");
-    const CParamInfo phase(2, 0.0f, 1.0f, 0.0f, "Phase", "", "");
+    const CParamInfo frequency(eParamTypeFloat, 20.0f, 22000.0f, 20.0f, "Frequency", "Hz", "");
+    const CParamInfo magnitude(eParamTypeFloat, FromdB(-40.0f), FromdB(40.0f), FromdB(0.0f), "Gain", "dB", "");
+    const CParamInfo phase(eParamTypeFloat, 0.0f, 1.0f, 0.0f, "Phase", "", "");
     const CCurveInfo magnitudeCurve("Frequency Response (Gain)", "", frequency, magnitude, nullptr);
     const CCurveInfo phaseCurve("Frequency Response (Phase)", "", frequency, phase, nullptr);
     curves.GetVector()[0].CopyFrom(magnitudeCurve);

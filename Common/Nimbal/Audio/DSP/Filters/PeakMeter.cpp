@@ -15,6 +15,8 @@ namespace Filters {
 
 using DataModel::Objects::CEnumToText;
 using DataModel::Objects::CParamInfo;
+using DataModel::Objects::eParamTypeBoolean;
+using DataModel::Objects::eParamTypeFloat;
 using DataModel::Objects::CParamValueToText;
 
 namespace {
@@ -124,13 +126,13 @@ void CPeakMeter::BuildOutputsInfo() {
   const int channels = m_settings.channels;
   const float floor = m_settings.floor;
   const CParamInfo templates[kOutputsPerChannel] = {
-      CParamInfo(2, floor, m_settings.ceiling, floor, "Peak", "dB", "",
+      CParamInfo(eParamTypeFloat, floor, m_settings.ceiling, floor, "Peak", "dB", "",
                  new CParamValueToText("%+.1f", false, "{value}"), true),
-      CParamInfo(2, floor, m_settings.ceiling, floor, "Peak Hold", "dB", "",
+      CParamInfo(eParamTypeFloat, floor, m_settings.ceiling, floor, "Peak Hold", "dB", "",
                  new CParamValueToText("%+.1f", false, "{value}"), true),
-      CParamInfo(2, floor, m_settings.maxCeiling, floor, "Peak Max", "dB", "",
+      CParamInfo(eParamTypeFloat, floor, m_settings.maxCeiling, floor, "Peak Max", "dB", "",
                  new CParamValueToText("%+.1f", false, "{value}"), true),
-      CParamInfo(0, 0.0f, 1.0f, 0.0f, "Clipped", "", "", new CEnumToText("No Clip;Clip", 0), true),
+      CParamInfo(eParamTypeBoolean, 0.0f, 1.0f, 0.0f, "Clipped", "", "", new CEnumToText("No Clip;Clip", 0), true),
   };
   m_outputParamsInfo.GetVector().Resize(kOutputsPerChannel * channels, true);
   for (int i = 0; i < channels; ++i) {

@@ -18,6 +18,8 @@ namespace Filters {
 
 using DataModel::Objects::CCurveInfo;
 using DataModel::Objects::CParamInfo;
+using DataModel::Objects::eParamTypeFloat;
+using DataModel::Objects::eParamTypeInteger;
 
 namespace {
 
@@ -37,13 +39,13 @@ const float kEngineFloor = -200.0f;
 struct CAnalyzerDescriptions {
   CAnalyzerDescriptions() : product("Spectrum Analyzer", "1.0", nullptr, "Spectrum Analyzer"), params(7) {
     const CParamInfo infos[] = {
-        CParamInfo(1, 1.0f, 10.0f, 7.0f, "Precision", "", "Precision of the audio to frequencies transform."),
-        CParamInfo(2, 0.0f, 200.0f, 100.0f, "Speed", "%", ""),
-        CParamInfo(2, 0.0f, 5000.0f, 0.0f, "Attack", "ms", ""),
-        CParamInfo(2, 0.0f, 5000.0f, 300.0f, "Release", "ms", ""),
-        CParamInfo(2, 0.0f, 60.0f, 0.0f, "Peak Reset", "dB/s", ""),
-        CParamInfo(2, -120.0f, 0.0f, -120.0f, "Abs Threshold", "dB", ""),
-        CParamInfo(2, 0.0f, 100.0f, 0.0f, "Rel Threshold", "%", "")};
+        CParamInfo(eParamTypeInteger, 1.0f, 10.0f, 7.0f, "Precision", "", "Precision of the audio to frequencies transform."),
+        CParamInfo(eParamTypeFloat, 0.0f, 200.0f, 100.0f, "Speed", "%", ""),
+        CParamInfo(eParamTypeFloat, 0.0f, 5000.0f, 0.0f, "Attack", "ms", ""),
+        CParamInfo(eParamTypeFloat, 0.0f, 5000.0f, 300.0f, "Release", "ms", ""),
+        CParamInfo(eParamTypeFloat, 0.0f, 60.0f, 0.0f, "Peak Reset", "dB/s", ""),
+        CParamInfo(eParamTypeFloat, -120.0f, 0.0f, -120.0f, "Abs Threshold", "dB", ""),
+        CParamInfo(eParamTypeFloat, 0.0f, 100.0f, 0.0f, "Rel Threshold", "%", "")};
     for (int i = 0; i < CSpectrumAnalyzer::kParamCount; ++i) params.GetVector()[i].CopyFrom(infos[i]);
   }
 
@@ -59,10 +61,10 @@ CAnalyzerDescriptions& Descriptions() {
 // The two curve descriptions of each channel; with several channels their
 // names carry the channel index: "Instant Spectrum(0)".
 void BuildCurveInfos(const CSpectrumAnalyzer::CSettings& settings, CBaseCoreDSPFilter::CurveInfoCollection& infos) {
-  const CParamInfo instantX(2, settings.minFrequency, settings.maxFrequency, settings.minFrequency, "Frequency", "Hz",
+  const CParamInfo instantX(eParamTypeFloat, settings.minFrequency, settings.maxFrequency, settings.minFrequency, "Frequency", "Hz",
                             "");
-  const CParamInfo maxX(2, 10.0f, 22000.0f, 10.0f, "Frequency", "Hz", "");
-  const CParamInfo y(2, settings.floor, 0.0f, settings.floor, "Gain", "dB", "");
+  const CParamInfo maxX(eParamTypeFloat, 10.0f, 22000.0f, 10.0f, "Frequency", "Hz", "");
+  const CParamInfo y(eParamTypeFloat, settings.floor, 0.0f, settings.floor, "Gain", "dB", "");
   const CCurveInfo instant("Instant Spectrum", "", instantX, y, nullptr);
   const CCurveInfo max("Max Spectrum", "", maxX, y, nullptr);
   const int channels = settings.channels > 0 ? settings.channels : 0;
