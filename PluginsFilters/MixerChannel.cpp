@@ -200,32 +200,31 @@ void CMixerChannel::ProcessAudio(const IVector<IAudioStream>& inputs, IVector<IA
   const int inStride = in.GetStride();
   const int outStride = out.GetStride();
 
-  // The gain ramp writes the output and a chunk of levels; the meters then
-  // follow the chunk with their state in locals.
-  const int kMeterChunk = 256;
-  float levels[kMeterChunk];
-  float envelopes[kMeterChunk];
+  // Gain ramp and both meters in one loop with their state in locals, so that
+  // the three recurrences overlap.
+  using CMeterState = Nimbal::Audio::DSP::Algorithm::TPeakEnvelopeFollower<float>::CChannelState;
+  CMeterState peak = m_peak.LoadChannel(0);
+  CMeterState hold = m_hold.LoadChannel(0);
+  float maximum = m_peak.GetMax(0);
   float gain = m_gains[0];
   float factor = m_gains[1];
   const float factorFactor = m_gains[2];
-  for (int start = 0; start < samples; start += kMeterChunk) {
-    const int count = samples - start < kMeterChunk ? samples - start : kMeterChunk;
-    const float* from = source + start * inStride;
-    float* to = destination + start * outStride;
-    for (int i = 0; i < count; ++i) {
-      const float x = gain * from[i * inStride];
-      levels[i] = x;
-      to[i * outStride] = x;
-      if (entries >= 3) {
-        factor = factor * factorFactor;
-        gain = CGain::HoldRampedGain(gain * factor);
-      } else if (entries == 2) {
-        gain = CGain::HoldRampedGain(gain * factor);
-      }
+  for (int i = 0; i < samples; ++i) {
+    const float x = gain * source[i * inStride];
+    const float envelope = peak.Step(x);
+    if (envelope > maximum) maximum = envelope;
+    hold.Step(envelope);
+    destination[i * outStride] = x;
+    if (entries >= 3) {
+      factor = factor * factorFactor;
+      gain = CGain::HoldRampedGain(gain * factor);
+    } else if (entries == 2) {
+      gain = CGain::HoldRampedGain(gain * factor);
     }
-    m_peak.ProcessChannel(0, levels, count, envelopes);
-    m_hold.ProcessChannel(0, envelopes, count, nullptr);
   }
+  m_peak.StoreChannel(0, peak);
+  m_peak.SetMax(0, maximum);
+  m_hold.StoreChannel(0, hold);
   m_gains[0] = gain;
   m_gains[1] = factor;
   // A non-finite sample leaves the followers' envelopes NaN for good: they start
