@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Nimbal/Audio/DSP/Filters/Gain.h"
 #include "Nimbal/Audio/DSP/ProcessInfo.h"
 #include "Nimbal/DataModel/Objects/CurveInfo.h"
 #include "Nimbal/DataModel/Objects/ParamInfo.h"
@@ -27,14 +28,14 @@ using Nimbal::Math::FunctionsLibrary::TodB;
 
 namespace {
 
-const float kMinGaindB = -60.0f;
-const float kMaxGaindB = 60.0f;
+using Nimbal::Audio::DSP::Filters::CGain;
 
 // The descriptions every channel shares, built on first use.
 struct CMixerChannelDescriptions {
   CMixerChannelDescriptions()
       : product("Mixer Channel", "1", "", ""), process(1, 1), params(2), outputs(3), curves(1) {
-    params.GetVector()[0].CopyFrom(CParamInfo(eParamTypeFloat, kMinGaindB, kMaxGaindB, 0.0f, "Gain", "dB", "",
+    params.GetVector()[0].CopyFrom(CParamInfo(eParamTypeFloat, CGain::kMinGaindB, CGain::kMaxGaindB,
+                                              CGain::kDefaultGaindB, "Gain", "dB", "",
                                               new CParamValueToText("%+.1f", false, "{value}"), true));
     params.GetVector()[1].CopyFrom(CParamInfo(eParamTypeResetTrigger, 0.0f, 1.0f, 0.0f, "Reset Max", "", ""));
 
@@ -165,14 +166,7 @@ void CMixerChannel::SetParamsValues(const IConstValueVector<float>& values) { Ap
 void CMixerChannel::ApplyParams(const IConstValueVector<float>& values) {
   if (m_sampleRate == 0.0) return;
   const int count = values.GetCount();
-  if (count == 2) {
-    float gaindB = values.GetValue(0);
-    if (!std::isnan(gaindB)) {
-      if (gaindB < kMinGaindB) gaindB = kMinGaindB;
-      if (gaindB > kMaxGaindB) gaindB = kMaxGaindB;
-      m_gains[0] = FromdB(gaindB);
-    }
-  }
+  if (count == 2) m_gains[0] = CGain::GainFromdB(values.GetValue(0));
   if (count >= 2) {
     const bool reset = values.GetValue(1) > 0.5f;
     if (reset != m_resetMax) {
@@ -193,7 +187,7 @@ void CMixerChannel::ProcessAudio(const IVector<IAudioStream>& inputs, IVector<IA
     for (int k = 1; k < entries; ++k) {
       const IConstValueVector<float>& entry = variations->GetAt(k);
       // An entry that does not describe this channel's parameters ramps nothing.
-      m_gains[k] = entry.GetCount() == 2 ? FromdB(entry.GetValue(0)) : 1.0f;
+      m_gains[k] = entry.GetCount() == 2 ? CGain::StepFactorFromdB(entry.GetValue(0)) : 1.0f;
     }
     if (entries >= 1) ApplyParams(variations->GetAt(0));
   }
@@ -223,9 +217,9 @@ void CMixerChannel::ProcessAudio(const IVector<IAudioStream>& inputs, IVector<IA
     destination[i * outStride] = x;
     if (entries >= 3) {
       factor = factor * factorFactor;
-      gain = gain * factor;
+      gain = CGain::HoldRampedGain(gain * factor);
     } else if (entries == 2) {
-      gain = gain * factor;
+      gain = CGain::HoldRampedGain(gain * factor);
     }
   }
   m_peak.StoreChannel(0, peak);
@@ -233,6 +227,9 @@ void CMixerChannel::ProcessAudio(const IVector<IAudioStream>& inputs, IVector<IA
   m_hold.StoreChannel(0, hold);
   m_gains[0] = gain;
   m_gains[1] = factor;
+  // A non-finite sample leaves the followers' envelopes NaN for good: they start
+  // again (the maximum only ever takes finite envelopes, so it stays).
+  if (!std::isfinite(m_peak.GetEnvelope(0)) || !std::isfinite(m_hold.GetEnvelope(0))) OnReset();
 }
 
 void CMixerChannel::UpdateOutputs() {

@@ -473,6 +473,18 @@ void CCrossoverChain::SetSampleRate(double sampleRate) {
   m_designed = false;
 }
 
+void CCrossoverChain::ClearState() {
+  for (auto& bank : m_banks) {
+    for (int j = 0; j < bank->GetCrossoverCount(); ++j) {
+      CCrossover& crossover = bank->GetCrossover(j);
+      crossover.GetLowPassA().ClearState();
+      crossover.GetLowPassB().ClearState();
+      crossover.GetAllPassC().ClearState();
+    }
+    for (int i = 0; i < bank->GetAllPassCount(); ++i) bank->GetAllPass(i).ClearState();
+  }
+}
+
 int CCrossoverChain::OrderFromSlope(float slope) const {
   if (!std::isfinite(slope)) return m_defaultSlope;
   const float rounded = slope + 0.5f;
