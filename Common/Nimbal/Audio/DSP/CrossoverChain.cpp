@@ -102,7 +102,7 @@ void RunStages(const TCoefficients<V>* coefficients, int stride, TState<V>* stat
   if (T == 0 || n <= 0) return;
   TState<V> state[T > 0 ? T : 1];
   TCoefficients<V> fixed[T > 0 ? T : 1];
-  V carry[T > 0 ? T : 1];
+  V carry[T > 0 ? T : 1] = {};
   for (int t = 0; t < T; ++t) {
     state[t] = states[t];
     if (!Moving) fixed[t] = coefficients[t];
@@ -219,7 +219,7 @@ void RunSplit(const TCoefficients<CLanes>* pairCoefficients, TState<CLanes>* pai
   if (n <= 0) return;
   TCoefficients<CLanes> ac[S];
   TState<CLanes> acz[S];
-  CLanes acCarry[S];
+  CLanes acCarry[S] = {};
   for (int t = 0; t < S; ++t) {
     ac[t] = pairCoefficients[t];
     acz[t] = pairStates[t];
