@@ -99,14 +99,14 @@ TEST_F(ParamTextFixture, FormatsNumbersByTheFirstParametersType) {
     Configure(param, c.type, 0, 10);
     param.SetValue(c.value);
     CParamTextViewer viewer(param);
-    viewer.m_formatter.SetTemplate("{value}");
+    viewer.GetFormatter().SetTemplate("{value}");
     EXPECT_STREQ(viewer.GetValue(), c.text) << "type " << c.type;
   }
 
   CCaptureParam integer;
   Configure(integer, eParamTypeInteger, 0, 10);
   CParamTextViewer viewer(integer);
-  viewer.m_formatter.SetTemplate("{value}");
+  viewer.GetFormatter().SetTemplate("{value}");
   viewer.Connect(gain);  // keeps "%.0f"
   EXPECT_STREQ(viewer.GetValue(), "1");
 }
@@ -119,7 +119,7 @@ TEST_F(ParamTextFixture, FollowsValueRecordAndFormatterChanges) {
   gain.SetValue(2);
   gain.GetParamInfo().SetUnit("dBu");
   gain.GetParamInfo().SetName("Gain");  // same text: no notification
-  viewer.m_formatter.SetTemplate("{name}: {value}");
+  viewer.GetFormatter().SetTemplate("{name}: {value}");
   EXPECT_STREQ(viewer.GetValue(), "Gain: 2.0");
   EXPECT_EQ(recorder.Count("changed"), 3);
 

@@ -26,9 +26,8 @@ public:
   virtual void SetPosition(float position) = 0;
   // Writes the record's default; nothing when disabled.  [main]
   virtual void ResetToDefault() = 0;
-  // Mark the viewed parameter as captured in the mirror (GetParamCapture)
-  // ahead of its own begin-capture, for widgets that start a gesture through
-  // another path than this control.  [main]
+  // Both mark the viewed parameter as captured in the mirror (GetParamCapture)
+  // without touching the parameter or the control's own capture.  [main]
   virtual void BeginParamCapture() = 0;
   virtual void ResumeParamCapture() = 0;  // [main]
   // On a quantised control multiplies the positions by the fine ratio; refused

@@ -44,8 +44,8 @@ public:
   // Rebuilds the text; notifies value changed when it differs.  [main]
   void Update() override;
 
-  // Its owner may change template, format, prefixes and digits; the text follows.
-  Objects::CParamDataToText m_formatter;
+  // Its owner may change template, format, prefixes and digits; the text follows.  [main]
+  Objects::CParamDataToText& GetFormatter() { return m_formatter; }
 
 protected:
   // param is borrowed and must outlive the viewer (or be replaced first).
@@ -59,6 +59,7 @@ protected:
 private:
   void OnInfoChanged();
 
+  Objects::CParamDataToText m_formatter;
   Core::CCharString m_text;
   Objects::IConstCaptureParam* m_param;
   const Objects::IConstParamInfo* m_info;  // the record m_infoCommand listens to
