@@ -13,6 +13,7 @@ CCurveViewer::CCurveViewer(Objects::IConstCaptureCurve& curve)
       m_endCommand(&m_endCapture, &Core::CEventProvider::Notify),
       m_configCommand(this, &CCurveViewer::OnConfigChanged),
       m_zoomCommand(&m_zoomChanged, &Core::CEventProvider::Notify),
+      m_subscriptions(m_valueCommand, m_beginCommand, m_endCommand),
       m_vertical(false) {
   m_xConfig.GetChangedEventProvider().Connect(m_configCommand);
   m_yConfig.GetChangedEventProvider().Connect(m_configCommand);
@@ -22,9 +23,7 @@ CCurveViewer::CCurveViewer(Objects::IConstCaptureCurve& curve)
 }
 
 CCurveViewer::~CCurveViewer() {
-  m_curve->GetValueChangedEventProvider().Disconnect(&m_valueCommand);
-  m_curve->GetBeginCaptureEventProvider().Disconnect(&m_beginCommand);
-  m_curve->GetEndCaptureEventProvider().Disconnect(&m_endCommand);
+  m_subscriptions.Disconnect(*m_curve);
   m_xConfig.GetChangedEventProvider().Disconnect(&m_configCommand);
   m_yConfig.GetChangedEventProvider().Disconnect(&m_configCommand);
   m_xConfig.GetZoomChangedEventProvider().Disconnect(&m_zoomCommand);
@@ -49,13 +48,9 @@ void CCurveViewer::UpdatePositionsCounts() {
 }
 
 void CCurveViewer::Connect(Objects::IConstCaptureCurve& curve) {
-  m_curve->GetValueChangedEventProvider().Disconnect(&m_valueCommand);
-  m_curve->GetBeginCaptureEventProvider().Disconnect(&m_beginCommand);
-  m_curve->GetEndCaptureEventProvider().Disconnect(&m_endCommand);
+  m_subscriptions.Disconnect(*m_curve);
   m_curve = &curve;
-  m_curve->GetValueChangedEventProvider().Connect(m_valueCommand);
-  m_curve->GetBeginCaptureEventProvider().Connect(m_beginCommand);
-  m_curve->GetEndCaptureEventProvider().Connect(m_endCommand);
+  m_subscriptions.Connect(*m_curve);
   m_xConfig.SetParamInfo(&curve.GetInfo().GetXInfo());
   m_yConfig.SetParamInfo(&curve.GetInfo().GetYInfo());
   m_changed.Notify();

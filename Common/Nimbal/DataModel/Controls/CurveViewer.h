@@ -15,6 +15,7 @@
 #include "Nimbal/Core/Connect.h"
 #include "Nimbal/Core/EventProvider.h"
 #include "Nimbal/Core/Update.h"
+#include "Nimbal/DataModel/Controls/CaptureSubscriptions.h"
 #include "Nimbal/DataModel/Controls/ParamViewerConfig.h"
 #include "Nimbal/DataModel/Objects/CaptureCurve.h"
 
@@ -86,6 +87,7 @@ private:
   Core::TConstCommand<Core::CEventProvider> m_endCommand;
   Core::TCommand<CCurveViewer> m_configCommand;                // on both axes
   Core::TConstCommand<Core::CEventProvider> m_zoomCommand;     // on both axes
+  CCaptureSubscriptions m_subscriptions;
   bool m_vertical;
 };
 

@@ -11,7 +11,8 @@ CBaseParamTextViewer::CBaseParamTextViewer(Objects::IConstCaptureParam& param)
       m_updateCommand(this, &CBaseParamTextViewer::Update),
       m_beginCommand(&m_beginCapture, &Core::CEventProvider::Notify),
       m_endCommand(&m_endCapture, &Core::CEventProvider::Notify),
-      m_infoCommand(this, &CBaseParamTextViewer::OnInfoChanged) {
+      m_infoCommand(this, &CBaseParamTextViewer::OnInfoChanged),
+      m_subscriptions(m_updateCommand, m_beginCommand, m_endCommand) {
   // Chosen once, from the first parameter: rebinding keeps it.
   switch (param.GetInfo().GetType()) {
     case Objects::eParamTypeBoolean:
@@ -27,25 +28,19 @@ CBaseParamTextViewer::CBaseParamTextViewer(Objects::IConstCaptureParam& param)
 }
 
 CBaseParamTextViewer::~CBaseParamTextViewer() {
-  m_param->GetValueChangedEventProvider().Disconnect(&m_updateCommand);
-  m_param->GetBeginCaptureEventProvider().Disconnect(&m_beginCommand);
-  m_param->GetEndCaptureEventProvider().Disconnect(&m_endCommand);
+  m_subscriptions.Disconnect(*m_param);
   m_info->GetChangedEvent().Disconnect(&m_infoCommand);
   m_formatter.GetChangedEvent().Disconnect(&m_updateCommand);
 }
 
 void CBaseParamTextViewer::Connect(Objects::IConstCaptureParam& param) {
   if (m_param != nullptr) {
-    m_param->GetValueChangedEventProvider().Disconnect(&m_updateCommand);
-    m_param->GetBeginCaptureEventProvider().Disconnect(&m_beginCommand);
-    m_param->GetEndCaptureEventProvider().Disconnect(&m_endCommand);
+    m_subscriptions.Disconnect(*m_param);
     m_info->GetChangedEvent().Disconnect(&m_infoCommand);
   }
   m_param = &param;
   m_info = &param.GetInfo();
-  m_param->GetValueChangedEventProvider().Connect(m_updateCommand);
-  m_param->GetBeginCaptureEventProvider().Connect(m_beginCommand);
-  m_param->GetEndCaptureEventProvider().Connect(m_endCommand);
+  m_subscriptions.Connect(*m_param);
   m_info->GetChangedEvent().Connect(m_infoCommand);
   m_formatter.SetParamInfo(*m_info);
   Update();

@@ -14,6 +14,7 @@
 #include "Nimbal/Core/EventProvider.h"
 #include "Nimbal/Core/Update.h"
 #include "Nimbal/DataModel/CaptureValue.h"
+#include "Nimbal/DataModel/Controls/CaptureSubscriptions.h"
 #include "Nimbal/DataModel/Objects/CaptureParam.h"
 #include "Nimbal/DataModel/Objects/ParamDataToText.h"
 
@@ -70,6 +71,7 @@ private:
   Core::TConstCommand<Core::CEventProvider> m_beginCommand;
   Core::TConstCommand<Core::CEventProvider> m_endCommand;
   Core::TCommand<CBaseParamTextViewer> m_infoCommand;
+  CCaptureSubscriptions m_subscriptions;
 };
 
 // The read-only text viewer of widgets and tooltips.

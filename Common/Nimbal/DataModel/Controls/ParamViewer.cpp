@@ -12,15 +12,14 @@ CBaseParamViewer::CBaseParamViewer(Objects::IConstCaptureParam& param)
       m_valueChangedCommand(this, &CBaseParamViewer::UpdatePosition),
       m_beginCommand(&m_paramCapture, &Core::CCapture::BeginCapture),
       m_endCommand(&m_paramCapture, &Core::CCapture::EndCapture),
-      m_configChangedCommand(this, &CBaseParamViewer::UpdatePosition) {
+      m_configChangedCommand(this, &CBaseParamViewer::UpdatePosition),
+      m_subscriptions(m_valueChangedCommand, m_beginCommand, m_endCommand) {
   GetChangedEventProvider().Connect(m_configChangedCommand);
   Connect(param);
 }
 
 CBaseParamViewer::~CBaseParamViewer() {
-  m_param->GetValueChangedEventProvider().Disconnect(&m_valueChangedCommand);
-  m_param->GetBeginCaptureEventProvider().Disconnect(&m_beginCommand);
-  m_param->GetEndCaptureEventProvider().Disconnect(&m_endCommand);
+  m_subscriptions.Disconnect(*m_param);
   GetChangedEventProvider().Disconnect(&m_configChangedCommand);
 }
 
@@ -33,15 +32,9 @@ void CBaseParamViewer::UpdatePosition() {
 }
 
 void CBaseParamViewer::Connect(Objects::IConstCaptureParam& param) {
-  if (m_param != nullptr) {
-    m_param->GetValueChangedEventProvider().Disconnect(&m_valueChangedCommand);
-    m_param->GetBeginCaptureEventProvider().Disconnect(&m_beginCommand);
-    m_param->GetEndCaptureEventProvider().Disconnect(&m_endCommand);
-  }
+  if (m_param != nullptr) m_subscriptions.Disconnect(*m_param);
   m_param = &param;
-  m_param->GetValueChangedEventProvider().Connect(m_valueChangedCommand);
-  m_param->GetBeginCaptureEventProvider().Connect(m_beginCommand);
-  m_param->GetEndCaptureEventProvider().Connect(m_endCommand);
+  m_subscriptions.Connect(*m_param);
   SetParamInfo(&m_param->GetInfo());
   UpdatePosition();
 }

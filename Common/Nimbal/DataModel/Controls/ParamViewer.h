@@ -13,6 +13,7 @@
 #include "Nimbal/Core/Connect.h"
 #include "Nimbal/Core/EventProvider.h"
 #include "Nimbal/Core/Update.h"
+#include "Nimbal/DataModel/Controls/CaptureSubscriptions.h"
 #include "Nimbal/DataModel/Controls/ParamViewerConfig.h"
 #include "Nimbal/DataModel/Objects/CaptureParam.h"
 
@@ -71,6 +72,7 @@ private:
   Core::TCommand<Core::CCapture> m_beginCommand;
   Core::TCommand<Core::CCapture> m_endCommand;
   Core::TCommand<CBaseParamViewer> m_configChangedCommand;
+  CCaptureSubscriptions m_subscriptions;
 };
 
 // The read-only viewer of widgets.

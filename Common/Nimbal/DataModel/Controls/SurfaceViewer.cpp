@@ -13,7 +13,8 @@ CSurfaceViewer::CSurfaceViewer(Objects::IConstCaptureSurface& surface)
       m_beginCommand(&m_beginCapture, &Core::CEventProvider::Notify),
       m_endCommand(&m_endCapture, &Core::CEventProvider::Notify),
       m_configCommand(this, &CSurfaceViewer::OnConfigChanged),
-      m_zoomCommand(&m_zoomChanged, &Core::CEventProvider::Notify) {
+      m_zoomCommand(&m_zoomChanged, &Core::CEventProvider::Notify),
+      m_subscriptions(m_valueCommand, m_beginCommand, m_endCommand) {
   for (CParamViewerConfig* config : {&m_xConfig, &m_yConfig, &m_zConfig}) {
     config->GetChangedEventProvider().Connect(m_configCommand);
     config->GetZoomChangedEventProvider().Connect(m_zoomCommand);
@@ -22,9 +23,7 @@ CSurfaceViewer::CSurfaceViewer(Objects::IConstCaptureSurface& surface)
 }
 
 CSurfaceViewer::~CSurfaceViewer() {
-  m_surface->GetValueChangedEventProvider().Disconnect(&m_valueCommand);
-  m_surface->GetBeginCaptureEventProvider().Disconnect(&m_beginCommand);
-  m_surface->GetEndCaptureEventProvider().Disconnect(&m_endCommand);
+  m_subscriptions.Disconnect(*m_surface);
   for (CParamViewerConfig* config : {&m_xConfig, &m_yConfig, &m_zConfig}) {
     config->GetChangedEventProvider().Disconnect(&m_configCommand);
     config->GetZoomChangedEventProvider().Disconnect(&m_zoomCommand);
@@ -43,13 +42,9 @@ void CSurfaceViewer::UpdatePositionsCounts() {
 }
 
 void CSurfaceViewer::Connect(Objects::IConstCaptureSurface& surface) {
-  m_surface->GetValueChangedEventProvider().Disconnect(&m_valueCommand);
-  m_surface->GetBeginCaptureEventProvider().Disconnect(&m_beginCommand);
-  m_surface->GetEndCaptureEventProvider().Disconnect(&m_endCommand);
+  m_subscriptions.Disconnect(*m_surface);
   m_surface = &surface;
-  m_surface->GetValueChangedEventProvider().Connect(m_valueCommand);
-  m_surface->GetBeginCaptureEventProvider().Connect(m_beginCommand);
-  m_surface->GetEndCaptureEventProvider().Connect(m_endCommand);
+  m_subscriptions.Connect(*m_surface);
   m_xConfig.SetParamInfo(&surface.GetInfo().GetXInfo());
   m_yConfig.SetParamInfo(&surface.GetInfo().GetYInfo());
   m_zConfig.SetParamInfo(&surface.GetInfo().GetZInfo());

@@ -16,6 +16,7 @@
 #include "Nimbal/Core/Connect.h"
 #include "Nimbal/Core/EventProvider.h"
 #include "Nimbal/Core/Update.h"
+#include "Nimbal/DataModel/Controls/CaptureSubscriptions.h"
 #include "Nimbal/DataModel/Controls/ParamViewerConfig.h"
 #include "Nimbal/DataModel/Objects/CaptureSurface.h"
 
@@ -87,6 +88,7 @@ private:
   Core::TConstCommand<Core::CEventProvider> m_endCommand;
   Core::TCommand<CSurfaceViewer> m_configCommand;             // on the three axes
   Core::TConstCommand<Core::CEventProvider> m_zoomCommand;    // on the three axes
+  CCaptureSubscriptions m_subscriptions;
 };
 
 }  // namespace Controls
