@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Nimbal/Audio/DSP/Filters/Gain.h"
 #include "Nimbal/Audio/DSP/ProcessInfo.h"
 #include "Nimbal/DataModel/Objects/CurveInfo.h"
 #include "Nimbal/DataModel/Objects/ParamInfo.h"
@@ -27,14 +28,14 @@ using Nimbal::Math::FunctionsLibrary::TodB;
 
 namespace {
 
-const float kMinGaindB = -60.0f;
-const float kMaxGaindB = 60.0f;
+using Nimbal::Audio::DSP::Filters::CGain;
 
 // The descriptions every channel shares, built on first use.
 struct CMixerChannelDescriptions {
   CMixerChannelDescriptions()
       : product("Mixer Channel", "1", "", ""), process(1, 1), params(2), outputs(3), curves(1) {
-    params.GetVector()[0].CopyFrom(CParamInfo(eParamTypeFloat, kMinGaindB, kMaxGaindB, 0.0f, "Gain", "dB", "",
+    params.GetVector()[0].CopyFrom(CParamInfo(eParamTypeFloat, CGain::kMinGaindB, CGain::kMaxGaindB,
+                                              CGain::kDefaultGaindB, "Gain", "dB", "",
                                               new CParamValueToText("%+.1f", false, "{value}"), true));
     params.GetVector()[1].CopyFrom(CParamInfo(eParamTypeResetTrigger, 0.0f, 1.0f, 0.0f, "Reset Max", "", ""));
 
@@ -165,14 +166,7 @@ void CMixerChannel::SetParamsValues(const IConstValueVector<float>& values) { Ap
 void CMixerChannel::ApplyParams(const IConstValueVector<float>& values) {
   if (m_sampleRate == 0.0) return;
   const int count = values.GetCount();
-  if (count == 2) {
-    float gaindB = values.GetValue(0);
-    if (!std::isnan(gaindB)) {
-      if (gaindB < kMinGaindB) gaindB = kMinGaindB;
-      if (gaindB > kMaxGaindB) gaindB = kMaxGaindB;
-      m_gains[0] = FromdB(gaindB);
-    }
-  }
+  if (count == 2) m_gains[0] = CGain::GainFromdB(values.GetValue(0));
   if (count >= 2) {
     const bool reset = values.GetValue(1) > 0.5f;
     if (reset != m_resetMax) {
@@ -193,7 +187,7 @@ void CMixerChannel::ProcessAudio(const IVector<IAudioStream>& inputs, IVector<IA
     for (int k = 1; k < entries; ++k) {
       const IConstValueVector<float>& entry = variations->GetAt(k);
       // An entry that does not describe this channel's parameters ramps nothing.
-      m_gains[k] = entry.GetCount() == 2 ? FromdB(entry.GetValue(0)) : 1.0f;
+      m_gains[k] = entry.GetCount() == 2 ? CGain::StepFactorFromdB(entry.GetValue(0)) : 1.0f;
     }
     if (entries >= 1) ApplyParams(variations->GetAt(0));
   }
@@ -206,34 +200,36 @@ void CMixerChannel::ProcessAudio(const IVector<IAudioStream>& inputs, IVector<IA
   const int inStride = in.GetStride();
   const int outStride = out.GetStride();
 
-  // The gain ramp writes the output and a chunk of levels; the meters then
-  // follow the chunk with their state in locals.
-  const int kMeterChunk = 256;
-  float levels[kMeterChunk];
-  float envelopes[kMeterChunk];
+  // Gain ramp and both meters in one loop with their state in locals, so that
+  // the three recurrences overlap.
+  using CMeterState = Nimbal::Audio::DSP::Algorithm::TPeakEnvelopeFollower<float>::CChannelState;
+  CMeterState peak = m_peak.LoadChannel(0);
+  CMeterState hold = m_hold.LoadChannel(0);
+  float maximum = m_peak.GetMax(0);
   float gain = m_gains[0];
   float factor = m_gains[1];
   const float factorFactor = m_gains[2];
-  for (int start = 0; start < samples; start += kMeterChunk) {
-    const int count = samples - start < kMeterChunk ? samples - start : kMeterChunk;
-    const float* from = source + start * inStride;
-    float* to = destination + start * outStride;
-    for (int i = 0; i < count; ++i) {
-      const float x = gain * from[i * inStride];
-      levels[i] = x;
-      to[i * outStride] = x;
-      if (entries >= 3) {
-        factor = factor * factorFactor;
-        gain = gain * factor;
-      } else if (entries == 2) {
-        gain = gain * factor;
-      }
+  for (int i = 0; i < samples; ++i) {
+    const float x = gain * source[i * inStride];
+    const float envelope = peak.Step(x);
+    if (envelope > maximum) maximum = envelope;
+    hold.Step(envelope);
+    destination[i * outStride] = x;
+    if (entries >= 3) {
+      factor = factor * factorFactor;
+      gain = CGain::HoldRampedGain(gain * factor);
+    } else if (entries == 2) {
+      gain = CGain::HoldRampedGain(gain * factor);
     }
-    m_peak.ProcessChannel(0, levels, count, envelopes);
-    m_hold.ProcessChannel(0, envelopes, count, nullptr);
   }
+  m_peak.StoreChannel(0, peak);
+  m_peak.SetMax(0, maximum);
+  m_hold.StoreChannel(0, hold);
   m_gains[0] = gain;
   m_gains[1] = factor;
+  // A non-finite sample leaves the followers' envelopes NaN for good: they start
+  // again (the maximum only ever takes finite envelopes, so it stays).
+  if (!std::isfinite(m_peak.GetEnvelope(0)) || !std::isfinite(m_hold.GetEnvelope(0))) OnReset();
 }
 
 void CMixerChannel::UpdateOutputs() {

@@ -15,8 +15,11 @@ using DataModel::Objects::CParamInfo;
 using DataModel::Objects::eParamTypeFloat;
 using DataModel::Objects::CParamValueToText;
 using Math::FunctionsLibrary::FromdB;
+using Math::FunctionsLibrary::HoldInRange;
 
 namespace {
+
+const float kMaxStepdB = CGain::kMaxGaindB - CGain::kMinGaindB;
 
 // The descriptions every gain stage shares, built on first use.
 struct CGainDescriptions {
@@ -25,7 +28,8 @@ struct CGainDescriptions {
         process(1, 1),
         params(1),
         curves(2) {
-    CParamInfo gain(eParamTypeFloat, -60.0f, 60.0f, 0.0f, "Gain", "dB", "", new CParamValueToText("%+.1f", false, "{value}"),
+    CParamInfo gain(eParamTypeFloat, CGain::kMinGaindB, CGain::kMaxGaindB, CGain::kDefaultGaindB, "Gain", "dB", "",
+                    new CParamValueToText("%+.1f", false, "{value}"),
                     true);
     params.GetVector()[0].CopyFrom(gain);
 
@@ -50,6 +54,13 @@ CGainDescriptions& Descriptions() {
 }
 
 }  // namespace
+
+float CGain::GainFromdB(float dB) { return FromdB(HoldInRange(dB, kMinGaindB, kMaxGaindB, kDefaultGaindB)); }
+
+float CGain::StepFactorFromdB(float dB) { return FromdB(HoldInRange(dB, -kMaxStepdB, kMaxStepdB, 0.0f)); }
+
+const float CGain::kMinGain = FromdB(CGain::kMinGaindB);
+const float CGain::kMaxGain = FromdB(CGain::kMaxGaindB);
 
 CGain::CGain() : m_gains{1.0f, 1.0f, 1.0f}, m_magnitude(0.0f), m_phase(0.0f), m_curvesDirty(2) {
   BuildCurves();
@@ -82,7 +93,7 @@ const DataModel::Objects::IConstProductInfo& CGain::GetProductInfo() const { ret
 const IProcessInfo& CGain::GetProcessInfo() const { return Descriptions().process; }
 
 void CGain::SetParamsValues(const Containers::IConstValueVector<float>& values) {
-  if (m_sampleRate != 0.0 && values.GetCount() == 1) m_gains[0] = FromdB(values.GetValue(0));
+  if (m_sampleRate != 0.0 && values.GetCount() == 1) m_gains[0] = GainFromdB(values.GetValue(0));
 }
 
 void CGain::UpdateCurveOutputs() {
@@ -102,7 +113,7 @@ void CGain::ProcessAudio(const Containers::IVector<IAudioStream>& inputs, Contai
     if (entries > 3) entries = 3;
     for (int i = 0; i < entries; ++i) {
       const Containers::IConstValueVector<float>& entry = variations->GetAt(i);
-      if (entry.GetCount() == 1) m_gains[i] = FromdB(entry.GetValue(0));
+      if (entry.GetCount() == 1) m_gains[i] = i == 0 ? GainFromdB(entry.GetValue(0)) : StepFactorFromdB(entry.GetValue(0));
     }
   }
 
@@ -121,13 +132,13 @@ void CGain::ProcessAudio(const Containers::IVector<IAudioStream>& inputs, Contai
     for (int n = 0; n < samples; ++n) {
       d[n * outStride] = s[n * inStride] * gain;
       factor = factor * factorFactor;
-      gain = gain * factor;
+      gain = HoldRampedGain(gain * factor);
     }
     m_gains[1] = factor;
   } else if (entries == 2) {
     for (int n = 0; n < samples; ++n) {
       d[n * outStride] = s[n * inStride] * gain;
-      gain = gain * factor;
+      gain = HoldRampedGain(gain * factor);
     }
   } else {
     for (int n = 0; n < samples; ++n) d[n * outStride] = s[n * inStride] * gain;
