@@ -33,14 +33,14 @@ const float kMaxGaindB = 60.0f;
 // The descriptions every channel shares, built on first use.
 struct CMixerChannelDescriptions {
   CMixerChannelDescriptions()
-      : product("Mixer Channel", "1", "", ""), process(1, 1), params(2), outputs(3), curves(1) {
-    params.GetVector()[0].CopyFrom(CParamInfo(eParamTypeFloat, kMinGaindB, kMaxGaindB, 0.0f, "Gain", "dB", "",
+      : product("Mixer Channel", "1", "", ""), process(1, 1), params(CMixerChannel::kParamsCount), outputs(CMixerChannel::kOutputsCount), curves(1) {
+    params.GetVector()[CMixerChannel::kGain].CopyFrom(CParamInfo(eParamTypeFloat, kMinGaindB, kMaxGaindB, 0.0f, "Gain", "dB", "",
                                               new CParamValueToText("%+.1f", false, "{value}"), true));
-    params.GetVector()[1].CopyFrom(CParamInfo(eParamTypeResetTrigger, 0.0f, 1.0f, 0.0f, "Reset Max", "", ""));
+    params.GetVector()[CMixerChannel::kResetMax].CopyFrom(CParamInfo(eParamTypeResetTrigger, 0.0f, 1.0f, 0.0f, "Reset Max", "", ""));
 
-    const char* const names[] = {"Peak", "Peak Hold", "Max Peak"};
-    const float maxima[] = {0.0f, 0.0f, 10.0f};
-    for (int i = 0; i < 3; ++i) {
+    const char* const names[CMixerChannel::kOutputsCount] = {"Peak", "Peak Hold", "Max Peak"};
+    const float maxima[CMixerChannel::kOutputsCount] = {0.0f, 0.0f, 10.0f};
+    for (int i = 0; i < CMixerChannel::kOutputsCount; ++i) {
       outputs.GetVector()[i].CopyFrom(CParamInfo(eParamTypeFloat, -60.0f, maxima[i], 0.0f, names[i], "dB", "",
                                                  new CParamValueToText("%+.1f", false, "{value}"), true));
     }
@@ -97,7 +97,7 @@ CMixerChannel::CMixerChannel()
       m_resetMax(false),
       m_response(0.0f),
       m_curvesDirty(1),
-      m_outputValues(3) {
+      m_outputValues(kOutputsCount) {
   // The meter tables are built here, never on the audio thread.
   MeterTable();
   HighMeterTable();
@@ -165,16 +165,16 @@ void CMixerChannel::SetParamsValues(const IConstValueVector<float>& values) { Ap
 void CMixerChannel::ApplyParams(const IConstValueVector<float>& values) {
   if (m_sampleRate == 0.0) return;
   const int count = values.GetCount();
-  if (count == 2) {
-    float gaindB = values.GetValue(0);
+  if (count == kParamsCount) {
+    float gaindB = values.GetValue(kGain);
     if (!std::isnan(gaindB)) {
       if (gaindB < kMinGaindB) gaindB = kMinGaindB;
       if (gaindB > kMaxGaindB) gaindB = kMaxGaindB;
       m_gains[0] = FromdB(gaindB);
     }
   }
-  if (count >= 2) {
-    const bool reset = values.GetValue(1) > 0.5f;
+  if (count >= kParamsCount) {
+    const bool reset = values.GetValue(kResetMax) > 0.5f;
     if (reset != m_resetMax) {
       m_resetMax = reset;
       m_peak.ResetMax();
@@ -193,7 +193,7 @@ void CMixerChannel::ProcessAudio(const IVector<IAudioStream>& inputs, IVector<IA
     for (int k = 1; k < entries; ++k) {
       const IConstValueVector<float>& entry = variations->GetAt(k);
       // An entry that does not describe this channel's parameters ramps nothing.
-      m_gains[k] = entry.GetCount() == 2 ? FromdB(entry.GetValue(0)) : 1.0f;
+      m_gains[k] = entry.GetCount() == kParamsCount ? FromdB(entry.GetValue(kGain)) : 1.0f;
     }
     if (entries >= 1) ApplyParams(variations->GetAt(0));
   }
@@ -231,10 +231,10 @@ void CMixerChannel::UpdateOutputs() {
     m_curvesDirty.GetVector()[0].SetDirty();
   }
   const CdBTable& meter = MeterTable();
-  m_outputValues.SetValue(0, meter.Interpolate(m_peak.GetEnvelope(0)));
-  m_outputValues.SetValue(1, meter.Interpolate(m_hold.GetEnvelope(0)));
+  m_outputValues.SetValue(kPeak, meter.Interpolate(m_peak.GetEnvelope(0)));
+  m_outputValues.SetValue(kPeakHold, meter.Interpolate(m_hold.GetEnvelope(0)));
   const float maximum = m_peak.GetMax(0);
-  m_outputValues.SetValue(2, maximum > 1.0f ? HighMeterTable().Interpolate(maximum) : meter.Interpolate(maximum));
+  m_outputValues.SetValue(kMaxPeak, maximum > 1.0f ? HighMeterTable().Interpolate(maximum) : meter.Interpolate(maximum));
 }
 
 }  // namespace PluginsFilters

@@ -31,6 +31,9 @@ class CMixerChannel : public Nimbal::Audio::DSP::CBaseCoreDSPFilter {
 public:
   using IFilter = Nimbal::Audio::DSP::IFilter;
 
+  enum EParam { kGain, kResetMax, kParamsCount };
+  enum EOutput { kPeak, kPeakHold, kMaxPeak, kOutputsCount };
+
   CMixerChannel();
   // Descriptions, rate, reset-max state, curve flag and output values are
   // copied; the followers start from zero, the gain at unity and the curve at
@@ -42,9 +45,10 @@ public:
   IFilter* Clone() const override;                                                              // [main]
   const Nimbal::DataModel::Objects::IConstProductInfo& GetProductInfo() const override;         // [any]
   const Nimbal::Audio::DSP::IProcessInfo& GetProcessInfo() const override;                      // [any]
-  // Once initialised: with exactly two values the gain becomes FromdB(values[0])
-  // (held within −60 … +60 dB; not a number keeps the gain); with at least two,
-  // a change of (values[1] > 0.5) clears the maximum.  [audio]
+  // Once initialised: with exactly kParamsCount values the gain becomes
+  // FromdB(values[kGain]) (held within −60 … +60 dB; not a number keeps the
+  // gain); with at least that many, a change of (values[kResetMax] > 0.5)
+  // clears the maximum.  [audio]
   void SetParamsValues(const Nimbal::Containers::IConstValueVector<float>& values) override;
   // Samples until the slower meter has fallen 70 dB after its hold.  [any]
   int GetTailSize() const override;

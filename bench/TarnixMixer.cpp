@@ -37,8 +37,9 @@ using PluginsFilters::CTarnixMixer;
 const int kReferenceSections = 184;
 const int kParams = 51;
 const int kAnalysis = 50;
-int FreqIndex(int crossover) { return 6 + 7 * crossover; }
-int SlopeIndex(int crossover) { return 7 + 7 * crossover; }
+const CMultibandParamLayout kLayout(PluginsFilters::CMixerChannel::kParamsCount);
+int FreqIndex(int crossover) { return kLayout.GetFrequencyIndex(crossover); }
+int SlopeIndex(int crossover) { return kLayout.GetSlopeIndex(crossover); }
 
 enum ECase { kDefaults, kSteep, kSteepAnalysisOff, kSteepMoving };
 

@@ -287,9 +287,10 @@ void CMultibandFilterBase::ReleaseResources() {
 void CMultibandFilterBase::SetParamsValues(const Containers::IConstValueVector<float>& values) {
   const int count = values.GetCount();
   const int p = m_bandParamsCount;
+  const CMultibandParamLayout layout(p);
   CConstParamsValuesDeMux slice(values);
   for (int j = 0; j < m_settings.bandCount; ++j) {
-    const int first = 4 + j * (p + 5);
+    const int first = layout.GetBandParamIndex(j);
     slice.SetRange(first, std::max(0, std::min(p, count - first)));
     m_bands[j]->SetParamsValues(slice);
   }
@@ -298,21 +299,22 @@ void CMultibandFilterBase::SetParamsValues(const Containers::IConstValueVector<f
 
 void CMultibandFilterBase::UpdateCrossovers(const Containers::IConstValueVector<float>& values) {
   const int count = values.GetCount();
-  const int stride = m_bandParamsCount + 5;
+  const CMultibandParamLayout layout(m_bandParamsCount);
   const int n = m_settings.bandCount;
   auto on = [&](int index) { return index < count && values.GetValue(index) > 0.5f; };
 
   bool anySolo = false;
-  for (int j = 0; j < n && !anySolo; ++j) anySolo = on(3 + j * stride);
+  for (int j = 0; j < n && !anySolo; ++j) anySolo = on(layout.GetSoloIndex(j));
   for (int j = 0; j < n; ++j) {
-    const bool bypass = on(1 + j * stride);
-    const bool mute = on(2 + j * stride);
-    const bool outsoloed = anySolo && !on(3 + j * stride);
+    const bool bypass = on(layout.GetBypassIndex(j));
+    const bool mute = on(layout.GetMuteIndex(j));
+    const bool outsoloed = anySolo && !on(layout.GetSoloIndex(j));
     m_bypassManagers[j]->SetBypass(bypass || mute || outsoloed);
     m_crossFaders[j].Select(mute || outsoloed);
   }
 
-  m_activeBands = ActiveBandCountFrom(count > 0 ? values.GetValue(0) : NAN, n);
+  const int bands = CMultibandParamLayout::kBandsIndex;
+  m_activeBands = ActiveBandCountFrom(count > bands ? values.GetValue(bands) : NAN, n);
   m_crossovers.UpdateCrossovers(values, m_activeBands);
   m_responsesDirty = true;
 }
@@ -322,7 +324,7 @@ void CMultibandFilterBase::DemuxBandVariations(int band, const IParamsVariations
   if (variations == nullptr || variations->GetCount() == 0) return;
   const int entries = variations->GetCount();
   const int p = m_bandParamsCount;
-  const int first = 4 + band * (p + 5);
+  const int first = CMultibandParamLayout(p).GetBandParamIndex(band);
   m_bandVariations.Resize(entries);
   m_bandVariations.SetParamsCount(p);
   for (int v = 0; v < entries; ++v) {

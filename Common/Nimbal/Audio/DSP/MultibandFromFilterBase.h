@@ -11,10 +11,11 @@
 // bypass manager (bypass, mute, solo) and a cross-fader to silence (mute,
 // solo), both with a 10 ms ramp.
 //
-// Parameters: index 0 "Bands", then band j's block at 1 + j·(P + 5): "Bj Bypass",
-// "Bj Mute", "Bj Solo", T's P parameters with the "Bj " prefix, and for every
-// band but the last the "Freq j-j+1" and "Slope j-j+1" of the crossover above
-// it. Outputs: T's outputs band by band with the band prefix.
+// Parameters: "Bands", then per band "Bj Bypass", "Bj Mute", "Bj Solo", T's P
+// parameters with the "Bj " prefix, and for every band but the last the
+// "Freq j-j+1" and "Slope j-j+1" of the crossover above it, placed as
+// CMultibandParamLayout says. Outputs: T's outputs band by band with the band
+// prefix.
 //
 // The band-independent work lives in CMultibandFilterBase; the template only
 // owns the band filters. Subclasses implement Clone.
@@ -33,6 +34,7 @@
 #include "Nimbal/Audio/DSP/CrossoverChain.h"
 #include "Nimbal/Audio/DSP/Filter.h"
 #include "Nimbal/Audio/DSP/FilterBypassManager.h"
+#include "Nimbal/Audio/DSP/MultibandParamLayout.h"
 #include "Nimbal/Audio/DSP/ParamsValues.h"
 #include "Nimbal/Audio/DSP/ParamsVariations.h"
 #include "Nimbal/Containers/PointersValueVector.h"
@@ -153,6 +155,7 @@ public:
   int GetBandCount() const { return m_settings.bandCount; }
   int GetActiveBandCount() const { return m_activeBands; }
   int GetBandParamsCount() const { return m_bandParamsCount; }
+  CMultibandParamLayout GetParamLayout() const { return CMultibandParamLayout(m_bandParamsCount); }
   bool IsTailActive() const { return m_tailActive; }
   double GetSampleRate() const { return m_sampleRate; }
   bool AreResponsesDirty() const { return m_responsesDirty; }

@@ -23,19 +23,19 @@ struct CGainDescriptions {
   CGainDescriptions()
       : product("Gain", "1", "Gain stage", ""),
         process(1, 1),
-        params(1),
-        curves(2) {
+        params(CGain::kParamsCount),
+        curves(CGain::kCurvesCount) {
     CParamInfo gain(eParamTypeFloat, -60.0f, 60.0f, 0.0f, "Gain", "dB", "", new CParamValueToText("%+.1f", false, "{value}"),
                     true);
-    params.GetVector()[0].CopyFrom(gain);
+    params.GetVector()[CGain::kGain].CopyFrom(gain);
 
     const CParamInfo frequency(eParamTypeFloat, 20.0f, 22000.0f, 20.0f, "Frequency", "Hz", "");
     const CParamInfo magnitude(eParamTypeFloat, FromdB(-40.0f), FromdB(40.0f), FromdB(0.0f), "Gain", "dB", "");
     const CParamInfo phase(eParamTypeFloat, 0.0f, 1.0f, 0.0f, "Phase", "", "");
     const CCurveInfo magnitudeCurve("Frequency Response (Gain)", "", frequency, magnitude, nullptr);
     const CCurveInfo phaseCurve("Frequency Response (Phase)", "", frequency, phase, nullptr);
-    curves.GetVector()[0].CopyFrom(magnitudeCurve);
-    curves.GetVector()[1].CopyFrom(phaseCurve);
+    curves.GetVector()[CGain::kMagnitude].CopyFrom(magnitudeCurve);
+    curves.GetVector()[CGain::kPhase].CopyFrom(phaseCurve);
   }
 
   DataModel::Objects::CProductInfo product;
@@ -51,7 +51,7 @@ CGainDescriptions& Descriptions() {
 
 }  // namespace
 
-CGain::CGain() : m_gains{1.0f, 1.0f, 1.0f}, m_magnitude(0.0f), m_phase(0.0f), m_curvesDirty(2) {
+CGain::CGain() : m_gains{1.0f, 1.0f, 1.0f}, m_magnitude(0.0f), m_phase(0.0f), m_curvesDirty(kCurvesCount) {
   BuildCurves();
   SetParamsInfo(Descriptions().params);
   SetCurveOutputsInfo(Descriptions().curves);
@@ -63,16 +63,16 @@ CGain::CGain(const CGain& other)
       m_gains{1.0f, 1.0f, 1.0f},
       m_magnitude(0.0f),
       m_phase(0.0f),
-      m_curvesDirty(2) {
+      m_curvesDirty(kCurvesCount) {
   BuildCurves();
 }
 
 CGain::~CGain() {}
 
 void CGain::BuildCurves() {
-  m_curves.GetVector().Resize(2, false);
-  m_curves.GetVector()[0] = &m_magnitude;
-  m_curves.GetVector()[1] = &m_phase;
+  m_curves.GetVector().Resize(kCurvesCount, false);
+  m_curves.GetVector()[kMagnitude] = &m_magnitude;
+  m_curves.GetVector()[kPhase] = &m_phase;
 }
 
 IFilter* CGain::Clone() const { return new CGain(*this); }
@@ -82,13 +82,13 @@ const DataModel::Objects::IConstProductInfo& CGain::GetProductInfo() const { ret
 const IProcessInfo& CGain::GetProcessInfo() const { return Descriptions().process; }
 
 void CGain::SetParamsValues(const Containers::IConstValueVector<float>& values) {
-  if (m_sampleRate != 0.0 && values.GetCount() == 1) m_gains[0] = FromdB(values.GetValue(0));
+  if (m_sampleRate != 0.0 && values.GetCount() == kParamsCount) m_gains[0] = FromdB(values.GetValue(kGain));
 }
 
 void CGain::UpdateCurveOutputs() {
   if (m_magnitude.GetValue() != m_gains[0]) {
     m_magnitude.SetValue(m_gains[0]);
-    m_curvesDirty.GetVector()[0].SetDirty();
+    m_curvesDirty.GetVector()[kMagnitude].SetDirty();
   }
   m_phase.SetValue(0.0f);
 }
@@ -102,7 +102,7 @@ void CGain::ProcessAudio(const Containers::IVector<IAudioStream>& inputs, Contai
     if (entries > 3) entries = 3;
     for (int i = 0; i < entries; ++i) {
       const Containers::IConstValueVector<float>& entry = variations->GetAt(i);
-      if (entry.GetCount() == 1) m_gains[i] = FromdB(entry.GetValue(0));
+      if (entry.GetCount() == kParamsCount) m_gains[i] = FromdB(entry.GetValue(kGain));
     }
   }
 

@@ -25,6 +25,9 @@ namespace Filters {
 
 class CGain : public CBaseCoreDSPFilter {
 public:
+  enum EParam { kGain, kParamsCount };
+  enum ECurve { kMagnitude, kPhase, kCurvesCount };
+
   CGain();
   // Copies the descriptions and the rate; the curves and their flags are the
   // copy's own (clean), and its gain starts at unity until its own parameters.
@@ -34,7 +37,8 @@ public:
 
   IFilter* Clone() const override;
   const DataModel::Objects::IConstProductInfo& GetProductInfo() const override;
-  // With a sample rate and exactly one value: the gain becomes FromdB(value).  [audio]
+  // With a sample rate and exactly kParamsCount values: the gain becomes
+  // FromdB(values[kGain]).  [audio]
   void SetParamsValues(const Containers::IConstValueVector<float>& values) override;
   const IProcessInfo& GetProcessInfo() const override;
   const Containers::IConstValueVector<const Math::IFunction&>& GetCurveOutputs() const override { return m_curves; }
