@@ -13,6 +13,7 @@
 namespace PluginsFilters {
 
 using Nimbal::Audio::DSP::CBaseCoreDSPFilter;
+using Nimbal::Audio::DSP::CGainRamp;
 using Nimbal::Audio::DSP::IAudioStream;
 using Nimbal::Audio::DSP::IParamsVariations;
 using Nimbal::Containers::IConstValueVector;
@@ -91,8 +92,7 @@ int TailOf(const Nimbal::Audio::DSP::Algorithm::TPeakEnvelopeFollower<float>& fo
 }  // namespace
 
 CMixerChannel::CMixerChannel()
-    : m_gains{1.0f, 1.0f, 1.0f},
-      m_peak(1),
+    : m_peak(1),
       m_hold(1),
       m_resetMax(false),
       m_response(0.0f),
@@ -110,7 +110,6 @@ CMixerChannel::CMixerChannel()
 CMixerChannel::CMixerChannel(const CMixerChannel& other)
     : IFilter(),
       CBaseCoreDSPFilter(other),
-      m_gains{1.0f, 1.0f, 1.0f},
       m_peak(1),
       m_hold(1),
       m_resetMax(other.m_resetMax),
@@ -170,7 +169,7 @@ void CMixerChannel::ApplyParams(const IConstValueVector<float>& values) {
     if (!std::isnan(gaindB)) {
       if (gaindB < kMinGaindB) gaindB = kMinGaindB;
       if (gaindB > kMaxGaindB) gaindB = kMaxGaindB;
-      m_gains[0] = FromdB(gaindB);
+      m_ramp.SetGain(FromdB(gaindB));
     }
   }
   if (count >= kParamsCount) {
@@ -189,11 +188,11 @@ void CMixerChannel::ProcessAudio(const IVector<IAudioStream>& inputs, IVector<IA
   int entries = 0;
   if (variations != nullptr) {
     entries = variations->GetCount();
-    if (entries > 3) entries = 3;
+    if (entries > CGainRamp::kEntries) entries = CGainRamp::kEntries;
     for (int k = 1; k < entries; ++k) {
       const IConstValueVector<float>& entry = variations->GetAt(k);
       // An entry that does not describe this channel's parameters ramps nothing.
-      m_gains[k] = entry.GetCount() == kParamsCount ? FromdB(entry.GetValue(kGain)) : 1.0f;
+      m_ramp.Set(k, entry.GetCount() == kParamsCount ? FromdB(entry.GetValue(kGain)) : 1.0f);
     }
     if (entries >= 1) ApplyParams(variations->GetAt(0));
   }
@@ -206,28 +205,17 @@ void CMixerChannel::ProcessAudio(const IVector<IAudioStream>& inputs, IVector<IA
   const int inStride = in.GetStride();
   const int outStride = out.GetStride();
 
-  float gain = m_gains[0];
-  float factor = m_gains[1];
-  const float factorFactor = m_gains[2];
-  for (int i = 0; i < samples; ++i) {
+  m_ramp.Run(samples, entries, [&](int i, float gain) {
     const float x = gain * source[i * inStride];
     m_peak.Process(&x);
     m_hold.Process(m_peak.GetEnvelopes());
     destination[i * outStride] = x;
-    if (entries >= 3) {
-      factor = factor * factorFactor;
-      gain = gain * factor;
-    } else if (entries == 2) {
-      gain = gain * factor;
-    }
-  }
-  m_gains[0] = gain;
-  m_gains[1] = factor;
+  });
 }
 
 void CMixerChannel::UpdateOutputs() {
-  if (m_response.GetValue() != m_gains[0]) {
-    m_response.SetValue(m_gains[0]);
+  if (m_response.GetValue() != m_ramp.GetGain()) {
+    m_response.SetValue(m_ramp.GetGain());
     m_curvesDirty.GetVector()[0].SetDirty();
   }
   const CdBTable& meter = MeterTable();

@@ -19,6 +19,7 @@
 
 #include "Nimbal/Audio/DSP/Algorithm/PeakEnvelopeFollower.h"
 #include "Nimbal/Audio/DSP/BaseCoreDSPFilter.h"
+#include "Nimbal/Audio/DSP/GainRamp.h"
 #include "Nimbal/Audio/DSP/ParamsValues.h"
 #include "Nimbal/Containers/PointersValueVector.h"
 #include "Nimbal/Core/Dirty.h"
@@ -63,7 +64,7 @@ public:
   DirtyFlags& GetCurveOutputsDirty() override { return m_curvesDirty; }  // [audio]
 
   // The current linear gain.  [audio]
-  float GetGain() const { return m_gains[0]; }
+  float GetGain() const { return m_ramp.GetGain(); }
   const Nimbal::Audio::DSP::Algorithm::TMemPeakEnvelopeFollower<float>& GetPeakFollower() const { return m_peak; }
   const Nimbal::Audio::DSP::Algorithm::TPeakEnvelopeFollower<float>& GetHoldFollower() const { return m_hold; }
 
@@ -81,8 +82,7 @@ private:
   void ApplyParams(const Nimbal::Containers::IConstValueVector<float>& values);
   void WireCurve();
 
-  // Entry 0 the linear gain; entries 1 and 2 the per-sample factors of the ramp.
-  float m_gains[3];
+  Nimbal::Audio::DSP::CGainRamp m_ramp;
   Nimbal::Audio::DSP::Algorithm::TMemPeakEnvelopeFollower<float> m_peak;
   Nimbal::Audio::DSP::Algorithm::TPeakEnvelopeFollower<float> m_hold;
   bool m_resetMax;

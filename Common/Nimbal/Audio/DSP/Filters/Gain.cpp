@@ -51,7 +51,7 @@ CGainDescriptions& Descriptions() {
 
 }  // namespace
 
-CGain::CGain() : m_gains{1.0f, 1.0f, 1.0f}, m_magnitude(0.0f), m_phase(0.0f), m_curvesDirty(kCurvesCount) {
+CGain::CGain() : m_magnitude(0.0f), m_phase(0.0f), m_curvesDirty(kCurvesCount) {
   BuildCurves();
   SetParamsInfo(Descriptions().params);
   SetCurveOutputsInfo(Descriptions().curves);
@@ -60,7 +60,6 @@ CGain::CGain() : m_gains{1.0f, 1.0f, 1.0f}, m_magnitude(0.0f), m_phase(0.0f), m_
 CGain::CGain(const CGain& other)
     : IFilter(),
       CBaseCoreDSPFilter(other),
-      m_gains{1.0f, 1.0f, 1.0f},
       m_magnitude(0.0f),
       m_phase(0.0f),
       m_curvesDirty(kCurvesCount) {
@@ -82,12 +81,12 @@ const DataModel::Objects::IConstProductInfo& CGain::GetProductInfo() const { ret
 const IProcessInfo& CGain::GetProcessInfo() const { return Descriptions().process; }
 
 void CGain::SetParamsValues(const Containers::IConstValueVector<float>& values) {
-  if (m_sampleRate != 0.0 && values.GetCount() == kParamsCount) m_gains[0] = FromdB(values.GetValue(kGain));
+  if (m_sampleRate != 0.0 && values.GetCount() == kParamsCount) m_ramp.SetGain(FromdB(values.GetValue(kGain)));
 }
 
 void CGain::UpdateCurveOutputs() {
-  if (m_magnitude.GetValue() != m_gains[0]) {
-    m_magnitude.SetValue(m_gains[0]);
+  if (m_magnitude.GetValue() != m_ramp.GetGain()) {
+    m_magnitude.SetValue(m_ramp.GetGain());
     m_curvesDirty.GetVector()[kMagnitude].SetDirty();
   }
   m_phase.SetValue(0.0f);
@@ -99,10 +98,10 @@ void CGain::ProcessAudio(const Containers::IVector<IAudioStream>& inputs, Contai
   int entries = 0;
   if (variations != nullptr) {
     entries = variations->GetCount();
-    if (entries > 3) entries = 3;
+    if (entries > CGainRamp::kEntries) entries = CGainRamp::kEntries;
     for (int i = 0; i < entries; ++i) {
       const Containers::IConstValueVector<float>& entry = variations->GetAt(i);
-      if (entry.GetCount() == kParamsCount) m_gains[i] = FromdB(entry.GetValue(kGain));
+      if (entry.GetCount() == kParamsCount) m_ramp.Set(i, FromdB(entry.GetValue(kGain)));
     }
   }
 
@@ -114,25 +113,7 @@ void CGain::ProcessAudio(const Containers::IVector<IAudioStream>& inputs, Contai
   const int inStride = in.GetStride();
   const int outStride = out.GetStride();
 
-  float gain = m_gains[0];
-  float factor = m_gains[1];
-  const float factorFactor = m_gains[2];
-  if (entries >= 3) {
-    for (int n = 0; n < samples; ++n) {
-      d[n * outStride] = s[n * inStride] * gain;
-      factor = factor * factorFactor;
-      gain = gain * factor;
-    }
-    m_gains[1] = factor;
-  } else if (entries == 2) {
-    for (int n = 0; n < samples; ++n) {
-      d[n * outStride] = s[n * inStride] * gain;
-      gain = gain * factor;
-    }
-  } else {
-    for (int n = 0; n < samples; ++n) d[n * outStride] = s[n * inStride] * gain;
-  }
-  m_gains[0] = gain;
+  m_ramp.Run(samples, entries, [&](int n, float gain) { d[n * outStride] = s[n * inStride] * gain; });
 }
 
 }  // namespace Filters

@@ -13,6 +13,7 @@
 // Threads as IFilter; no locks, no allocation and no dB conversion per sample.
 
 #include "Nimbal/Audio/DSP/BaseCoreDSPFilter.h"
+#include "Nimbal/Audio/DSP/GainRamp.h"
 #include "Nimbal/Containers/PointersValueVector.h"
 #include "Nimbal/Core/Dirty.h"
 #include "Nimbal/CoreUtilities/DynamicCollection.h"
@@ -45,7 +46,7 @@ public:
   DirtyFlags& GetCurveOutputsDirty() override { return m_curvesDirty; }
 
   // The current linear gain.
-  float GetGain() const { return m_gains[0]; }
+  float GetGain() const { return m_ramp.GetGain(); }
 
 protected:
   // Sets the magnitude curve to the gain and marks it dirty when it changed.
@@ -57,8 +58,7 @@ protected:
 private:
   void BuildCurves();
 
-  // Gain, factor per sample, factor of the factor per sample.
-  float m_gains[3];
+  CGainRamp m_ramp;
   Math::CConstantFunction m_magnitude;
   Math::CConstantFunction m_phase;
   Containers::TPointersValueVector<Math::IFunction> m_curves;
