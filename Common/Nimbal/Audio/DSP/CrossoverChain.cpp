@@ -3,15 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Nimbal/Audio/DSP/Algorithm/Angle.h"
+
 namespace Nimbal {
 namespace Audio {
 namespace DSP {
 
-namespace {
-
-const double kTwoPi = 6.28318530717958647692;
-
-}  // namespace
+using Algorithm::kTwoPi;
 
 CCrossoverChain::CCrossoverChain(int channels, int bandCount, int maxSlope, int defaultSlope, float minFrequency,
                                  float maxFrequency)

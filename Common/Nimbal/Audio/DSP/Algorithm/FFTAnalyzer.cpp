@@ -3,6 +3,7 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "Nimbal/Audio/DSP/Algorithm/Angle.h"
 #include "Nimbal/Audio/DSP/Algorithm/PeakEnvelopeFollower.h"
 #include "Nimbal/Math/FunctionsLibrary.h"
 
@@ -13,7 +14,6 @@ namespace Algorithm {
 
 namespace {
 
-const double kTwoPi = 6.283185307179586;
 // Curve sample counts beyond this would only come from absurd rates or maximum
 // frequencies; they are held here instead of exhausting memory.
 const double kMaxCurveSamples = 16777216.0;
