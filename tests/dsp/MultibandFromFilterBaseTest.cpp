@@ -47,10 +47,7 @@ CMultibandSettings Settings(int bands, int maxSlope = 16) {
 }
 
 std::vector<float> Defaults(const IFilter& filter) {
-  std::vector<float> values;
-  const IFilter::ConstParamsInfo& infos = filter.GetParamsInfo();
-  for (int i = 0; i < infos.GetCount(); ++i) values.push_back(infos.GetAt(i).GetDefault());
-  return values;
+  return ReadValues(CParamsValues::FromDefaults(filter.GetParamsInfo()));
 }
 
 CParamsValues ToParams(const std::vector<float>& values) {

@@ -31,10 +31,7 @@ CMultibandSettings MonoSettings(int bands = 7) {
 }
 
 std::vector<float> Defaults(const IFilter& filter) {
-  std::vector<float> values;
-  const IFilter::ConstParamsInfo& infos = filter.GetParamsInfo();
-  for (int i = 0; i < infos.GetCount(); ++i) values.push_back(infos.GetAt(i).GetDefault());
-  return values;
+  return ReadValues(CParamsValues::FromDefaults(filter.GetParamsInfo()));
 }
 
 struct CExpected {

@@ -26,18 +26,6 @@ using DataModel::Objects::IConstParamInfo;
 
 namespace {
 
-using DirtyCollection = CoreUtilities::TCollection<Core::CDirty, Core::IDirty>;
-
-DirtyCollection& EmptyCurveFlags() {
-  static DirtyCollection flags(0, nullptr);
-  return flags;
-}
-
-DirtyCollection& EmptySurfaceFlags() {
-  static DirtyCollection flags(0, nullptr);
-  return flags;
-}
-
 Core::CCharString Format(const char* format, int a, int b = 0) {
   char text[64];
   std::snprintf(text, sizeof text, format, a, b);
@@ -268,10 +256,7 @@ void CMultibandFilterBase::Init(double sampleRate, bool& ok) {
   }
   PrepareBuffers();
   if (ok) {
-    const ParamsInfo& infos = GetParamsInfo();
-    CParamsValues defaults(infos.GetCount(), nullptr);
-    for (int i = 0; i < defaults.GetCount(); ++i) defaults.SetValue(i, infos.GetAt(i).GetDefault());
-    SetParamsValues(defaults);
+    SetParamsValues(CParamsValues::FromDefaults(GetParamsInfo()));
   }
 }
 
@@ -446,9 +431,13 @@ void CMultibandFilterBase::UpdateOutputs() {
   CollectBandOutputs();
 }
 
-IFilter::DirtyFlags& CMultibandFilterBase::GetCurveOutputsDirty() { return EmptyCurveFlags(); }
+IFilter::DirtyFlags& CMultibandFilterBase::GetCurveOutputsDirty() {
+  return CBaseCoreDSPFilter::GetNoCurveFlags();
+}
 
-IFilter::DirtyFlags& CMultibandFilterBase::GetSurfaceOutputsDirty() { return EmptySurfaceFlags(); }
+IFilter::DirtyFlags& CMultibandFilterBase::GetSurfaceOutputsDirty() {
+  return CBaseCoreDSPFilter::GetNoSurfaceFlags();
+}
 
 const ILegacyPresets& CMultibandFilterBase::GetLegacyPresets() const { return CLegacyPresets::GetEmpty(); }
 
