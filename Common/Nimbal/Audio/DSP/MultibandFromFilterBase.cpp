@@ -337,7 +337,7 @@ void CMultibandFilterBase::RunBand(int band, const CProcessContext& context, boo
   const int n = context.samplesCount;
   const int last = m_activeBands - 1;
   if (band < last) {
-    SplitBand(band, m_remainder, m_bandInput, n, context.variations);
+    m_crossovers.SplitBand(band, m_remainder, m_bandInput, n, context.variations);
   } else {
     CopyStreams(m_remainder, m_bandInput, n);
   }
@@ -362,7 +362,7 @@ void CMultibandFilterBase::RunBand(int band, const CProcessContext& context, boo
   if (band == 0) {
     CopyStreams(m_bandOutput, *context.outputs, n);
   } else {
-    MergeBand(band - 1, *context.outputs, m_bandOutput, *context.outputs, n, context.variations);
+    m_crossovers.MergeBand(band - 1, *context.outputs, m_bandOutput, *context.outputs, n, context.variations);
   }
 }
 

@@ -137,16 +137,6 @@ public:
   // Band switching ("Bands", "Bypass", "Mute", "Solo") and crossovers from the
   // combined values; marks the responses dirty.  [audio]
   void UpdateCrossovers(const Containers::IConstValueVector<float>& values);
-  // Crossover j on every input channel (see CCrossoverChain).  [audio]
-  void SplitBand(int crossover, Containers::IVector<IAudioStream>& remainder, Containers::IVector<IAudioStream>& band,
-                 int samples, const IParamsVariations* variations) {
-    m_crossovers.SplitBand(crossover, remainder, band, samples, variations);
-  }
-  void MergeBand(int crossover, const Containers::IVector<IAudioStream>& sum,
-                 const Containers::IVector<IAudioStream>& band, Containers::IVector<IAudioStream>& out, int samples,
-                 const IParamsVariations* variations) {
-    m_crossovers.MergeBand(crossover, sum, band, out, samples, variations);
-  }
   // Band j's slice of the block's variations into the band variations; empty
   // without variations; trailing all-zero entries dropped.  [audio]
   void DemuxBandVariations(int band, const IParamsVariations* variations);
@@ -174,8 +164,26 @@ protected:
   CMultibandFilterBase(const CMultibandFilterBase& other, IFilter* const* bands);
   CMultibandFilterBase& operator=(const CMultibandFilterBase&) = delete;
 
+  // True when the crossovers or band switches changed since the last call
+  // (and at first); clears the mark.  [audio]
+  bool TakeResponsesDirty() {
+    const bool dirty = m_responsesDirty;
+    m_responsesDirty = false;
+    return dirty;
+  }
+  // The curve descriptions and curve outputs, for a subclass that publishes curves.  [main]
+  CBaseCoreDSPFilter::CurveInfoCollection& GetCurveOutputsInfoCollection() { return m_curveOutputsInfo; }
+  Containers::TPointersValueVector<Math::IFunction>& GetCurveOutputsVector() { return m_curveOutputs; }
+
+private:
   // Runs one band's filter behind its bypass manager and cross-fader.  [audio]
   void RunBand(int band, const CProcessContext& context, bool tail, bool& sounding);
+  void InitCommon();
+  // Makes every work buffer ready for blocks of up to the largest block size.
+  void PrepareBuffers();
+  // Gives the work streams n samples each; grows them only beyond the prepared size.
+  void SizeStreams(int samples);
+  void CollectBandOutputs();
 
   CSettings m_settings;
   std::vector<IFilter*> m_bands;
@@ -203,14 +211,6 @@ protected:
   double m_sampleRate = 0.0;
   int m_bandParamsCount = 0;
   int m_maxBlockSize = CBaseCoreDSPFilter::kDefaultMaxBlockSize;
-
-private:
-  void InitCommon();
-  // Makes every work buffer ready for blocks of up to the largest block size.
-  void PrepareBuffers();
-  // Gives the work streams n samples each; grows them only beyond the prepared size.
-  void SizeStreams(int samples);
-  void CollectBandOutputs();
 };
 
 // Owns the band filters, so that they exist before the band-independent part is
