@@ -34,10 +34,16 @@ const float kMaxGaindB = 60.0f;
 // The descriptions every channel shares, built on first use.
 struct CMixerChannelDescriptions {
   CMixerChannelDescriptions()
-      : product("Mixer Channel", "1", "", ""), process(1, 1), params(CMixerChannel::kParamsCount), outputs(CMixerChannel::kOutputsCount), curves(1) {
-    params.GetVector()[CMixerChannel::kGain].CopyFrom(CParamInfo(eParamTypeFloat, kMinGaindB, kMaxGaindB, 0.0f, "Gain", "dB", "",
-                                              new CParamValueToText("%+.1f", false, "{value}"), true));
-    params.GetVector()[CMixerChannel::kResetMax].CopyFrom(CParamInfo(eParamTypeResetTrigger, 0.0f, 1.0f, 0.0f, "Reset Max", "", ""));
+      : product("Mixer Channel", "1", "", ""),
+        process(1, 1),
+        params(CMixerChannel::kParamsCount),
+        outputs(CMixerChannel::kOutputsCount),
+        curves(1) {
+    params.GetVector()[CMixerChannel::kGain].CopyFrom(CParamInfo(eParamTypeFloat, kMinGaindB, kMaxGaindB, 0.0f, "Gain",
+                                                                 "dB", "",
+                                                                 new CParamValueToText("%+.1f", false, "{value}"), true));
+    params.GetVector()[CMixerChannel::kResetMax].CopyFrom(
+        CParamInfo(eParamTypeResetTrigger, 0.0f, 1.0f, 0.0f, "Reset Max", "", ""));
 
     const char* const names[CMixerChannel::kOutputsCount] = {"Peak", "Peak Hold", "Max Peak"};
     const float maxima[CMixerChannel::kOutputsCount] = {0.0f, 0.0f, 10.0f};
@@ -205,12 +211,23 @@ void CMixerChannel::ProcessAudio(const IVector<IAudioStream>& inputs, IVector<IA
   const int inStride = in.GetStride();
   const int outStride = out.GetStride();
 
-  m_ramp.Run(samples, entries, [&](int i, float gain) {
-    const float x = gain * source[i * inStride];
-    m_peak.Process(&x);
-    m_hold.Process(m_peak.GetEnvelopes());
-    destination[i * outStride] = x;
-  });
+  // The gain ramp writes the output and a chunk of levels; the meters then
+  // follow the chunk with their state in locals.
+  const int kMeterChunk = 256;
+  float levels[kMeterChunk];
+  float envelopes[kMeterChunk];
+  for (int start = 0; start < samples; start += kMeterChunk) {
+    const int count = samples - start < kMeterChunk ? samples - start : kMeterChunk;
+    const float* from = source + start * inStride;
+    float* to = destination + start * outStride;
+    m_ramp.Run(count, entries, [&](int i, float gain) {
+      const float x = gain * from[i * inStride];
+      levels[i] = x;
+      to[i * outStride] = x;
+    });
+    m_peak.ProcessChannel(0, levels, count, envelopes);
+    m_hold.ProcessChannel(0, envelopes, count, nullptr);
+  }
 }
 
 void CMixerChannel::UpdateOutputs() {
@@ -222,7 +239,8 @@ void CMixerChannel::UpdateOutputs() {
   m_outputValues.SetValue(kPeak, meter.Interpolate(m_peak.GetEnvelope(0)));
   m_outputValues.SetValue(kPeakHold, meter.Interpolate(m_hold.GetEnvelope(0)));
   const float maximum = m_peak.GetMax(0);
-  m_outputValues.SetValue(kMaxPeak, maximum > 1.0f ? HighMeterTable().Interpolate(maximum) : meter.Interpolate(maximum));
+  m_outputValues.SetValue(kMaxPeak,
+                          maximum > 1.0f ? HighMeterTable().Interpolate(maximum) : meter.Interpolate(maximum));
 }
 
 }  // namespace PluginsFilters

@@ -1,13 +1,16 @@
 // Speed of the mono product filter per sample at 44.1 kHz, beside the
 // reference double-precision biquad cascade of DSPBenchmark.h with as many
-// sections per sample as 7 bands at slope 16 need (6 crossovers of 3 cascades
-// of 8 sections and 5 summing all-passes of 8: 184), measured in the same run.
+// sections per sample as the case's crossovers need (7 bands at slope 16: 6
+// crossovers of 3 cascades of 8 sections and 5 summing all-passes of 8, 184;
+// at slope 8: 92), measured in the same run.
 //
 //   BM_TarnixMixer/<case>/block:<n> defaults: default settings; steep: 7 bands
 //                                   at slope 16, constant parameters;
 //                                   steep_analysis_off: the same without the
 //                                   analyser; steep_moving: the same with all
-//                                   six crossovers moving
+//                                   six crossovers moving;
+//                                   slope8_analysis_off: 7 bands at slope 8,
+//                                   constant parameters, no analyser
 //   BM_TarnixMixerDecay/block:<n>   an impulse, then 30 s of silence (7 bands,
 //                                   slope 16, every crossover at 20 Hz): the
 //                                   cost of the last second over that of the
@@ -35,13 +38,14 @@ using namespace Nimbal::Audio::DSP;
 using PluginsFilters::CTarnixMixer;
 
 const int kReferenceSections = 184;
+const int kReferenceSectionsSlope8 = 92;
 const int kParams = 51;
 const int kAnalysis = 50;
 const CMultibandParamLayout kLayout(PluginsFilters::CMixerChannel::kParamsCount);
 int FreqIndex(int crossover) { return kLayout.GetFrequencyIndex(crossover); }
 int SlopeIndex(int crossover) { return kLayout.GetSlopeIndex(crossover); }
 
-enum ECase { kDefaults, kSteep, kSteepAnalysisOff, kSteepMoving };
+enum ECase { kDefaults, kSteep, kSteepAnalysisOff, kSteepMoving, kSlope8AnalysisOff };
 
 // The product filter on one host channel, fed by a host-like block loop: the
 // block's parameter values arrive as variation 0 (and, while crossovers move,
@@ -55,9 +59,10 @@ public:
     for (int i = 0; i < kParams; ++i) m_values[i] = m_mixer.GetParamsInfo().GetAt(i).GetDefault();
     if (kind != kDefaults) {
       m_values[0] = 7.0f;
-      for (int j = 0; j < 6; ++j) m_values[SlopeIndex(j)] = 16.0f;
+      const float slope = kind == kSlope8AnalysisOff ? 8.0f : 16.0f;
+      for (int j = 0; j < 6; ++j) m_values[SlopeIndex(j)] = slope;
     }
-    if (kind == kSteepAnalysisOff) m_values[kAnalysis] = 0.0f;
+    if (kind == kSteepAnalysisOff || kind == kSlope8AnalysisOff) m_values[kAnalysis] = 0.0f;
     for (int j = 0; j < 6; ++j) m_base[j] = m_values[FreqIndex(j)];
     m_context.inputs = &m_streams;
     m_context.outputs = &m_streams;
@@ -114,7 +119,8 @@ private:
 void BM_TarnixMixer(benchmark::State& state, ECase kind) {
   const int blockSize = static_cast<int>(state.range(0));
   const std::vector<float> input = NimbalBench::Noise(1 << 16);
-  const double reference = NimbalBench::ReferenceNanosecondsPerSample(input, blockSize, kReferenceSections);
+  const int sections = kind == kSlope8AnalysisOff ? kReferenceSectionsSlope8 : kReferenceSections;
+  const double reference = NimbalBench::ReferenceNanosecondsPerSample(input, blockSize, sections);
 
   CHostedMixer mixer(kind, blockSize);
   auto process = [&](float* block, int count) { mixer.Process(block, count); };
@@ -134,6 +140,12 @@ BENCHMARK_CAPTURE(BM_TarnixMixer, steep_analysis_off, kSteepAnalysisOff)
     ->Arg(512)
     ->Iterations(1);
 BENCHMARK_CAPTURE(BM_TarnixMixer, steep_moving, kSteepMoving)
+    ->ArgName("block")
+    ->Arg(32)
+    ->Arg(64)
+    ->Arg(512)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_TarnixMixer, slope8_analysis_off, kSlope8AnalysisOff)
     ->ArgName("block")
     ->Arg(32)
     ->Arg(64)

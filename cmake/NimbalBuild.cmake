@@ -66,6 +66,25 @@ function(nimbal_link_whole target)
     "-Wl,--whole-archive" ${ARGN} "-Wl,--no-whole-archive" ${ARGN})
 endfunction()
 
+# nimbal_add_bundle(<name> SOURCES <file>... LIBS <lib>... [OUTPUT_DIRECTORY <dir>])
+# A plug-in bundle: a module named <name>.so carrying its own copy of every library,
+# exporting nothing but the entry point of the plug-in library.
+function(nimbal_add_bundle name)
+  cmake_parse_arguments(ARG "" "OUTPUT_DIRECTORY" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} MODULE ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/Platform/PluginHost/Entry/BundleEntry.cpp)
+  set_target_properties(${name} PROPERTIES PREFIX "" CXX_VISIBILITY_PRESET hidden C_VISIBILITY_PRESET hidden
+                                           VISIBILITY_INLINES_HIDDEN ON)
+  if(ARG_OUTPUT_DIRECTORY)
+    set_target_properties(${name} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${ARG_OUTPUT_DIRECTORY})
+  endif()
+  target_compile_options(${name} PRIVATE ${NIMBAL_WARNINGS})
+  nimbal_link_whole(${name} ${ARG_LIBS} nimbal_pluginhost)
+  # Template code of the standard library is visible by default: the version script hides it too.
+  set(exports ${PROJECT_SOURCE_DIR}/Platform/PluginHost/Entry/BundleExports.map)
+  target_link_options(${name} PRIVATE -Wl,--exclude-libs,ALL -Wl,-Bsymbolic -Wl,--version-script=${exports})
+  set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${exports})
+endfunction()
+
 # nimbal_add_test_suite(<name> LIBS <lib>...): one GoogleTest executable from tests/<name>.
 # A listed library that does not exist stops the configuration: a suite never
 # drops out of the test run unnoticed.

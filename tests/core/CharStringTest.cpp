@@ -523,6 +523,21 @@ TEST(CharString, ParseLongSaturatesAtThe32BitLimits) {
   EXPECT_EQ(l, INT32_MIN);
 }
 
+TEST(CharString, ParseLongRefusesBasesStrtolCannotRead) {
+  for (int base : {-1, 1, 37, 1000}) {
+    long l = 5;
+    EXPECT_EQ(ParseLong("101", &l, base), 0) << base;
+    EXPECT_EQ(l, 0) << base;
+  }
+  long l = 0;
+  EXPECT_EQ(ParseLong("0x1f", &l, 0), 4);
+  EXPECT_EQ(l, 31);
+  EXPECT_EQ(ParseLong("11", &l, 2), 2);
+  EXPECT_EQ(l, 3);
+  EXPECT_EQ(ParseLong("zz", &l, 36), 2);
+  EXPECT_EQ(l, 36 * 35 + 35);
+}
+
 // Switches the process to a locale whose decimal separator is a comma, if one is installed.
 class CommaLocale : public ::testing::Test {
 protected:

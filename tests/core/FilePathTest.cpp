@@ -21,7 +21,9 @@ enum EOperation {
   kExtension,
   kFileTitle,
   kMakeRelative,
-  kMakeAbsolute
+  kMakeAbsolute,
+  kRemoveDotSegments,
+  kIsInside
 };
 
 struct PathCase {
@@ -55,6 +57,8 @@ std::string RunCase(const PathCase& c, bool& result, std::string& pathAfter) {
     case kFileTitle: text = Take(path.GetFileTitle()); break;
     case kMakeRelative: result = path.MakeRelative(c.argument); break;
     case kMakeAbsolute: result = path.MakeAbsolute(c.argument); break;
+    case kRemoveDotSegments: path.RemoveDotSegments(); break;
+    case kIsInside: result = path.IsInside(c.argument); break;
   }
   pathAfter = path.GetString();
   bool getter = c.operation >= kFileName && c.operation <= kFileTitle;
@@ -108,6 +112,22 @@ const PathCase kPathCases[] = {
     {kMakeAbsolute, "rel", "/base//", "/base/rel", true},
     {kMakeAbsolute, "rel\\\\x", "/base", "/base/rel\\\\x", true},
     {kMakeAbsolute, "/abs", "/base", "/abs", false},
+    // Dot segments folded as text.
+    {kRemoveDotSegments, "/a/./b/../c", nullptr, "/a/c", false},
+    {kRemoveDotSegments, "/a/b/../../../../x", nullptr, "/x", false},
+    {kRemoveDotSegments, "a\\..\\..\\b/", nullptr, "../b/", false},
+    {kRemoveDotSegments, "a/..", nullptr, ".", false},
+    {kRemoveDotSegments, "/./", nullptr, "/", false},
+    {kRemoveDotSegments, "a/b../.c", nullptr, "a/b../.c", false},
+    // Inside a folder, after folding, letter case kept.
+    {kIsInside, "/s/skin/img/../a.png", "/s/skin/", "/s/skin/img/../a.png", true},
+    {kIsInside, "/s/skin/../x", "/s/skin", "/s/skin/../x", false},
+    {kIsInside, "/s/skin2/x", "/s/skin", "/s/skin2/x", false},
+    {kIsInside, "/s/Skin/x", "/s/skin", "/s/Skin/x", false},
+    {kIsInside, "/s/skin", "/s/skin/", "/s/skin", true},
+    {kIsInside, "x/y", ".", "x/y", true},
+    {kIsInside, "../y", ".", "../y", false},
+    {kIsInside, "/x", "", "/x", false},
 };
 
 }  // namespace

@@ -89,6 +89,40 @@ TEST(ObjectFactory, FirstRegistrationOfAKeyWins) {
   EXPECT_EQ(std::string(circle), made->GetTypeId());
 }
 
+// A factory that answers every request with a fixed result and counts them.
+class CFixedFactory : public IObjectFactory {
+public:
+  explicit CFixedFactory(void* result) : m_result(result) {}
+  void* Create(const char*, const char*) override {
+    ++m_calls;
+    return m_result;
+  }
+  void* Create(const char* classId) override { return Create(classId, classId); }
+  int m_calls = 0;
+
+private:
+  void* m_result;
+};
+
+TEST(ObjectFactory, RegistryPassesOnTheFactorysResultAndLeavesFactoriesToTheirOwners) {
+  int made = 0;
+  CFixedFactory refusing(nullptr);
+  CFixedFactory giving(&made);
+  const char* classId = "{11111111-2222-4333-8444-555555555555}";
+  const char* interfaceId = "{66666666-7777-4888-9999-AAAAAAAAAAAA}";
+  {
+    CObjectsFactory registry;
+    EXPECT_TRUE(registry.Register(classId, interfaceId, &refusing));
+    EXPECT_TRUE(registry.Register(classId, classId, &giving));
+    EXPECT_EQ(nullptr, registry.Create(classId, interfaceId));
+    EXPECT_EQ(&made, registry.Create(classId));
+  }
+  // Both factories outlive the registry and still answer.
+  EXPECT_EQ(1, refusing.m_calls);
+  EXPECT_EQ(&made, giving.Create(classId));
+  EXPECT_EQ(2, giving.m_calls);
+}
+
 TEST(ObjectFactory, CreatesDataBufferOnlyAsItself) {
   const char* id = "{E39EF26D-BED5-40a7-8E3F-F563B4FC5CCE}";
   std::unique_ptr<CDataBuffer> buffer(CreateObject<CDataBuffer>(id));

@@ -100,6 +100,46 @@ TEST(XmlDataObjectFile, LoadingTurnsLineEndsIntoLineFeeds) {
   delete[] text;
 }
 
+// Hand-edited files may put text beside child elements; each generation of
+// load and save must give the same file, and the texts their first values.
+TEST(XmlDataObjectFile, TextBesideElementsIsStableAcrossSaves) {
+  CTempFolder folder;
+  const std::string path = folder.Join("edited.preset");
+  const char kEdited[] =
+      "<?xml version=\"1.0\"?>\n"
+      "<Preset>\n"
+      "    <note>first line\n"
+      "        <version>2</version> after\n"
+      "    </note>\n"
+      "    <mixed>a<b>1</b>c<![CDATA[d]]>e</mixed>\n"
+      "    <name>plain</name>\n"
+      "</Preset>\n";
+  WriteFile(path, kEdited);
+  std::string note, mixed, previous;
+  for (int generation = 0; generation < 3; ++generation) {
+    CXmlDataObject data("Root");
+    ASSERT_TRUE(data.LoadFile(path.c_str())) << generation << ": " << data.GetErrorText();
+    char* text = nullptr;
+    ASSERT_TRUE(data.ReadString("note", &text));
+    if (generation == 0) note = text;
+    EXPECT_EQ(note, text) << generation;
+    delete[] text;
+    ASSERT_TRUE(data.ReadString("mixed", &text));
+    if (generation == 0) mixed = text;
+    EXPECT_EQ(mixed, text) << generation;
+    delete[] text;
+    ASSERT_TRUE(data.SaveFile(path.c_str()));
+    if (generation > 0) {
+      EXPECT_EQ(previous, ReadFile(path)) << generation;
+    }
+    previous = ReadFile(path);
+  }
+  EXPECT_EQ("first line\n        ", note);
+  EXPECT_EQ("a", mixed);
+  EXPECT_NE(std::string::npos, previous.find("    <mixed>a<b>1</b>c<![CDATA[d]]>e</mixed>\n")) << previous;
+  EXPECT_NE(std::string::npos, previous.find("    <name>plain</name>\n")) << previous;
+}
+
 TEST(XmlDataObjectFile, LoadingFailsClearlyOnMissingOrBadFiles) {
   CTempFolder folder;
   CXmlDataObject data("Root");

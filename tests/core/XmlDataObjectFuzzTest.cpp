@@ -1,6 +1,6 @@
 // Damaged and hostile XML text through the checks, the parser and the data
 // object: nothing may crash, read outside its buffers, or nest deeper than the
-// bound, whatever the text holds.
+// bound, whatever the text holds; and whatever loads saves to text that loads.
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
@@ -103,7 +103,8 @@ TEST(XmlDataObjectFuzz, DamagedTextNeverEscapesTheChecks) {
   const char* fragments[] = {"<a>",  "</a>",      "<b/>", "&#x41;", "&#x", "&#",   ";",     "x",   "\xf0",
                              "\xc3", "\xa9",      "<!--", "-->",    "<![CDATA[", "]]>", "<?xml ", "?>", "'",
                              "\"",   "=",         ">",    "<",      "/",     " ",   "\r\n",  "<!DOCTYPE ", "&amp;",
-                             "<n>",  "</n>",      "<e x='</e>'>"};
+                             "<n>",  "</n>",      "<e x='</e>'>", "<?xml x=\"a version=\"", "encoding='",
+                             "standalone=", "text beside "};
   const std::string seed = Seed();
   std::mt19937 random(20240611);
   for (int round = 0; round < 4000; ++round) {
@@ -150,11 +151,24 @@ TEST(XmlDataObjectFuzz, DamagedTextNeverEscapesTheChecks) {
       document.Parse(std::string(text, 0, end).c_str());
       ASSERT_TRUE(document.FirstChildElement());
       ReadEverything(data, *document.FirstChildElement(), layout);
+      // Both printed forms load again and print the same from the first generation.
       char* printed = nullptr;
       ASSERT_TRUE(data.WriteToString(&printed));
-      CXmlDataObject again("Root", layout);
-      EXPECT_TRUE(again.LoadFromMemory(printed, static_cast<int>(std::strlen(printed)))) << printed;
+      const std::string compact = printed;
       delete[] printed;
+      CXmlDataObject again("Root", layout);
+      ASSERT_TRUE(again.LoadFromMemory(compact.data(), static_cast<int>(compact.size()))) << compact;
+      ASSERT_TRUE(again.WriteToString(&printed));
+      EXPECT_EQ(compact, printed) << text;
+      delete[] printed;
+      std::string indented;
+      PrintXmlIndented(document, indented);
+      ASSERT_TRUE(again.LoadFromMemory(indented.data(), static_cast<int>(indented.size()))) << indented;
+      TiXmlDocument reparsed;
+      reparsed.Parse(indented.c_str());
+      std::string reindented;
+      PrintXmlIndented(reparsed, reindented);
+      EXPECT_EQ(indented, reindented) << text;
     }
   }
 }

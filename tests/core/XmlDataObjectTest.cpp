@@ -7,10 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <locale>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "support/CommaLocale.h"
 #include "support/SerializeFunctions.h"
@@ -469,6 +472,104 @@ TEST(XmlDataObject, IncompleteOrMalformedTextLoadsNothing) {
   EXPECT_TRUE(Load(data, "<Preset><a>1</a></Preset>"));
   EXPECT_TRUE(data.ReadInt("a", &a));
   EXPECT_EQ(1, a);
+}
+
+// Same value, bit for bit, except that any NaN equals a NaN of the same sign.
+template <class T>
+bool SameValue(T a, T b) {
+  if (std::isnan(a) || std::isnan(b)) return std::isnan(a) && std::isnan(b) && std::signbit(a) == std::signbit(b);
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+template <class T>
+std::vector<T> ExtremeValues() {
+  using Limits = std::numeric_limits<T>;
+  return {T(0),           -T(0),          Limits::denorm_min(),  -Limits::denorm_min(), Limits::min() / 3,
+          Limits::min(),  Limits::max(),  -Limits::max(),        Limits::infinity(),    -Limits::infinity(),
+          Limits::quiet_NaN(), -Limits::quiet_NaN(), T(1) / 3,  Limits::lowest()};
+}
+
+TEST(XmlDataObject, ExtremeAndNonFiniteNumbersComeBackExactly) {
+  const std::vector<float> floats = ExtremeValues<float>();
+  const std::vector<double> doubles = ExtremeValues<double>();
+  for (int layout = 0; layout < 3; ++layout) {
+    CXmlDataObject data("Preset", layout);
+    for (size_t i = 0; i < floats.size(); ++i) {
+      ASSERT_TRUE(data.WriteFloat(("f" + std::to_string(i)).c_str(), floats[i]));
+      ASSERT_TRUE(data.WriteDouble(("d" + std::to_string(i)).c_str(), doubles[i]));
+    }
+    // A formula constant beyond the float range is stored as the float it became.
+    ASSERT_TRUE(data.WriteFloat("constant", static_cast<float>(1e39)));
+    const std::string text = ToText(data);
+    CXmlDataObject loaded("Root", layout);
+    ASSERT_TRUE(Load(loaded, text)) << loaded.GetErrorText();
+    for (size_t i = 0; i < floats.size(); ++i) {
+      float f = 12345;
+      double d = 12345;
+      EXPECT_TRUE(loaded.ReadFloat(("f" + std::to_string(i)).c_str(), &f));
+      EXPECT_TRUE(loaded.ReadDouble(("d" + std::to_string(i)).c_str(), &d));
+      EXPECT_TRUE(SameValue(floats[i], f)) << "layout " << layout << ": " << floats[i] << " came back as " << f;
+      EXPECT_TRUE(SameValue(doubles[i], d)) << "layout " << layout << ": " << doubles[i] << " came back as " << d;
+    }
+    float constant = 0;
+    EXPECT_TRUE(loaded.ReadFloat("constant", &constant));
+    EXPECT_EQ(std::numeric_limits<float>::infinity(), constant);
+    EXPECT_EQ(text, ToText(loaded));
+  }
+}
+
+TEST(XmlDataObject, ReadsTheWordsForInfinityAndNaNInAnyCase) {
+  CXmlDataObject data("Root");
+  ASSERT_TRUE(Load(data, "<R><a> INF</a><b>-Infinity</b><c>+nan</c><d>-NaN(1)</d><e>info</e><f>in</f></R>"));
+  const double inf = std::numeric_limits<double>::infinity();
+  double d = 0;
+  EXPECT_TRUE(data.ReadDouble("a", &d));
+  EXPECT_EQ(inf, d);
+  EXPECT_TRUE(data.ReadDouble("b", &d));
+  EXPECT_EQ(-inf, d);
+  EXPECT_TRUE(data.ReadDouble("c", &d));
+  EXPECT_TRUE(std::isnan(d) && !std::signbit(d));
+  float f = 0;
+  EXPECT_TRUE(data.ReadFloat("d", &f));
+  EXPECT_TRUE(std::isnan(f) && std::signbit(f));
+  EXPECT_TRUE(data.ReadFloat("e", &f));  // the longest valid prefix, as strtod reads it
+  EXPECT_EQ(std::numeric_limits<float>::infinity(), f);
+  f = 3;
+  EXPECT_TRUE(data.ReadFloat("f", &f));  // no number: unchanged
+  EXPECT_EQ(3.0f, f);
+  int i = 4;
+  EXPECT_TRUE(data.ReadInt("a", &i));  // integers have no such words
+  EXPECT_EQ(4, i);
+}
+
+// Declarations the parser reads with values that cannot be written back as they
+// are; the saved text must load again and save to the same text.
+TEST(XmlDataObject, WhateverLoadsSavesToTextThatLoadsAgain) {
+  const char* cases[] = {
+      R"(<?xml x="a version="b>c"?><R/>)",
+      R"(<?xml x="a encoding="b>c"?><R><v>1</v></R>)",
+      R"(<?xml version='say "hi"' encoding="utf-8"?><R/>)",
+      R"(<?xml version="1.0" standalone='"'?><R/>)",
+      R"(<?xml x="a version="<"?><R/>)",
+      R"(<?xml version=1.0?><R/>)",
+      R"(<?xml version="1.0" encoding="utf-8" standalone="yes"?><R/>)",
+  };
+  for (const char* text : cases) {
+    CXmlDataObject data("Root");
+    if (!Load(data, text)) continue;  // refusing is fine; saving what loaded must work
+    int v = 0;
+    data.ReadInt("v", &v);
+    const std::string compact = ToText(data);
+    CXmlDataObject again("Root");
+    ASSERT_TRUE(Load(again, compact)) << text << " saved as " << compact << ": " << again.GetErrorText();
+    EXPECT_EQ(compact, ToText(again)) << text;
+    int w = 0;
+    again.ReadInt("v", &w);
+    EXPECT_EQ(v, w) << text;
+  }
+  CXmlDataObject data("Root");
+  ASSERT_TRUE(Load(data, R"(<?xml x="a version="b>c"?><R/>)"));
+  EXPECT_EQ(R"(<?xml version="1.0" ?><R />)", ToText(data));
 }
 
 std::string Nested(int levels, const char* innermost = "") {

@@ -33,7 +33,7 @@ std::string ParserIndented(const TiXmlDocument& document) {
 }
 
 TEST(XmlText, PrintsAsTheParserPrints) {
-  // Every kind of node, attributes with both quotes, escapes, mixed content, CDATA.
+  // Every kind of node, attributes with both quotes, escapes, CDATA.
   const char* source = R"(<?xml version="1.0" encoding="utf-8" standalone="yes" ?>
 <!-- head -->
 <!DOCTYPE Preset>
@@ -42,7 +42,6 @@ TEST(XmlText, PrintsAsTheParserPrints) {
     <text>one &amp; two</text>
     <blank></blank>
     <nested><x>1</x><y z="2" /><!-- inner --></nested>
-    <mixed>before<m>middle</m>after</mixed>
     <cdata><![CDATA[<raw> & ]]></cdata>
     <cdataMixed><u /><![CDATA[x]]></cdataMixed>
     <control>tab&#x09;line&#x0A;</control>
@@ -59,6 +58,24 @@ TEST(XmlText, PrintsAsTheParserPrints) {
   std::string indented;
   PrintXmlIndented(document, indented);
   EXPECT_EQ(ParserIndented(document), indented);
+}
+
+TEST(XmlText, PrintsTextBesideOtherNodesOnOneLine) {
+  TiXmlDocument document;
+  document.Parse("<a><b><mixed>before<m>x</m>after</mixed><c><d/></c></b></a>");
+  ASSERT_FALSE(document.Error()) << document.ErrorDesc();
+  std::string indented;
+  PrintXmlIndented(document, indented);
+  EXPECT_EQ(
+      "<a>\n"
+      "    <b>\n"
+      "        <mixed>before<m>x</m>after</mixed>\n"
+      "        <c>\n"
+      "            <d />\n"
+      "        </c>\n"
+      "    </b>\n"
+      "</a>\n",
+      indented);
 }
 
 TEST(XmlText, EscapesEveryAmpersand) {

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "Nimbal/Audio/DSP/Algorithm/PeakEnvelopeFollower.h"
 
@@ -189,4 +191,46 @@ TEST(MemPeakEnvelopeFollowerTest, CopiesCarryTheStateAndOwnTheirArrays) {
   EXPECT_EQ(7, copy.GetHoldSamples());
   EXPECT_EQ(10, copy.GetReleaseSamples());
   EXPECT_EQ(follower.GetReleaseCoefficient(), copy.GetReleaseCoefficient());
+}
+
+// The block form against frame-by-frame processing of a chained peak and hold
+// pair on channel 1 of 2: bursts, holds running out, clipping, tiny values and
+// silence, split into blocks of uneven sizes.
+TEST(MemPeakEnvelopeFollowerTest, ChannelBlocksMatchFrameByFrameProcessing) {
+  std::vector<float> signal;
+  for (int i = 0; i < 3000; ++i) {
+    const float burst = (i / 300) % 2 == 0 ? std::sin(0.05f * i) * (1.0f + (i % 700) / 500.0f) : 0.0f;
+    signal.push_back(i % 997 == 5 ? 1e-39f : burst);
+  }
+  auto setUp = [](Follower& f, int hold, float attack, float release) {
+    f.SetHold(hold);
+    f.SetAttack(attack);
+    f.SetRelease(release);
+  };
+  MemFollower framePeak(2), blockPeak(2);
+  Follower frameHold(2), blockHold(2);
+  for (Follower* f : {static_cast<Follower*>(&framePeak), static_cast<Follower*>(&blockPeak)}) setUp(*f, 0, 3.0f, 50.0f);
+  for (Follower* f : {&frameHold, &blockHold}) setUp(*f, 40, 0.0f, 120.0f);
+
+  std::vector<float> envelopes(signal.size());
+  const int sizes[] = {1, 7, 64, 255, 3};
+  size_t start = 0;
+  for (int k = 0; start < signal.size(); ++k) {
+    const int count = std::min<int>(sizes[k % 5], static_cast<int>(signal.size() - start));
+    blockPeak.ProcessChannel(1, &signal[start], count, &envelopes[start]);
+    blockHold.ProcessChannel(1, &envelopes[start], count, nullptr);
+    for (int i = 0; i < count; ++i) {
+      const float frame[2] = {0.0f, signal[start + i]};
+      framePeak.Process(frame);
+      frameHold.Process(framePeak.GetEnvelopes());
+      ASSERT_EQ(framePeak.GetEnvelope(1), envelopes[start + i]) << start + i;
+    }
+    start += count;
+    ASSERT_EQ(frameHold.GetEnvelope(1), blockHold.GetEnvelope(1)) << start;
+    ASSERT_EQ(framePeak.GetMax(1), blockPeak.GetMax(1)) << start;
+    ASSERT_EQ(framePeak.IsClipped(1), blockPeak.IsClipped(1)) << start;
+  }
+  EXPECT_TRUE(blockPeak.IsClipped(1));
+  EXPECT_FALSE(blockPeak.IsClipped(0));
+  EXPECT_EQ(0.0f, blockPeak.GetEnvelope(0));
 }

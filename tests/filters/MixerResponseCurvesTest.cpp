@@ -129,6 +129,55 @@ TEST_F(MixerResponseCurvesTest, DirtyFlagsFollowSwitchesAndBandCurves) {
   EXPECT_EQ(std::vector<bool>(8, true), TakeFlags());
 }
 
+// Blocks carry the values every time: the curves are marked only when the
+// crossovers or the switching changed, or when a frequency moved in a block.
+TEST_F(MixerResponseCurvesTest, BlocksMarkTheCurvesOnlyWhenCrossoversOrSwitchesChange) {
+  FiltersTest::CChannels in(1, 64, 0.25f);
+  FiltersTest::CChannels out(1, 64);
+  TakeFlags();
+  struct CStep {
+    const char* name;
+    int param;  // -1: values unchanged
+    float value;
+    bool marked;
+  };
+  const CStep steps[] = {
+      {"same values", -1, 0.0f, false},       {"same values again", -1, 0.0f, false},
+      {"a slope", Slope(3), 9.0f, true},      {"then held", -1, 0.0f, false},
+      {"a frequency", Freq(0), 95.0f, true},  {"the band count", 0, 5.0f, true},
+      {"a solo", Solo(2), 1.0f, true},        {"the same solo", Solo(2), 1.0f, false},
+      {"a band gain", Gain(2), -6.0f, false},
+  };
+  for (const CStep& step : steps) {
+    SCOPED_TRACE(step.name);
+    if (step.param >= 0) values.SetValue(step.param, step.value);
+    RunBlock(in, out);
+    core.UpdateOutputs();
+    const std::vector<bool> flags = TakeFlags();
+    if (step.param == Gain(2)) {
+      // The band's own curve changed: its band curve and the total only.
+      EXPECT_EQ((std::vector<bool>{true, false, false, true, false, false, false, false}), flags);
+    } else {
+      EXPECT_EQ(std::vector<bool>(8, step.marked), flags);
+    }
+  }
+
+  // A frequency moving within a block leaves new coefficients behind: marked,
+  // and the next block, designed at its own start value again, too.
+  std::vector<float> first(values.GetCount(), 0.0f);
+  first[Freq(1)] = 2.0f;
+  const CDynamicParamsVariations moving = FiltersTest::MakeVariations({FiltersTest::ReadValues(values), first});
+  FiltersTest::ProcessBlock(core, in, out, &moving);
+  core.UpdateOutputs();
+  EXPECT_EQ(std::vector<bool>(8, true), TakeFlags());
+  RunBlock(in, out);
+  core.UpdateOutputs();
+  EXPECT_EQ(std::vector<bool>(8, true), TakeFlags());
+  RunBlock(in, out);
+  core.UpdateOutputs();
+  EXPECT_EQ(std::vector<bool>(8, false), TakeFlags());
+}
+
 TEST_F(MixerResponseCurvesTest, ClonedCurvesStayAsTheyWereWhenTheMixerChanges) {
   std::unique_ptr<Nimbal::Math::IFunction> total(core.GetCurveOutputs().GetValue(0).Clone());
   std::unique_ptr<Nimbal::Math::IFunction> band(core.GetCurveOutputs().GetValue(3).Clone());

@@ -3,18 +3,20 @@
 // clock with Advance, which runs every timer whose time comes, in time order
 // (registration order on ties), on the calling thread. Commands may set and
 // kill timers while they run. Every SetTimer and KillTimer call is recorded.
-// Calls may come from any thread; the commands run on Advance's thread.
+// Calls may come from any thread; the commands run on Advance's thread. It is
+// also the clock of the objects it drives: GetMilliseconds is the virtual time.
 
 #include <stdint.h>
 
 #include <mutex>
 #include <vector>
 
+#include "Nimbal/System/Clock.h"
 #include "Nimbal/System/TimerProvider.h"
 
 namespace NimbalTest {
 
-class CFakeTimerProvider : public virtual Nimbal::System::ITimerProvider {
+class CFakeTimerProvider : public virtual Nimbal::System::ITimerProvider, public virtual Nimbal::System::IClock {
 public:
   struct SCall {
     bool set;  // SetTimer, else KillTimer
@@ -28,6 +30,7 @@ public:
   // Moves the clock forward by ms, running the timers that fall due.
   void Advance(int ms);
   int64_t GetNow() const;
+  double GetMilliseconds() const override { return static_cast<double>(GetNow()); }
 
   // The registered period of the command's timer, -1 when it has none.
   int GetPeriod(const Nimbal::Core::ICommand* command) const;

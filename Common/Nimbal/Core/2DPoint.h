@@ -1,8 +1,11 @@
 #pragma once
 // An integer point, also used as a size (x the width, y the height).
+// Pixels of a y-down system: the top of an area has the smaller y.
 
 namespace Nimbal {
 namespace Core {
+
+class C2DRectangle;
 
 class C2DPoint {
 public:
@@ -11,6 +14,18 @@ public:
 
   bool operator==(const C2DPoint& other) const { return x == other.x && y == other.y; }
   bool operator!=(const C2DPoint& other) const { return !(*this == other); }
+
+  C2DPoint& operator+=(const C2DPoint& other) {
+    x += other.x;
+    y += other.y;
+    return *this;
+  }
+  void Negate() {
+    x = -x;
+    y = -y;
+  }
+  // True when the point lies in the rectangle's pixels (right and bottom edges excluded).
+  bool IsInside(const C2DRectangle& rect) const;
 
   int x;
   int y;

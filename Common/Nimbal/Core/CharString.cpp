@@ -415,6 +415,11 @@ int ParseDouble(const char* text, double* out) {
 
 int ParseLong(const char* text, long* out, int base) {
   if (!text) return 0;
+  // strtol refuses these bases without setting the end pointer.
+  if (base != 0 && (base < 2 || base > 36)) {
+    if (out) *out = 0;
+    return 0;
+  }
   char* end = nullptr;
   locale_t c = GetCLocale();
   long value = c ? strtol_l(text, &end, base, c) : std::strtol(text, &end, base);

@@ -147,6 +147,7 @@ bool StringsEqual(const char* a, const char* b);
 // A null text returns 0 and leaves *out alone.
 int ParseDouble(const char* text, double* out);
 // strtol in the "C" locale, saturating at the 32-bit limits; otherwise as ParseDouble.
+// A base other than 0 and 2 to 36 reads nothing: 0 bytes, value 0.
 int ParseLong(const char* text, long* out, int base = 10);
 // As CCharString::FindChar on `text` (null counts as "").
 int FindCharIn(const char* text, char c, int start = 0);

@@ -34,5 +34,17 @@ private:
   Containers::CNamedAttributes* m_attributes;
 };
 
+// Both directions over one set (not owned), for containers of named items such
+// as the element definitions.
+class CSerializableNamedAttributes : public virtual ISerializable {
+public:
+  explicit CSerializableNamedAttributes(Containers::CNamedAttributes& attributes) : m_attributes(&attributes) {}
+  bool Serialize(IWriteDataStream& stream) const override { return CNamedAttributesSerializer(*m_attributes).Serialize(stream); }
+  bool DeSerialize(const IReadDataStream& stream) override { return CNamedAttributesDeSerializer(*m_attributes).DeSerialize(stream); }
+
+private:
+  Containers::CNamedAttributes* m_attributes;
+};
+
 }  // namespace Serialization
 }  // namespace Nimbal

@@ -9,9 +9,11 @@
 #include <atomic>
 #include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <locale>
 #include <sstream>
 #include <system_error>
@@ -42,6 +44,37 @@ bool ParseNumber(const char* text, T* value) {
   if (stream.fail()) return false;
   *value = parsed;
   return true;
+}
+
+bool StartsWithWord(const char* text, const char* word) {
+  for (; *word; ++text, ++word) {
+    if ((*text | 0x20) != *word) return false;
+  }
+  return true;
+}
+
+// The words the writer prints for infinities and NaN ("inf", "-inf", "nan",
+// "-nan"), which a stream extraction does not take; any case, as strtod takes them.
+template <class T>
+bool ParseNonFinite(const char* text, T* value) {
+  while (*text == ' ' || (*text >= '\t' && *text <= '\r')) ++text;
+  const bool negative = *text == '-';
+  if (*text == '-' || *text == '+') ++text;
+  T parsed;
+  if (StartsWithWord(text, "inf")) {
+    parsed = std::numeric_limits<T>::infinity();
+  } else if (StartsWithWord(text, "nan")) {
+    parsed = std::numeric_limits<T>::quiet_NaN();
+  } else {
+    return false;
+  }
+  *value = std::copysign(parsed, negative ? T(-1) : T(1));
+  return true;
+}
+
+template <class T>
+bool ParseFloatingPoint(const char* text, T* value) {
+  return ParseNumber(text, value) || ParseNonFinite(text, value);
 }
 
 // General notation with the given significant digits, as printf's %.<digits>g
@@ -220,14 +253,14 @@ bool CXmlBaseDataObject::ReadInt(const char* name, int* value) const {
 bool CXmlBaseDataObject::ReadFloat(const char* name, float* value) const {
   const char* text = FindText(name);
   if (!text || !value) return false;
-  ParseNumber(text, value);
+  ParseFloatingPoint(text, value);
   return true;
 }
 
 bool CXmlBaseDataObject::ReadDouble(const char* name, double* value) const {
   const char* text = FindText(name);
   if (!text || !value) return false;
-  ParseNumber(text, value);
+  ParseFloatingPoint(text, value);
   return true;
 }
 

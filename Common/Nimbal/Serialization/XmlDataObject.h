@@ -14,7 +14,8 @@
 // every layout, so that the document stays readable.
 //
 // Numbers are written and read in the "C" locale: floats with 11 significant
-// digits, doubles with 20, bools as 1 and 0. Reading is lenient: values are found
+// digits, doubles with 20, bools as 1 and 0; infinities and NaN as "inf", "-inf",
+// "nan" and "-nan", which read back as the same values. Reading is lenient: values are found
 // by name in any order, and a text that holds no number reads as success and
 // leaves the target unchanged. Data blocks are Base64 text.
 //

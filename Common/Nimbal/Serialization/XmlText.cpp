@@ -232,12 +232,38 @@ void PrintAttributes(const TiXmlElement& element, std::string& out) {
   }
 }
 
+// The parser honours quotes in a declaration only around the three values it
+// knows, so a value that holds a quote or markup cannot be written back in a form
+// that every reading agrees on: such a value is written as ours ("1.0", "utf-8")
+// or left out (standalone).
+bool IsPlainDeclarationValue(const char* value) {
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(value); *p; ++p) {
+    if (*p < 0x20 || *p == '"' || *p == '\'' || *p == '<' || *p == '>' || *p == '&') return false;
+  }
+  return true;
+}
+
+void PrintDeclarationValue(const char* name, const char* value, const char* fallback, std::string& out) {
+  if (!IsPlainDeclarationValue(value)) value = fallback;
+  if (*value) out.append(name).append("=\"").append(value).append("\" ");
+}
+
 void PrintDeclaration(const TiXmlDeclaration& declaration, std::string& out) {
   out += "<?xml ";
-  if (*declaration.Version()) out.append("version=\"").append(declaration.Version()).append("\" ");
-  if (*declaration.Encoding()) out.append("encoding=\"").append(declaration.Encoding()).append("\" ");
-  if (*declaration.Standalone()) out.append("standalone=\"").append(declaration.Standalone()).append("\" ");
+  PrintDeclarationValue("version", declaration.Version(), "1.0", out);
+  PrintDeclarationValue("encoding", declaration.Encoding(), "utf-8", out);
+  PrintDeclarationValue("standalone", declaration.Standalone(), "", out);
   out += "?>";
+}
+
+// Text beside other nodes is printed exactly as it stands: the parser keeps the
+// white space around such text, so added line breaks would grow on every load.
+bool HasMixedContent(const TiXmlNode& element) {
+  if (element.FirstChild() == element.LastChild()) return false;
+  for (const TiXmlNode* child = element.FirstChild(); child; child = child->NextSibling()) {
+    if (child->ToText() && !child->ToText()->CDATA()) return true;
+  }
+  return false;
 }
 
 void Indent(int depth, std::string& out) {
@@ -254,6 +280,10 @@ void PrintIndented(const TiXmlNode& node, int depth, std::string& out) {
       break;
     case TiXmlNode::TINYXML_ELEMENT: {
       Indent(depth, out);
+      if (HasMixedContent(node)) {
+        PrintXmlCompact(node, out);
+        break;
+      }
       out += '<';
       out += node.ValueStr();
       PrintAttributes(*node.ToElement(), out);

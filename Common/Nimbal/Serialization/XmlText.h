@@ -9,9 +9,13 @@
 // the parser would step over markup (malformed character references, broken UTF-8
 // sequences). What our own printer writes always passes.
 //
-// The printers write what the parser's own printers write, except that every '&'
-// of a text is escaped (the parser's printer passes "&#x..." through unescaped,
-// which changes such texts and can let a text break the document).
+// The printers write what the parser's own printers write, except where that
+// would not load back as the same document:
+//  - every '&' of a text is escaped (the parser's printer passes "&#x..." through
+//    unescaped, which changes such texts and can let a text break the document);
+//  - a declaration value holding quotes or markup is written as ours instead;
+//  - an element whose text stands beside other nodes is printed on one line even
+//    in the indented form, so that its text does not gain white space per save.
 
 #include <cstddef>
 #include <string>
@@ -53,7 +57,8 @@ void PrintXmlCompact(const TiXmlNode& node, std::string& out);
 
 // Appends the node as a file holds it: a document puts each top-level node on its
 // own line; nested elements go on their own lines, indented by four spaces per
-// level; an element that holds only text stays on one line.  [any]
+// level; an element that holds only text, or text beside other nodes, stays on
+// one line.  [any]
 void PrintXmlIndented(const TiXmlNode& node, std::string& out);
 
 }  // namespace Serialization

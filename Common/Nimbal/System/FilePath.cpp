@@ -5,6 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <utility>
+#include <vector>
+
 namespace Nimbal {
 namespace System {
 
@@ -60,6 +63,59 @@ void CFilePath::Normalize() {
   }
   result[count] = '\0';
   m_path.Attach(result);
+}
+
+void CFilePath::RemoveDotSegments() {
+  Normalize();
+  const char* source = m_path.GetString();
+  const int length = m_path.GetLength();
+  if (length == 0) return;
+  const bool absolute = source[0] == '/';
+  const bool trailingSlash = source[length - 1] == '/';
+  // Start offsets and lengths of the kept segments.
+  std::vector<std::pair<int, int>> kept;
+  int leadingUps = 0;
+  for (int start = absolute ? 1 : 0; start < length;) {
+    int end = start;
+    while (end < length && source[end] != '/') ++end;
+    const int size = end - start;
+    if (size == 1 && source[start] == '.') {
+    } else if (size == 2 && source[start] == '.' && source[start + 1] == '.') {
+      if (!kept.empty()) {
+        kept.pop_back();
+      } else if (!absolute) {
+        ++leadingUps;
+      }
+    } else if (size > 0) {
+      kept.emplace_back(start, size);
+    }
+    start = end + 1;
+  }
+  Core::CCharString result(absolute ? "/" : "");
+  for (int i = 0; i < leadingUps; ++i) result.Append("../");
+  for (size_t i = 0; i < kept.size(); ++i) {
+    if (i > 0) result.Append("/");
+    result.Append(source + kept[i].first, kept[i].second);
+  }
+  if (result.GetLength() > 0 && !kept.empty() && trailingSlash) result.Append("/");
+  // Only "." segments: the folder itself.
+  if (result.GetLength() == 0) result.Assign(absolute ? "/" : ".");
+  m_path.Swap(result);
+}
+
+bool CFilePath::IsInside(const char* folder) const {
+  CFilePath path(m_path.GetString());
+  path.RemoveDotSegments();
+  CFilePath base(folder);
+  base.RemoveDotSegments();
+  Core::CCharString prefix(base.GetString());
+  if (prefix.GetLength() == 0) return false;
+  if (prefix.GetString()[prefix.GetLength() - 1] != '/') prefix.Append("/");
+  // "." as the base: every relative path that does not climb out.
+  if (prefix == "./") return path.GetString()[0] != '/' && strncmp(path.GetString(), "../", 3) != 0 && path.m_path != "..";
+  Core::CCharString withSlash(path.GetString());
+  if (withSlash.GetLength() == 0 || withSlash.GetString()[withSlash.GetLength() - 1] != '/') withSlash.Append("/");
+  return strncmp(withSlash.GetString(), prefix.GetString(), prefix.GetLength()) == 0;
 }
 
 char* CFilePath::CopyRange(int first, int end) const {

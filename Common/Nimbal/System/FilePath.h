@@ -27,6 +27,14 @@ public:
   void InsertBeforeExtension(const char* text);
   // Every "\" becomes "/" and runs of "/" become one. No "." or ".." handling.
   void Normalize();
+  // Normalizes, then removes "." segments and folds each ".." into the segment
+  // before it, as text only (links are not followed). A ".." with nothing left
+  // to fold stays at the start of a relative path ("../a"); above the root of an
+  // absolute one it is dropped. A trailing "/" stays.
+  void RemoveDotSegments();
+  // Whether the path is `folder` itself or lies below it, both compared after
+  // RemoveDotSegments, letter case kept.
+  bool IsInside(const char* folder) const;
 
   // After the last "/" (all of it when there is none).
   char* GetFileName() const;

@@ -2,6 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "Nimbal/Audio/DSP/Algorithm/Angle.h"
 
@@ -10,6 +16,245 @@ namespace Audio {
 namespace DSP {
 
 using Algorithm::kTwoPi;
+
+namespace {
+
+// Samples per pass of the sections: the chunk's samples and coefficient sets
+// stay in the first-level cache. Even, so that a chunk starts on a sample pair.
+const int kChunk = 64;
+const int kSetsPerChunk = kChunk / 2;
+// Stages one wavefront carries; longer cascades run in several passes.
+constexpr int kWavefront = 8;
+
+#if defined(__SSE2__)
+// Two doubles in one SSE2 register; each lane rounds exactly as a scalar double.
+struct CLanes {
+  __m128d v;
+};
+inline CLanes operator*(CLanes a, CLanes b) { return {_mm_mul_pd(a.v, b.v)}; }
+inline CLanes operator+(CLanes a, CLanes b) { return {_mm_add_pd(a.v, b.v)}; }
+inline CLanes MakeLanes(double low, double high) { return {_mm_set_pd(high, low)}; }
+inline double Low(CLanes x) { return _mm_cvtsd_f64(x.v); }
+inline double High(CLanes x) { return _mm_cvtsd_f64(_mm_unpackhi_pd(x.v, x.v)); }
+// Lane by lane what FlushSection does: below 2^-1021 in magnitude (biased
+// exponent 0 or 1) becomes +0; NaN compares false and stays.
+inline CLanes Flush(CLanes y) {
+  const __m128d magnitude = _mm_and_pd(y.v, _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffffLL)));
+  const __m128d tiny = _mm_cmplt_pd(magnitude, _mm_set1_pd(0x1p-1021));
+  return {_mm_andnot_pd(tiny, y.v)};
+}
+#else
+struct CLanes {
+  double low, high;
+};
+inline CLanes operator*(CLanes a, CLanes b) { return {a.low * b.low, a.high * b.high}; }
+inline CLanes operator+(CLanes a, CLanes b) { return {a.low + b.low, a.high + b.high}; }
+inline CLanes MakeLanes(double low, double high) { return {low, high}; }
+inline double Low(CLanes x) { return x.low; }
+inline double High(CLanes x) { return x.high; }
+inline CLanes Flush(CLanes y) { return {Crossovers::FlushSection(y.low), Crossovers::FlushSection(y.high)}; }
+#endif
+
+inline double Flush(double y) { return Crossovers::FlushSection(y); }
+
+// One stage of a cascade: a second-order section, or the first-order stage
+// (which ignores b2, a2, x2 and y2).
+template <class V>
+struct TCoefficients {
+  V b0, b1, b2, a1, a2;
+};
+template <class V>
+struct TState {
+  V x1, x2, y1, y2;
+};
+
+// Runs stages 0 … S − 1 (second order) and, with Odd, stage S (first order)
+// over v[0 … n − 1] in place. Stage t works on sample it − t in pass it, so
+// the stages of one pass do not depend on each other; t runs downwards so that
+// each stage takes its predecessor's output from the pass before. Constant
+// coefficients: coefficients[t]; moving: coefficients[(i / 2)·stride + t] for
+// sample i.
+template <class V, int S, bool Odd, bool Moving>
+void RunStages(const TCoefficients<V>* coefficients, int stride, TState<V>* states, V* v, int n) {
+  constexpr int T = S + (Odd ? 1 : 0);
+  if (T == 0 || n <= 0) return;
+  TState<V> state[T > 0 ? T : 1];
+  TCoefficients<V> fixed[T > 0 ? T : 1];
+  V carry[T > 0 ? T : 1];
+  for (int t = 0; t < T; ++t) {
+    state[t] = states[t];
+    if (!Moving) fixed[t] = coefficients[t];
+  }
+  for (int it = 0, end = n + T - 1; it < end; ++it) {
+    const bool edge = it < T - 1 || it >= n;
+#pragma GCC unroll 16
+    for (int t = T - 1; t >= 0; --t) {
+      const int i = it - t;
+      if (edge && (i < 0 || i >= n)) continue;
+      const TCoefficients<V>& c = Moving ? coefficients[(i >> 1) * stride + t] : fixed[t];
+      TState<V>& z = state[t];
+      const V in = t == 0 ? v[i] : carry[t - 1];
+      V y;
+      if (Odd && t == S) {
+        y = Flush(c.b0 * in + c.b1 * z.x1 + c.a1 * z.y1);
+        z.x1 = in;
+        z.y1 = y;
+      } else {
+        y = Flush(c.b0 * in + c.b1 * z.x1 + c.b2 * z.x2 + c.a1 * z.y1 + c.a2 * z.y2);
+        z.x2 = z.x1;
+        z.x1 = in;
+        z.y2 = z.y1;
+        z.y1 = y;
+      }
+      carry[t] = y;
+      if (t == T - 1) v[i] = y;
+    }
+  }
+  for (int t = 0; t < T; ++t) states[t] = state[t];
+}
+
+template <class V>
+using TStagesKernel = void (*)(const TCoefficients<V>*, int, TState<V>*, V*, int);
+
+// Kernels for 0 … kWavefront second-order stages, without then with the
+// first-order stage; constant tables, so nothing is set up on the audio thread.
+template <class V, bool Moving, class Sections>
+struct TKernels;
+template <class V, bool Moving, int... S>
+struct TKernels<V, Moving, std::integer_sequence<int, S...>> {
+  static constexpr TStagesKernel<V> table[] = {&RunStages<V, S, false, Moving>..., &RunStages<V, S, true, Moving>...};
+};
+using CSectionCounts = std::make_integer_sequence<int, kWavefront + 1>;
+
+// Stages [0, count) of a cascade whose stage count − 1 is the first-order
+// stage when odd, in passes of at most kWavefront stages.
+template <class V>
+void RunCascadeStages(const TCoefficients<V>* coefficients, int stride, bool moving, TState<V>* states, int count,
+                      bool odd, V* v, int n) {
+  const TStagesKernel<V>* table =
+      moving ? TKernels<V, true, CSectionCounts>::table : TKernels<V, false, CSectionCounts>::table;
+  for (int first = 0; first < count; first += kWavefront) {
+    const int stages = std::min(kWavefront, count - first);
+    const bool withOdd = odd && first + stages == count;
+    const int sections = withOdd ? stages - 1 : stages;
+    table[sections + (withOdd ? kWavefront + 1 : 0)](coefficients + first, stride, states + first, v, n);
+  }
+}
+
+int StageCount(const CCrossoverFilter& filter) { return filter.usedSections + (filter.useOddStage ? 1 : 0); }
+
+// Coefficients of a cascade as stages, lane by lane from two cascades of the
+// same shape (or one cascade in both lanes).
+void LoadCoefficients(const CCrossoverFilter& low, const CCrossoverFilter& high, TCoefficients<CLanes>* out) {
+  for (int k = 0; k < low.usedSections; ++k) {
+    const CCrossoverFilter::CSection& a = low.sections[k];
+    const CCrossoverFilter::CSection& c = high.sections[k];
+    out[k] = {MakeLanes(a.b0, c.b0), MakeLanes(a.b1, c.b1), MakeLanes(a.b2, c.b2), MakeLanes(a.a1, c.a1),
+              MakeLanes(a.a2, c.a2)};
+  }
+  if (low.useOddStage) {
+    const CCrossoverFilter::COddStage& a = low.oddStage;
+    const CCrossoverFilter::COddStage& c = high.oddStage;
+    out[low.usedSections] = {MakeLanes(a.b0, c.b0), MakeLanes(a.b1, c.b1), MakeLanes(0.0, 0.0),
+                             MakeLanes(a.a1, c.a1), MakeLanes(0.0, 0.0)};
+  }
+}
+
+void LoadCoefficients(const CCrossoverFilter& filter, TCoefficients<double>* out) {
+  for (int k = 0; k < filter.usedSections; ++k) {
+    const CCrossoverFilter::CSection& s = filter.sections[k];
+    out[k] = {s.b0, s.b1, s.b2, s.a1, s.a2};
+  }
+  if (filter.useOddStage) {
+    const CCrossoverFilter::COddStage& o = filter.oddStage;
+    out[filter.usedSections] = {o.b0, o.b1, 0.0, o.a1, 0.0};
+  }
+}
+
+void LoadStates(const CCrossoverFilter& low, const CCrossoverFilter& high, TState<CLanes>* out) {
+  for (int k = 0; k < low.usedSections; ++k) {
+    const CCrossoverFilter::CSection& a = low.sections[k];
+    const CCrossoverFilter::CSection& c = high.sections[k];
+    out[k] = {MakeLanes(a.x1, c.x1), MakeLanes(a.x2, c.x2), MakeLanes(a.y1, c.y1), MakeLanes(a.y2, c.y2)};
+  }
+  if (low.useOddStage) {
+    const CCrossoverFilter::COddStage& a = low.oddStage;
+    const CCrossoverFilter::COddStage& c = high.oddStage;
+    out[low.usedSections] = {MakeLanes(a.x1, c.x1), MakeLanes(0.0, 0.0), MakeLanes(a.y1, c.y1), MakeLanes(0.0, 0.0)};
+  }
+}
+
+void StoreStates(const TState<CLanes>* in, CCrossoverFilter& low, CCrossoverFilter& high) {
+  for (int k = 0; k < low.usedSections; ++k) {
+    CCrossoverFilter::CSection& a = low.sections[k];
+    CCrossoverFilter::CSection& c = high.sections[k];
+    a.x1 = Low(in[k].x1);
+    a.x2 = Low(in[k].x2);
+    a.y1 = Low(in[k].y1);
+    a.y2 = Low(in[k].y2);
+    c.x1 = High(in[k].x1);
+    c.x2 = High(in[k].x2);
+    c.y1 = High(in[k].y1);
+    c.y2 = High(in[k].y2);
+  }
+  if (low.useOddStage) {
+    const TState<CLanes>& o = in[low.usedSections];
+    low.oddStage.x1 = Low(o.x1);
+    low.oddStage.y1 = Low(o.y1);
+    high.oddStage.x1 = High(o.x1);
+    high.oddStage.y1 = High(o.y1);
+  }
+}
+
+void LoadStates(const CCrossoverFilter& filter, TState<double>* out) {
+  for (int k = 0; k < filter.usedSections; ++k) {
+    const CCrossoverFilter::CSection& s = filter.sections[k];
+    out[k] = {s.x1, s.x2, s.y1, s.y2};
+  }
+  if (filter.useOddStage) out[filter.usedSections] = {filter.oddStage.x1, 0.0, filter.oddStage.y1, 0.0};
+}
+
+void StoreStates(const TState<double>* in, CCrossoverFilter& filter) {
+  for (int k = 0; k < filter.usedSections; ++k) {
+    CCrossoverFilter::CSection& s = filter.sections[k];
+    s.x1 = in[k].x1;
+    s.x2 = in[k].x2;
+    s.y1 = in[k].y1;
+    s.y2 = in[k].y2;
+  }
+  if (filter.useOddStage) {
+    filter.oddStage.x1 = in[filter.usedSections].x1;
+    filter.oddStage.y1 = in[filter.usedSections].y1;
+  }
+}
+
+}  // namespace
+
+// Chunk buffers and coefficient sets; stage arrays hold a whole cascade.
+struct CCrossoverChain::CBlockWork {
+  explicit CBlockWork(int maxStages)
+      : stages(maxStages),
+        pairCoefficients(new TCoefficients<CLanes>[maxStages]),
+        pairStates(new TState<CLanes>[maxStages]),
+        coefficients(new TCoefficients<double>[maxStages]),
+        states(new TState<double>[maxStages]),
+        pairSets(new TCoefficients<CLanes>[kSetsPerChunk * maxStages]),
+        sets(new TCoefficients<double>[kSetsPerChunk * maxStages]) {}
+
+  int stages;
+  std::unique_ptr<TCoefficients<CLanes>[]> pairCoefficients;
+  std::unique_ptr<TState<CLanes>[]> pairStates;
+  std::unique_ptr<TCoefficients<double>[]> coefficients;
+  std::unique_ptr<TState<double>[]> states;
+  // Moving crossover: set m of A and C (lanes) and of B for samples 2m, 2m + 1 of the chunk.
+  std::unique_ptr<TCoefficients<CLanes>[]> pairSets;
+  std::unique_ptr<TCoefficients<double>[]> sets;
+  CLanes pairs[kChunk];
+  double samples[kChunk];
+  float all[kChunk];
+  float sum[kChunk];
+  float band[kChunk];
+};
 
 CCrossoverChain::CCrossoverChain(int channels, int bandCount, int maxSlope, int defaultSlope, float minFrequency,
                                  float maxFrequency)
@@ -22,12 +267,17 @@ CCrossoverChain::CCrossoverChain(int channels, int bandCount, int maxSlope, int 
   for (int c = 0; c < count; ++c) m_banks.emplace_back(new CCrossoverBank(m_maxSlope, m_bandCount));
   for (std::vector<float>& track : m_tracks) track.assign(m_bandCount, 0.0f);
   m_cursors.resize(count);
+  m_work.reset(new CBlockWork(m_maxSlope / 2 + 1));
+  m_designedValues.assign(2 * std::max(m_bandCount - 1, 0), 0);
 }
+
+CCrossoverChain::~CCrossoverChain() {}
 
 void CCrossoverChain::SetSampleRate(double sampleRate) {
   m_angularFactor = sampleRate != 0.0 ? static_cast<float>(kTwoPi / sampleRate) : 0.0f;
   m_minOmega = m_minFrequency * m_angularFactor;
   m_maxOmega = std::min(m_maxFrequency * m_angularFactor, static_cast<float>(kTwoPi * kMaxDesignFraction));
+  m_designed = false;
 }
 
 int CCrossoverChain::OrderFromSlope(float slope) const {
@@ -60,6 +310,12 @@ void CCrossoverChain::DesignCrossover(int crossover) {
   for (size_t c = 1; c < m_banks.size(); ++c) m_banks[c]->GetCrossover(crossover).CopyCoefficientsFrom(first);
 }
 
+void CCrossoverChain::CopyCrossoverToOtherChannels(int crossover) {
+  for (size_t c = 1; c < m_banks.size(); ++c) {
+    m_banks[c]->GetCrossover(crossover).CopyCoefficientsFrom(m_banks[0]->GetCrossover(crossover));
+  }
+}
+
 void CCrossoverChain::DesignAllPass(int allPass) {
   if (m_banks.empty()) return;
   CCrossoverBank& bank = *m_banks[0];
@@ -69,9 +325,34 @@ void CCrossoverChain::DesignAllPass(int allPass) {
   for (size_t c = 1; c < m_banks.size(); ++c) Crossovers::CopyCoefficients(first, m_banks[c]->GetAllPass(allPass));
 }
 
-void CCrossoverChain::UpdateCrossovers(const Containers::IConstValueVector<float>& values, int activeBands) {
+bool CCrossoverChain::IsSameUpdate(const Containers::IConstValueVector<float>& values, int activeBands) {
+  bool same = m_designed && activeBands == m_designedBands;
+  const int count = values.GetCount();
+  for (int j = 0; j < m_bandCount - 1; ++j) {
+    for (int k = 0; k < 2; ++k) {
+      const int index = GetFrequencyIndex(j) + k;
+      uint64_t key = 0;
+      if (index < count) {
+        const float value = values.GetValue(index);
+        uint32_t bits;
+        std::memcpy(&bits, &value, sizeof bits);
+        key = (uint64_t{1} << 32) | bits;
+      }
+      uint64_t& last = m_designedValues[2 * j + k];
+      same = same && last == key;
+      last = key;
+    }
+  }
+  m_designedBands = activeBands;
+  m_designed = true;
+  return same;
+}
+
+bool CCrossoverChain::UpdateCrossovers(const Containers::IConstValueVector<float>& values, int activeBands) {
+  // Equal inputs give equal orders and coefficients: nothing to redo.
+  if (IsSameUpdate(values, activeBands)) return false;
   SetFrequencies(values);
-  if (m_banks.empty()) return;
+  if (m_banks.empty()) return true;
   for (auto& bank : m_banks) bank->SetActiveBandCount(activeBands);
   const int active = m_banks[0]->GetActiveCrossoverCount();
   const int count = values.GetCount();
@@ -89,6 +370,7 @@ void CCrossoverChain::UpdateCrossovers(const Containers::IConstValueVector<float
       }
     }
   }
+  return true;
 }
 
 int CCrossoverChain::SetUpTrack(int crossover, const IParamsVariations* variations) {
@@ -126,38 +408,79 @@ void CCrossoverChain::SplitBand(int crossover, Containers::IVector<IAudioStream>
     m_cursors[used++] = CCursor{c, rs, r.GetStride(), nullptr, 0, rs, r.GetStride(), ls, l.GetStride()};
   }
 
-  if (moving < 2) {
+  CBlockWork& w = *m_work;
+  CCrossover& first = m_banks[0]->GetCrossover(crossover);
+  const int stages = StageCount(first.GetLowPassA());
+  const bool paired = StageCount(first.GetAllPassC()) == stages &&
+                      first.GetAllPassC().useOddStage == first.GetLowPassA().useOddStage;
+  const bool tracking = moving >= 2;
+  for (int start = 0; start < samples; start += kChunk) {
+    const int chunkEnd = std::min(start + kChunk, samples);
+    if (tracking) {
+      // The chunk's coefficient sets, designed after samples 1, 3, 5, … on
+      // channel 0: set 0 is what the crossover holds now.
+      LoadCoefficients(first.GetLowPassA(), first.GetAllPassC(), &w.pairSets[0]);
+      LoadCoefficients(first.GetLowPassB(), &w.sets[0]);
+      for (int i = start; i < chunkEnd; ++i) {
+        AdvanceTrack(crossover, moving);
+        if ((i & 1) == 0) continue;
+        first.Design(DesignFrequency(m_tracks[0][crossover]));
+        const int set = (i + 1 - start) / 2;
+        if (set < kSetsPerChunk && i + 1 < chunkEnd) {
+          LoadCoefficients(first.GetLowPassA(), first.GetAllPassC(), &w.pairSets[set * w.stages]);
+          LoadCoefficients(first.GetLowPassB(), &w.sets[set * w.stages]);
+        }
+      }
+    }
+    const int count = std::min(chunkEnd, n) - start;
+    if (count <= 0) continue;
     for (int u = 0; u < used; ++u) {
       const CCursor& cur = m_cursors[u];
       CCrossover& x = m_banks[cur.channel]->GetCrossover(crossover);
-      float* r = cur.out1;
-      float* l = cur.out2;
+      float* r = cur.out1 + start * cur.out1Stride;
+      float* l = cur.out2 + start * cur.out2Stride;
       const int rStride = cur.out1Stride;
       const int lStride = cur.out2Stride;
-      for (int i = 0; i < n; ++i) {
-        float low;
-        float high;
-        x.Split(r[i * rStride], low, high);
+      CCrossoverFilter& a = x.GetLowPassA();
+      CCrossoverFilter& b = x.GetLowPassB();
+      CCrossoverFilter& c = x.GetAllPassC();
+      if (paired) {
+        // A and C side by side on the same input, then B on A's float output.
+        for (int i = 0; i < count; ++i) {
+          const double v = r[i * rStride];
+          w.pairs[i] = MakeLanes(v, v);
+        }
+        if (!tracking) LoadCoefficients(a, c, w.pairCoefficients.get());
+        LoadStates(a, c, w.pairStates.get());
+        RunCascadeStages(tracking ? w.pairSets.get() : w.pairCoefficients.get(), w.stages, tracking,
+                         w.pairStates.get(), stages, a.useOddStage, w.pairs, count);
+        StoreStates(w.pairStates.get(), a, c);
+        for (int i = 0; i < count; ++i) {
+          w.samples[i] = Crossovers::FlushFloat(static_cast<float>(Low(w.pairs[i])));
+          w.all[i] = Crossovers::FlushFloat(static_cast<float>(High(w.pairs[i])));
+        }
+      } else {
+        for (int i = 0; i < count; ++i) {
+          const float v = r[i * rStride];
+          w.samples[i] = Crossovers::RunCascade(a, v);
+          w.all[i] = Crossovers::RunCascade(c, v);
+        }
+      }
+      if (!tracking) LoadCoefficients(b, w.coefficients.get());
+      LoadStates(b, w.states.get());
+      RunCascadeStages(tracking ? w.sets.get() : w.coefficients.get(), w.stages, tracking, w.states.get(),
+                       StageCount(b), b.useOddStage, w.samples, count);
+      StoreStates(w.states.get(), b);
+      for (int i = 0; i < count; ++i) {
+        const float low = Crossovers::FlushFloat(static_cast<float>(w.samples[i]));
         l[i * lStride] = low;
-        r[i * rStride] = high;
+        r[i * rStride] = Crossovers::FlushFloat(w.all[i] - low);
       }
     }
-    return;
   }
-
-  for (int i = 0; i < samples; ++i) {
-    if (i < n) {
-      for (int u = 0; u < used; ++u) {
-        const CCursor& cur = m_cursors[u];
-        float low;
-        float high;
-        m_banks[cur.channel]->GetCrossover(crossover).Split(cur.out1[i * cur.out1Stride], low, high);
-        cur.out2[i * cur.out2Stride] = low;
-        cur.out1[i * cur.out1Stride] = high;
-      }
-    }
-    AdvanceTrack(crossover, moving);
-    if (i & 1) DesignCrossover(crossover);
+  if (tracking) {
+    CopyCrossoverToOtherChannels(crossover);
+    m_designed = false;
   }
 }
 
@@ -182,40 +505,54 @@ void CCrossoverChain::MergeBand(int crossover, const Containers::IVector<IAudioS
     m_cursors[used++] = CCursor{c, ss, s.GetStride(), bs, b.GetStride(), os, o.GetStride(), nullptr, 0};
   }
 
-  if (moving < 2) {
-    for (int u = 0; u < used; ++u) {
-      const CCursor& cur = m_cursors[u];
-      CCrossoverBank& bank = *m_banks[cur.channel];
-      const float* s = cur.in1;
-      const float* b = cur.in2;
-      float* o = cur.out1;
-      if (crossover < bank.GetActiveAllPassCount()) {
-        CCrossoverFilter& allPass = bank.GetAllPass(crossover);
-        for (int i = 0; i < n; ++i) {
-          const float y = Crossovers::RunCascade(allPass, s[i * cur.in1Stride]) + b[i * cur.in2Stride];
-          o[i * cur.out1Stride] = Crossovers::FlushFloat(y);
-        }
-      } else {
-        for (int i = 0; i < n; ++i) {
-          o[i * cur.out1Stride] = Crossovers::FlushFloat(s[i * cur.in1Stride] + b[i * cur.in2Stride]);
-        }
+  // The all-pass the sum goes through keeps its coefficients for the whole
+  // block: only the one behind it (crossover k's own) follows the track.
+  CBlockWork& w = *m_work;
+  for (int u = 0; u < used; ++u) {
+    const CCursor& cur = m_cursors[u];
+    CCrossoverBank& bank = *m_banks[cur.channel];
+    const bool filtered = crossover < bank.GetActiveAllPassCount();
+    CCrossoverFilter* allPass = filtered ? &bank.GetAllPass(crossover) : nullptr;
+    if (filtered) LoadCoefficients(*allPass, w.coefficients.get());
+    for (int start = 0; start < n; start += kChunk) {
+      const int count = std::min(kChunk, n - start);
+      const float* s = cur.in1 + start * cur.in1Stride;
+      const float* b = cur.in2 + start * cur.in2Stride;
+      float* o = cur.out1 + start * cur.out1Stride;
+      for (int i = 0; i < count; ++i) {
+        w.sum[i] = s[i * cur.in1Stride];
+        w.band[i] = b[i * cur.in2Stride];
       }
+      if (filtered) {
+        for (int i = 0; i < count; ++i) w.samples[i] = w.sum[i];
+        LoadStates(*allPass, w.states.get());
+        RunCascadeStages(w.coefficients.get(), 0, false, w.states.get(), StageCount(*allPass), allPass->useOddStage,
+                         w.samples, count);
+        StoreStates(w.states.get(), *allPass);
+        for (int i = 0; i < count; ++i) w.sum[i] = Crossovers::FlushFloat(static_cast<float>(w.samples[i]));
+      }
+      for (int i = 0; i < count; ++i) o[i * cur.out1Stride] = Crossovers::FlushFloat(w.sum[i] + w.band[i]);
     }
-    return;
   }
 
+  if (moving < 2) return;
+  // The designs after samples 1, 3, 5, … of the all-pass behind the sum are
+  // not read within the block: only the last one is made.
+  bool designed = false;
+  float last = 0.0f;
   for (int i = 0; i < samples; ++i) {
-    if (i < n) {
-      for (int u = 0; u < used; ++u) {
-        const CCursor& cur = m_cursors[u];
-        CCrossoverBank& bank = *m_banks[cur.channel];
-        float x = cur.in1[i * cur.in1Stride];
-        if (crossover < bank.GetActiveAllPassCount()) x = Crossovers::RunCascade(bank.GetAllPass(crossover), x);
-        cur.out1[i * cur.out1Stride] = Crossovers::FlushFloat(x + cur.in2[i * cur.in2Stride]);
-      }
-    }
     AdvanceTrack(crossover, moving);
-    if ((i & 1) && crossover > 0) DesignAllPass(crossover - 1);
+    if (i & 1) {
+      designed = true;
+      last = m_tracks[0][crossover];
+    }
+  }
+  m_designed = false;
+  if (designed && crossover > 0) {
+    const float reached = m_tracks[0][crossover];
+    m_tracks[0][crossover] = last;
+    DesignAllPass(crossover - 1);
+    m_tracks[0][crossover] = reached;
   }
 }
 

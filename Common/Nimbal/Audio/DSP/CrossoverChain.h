@@ -15,6 +15,14 @@
 // is redesigned after every odd sample, once on channel 0 and copied to the
 // other channels; with constant parameters nothing is redesigned in a block.
 //
+// The sections run block-wise: each section goes over a chunk of samples one
+// sample behind the section before it, so that their recurrences overlap
+// instead of waiting on each other; A and C of a crossover share the two lanes
+// of one SSE2 register. Every sample meets the same operations in the same
+// order as in a sample-by-sample cascade, so the results are bit for bit the
+// same. A moving crossover has its coefficient sets for the chunk designed
+// first, after samples 1, 3, 5, … as before, and the sections read them.
+//
 // Values that may come from stored states or controllers are held in range:
 // a slope rounds to an order within 1 ... max slope (not a number: the default
 // slope), and the design frequency stays within the frequency range and below
@@ -24,6 +32,7 @@
 // the audio thread [audio] without allocation, lock or virtual call inside the
 // sample loops.
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -48,24 +57,34 @@ public:
                   float maxFrequency);
   CCrossoverChain(const CCrossoverChain&) = delete;
   CCrossoverChain& operator=(const CCrossoverChain&) = delete;
+  ~CCrossoverChain();
 
   // Angular frequency factor = (float)(2π / rate), 0 when the rate is 0.  [main]
   void SetSampleRate(double sampleRate);
   float GetAngularFrequencyFactor() const { return m_angularFactor; }
 
   // The band filter's parameter count P, which places the crossover entries.  [main]
-  void SetBandParamsCount(int count) { m_layout = CMultibandParamLayout(count); }
+  void SetBandParamsCount(int count) {
+    m_layout = CMultibandParamLayout(count);
+    m_designed = false;
+  }
   int GetBandParamsCount() const { return m_layout.GetBandParamsCount(); }
   int GetFrequencyIndex(int crossover) const { return m_layout.GetFrequencyIndex(crossover); }
   int GetSlopeIndex(int crossover) const { return m_layout.GetSlopeIndex(crossover); }
+
+  // False once a moving frequency has changed coefficients since the last
+  // update (and before the first).  [audio]
+  bool IsDesignCurrent() const { return m_designed; }
 
   // Sets the angular frequency of every crossover from its "Freq" value.  [audio]
   void SetFrequencies(const Containers::IConstValueVector<float>& values);
   // Sets every bank's active counts for activeBands bands, then takes each
   // active crossover to the order of its "Slope" value and designs it at its
   // angular frequency (channel 0 designed, the others copied), its
-  // compensation all-pass with it.  [audio]
-  void UpdateCrossovers(const Containers::IConstValueVector<float>& values, int activeBands);
+  // compensation all-pass with it. Returns false, having done nothing, when
+  // the band count and every "Freq" and "Slope" value are those of the last
+  // update and no coefficient moved since (a moving block, a new rate).  [audio]
+  bool UpdateCrossovers(const Containers::IConstValueVector<float>& values, int activeBands);
 
   // Crossover j on every channel: band gets the low part of the remainder,
   // the remainder (in place) its high part.  [audio]
@@ -111,13 +130,23 @@ private:
   void AdvanceTrack(int crossover, int entries) {
     for (int k = entries - 2; k >= 0; --k) m_tracks[k][crossover] += m_tracks[k + 1][crossover];
   }
+  // Whether values and activeBands are those the crossovers were last updated
+  // with; records them.
+  bool IsSameUpdate(const Containers::IConstValueVector<float>& values, int activeBands);
   // Designs crossover j on channel 0 and copies it to the other channels.
   void DesignCrossover(int crossover);
+  // Copies crossover j of channel 0 to the other channels.
+  void CopyCrossoverToOtherChannels(int crossover);
   // Designs compensation all-pass i (crossover i + 1's all-pass) on channel 0
   // and copies it to the other channels.
   void DesignAllPass(int allPass);
 
+  // Chunk buffers and coefficient sets of the block-wise loops, made at
+  // construction so that no block allocates.
+  struct CBlockWork;
+
   std::vector<std::unique_ptr<CCrossoverBank>> m_banks;
+  std::unique_ptr<CBlockWork> m_work;
   std::vector<float> m_tracks[3];
   std::vector<CCursor> m_cursors;
   int m_bandCount;
@@ -129,6 +158,12 @@ private:
   float m_angularFactor = 0.0f;
   float m_minOmega = 0.0f;
   float m_maxOmega = 0.0f;
+  // The last update: its band count and, per crossover, its "Freq" and
+  // "Slope" values as bits with a flag for values that were missing; valid
+  // while no coefficient has changed since.
+  bool m_designed = false;
+  int m_designedBands = 0;
+  std::vector<uint64_t> m_designedValues;
 };
 
 }  // namespace DSP

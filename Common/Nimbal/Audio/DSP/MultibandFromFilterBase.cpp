@@ -290,18 +290,24 @@ void CMultibandFilterBase::UpdateCrossovers(const Containers::IConstValueVector<
 
   bool anySolo = false;
   for (int j = 0; j < n && !anySolo; ++j) anySolo = on(layout.GetSoloIndex(j));
+  bool switched = false;
   for (int j = 0; j < n; ++j) {
     const bool bypass = on(layout.GetBypassIndex(j));
     const bool mute = on(layout.GetMuteIndex(j));
     const bool outsoloed = anySolo && !on(layout.GetSoloIndex(j));
-    m_bypassManagers[j]->SetBypass(bypass || mute || outsoloed);
-    m_crossFaders[j].Select(mute || outsoloed);
+    const bool bypassed = bypass || mute || outsoloed;
+    const bool silenced = mute || outsoloed;
+    switched = switched || m_bypassManagers[j]->IsBypassed() != bypassed ||
+               m_crossFaders[j].IsSecondSelected() != silenced;
+    m_bypassManagers[j]->SetBypass(bypassed);
+    m_crossFaders[j].Select(silenced);
   }
 
   const int bands = CMultibandParamLayout::kBandsIndex;
   m_activeBands = ActiveBandCountFrom(count > bands ? values.GetValue(bands) : NAN, n);
-  m_crossovers.UpdateCrossovers(values, m_activeBands);
-  m_responsesDirty = true;
+  // The responses (and the curves drawn from them) are refreshed only when
+  // the crossovers or a band's switching changed.
+  if (m_crossovers.UpdateCrossovers(values, m_activeBands) || switched) m_responsesDirty = true;
 }
 
 void CMultibandFilterBase::DemuxBandVariations(int band, const IParamsVariations* variations) {
@@ -380,6 +386,8 @@ void CMultibandFilterBase::Process(const CProcessContext& context) {
   block.samplesCount = n;
   bool sounding = false;
   for (int b = 0; b < m_activeBands; ++b) RunBand(b, block, false, sounding);
+  // Moving frequencies left new coefficients behind.
+  if (!m_crossovers.IsDesignCurrent()) m_responsesDirty = true;
 }
 
 bool CMultibandFilterBase::ProcessTail(const CProcessContext& context) {
@@ -409,6 +417,7 @@ bool CMultibandFilterBase::ProcessTail(const CProcessContext& context) {
   block.samplesCount = n;
   bool any = false;
   for (int b = 0; b < m_activeBands; ++b) RunBand(b, block, true, any);
+  if (!m_crossovers.IsDesignCurrent()) m_responsesDirty = true;
   m_tailActive = any;
   return any;
 }

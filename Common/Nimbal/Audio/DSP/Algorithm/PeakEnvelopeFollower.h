@@ -85,6 +85,35 @@ public:
     }
   }
 
+  // One channel over a block: frame i of that channel is in[i]; envelopes[i]
+  // (when not null) receives the envelope after frame i. The same arithmetic
+  // as Process, with the channel's state held in locals for the block.  [audio]
+  void ProcessChannel(int channel, const float* in, int count, float* envelopes) {
+    float envelope = m_envelopes[channel];
+    int hold = m_holdCounters[channel];
+    bool clipped = false;
+    const float attack = m_attackCoefficient;
+    const float release = m_releaseCoefficient;
+    const int holdSamples = m_holdSamples;
+    for (int i = 0; i < count; ++i) {
+      const float x = std::fabs(in[i]);
+      if (x > envelope) {
+        hold = 0;
+        envelope = (envelope - x) * attack + x;
+      } else if (hold < holdSamples) {
+        ++hold;
+      } else {
+        envelope = (envelope - x) * release + x;
+      }
+      clipped = clipped || x > 1.0f;
+      envelope = FlushTiny(envelope);
+      if (envelopes != nullptr) envelopes[i] = envelope;
+    }
+    m_envelopes[channel] = envelope;
+    m_holdCounters[channel] = hold;
+    if (clipped) m_clipFlags[channel] = 1;
+  }
+
   // Envelopes and hold counters to 0; clip flags (and maxima) stay.  [audio]
   void Reset() {
     for (int c = 0; c < m_channelCount; ++c) {
@@ -149,6 +178,17 @@ public:
     for (int c = 0; c < m_channelCount; ++c) {
       if (envelopes[c] > m_maxima[c]) m_maxima[c] = envelopes[c];
     }
+  }
+
+  // As the plain follower's ProcessChannel; the maximum follows the envelope
+  // up. envelopes must hold count entries.  [audio]
+  void ProcessChannel(int channel, const float* in, int count, float* envelopes) {
+    TPeakEnvelopeFollower<float>::ProcessChannel(channel, in, count, envelopes);
+    float maximum = m_maxima[channel];
+    for (int i = 0; i < count; ++i) {
+      if (envelopes[i] > maximum) maximum = envelopes[i];
+    }
+    m_maxima[channel] = maximum;
   }
 
   // All maxima to 0.  [audio]

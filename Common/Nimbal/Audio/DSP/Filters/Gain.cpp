@@ -25,8 +25,8 @@ struct CGainDescriptions {
         process(1, 1),
         params(CGain::kParamsCount),
         curves(CGain::kCurvesCount) {
-    CParamInfo gain(eParamTypeFloat, -60.0f, 60.0f, 0.0f, "Gain", "dB", "", new CParamValueToText("%+.1f", false, "{value}"),
-                    true);
+    CParamInfo gain(eParamTypeFloat, -60.0f, 60.0f, 0.0f, "Gain", "dB", "",
+                    new CParamValueToText("%+.1f", false, "{value}"), true);
     params.GetVector()[CGain::kGain].CopyFrom(gain);
 
     const CParamInfo frequency(eParamTypeFloat, 20.0f, 22000.0f, 20.0f, "Frequency", "Hz", "");

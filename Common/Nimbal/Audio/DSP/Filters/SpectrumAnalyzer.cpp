@@ -39,7 +39,8 @@ const float kEngineFloor = -200.0f;
 struct CAnalyzerDescriptions {
   CAnalyzerDescriptions() : product("Spectrum Analyzer", "1.0", nullptr, "Spectrum Analyzer"), params(7) {
     const CParamInfo infos[] = {
-        CParamInfo(eParamTypeInteger, 1.0f, 10.0f, 7.0f, "Precision", "", "Precision of the audio to frequencies transform."),
+        CParamInfo(eParamTypeInteger, 1.0f, 10.0f, 7.0f, "Precision", "",
+                   "Precision of the audio to frequencies transform."),
         CParamInfo(eParamTypeFloat, 0.0f, 200.0f, 100.0f, "Speed", "%", ""),
         CParamInfo(eParamTypeFloat, 0.0f, 5000.0f, 0.0f, "Attack", "ms", ""),
         CParamInfo(eParamTypeFloat, 0.0f, 5000.0f, 300.0f, "Release", "ms", ""),
@@ -61,8 +62,8 @@ CAnalyzerDescriptions& Descriptions() {
 // The two curve descriptions of each channel; with several channels their
 // names carry the channel index: "Instant Spectrum(0)".
 void BuildCurveInfos(const CSpectrumAnalyzer::CSettings& settings, CBaseCoreDSPFilter::CurveInfoCollection& infos) {
-  const CParamInfo instantX(eParamTypeFloat, settings.minFrequency, settings.maxFrequency, settings.minFrequency, "Frequency", "Hz",
-                            "");
+  const CParamInfo instantX(eParamTypeFloat, settings.minFrequency, settings.maxFrequency, settings.minFrequency,
+                            "Frequency", "Hz", "");
   const CParamInfo maxX(eParamTypeFloat, 10.0f, 22000.0f, 10.0f, "Frequency", "Hz", "");
   const CParamInfo y(eParamTypeFloat, settings.floor, 0.0f, settings.floor, "Gain", "dB", "");
   const CCurveInfo instant("Instant Spectrum", "", instantX, y, nullptr);

@@ -1,0 +1,43 @@
+#pragma once
+// One image shown once at the drawable's origin, tiled from the origin, or
+// stretched over the whole drawable (through a work bitmap redrawn only when
+// the image or the size changed). GUI thread only ([main]).
+
+#include "Nimbal/Graphics/2DGraphicsBase.h"
+#include "Nimbal/Graphics/ImageCatalog.h"
+
+namespace Nimbal {
+namespace Graphics {
+
+class CImageGraphics : public C2DGraphicsBase {
+public:
+  enum EDrawMode { kOnce = 0, kTiled = 1, kStretched = 2 };
+
+  CImageGraphics();
+
+  void Draw(IDrawSurface& surface, const ISimple2DRegion* region) override;
+  bool HitTest(const Core::C2DPoint& point) const override;
+  bool HasAlpha() const override { return m_catalog.HasAlpha(0); }
+
+  // Shares the image (and mask); no notification, no size change.
+  void SetImage(ISharedImage& image, ISharedBitmap* mask);
+  void SetAlphaImage(ISharedImage& image, ISharedBitmap* mask, unsigned char opacity);
+  void SetDrawMode(int mode);
+  int GetDrawMode() const { return m_mode; }
+  Core::C2DPoint GetImageSize() const { return m_catalog.GetImageSize(0); }
+  // Takes the image's size.
+  void UpdateSize() { SetSize(GetImageSize()); }
+  CImageCatalog& GetCatalog() { return m_catalog; }
+
+private:
+  void DrawTiled(IDrawSurface& surface, const Core::C2DRectangle& r);
+  void UpdateWorkBitmap() const;
+
+  CImageCatalog m_catalog;
+  int m_mode;
+  mutable CDIBBitmap m_work;
+  mutable bool m_imageChanged;
+};
+
+}  // namespace Graphics
+}  // namespace Nimbal

@@ -1,0 +1,216 @@
+#pragma once
+// The skin parser: reads a skin file (XML) element by element, runs the skin
+// language's preprocessor on the stream and hands every other element to the
+// handler registered under its name. One parse yields a success flag plus the
+// messages written to the caller's log; a failing element never stops the parse.
+//
+// A parser is used by one thread at a time; several parsers may run on several
+// threads at once. The XML library is set up once per process (XMLPlatform.h)
+// and the process locale is never touched.
+//
+// Skins are untrusted: every path a skin names stays inside the root skin's
+// folder tree or the data folder set with SetDataFolder, includes may not form a
+// cycle and nest at most kMaxIncludeDepth files deep, at most kMaxOpenElements
+// elements are open at once (replayed ones included) and chains of element
+// definitions are at most kMaxDefinitionChain long and never cyclic.
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include <xercesc/util/XercesDefs.hpp>
+
+#include "Nimbal/Containers/NamedAttributes.h"
+#include "Nimbal/Core/CharString.h"
+#include "Nimbal/Core/Command.h"
+#include "Nimbal/Core/DynamicVector.h"
+#include "Nimbal/Core/MessageLog.h"
+#include "Nimbal/CoreUtilities/CharStringHash.h"
+#include "Nimbal/Serialization/Serializable.h"
+#include "Nimbal/SkinEngine/DefineParser.h"
+#include "Nimbal/SkinEngine/ParserElementHandler.h"
+
+XERCES_CPP_NAMESPACE_BEGIN
+class Locator;
+XERCES_CPP_NAMESPACE_END
+
+namespace Nimbal {
+namespace SkinEngine {
+
+class CSkinParser : public IParserElementHandler {
+public:
+  typedef Core::TIArgReturnCommand<bool, const Containers::IConstNamedAttributes&> IStartHandler;
+  typedef Core::TIReturnCommand<bool> IEndHandler;
+  // A skin attribute name as parts whose concatenation is the full name, for
+  // example ("image", "_hover"); parts after the first may also be file-name suffixes.
+  typedef Core::TDynamicVector<const char*, Core::CStepGrowthStrategy, Core::TEqualOperatorCopier> CNameParts;
+
+  enum {
+    kMaxIncludeDepth = 64,
+    kMaxOpenElements = 512,
+    kMaxDefinitionChain = 64,
+  };
+
+  // The root folder and the current file as stored data ("rootFilePath",
+  // "currentFile"), so that a parser replaying recorded content resolves file
+  // names like the parser that recorded it.
+  class CPublicState : public virtual Serialization::ISerializable {
+  public:
+    explicit CPublicState(CSkinParser& parser) : m_parser(&parser) {}
+    bool Serialize(Serialization::IWriteDataStream& stream) const override;
+    bool DeSerialize(const Serialization::IReadDataStream& stream) override;
+
+  private:
+    CSkinParser* m_parser;
+  };
+
+  // The log (not owned) must outlive the parser.
+  explicit CSkinParser(Core::IMessageLog* log);
+  CSkinParser(const CSkinParser&) = delete;
+  CSkinParser& operator=(const CSkinParser&) = delete;
+  ~CSkinParser() override;
+
+  // Set-up between parses.
+
+  // Drops every registered handler and registers the reserved elements again.
+  void Reset();
+  // The name the document element must have; empty or null accepts any.
+  void SetRootElementName(const char* name);
+  // The parser owns the command; a handler registered under the name before is
+  // destroyed. A null name destroys the command and gives false.
+  bool SetStartElementHandler(const char* name, IStartHandler* command);
+  bool SetEndElementHandler(const char* name, IEndHandler* command);
+  // A variable of the skin language for the next parse (variables end with it).
+  void SetVariable(const char* name, const char* value);
+  // A second folder tree that paths named by skins may reach (the bundle's data
+  // folder, where skins share images); null or empty: none.
+  void SetDataFolder(const char* folder);
+
+  // Reads the file through the preprocessor and the handlers. False when the
+  // file is missing or malformed or when any element failed. Nothing of the
+  // preprocessor (variables, definitions, templates) survives the call.
+  bool ParseFile(const char* path);
+
+  // Queries for element handlers while a parse runs.
+
+  // The element most recently read from the file (replays do not change it).
+  const char* GetCurrentElementName() const { return m_currentElementName.GetString(); }
+  // The root folder (with its trailing "/") and the file being read.
+  const char* GetRootFolder() const { return m_rootFolder.GetString(); }
+  const char* GetCurrentFile() const { return m_currentFile.GetString(); }
+  CPublicState& GetPublicState() { return m_publicState; }
+
+  // File attributes. Every result is a new[] text for the caller, or null. A
+  // value is resolved against the root folder, even when it starts with "/";
+  // a value leading outside the allowed folders gives null and an error.
+
+  // Cached test: each distinct path reaches the file system once until the
+  // cache is cleared. Null or empty: false.
+  bool FileExists(const char* path);
+  void ClearFileExistsCache();
+  // Attribute name+nameSuffix, else attribute name with fileSuffix inserted
+  // before the file's extension. No existence test.
+  char* GetFileAttribute(const Containers::IConstNamedAttributes& attributes, const char* name,
+                         const char* nameSuffix, const char* fileSuffix);
+  // The attribute named by all parts joined. No existence test.
+  char* GetJoinedFileAttribute(const Containers::IConstNamedAttributes& attributes, const CNameParts& parts);
+  // The longest attribute name parts[0..k] present whose file, with the
+  // remaining parts inserted before its extension, exists.
+  char* FindExistingFileAttribute(const Containers::IConstNamedAttributes& attributes, const CNameParts& parts);
+  // The joined attribute when present, else the first existing file found by
+  // FindExistingFileAttribute over fewer and fewer parts.
+  char* GetFirstFileAttribute(const Containers::IConstNamedAttributes& attributes, const CNameParts& parts);
+  // Names followed by suffixes: the full attribute when present, else existing
+  // files over fewer names and, for each, fewer leading suffixes.
+  char* GetFirstFileAttributeWithSuffixes(const Containers::IConstNamedAttributes& attributes, const CNameParts& names,
+                                          const CNameParts& suffixes);
+
+  // The dispatch; recorded content replays into it.  [main]
+  bool OnStartElement(const char* name, const Containers::IConstNamedAttributes& attributes) override;
+  bool OnEndElement(const char* name) override;
+
+private:
+  class CXMLHandler;
+  friend class CXMLHandler;
+
+  // How an element's start was dispatched, so that its end goes the same way
+  // whatever changed in between.
+  enum ERoute {
+    kRouteRefused,
+    kRouteDefineChild,
+    kRouteUndefineChild,
+    kRouteDefinition,
+    kRouteRegistered,
+  };
+  struct CRoute {
+    ERoute route;
+    Core::CCharString name;
+    // The base type a defined element was dispatched as.
+    Core::CCharString baseType;
+  };
+
+  typedef std::unordered_map<Core::CCharString, std::unique_ptr<IStartHandler>, CoreUtilities::CCharStringHash,
+                             CoreUtilities::CCharStringEquals>
+      CStartHandlers;
+  typedef std::unordered_map<Core::CCharString, std::unique_ptr<IEndHandler>, CoreUtilities::CCharStringHash,
+                             CoreUtilities::CCharStringEquals>
+      CEndHandlers;
+
+  bool DispatchStart(const char* name, const Containers::IConstNamedAttributes& attributes);
+  bool DispatchEnd(const char* name);
+  // Logs and gives false when the name's definitions loop or chain too long.
+  bool CheckDefinitionChain(const char* name);
+  void PopLocalVariables();
+
+  void RegisterReservedElements();
+  void BeginParse();
+  void EndParse();
+  // Reads one file into the current parse (the root file and every include).
+  bool IncludeFile(const char* path);
+  bool ReadXML(const char* path);
+  void ReportXMLError(int type, const char* format, unsigned long long line, const XMLCh* message);
+
+  // The root folder, "/" and the value, normalised; null (and an error) when it
+  // leaves the root folder tree and the data folder.
+  char* ResolvePath(const char* value);
+  char* ResolveAttribute(const Containers::IConstNamedAttributes& attributes, const char* name);
+
+  // Reserved elements.
+  bool OnIncludeStart(const Containers::IConstNamedAttributes& attributes);
+  bool OnDefineStart(const Containers::IConstNamedAttributes& attributes);
+  bool OnDefineEnd();
+  bool OnUndefineStart(const Containers::IConstNamedAttributes& attributes);
+  bool OnUndefineEnd();
+
+  void Log(int type, const char* text) { m_log->Log(type, text, 0); }
+
+  std::unordered_map<Core::CCharString, bool, CoreUtilities::CCharStringHash, CoreUtilities::CCharStringEquals>
+      m_fileExists;
+  CStartHandlers m_startHandlers;
+  CEndHandlers m_endHandlers;
+  Core::IMessageLog* m_log;
+  bool m_parseResult = true;
+  bool m_parsing = false;
+  Core::CCharString m_currentElementName;
+  bool m_rootSeen = false;
+  CDefineParser m_definitions;
+  bool m_inDefine = false;
+  bool m_inUndefine = false;
+  const XERCES_CPP_NAMESPACE::Locator* m_locator = nullptr;
+  Containers::CNamedAttributes m_variables;
+  Core::CCharString m_rootElementName;
+  Core::CCharString m_currentFile;
+  Core::CCharString m_rootFolder;
+  Core::CCharString m_dataFolder;
+  // Files being read, outermost first, compared after folding "." and "..".
+  std::vector<Core::CCharString> m_includeChain;
+  std::vector<CRoute> m_routes;
+  bool m_nestingReported = false;
+  // (scope level, name) of the variables that end with their enclosing element.
+  std::vector<std::pair<int, Core::CCharString>> m_localVariables;
+  int m_depth = 0;
+  CPublicState m_publicState;
+};
+
+}  // namespace SkinEngine
+}  // namespace Nimbal

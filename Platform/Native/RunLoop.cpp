@@ -1,0 +1,345 @@
+#include "Platform/Native/RunLoop.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace Platform {
+namespace Native {
+
+const char* const kDefaultMode = "default";
+const char* const kModalMode = "modal";
+const char* const kCommonModes = "common";
+const int kModalNothingToDo = -1002;
+
+namespace {
+
+std::atomic<double>& Clock() {
+  static std::atomic<double>* clock = new std::atomic<double>(0.0);
+  return *clock;
+}
+
+void AdvanceClockTo(double time) {
+  double now = Clock().load();
+  while (time > now && !Clock().compare_exchange_weak(now, time)) {
+  }
+}
+
+bool ModeMatches(const std::string& timerMode, const char* mode) {
+  return timerMode == kCommonModes || timerMode == mode;
+}
+
+struct CWaiter {
+  std::mutex lock;
+  std::condition_variable done;
+  bool finished = false;
+};
+
+struct CPerform {
+  CObject* target;
+  Selector selector;
+  CObject* arg;
+  std::shared_ptr<CWaiter> waiter;
+};
+
+}  // namespace
+
+class CRunLoop {
+public:
+  std::mutex lock;
+  std::condition_variable wake;
+  std::deque<CPerform> queue;
+  bool ended = false;  // the thread has gone: nothing more is queued
+  // Timers with their modes; touched only by the loop's own thread.
+  std::vector<std::pair<CTimer*, std::string>> timers;
+  std::vector<std::string> modes;  // stack of the modes the loop runs in
+  std::vector<std::pair<bool, int>> modalStops;  // per session: stopped, code
+};
+
+CThread::CThread() : loop(new CRunLoop) {}
+CThread::~CThread() { delete loop; }
+
+namespace {
+
+CObject* MakeThread() { return new CThread; }
+CObject* MakeTimer() { return new CTimer; }
+
+CClass* ThreadClass() {
+  static CClass* cls = DefineBuiltinClass("NThread", ObjectClass(), &MakeThread);
+  return cls;
+}
+CClass* TimerClass() {
+  static CClass* cls = DefineBuiltinClass("NTimer", ObjectClass(), &MakeTimer);
+  return cls;
+}
+
+void DropQueue(CRunLoop& loop) {
+  std::deque<CPerform> dropped;
+  {
+    std::lock_guard<std::mutex> guard(loop.lock);
+    loop.ended = true;
+    dropped.swap(loop.queue);
+  }
+  for (CPerform& perform : dropped) {
+    Release(perform.target);
+    Release(perform.arg);
+    if (perform.waiter) {
+      std::lock_guard<std::mutex> guard(perform.waiter->lock);
+      perform.waiter->finished = true;
+      perform.waiter->done.notify_all();
+    }
+  }
+}
+
+struct CThreadHolder {
+  CThread* thread = nullptr;
+  ~CThreadHolder() {
+    if (thread == nullptr) return;
+    thread->running = false;
+    DropQueue(*thread->loop);
+    for (auto& entry : thread->loop->timers) Release(entry.first);
+    thread->loop->timers.clear();
+    Release(thread);
+  }
+};
+thread_local CThreadHolder t_thread;
+
+void Deliver(CPerform& perform) {
+  CMessage message;
+  message.object = perform.arg;
+  Send(perform.target, perform.selector, message);
+  Release(perform.target);
+  Release(perform.arg);
+  if (perform.waiter) {
+    std::lock_guard<std::mutex> guard(perform.waiter->lock);
+    perform.waiter->finished = true;
+    perform.waiter->done.notify_all();
+  }
+}
+
+// Runs the work queued so far (not what it queues in turn).
+bool RunQueuedOnce(CRunLoop& loop) {
+  std::deque<CPerform> work;
+  {
+    std::lock_guard<std::mutex> guard(loop.lock);
+    work.swap(loop.queue);
+  }
+  for (CPerform& perform : work) Deliver(perform);
+  return !work.empty();
+}
+
+// Runs queued work until none is left, including what it queues in turn (in
+// later passes, so a command that queues another sees it run after itself).
+// Bounded, so that work that always queues more cannot hold the loop forever.
+bool RunQueued(CRunLoop& loop) {
+  bool worked = false;
+  for (int pass = 0; pass < 1000 && RunQueuedOnce(loop); ++pass) worked = true;
+  return worked;
+}
+
+CTimer* NextTimer(CRunLoop& loop, const char* mode, double limit) {
+  CTimer* next = nullptr;
+  for (auto& entry : loop.timers)
+    if (entry.first->valid && ModeMatches(entry.second, mode) && entry.first->fireTime <= limit &&
+        (next == nullptr || entry.first->fireTime < next->fireTime))
+      next = entry.first;
+  return next;
+}
+
+void Fire(CTimer* timer) {
+  Retain(timer);
+  if (timer->interval > 0) {
+    // A late timer fires once and goes back on its period (missed fires are skipped).
+    double next = timer->fireTime + timer->interval;
+    const double now = AbsoluteTimeNow();
+    if (next <= now) next += timer->interval * (std::floor((now - next) / timer->interval) + 1);
+    timer->fireTime = next;
+  } else
+    timer->valid = false;
+  if (timer->callout != nullptr) timer->callout(timer, timer->info);
+  if (!timer->valid) InvalidateTimer(timer);
+  Release(timer);
+}
+
+struct CModeScope {
+  CRunLoop& loop;
+  CModeScope(CRunLoop& l, const char* mode) : loop(l) { loop.modes.push_back(mode); }
+  ~CModeScope() { loop.modes.pop_back(); }
+};
+
+bool StopRequested(CRunLoop& loop, size_t sessions) { return loop.modalStops.size() > sessions && loop.modalStops.back().first; }
+
+}  // namespace
+
+CThread* CurrentThread() {
+  if (t_thread.thread == nullptr) t_thread.thread = static_cast<CThread*>(CreateInstance(ThreadClass()));
+  return t_thread.thread;
+}
+
+CThread* RetainThread(CThread* thread) { return static_cast<CThread*>(Retain(thread)); }
+void ReleaseThread(CThread* thread) { Release(thread); }
+
+bool IsThreadRunning(const CThread* thread) { return thread != nullptr && thread->running.load(); }
+
+CRunLoop* CurrentRunLoop() { return CurrentThread()->loop; }
+CRunLoop* RunLoopOf(CThread* thread) { return thread != nullptr ? thread->loop : nullptr; }
+
+const char* CurrentMode() {
+  CRunLoop* loop = CurrentRunLoop();
+  return loop->modes.empty() ? "" : loop->modes.back().c_str();
+}
+
+bool PerformOnThread(CObject* target, Selector selector, CThread* thread, CObject* arg, bool wait) {
+  if (thread == nullptr || !IsKindOf(thread, ThreadClass()) || !thread->running.load()) return false;
+  if (wait && thread == t_thread.thread) {
+    CMessage message;
+    message.object = arg;
+    Send(target, selector, message);
+    return true;
+  }
+  CPerform perform{Retain(target), Sel(selector), Retain(arg), nullptr};
+  if (wait) perform.waiter = std::make_shared<CWaiter>();
+  std::shared_ptr<CWaiter> waiter = perform.waiter;
+  {
+    std::lock_guard<std::mutex> guard(thread->loop->lock);
+    if (thread->loop->ended) {
+      Release(perform.target);
+      Release(perform.arg);
+      return false;
+    }
+    thread->loop->queue.push_back(perform);
+  }
+  thread->loop->wake.notify_all();
+  if (waiter) {
+    std::unique_lock<std::mutex> guard(waiter->lock);
+    waiter->done.wait(guard, [&] { return waiter->finished; });
+  }
+  return true;
+}
+
+double AbsoluteTimeNow() { return Clock().load(); }
+
+CTimer* CreateTimer(double fireTime, double interval, TimerCallout callout, void* info) {
+  CTimer* timer = static_cast<CTimer*>(CreateInstance(TimerClass()));
+  timer->fireTime = fireTime;
+  timer->interval = interval > 0 ? interval : 0;
+  timer->callout = callout;
+  timer->info = info;
+  return timer;
+}
+
+void AddTimer(CRunLoop* loop, CTimer* timer, const char* mode) {
+  if (loop == nullptr || timer == nullptr || mode == nullptr || !timer->valid) return;
+  for (auto& entry : loop->timers)
+    if (entry.first == timer && entry.second == mode) return;
+  loop->timers.emplace_back(static_cast<CTimer*>(Retain(timer)), mode);
+}
+
+void RemoveTimer(CRunLoop* loop, CTimer* timer, const char* mode) {
+  if (loop == nullptr || timer == nullptr || mode == nullptr) return;
+  for (auto it = loop->timers.begin(); it != loop->timers.end(); ++it)
+    if (it->first == timer && it->second == mode) {
+      loop->timers.erase(it);
+      Release(timer);
+      return;
+    }
+}
+
+void InvalidateTimer(CTimer* timer) {
+  if (timer == nullptr) return;
+  timer->valid = false;
+  CRunLoop* loop = CurrentRunLoop();
+  std::vector<CTimer*> removed;
+  for (auto it = loop->timers.begin(); it != loop->timers.end();) {
+    if (it->first == timer) {
+      removed.push_back(it->first);
+      it = loop->timers.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (CTimer* t : removed) Release(t);
+}
+
+bool IsTimerValid(const CTimer* timer) { return timer != nullptr && timer->valid; }
+double TimerFireTime(const CTimer* timer) { return timer != nullptr ? timer->fireTime : 0; }
+
+int TimerCount(CRunLoop* loop, const char* mode) {
+  if (loop == nullptr || mode == nullptr) return 0;
+  int count = 0;
+  for (auto& entry : loop->timers)
+    if (entry.first->valid && ModeMatches(entry.second, mode)) count++;
+  return count;
+}
+
+void RunUntil(double time, const char* mode) {
+  CRunLoop& loop = *CurrentRunLoop();
+  CModeScope scope(loop, mode);
+  const size_t sessions = loop.modalStops.size();
+  RunQueued(loop);
+  while (!StopRequested(loop, sessions)) {
+    CTimer* timer = NextTimer(loop, mode, time);
+    if (timer == nullptr) break;
+    AdvanceClockTo(timer->fireTime);
+    Fire(timer);
+    RunQueued(loop);
+  }
+  AdvanceClockTo(time);
+}
+
+void RunFor(double seconds, const char* mode) { RunUntil(AbsoluteTimeNow() + seconds, mode); }
+
+void RunPending(const char* mode) { RunUntil(AbsoluteTimeNow(), mode); }
+
+void RunWhile(const std::function<bool()>& keepRunning, const char* mode) {
+  CRunLoop& loop = *CurrentRunLoop();
+  CModeScope scope(loop, mode);
+  while (keepRunning()) {
+    if (RunQueued(loop)) continue;
+    std::unique_lock<std::mutex> guard(loop.lock);
+    // Short slices: the condition may change without anything being queued.
+    loop.wake.wait_for(guard, std::chrono::milliseconds(1), [&] { return !loop.queue.empty(); });
+  }
+}
+
+int RunModalSession(const char* mode) {
+  CRunLoop& loop = *CurrentRunLoop();
+  CModeScope scope(loop, mode);
+  loop.modalStops.emplace_back(false, 0);
+  int code = kModalNothingToDo;
+  for (;;) {
+    const bool worked = RunQueued(loop);
+    if (loop.modalStops.back().first) {
+      code = loop.modalStops.back().second;
+      break;
+    }
+    if (worked) continue;
+    CTimer* timer = NextTimer(loop, mode, 1e300);
+    if (timer == nullptr) break;
+    AdvanceClockTo(timer->fireTime);
+    Fire(timer);
+    if (loop.modalStops.back().first) {
+      code = loop.modalStops.back().second;
+      break;
+    }
+  }
+  loop.modalStops.pop_back();
+  return code;
+}
+
+void StopModal(int code) {
+  CRunLoop& loop = *CurrentRunLoop();
+  if (loop.modalStops.empty()) return;
+  loop.modalStops.back() = std::make_pair(true, code);
+}
+
+bool IsInModalSession() { return !CurrentRunLoop()->modalStops.empty(); }
+
+}  // namespace Native
+}  // namespace Platform

@@ -1,0 +1,251 @@
+// The band splitter's output against the per-sample crossover reference, bit
+// for bit, over band counts, slopes, moving frequencies, band switching, odd
+// block sizes and long tails; and the crossover chain on its own with two
+// channels and strided streams.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "FiltersTestHelpers.h"
+#include "MixerCoreFixture.h"
+#include "Nimbal/Audio/DSP/CrossoverChain.h"
+#include "support/CrossoverReference.h"
+
+namespace {
+
+using namespace FiltersTest;
+using NimbalTest::CCrossoverReference;
+
+const double kRate = 44100.0;
+const int kMaxBlock = 512;
+
+uint32_t Bits(float x) {
+  uint32_t bits;
+  std::memcpy(&bits, &x, sizeof bits);
+  return bits;
+}
+
+std::vector<float> Noise(int count, unsigned seed) {
+  std::mt19937 generator(seed);
+  std::uniform_real_distribution<float> distribution(-1.0f, 1.0f);
+  std::vector<float> samples(count);
+  for (float& x : samples) x = distribution(generator);
+  return samples;
+}
+
+// One run: N bands; per phase a "Bands" value, a slope for every crossover
+// (cycled), a frequency per crossover, how it moves and how many blocks of
+// what size; the input is noise, then silence for the tail blocks.
+struct CPhase {
+  float bands;
+  std::vector<float> slopes;
+  float frequencyScale;  // on the default frequencies
+  float slopePerSample;  // first difference of every "Freq", Hz per sample
+  float curvePerSample;  // second difference
+  int blockSize;
+  int blocks;
+  bool silent;
+  bool withoutVariations;
+};
+
+struct CCase {
+  const char* name;
+  int bandCount;
+  std::vector<CPhase> phases;
+};
+
+class CSplitterRun {
+public:
+  explicit CSplitterRun(int bandCount) : m_core(Settings(bandCount)), m_reference(1, bandCount, 16, 4, 20.0f, 22000.0f) {
+    m_core.SetMaxBlockSize(kMaxBlock);
+    bool ok = true;
+    m_core.Init(kRate, ok);
+    m_reference.SetSampleRate(kRate);
+    m_reference.SetBandParamsCount(2);
+    const IFilter::ConstParamsInfo& infos = m_core.GetParamsInfo();
+    for (int i = 0; i < infos.GetCount(); ++i) m_defaults.push_back(infos.GetAt(i).GetDefault());
+    // Init hands the defaults over; so does the reference's first update.
+    const CParamsValues defaults = MakeValues(m_defaults);
+    m_reference.UpdateCrossovers(defaults, (bandCount + 1) / 2);
+  }
+
+  // Runs the phases; the first differing sample as (block, sample), or (-1, -1).
+  std::pair<int, int> Run(const std::vector<CPhase>& phases, int bandCount) {
+    int block = 0;
+    unsigned seed = 11;
+    for (const CPhase& phase : phases) {
+      std::vector<float> values = m_defaults;
+      values[0] = phase.bands;
+      std::vector<float> first(values.size(), 0.0f);
+      std::vector<float> second(values.size(), 0.0f);
+      for (int j = 0; j < bandCount - 1; ++j) {
+        values[Freq(j)] = m_defaults[Freq(j)] * phase.frequencyScale;
+        values[Slope(j)] = phase.slopes[j % phase.slopes.size()];
+        first[Freq(j)] = phase.slopePerSample * (j % 2 == 0 ? 1.0f : -0.5f);
+        second[Freq(j)] = phase.curvePerSample;
+      }
+      for (int k = 0; k < phase.blocks; ++k, ++block) {
+        const int n = phase.blockSize;
+        std::vector<float> input = phase.silent ? std::vector<float>(n, 0.0f) : Noise(n, seed++);
+        std::vector<std::vector<float>> rows = {values};
+        if (phase.curvePerSample != 0.0f) {
+          rows = {values, first, second};
+        } else if (phase.slopePerSample != 0.0f) {
+          rows = {values, first};
+        }
+        const CDynamicParamsVariations variations = MakeVariations(rows);
+        const IParamsVariations* given = phase.withoutVariations && k % 2 == 1 ? nullptr : &variations;
+
+        CChannels in(1, n);
+        CChannels out(1, n);
+        CChannels expected(1, n);
+        in.Channel(0) = input;
+        ProcessBlock(m_core, in, out, given);
+        m_core.UpdateOutputs();
+        in.Channel(0) = input;
+        m_reference.ProcessBlock(in.Streams(), expected.Streams(), n, given);
+        for (int i = 0; i < n; ++i) {
+          if (Bits(out.At(0, i)) != Bits(expected.At(0, i))) return {block, i};
+          if (out.At(0, i) != 0.0f) ++m_sounding;
+        }
+        // The moving frequencies go on from where the block left them.
+        if (phase.slopePerSample != 0.0f) {
+          for (int j = 0; j < bandCount - 1; ++j) {
+            values[Freq(j)] += first[Freq(j)] * n;
+            first[Freq(j)] += second[Freq(j)] * n;
+          }
+        }
+      }
+    }
+    return {-1, -1};
+  }
+  // Samples of the output that were not 0.
+  long GetSounding() const { return m_sounding; }
+
+private:
+  static CMonoMixerCore::CSettings Settings(int bandCount) {
+    CMonoMixerCore::CSettings settings = PluginsFilters::CTarnixMixer::GetCoreSettings();
+    settings.multiband.bandCount = bandCount;
+    return settings;
+  }
+  static int Freq(int crossover) { return 6 + crossover * 7; }
+  static int Slope(int crossover) { return 7 + crossover * 7; }
+
+  CMonoMixerCore m_core;
+  CCrossoverReference m_reference;
+  std::vector<float> m_defaults;
+  long m_sounding = 0;
+};
+
+const std::vector<float> kAllSlopes = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+
+const CCase kCases[] = {
+    {"TwoBandsEverySlope", 2, {{2, {1}, 1, 0, 0, 64, 3, false, false},  {2, {2}, 1, 0, 0, 64, 3, false, false},
+                               {2, {7}, 1, 0, 0, 64, 3, false, false},  {2, {8}, 1, 0, 0, 64, 3, false, false},
+                               {2, {15}, 1, 0, 0, 64, 3, false, false}, {2, {16}, 1, 0, 0, 64, 3, false, false}}},
+    {"SevenBandsSlopeEight", 7, {{7, {8}, 1, 0, 0, 512, 6, false, false}, {7, {8}, 1, 0, 0, 64, 10, false, false}}},
+    {"SevenBandsSlopesOneToSixteen", 7, {{7, kAllSlopes, 1, 0, 0, 100, 8, false, false},
+                                         {7, {16, 15, 14, 13, 12, 11}, 0.7f, 0, 0, 37, 8, false, false}}},
+    {"OddBlockSizes", 5, {{5, {5, 6}, 1, 0, 0, 1, 9, false, false},  {5, {5, 6}, 1, 0, 0, 3, 9, false, false},
+                          {5, {9, 3}, 1, 0, 0, 65, 5, false, false}, {5, {9, 3}, 1, 0, 0, 511, 2, false, false}}},
+    {"MovingFrequencies", 7, {{7, {8}, 1, 0.5f, 0, 64, 8, false, false},
+                              {7, {5, 16}, 1, -0.25f, 0.0005f, 101, 6, false, false},
+                              {7, {3}, 1, 0.1f, 0, 1, 17, false, false},
+                              {7, {7}, 1, 0.3f, 0, 512, 3, false, false}}},
+    {"MovingWithThreeActiveBands", 6, {{3, {4, 11}, 1.2f, 0.4f, -0.001f, 64, 8, false, false}}},
+    {"BandSwitching", 7, {{7, {8}, 1, 0, 0, 64, 4, false, false},   {3, {8}, 1, 0, 0, 64, 4, false, false},
+                          {1, {8}, 1, 0, 0, 64, 3, false, false},   {6, {10}, 0.8f, 0, 0, 64, 4, false, false},
+                          {7, {6, 9}, 0.8f, 0, 0, 64, 4, false, false}, {2, {6, 9}, 1, 0.2f, 0, 64, 3, false, false},
+                          {7, {6, 9}, 1, 0, 0, 64, 3, false, false}}},
+    {"BlocksWithoutVariations", 4, {{4, {8, 2}, 1, 0, 0, 64, 8, false, true}, {3, {12}, 1, 0.3f, 0, 64, 8, false, true}}},
+    {"TailsDecayToZero", 7, {{7, {16}, 0.02f, 0, 0, 512, 2, false, false}, {7, {16}, 0.02f, 0, 0, 512, 400, true, false},
+                             {7, {3, 4}, 1, 0, 0, 64, 2, false, false}, {7, {3, 4}, 1, 0, 0, 64, 600, true, false}}},
+};
+
+class CrossoverReferenceTest : public testing::TestWithParam<CCase> {};
+
+TEST_P(CrossoverReferenceTest, SplitterOutputIsBitIdenticalToThePerSampleReference) {
+  const CCase& c = GetParam();
+  CSplitterRun run(c.bandCount);
+  const std::pair<int, int> difference = run.Run(c.phases, c.bandCount);
+  EXPECT_EQ(-1, difference.first) << "block " << difference.first << ", sample " << difference.second;
+  EXPECT_GT(run.GetSounding(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CrossoverReferenceTest, testing::ValuesIn(kCases),
+                         [](const testing::TestParamInfo<CCase>& info) { return std::string(info.param.name); });
+
+// Two channels, the second with stride 2, the sum written in place; moving and
+// constant blocks alternate.
+TEST(CrossoverChainReferenceTest, TwoChannelsWithStridesMatchThePerSampleReference) {
+  const int bands = 7;
+  const int n = 96;
+  Nimbal::Audio::DSP::CCrossoverChain chain(2, bands, 16, 4, 20.0f, 22000.0f);
+  CCrossoverReference reference(2, bands, 16, 4, 20.0f, 22000.0f);
+  chain.SetSampleRate(kRate);
+  chain.SetBandParamsCount(2);
+  reference.SetSampleRate(kRate);
+  reference.SetBandParamsCount(2);
+
+  std::vector<float> values(48, 0.0f);
+  std::vector<float> first(48, 0.0f);
+  const float freqs[] = {80, 400, 2000, 3900, 7800, 16000};
+  for (int j = 0; j < bands - 1; ++j) {
+    values[6 + 7 * j] = freqs[j];
+    values[7 + 7 * j] = static_cast<float>(3 + 2 * j);
+    first[6 + 7 * j] = 0.7f;
+  }
+  // Per side: channel 0 plain, channel 1 every second sample of a wider buffer.
+  struct CSide {
+    std::vector<float> plain[3];
+    std::vector<float> wide[3];
+    CAudioStream streams[3][2];
+    std::unique_ptr<CAudioStreams> vectors[3];
+    CSide() {
+      for (int s = 0; s < 3; ++s) {
+        plain[s].assign(n, 0.0f);
+        wide[s].assign(2 * n, 0.0f);
+        streams[s][0].Set(plain[s].data(), n);
+        streams[s][1].Set(wide[s].data(), 2 * n, 2);
+        vectors[s].reset(new CAudioStreams(2, streams[s], false));
+      }
+    }
+  } product, expected;
+  const std::vector<float> noise = Noise(8 * n, 5);
+
+  for (int block = 0; block < 6; ++block) {
+    for (CSide* side : {&product, &expected}) {
+      for (int i = 0; i < n; ++i) {
+        side->plain[0][i] = noise[block * n + i];
+        side->wide[0][2 * i] = -noise[(block + 1) % 4 * n + i];
+      }
+    }
+    const CDynamicParamsVariations variations =
+        block % 2 == 0 ? MakeVariations({values}) : MakeVariations({values, first});
+    const CParamsValues now = MakeValues(values);
+    chain.UpdateCrossovers(now, bands);
+    reference.UpdateCrossovers(now, bands);
+    for (int j = 0; j < bands - 1; ++j) {
+      chain.SplitBand(j, *product.vectors[0], *product.vectors[1], n, &variations);
+      reference.SplitBand(j, *expected.vectors[0], *expected.vectors[1], n, &variations);
+      chain.MergeBand(j, *product.vectors[2], *product.vectors[1], *product.vectors[2], n, &variations);
+      reference.MergeBand(j, *expected.vectors[2], *expected.vectors[1], *expected.vectors[2], n, &variations);
+    }
+    for (int s = 0; s < 3; ++s) {
+      for (int i = 0; i < n; ++i) {
+        ASSERT_EQ(Bits(expected.plain[s][i]), Bits(product.plain[s][i])) << "block " << block << " stream " << s;
+        ASSERT_EQ(Bits(expected.wide[s][2 * i]), Bits(product.wide[s][2 * i])) << "block " << block << " stream " << s;
+      }
+    }
+    if (block % 2 == 1) {
+      for (int j = 0; j < bands - 1; ++j) values[6 + 7 * j] += first[6 + 7 * j] * n;
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "NativeTestSupport.h"
+#include "Platform/Native/Alert.h"
+#include "Platform/Native/RunLoop.h"
+
+using namespace Platform::Native;
+using namespace NativeTest;
+
+namespace {
+
+void CountFire(CTimer*, void* info) { ++*static_cast<int*>(info); }
+
+TEST(NativeRunLoopTest, RepeatingTimerFirstFiresOnePeriodAfterItsStart) {
+  int fired = 0;
+  const double start = AbsoluteTimeNow();
+  CTimer* timer = CreateTimer(start + 0.1, 0.1, &CountFire, &fired);
+  AddTimer(CurrentRunLoop(), timer, kDefaultMode);
+  RunUntil(start + 0.099);
+  EXPECT_EQ(fired, 0);
+  RunUntil(start + 0.35);
+  EXPECT_EQ(fired, 3);
+  EXPECT_DOUBLE_EQ(AbsoluteTimeNow(), start + 0.35);
+  InvalidateTimer(timer);
+  RunFor(1.0);
+  EXPECT_EQ(fired, 3);
+  EXPECT_EQ(TimerCount(CurrentRunLoop(), kDefaultMode), 0);
+  Release(timer);
+}
+
+struct ModalScript {
+  int defaultFired = 0;
+  int modalFired = 0;
+};
+
+void EndModalAfterTwo(CTimer*, void* info) {
+  ModalScript* script = static_cast<ModalScript*>(info);
+  if (++script->modalFired == 2) StopModal(7);
+}
+
+TEST(NativeRunLoopTest, DefaultModeTimersPauseDuringAModalSession) {
+  ModalScript script;
+  const double start = AbsoluteTimeNow();
+  CTimer* gui = CreateTimer(start + 0.1, 0.1, &CountFire, &script.defaultFired);
+  CTimer* modal = CreateTimer(start + 1.0, 1.0, &EndModalAfterTwo, &script);
+  AddTimer(CurrentRunLoop(), gui, kDefaultMode);
+  AddTimer(CurrentRunLoop(), modal, kModalMode);
+  EXPECT_EQ(RunModalSession(), 7);
+  EXPECT_EQ(script.defaultFired, 0);  // two virtual seconds passed without it
+  EXPECT_DOUBLE_EQ(AbsoluteTimeNow(), start + 2.0);
+  InvalidateTimer(modal);
+  EXPECT_EQ(RunModalSession(), kModalNothingToDo);  // nothing left that could end it
+  RunPending();
+  EXPECT_EQ(script.defaultFired, 1);  // overdue once, then back on its period
+  InvalidateTimer(gui);
+  Release(gui);
+  Release(modal);
+}
+
+void RecordPerform(CObject* self, Selector, CMessage& message) {
+  static_cast<std::atomic<int>*>(GetIvar(self, "counter"))->fetch_add(1);
+}
+
+CClass* PerformClass() {
+  static CClass* cls = [] {
+    CClass* c = AllocateClass("PerformTarget", ObjectClass());
+    AddMethod(c, "run:", &RecordPerform);
+    AddIvar(c, "counter");
+    RegisterClass(c);
+    return c;
+  }();
+  return cls;
+}
+
+TEST(NativeRunLoopTest, WaitingPerformOnTheSameThreadRunsAtOnceOtherwiseWhenTheLoopRuns) {
+  std::atomic<int> counter{0};
+  CObject* target = CreateInstance(PerformClass());
+  SetIvar(target, "counter", &counter);
+  EXPECT_TRUE(PerformOnThread(target, "run:", CurrentThread(), nullptr, true));
+  EXPECT_EQ(counter.load(), 1);
+  EXPECT_TRUE(PerformOnThread(target, "run:", CurrentThread(), nullptr, false));
+  EXPECT_EQ(counter.load(), 1);
+  RunPending();
+  EXPECT_EQ(counter.load(), 2);
+  EXPECT_FALSE(PerformOnThread(target, "run:", nullptr, nullptr, false));
+  Release(target);
+}
+
+TEST(NativeRunLoopTest, WaitingPerformFromAnotherThreadReturnsAfterItRan) {
+  std::atomic<int> counter{0};
+  CObject* target = CreateInstance(PerformClass());
+  SetIvar(target, "counter", &counter);
+  CThread* main = RetainThread(CurrentThread());
+  std::atomic<bool> done{false};
+  int seen = -1;
+  std::thread worker([&] {
+    PerformOnThread(target, "run:", main, nullptr, true);
+    seen = counter.load();
+    done = true;
+  });
+  RunWhile([&] { return !done.load(); });
+  worker.join();
+  EXPECT_EQ(seen, 1);
+
+  // A thread that has ended takes no more work.
+  CThread* ended = nullptr;
+  std::thread gone([&] { ended = RetainThread(CurrentThread()); });
+  gone.join();
+  EXPECT_FALSE(IsThreadRunning(ended));
+  EXPECT_FALSE(PerformOnThread(target, "run:", ended, nullptr, true));
+  ReleaseThread(ended);
+  ReleaseThread(main);
+  Release(target);
+}
+
+TEST(NativeRunLoopTest, AlertsAreAnsweredFromTheScriptAndRecorded) {
+  ClearShownAlerts();
+  ScriptAlertResponses({1001});
+  CAlert* alert = CreateAlert();
+  SetMessageText(alert, "Caption");
+  SetInformativeText(alert, "Text");
+  SetAlertStyle(alert, kCriticalAlertStyle);
+  AddButton(alert, "OK");
+  AddButton(alert, "Cancel");
+  EXPECT_EQ(RunAlert(alert), 1001);
+  EXPECT_EQ(RunAlert(alert), kAlertFirstButtonReturn);  // the script is used up
+  const std::vector<CAlertRecord> shown = ShownAlerts();
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[0].messageText, "Caption");
+  EXPECT_EQ(shown[0].informativeText, "Text");
+  EXPECT_EQ(shown[0].style, kCriticalAlertStyle);
+  EXPECT_EQ(shown[0].buttons, (std::vector<std::string>{"OK", "Cancel"}));
+  Release(alert);
+}
+
+}  // namespace
