@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Nimbal/Audio/DSP/Filters/Gain.h"
 #include "Nimbal/Audio/DSP/ProcessInfo.h"
 #include "Nimbal/DataModel/Objects/CurveInfo.h"
 #include "Nimbal/DataModel/Objects/ParamInfo.h"
@@ -28,8 +29,7 @@ using Nimbal::Math::FunctionsLibrary::TodB;
 
 namespace {
 
-const float kMinGaindB = -60.0f;
-const float kMaxGaindB = 60.0f;
+using Nimbal::Audio::DSP::Filters::CGain;
 
 // The descriptions every channel shares, built on first use.
 struct CMixerChannelDescriptions {
@@ -39,9 +39,9 @@ struct CMixerChannelDescriptions {
         params(CMixerChannel::kParamsCount),
         outputs(CMixerChannel::kOutputsCount),
         curves(1) {
-    params.GetVector()[CMixerChannel::kGain].CopyFrom(CParamInfo(eParamTypeFloat, kMinGaindB, kMaxGaindB, 0.0f, "Gain",
-                                                                 "dB", "",
-                                                                 new CParamValueToText("%+.1f", false, "{value}"), true));
+    params.GetVector()[CMixerChannel::kGain].CopyFrom(
+        CParamInfo(eParamTypeFloat, CGain::kMinGaindB, CGain::kMaxGaindB, CGain::kDefaultGaindB, "Gain", "dB", "",
+                   new CParamValueToText("%+.1f", false, "{value}"), true));
     params.GetVector()[CMixerChannel::kResetMax].CopyFrom(
         CParamInfo(eParamTypeResetTrigger, 0.0f, 1.0f, 0.0f, "Reset Max", "", ""));
 
@@ -170,14 +170,7 @@ void CMixerChannel::SetParamsValues(const IConstValueVector<float>& values) { Ap
 void CMixerChannel::ApplyParams(const IConstValueVector<float>& values) {
   if (m_sampleRate == 0.0) return;
   const int count = values.GetCount();
-  if (count == kParamsCount) {
-    float gaindB = values.GetValue(kGain);
-    if (!std::isnan(gaindB)) {
-      if (gaindB < kMinGaindB) gaindB = kMinGaindB;
-      if (gaindB > kMaxGaindB) gaindB = kMaxGaindB;
-      m_ramp.SetGain(FromdB(gaindB));
-    }
-  }
+  if (count == kParamsCount) m_ramp.SetGain(CGain::GainFromdB(values.GetValue(kGain)));
   if (count >= kParamsCount) {
     const bool reset = values.GetValue(kResetMax) > 0.5f;
     if (reset != m_resetMax) {
@@ -198,7 +191,7 @@ void CMixerChannel::ProcessAudio(const IVector<IAudioStream>& inputs, IVector<IA
     for (int k = 1; k < entries; ++k) {
       const IConstValueVector<float>& entry = variations->GetAt(k);
       // An entry that does not describe this channel's parameters ramps nothing.
-      m_ramp.Set(k, entry.GetCount() == kParamsCount ? FromdB(entry.GetValue(kGain)) : 1.0f);
+      m_ramp.Set(k, entry.GetCount() == kParamsCount ? CGain::StepFactorFromdB(entry.GetValue(kGain)) : 1.0f);
     }
     if (entries >= 1) ApplyParams(variations->GetAt(0));
   }
@@ -211,23 +204,25 @@ void CMixerChannel::ProcessAudio(const IVector<IAudioStream>& inputs, IVector<IA
   const int inStride = in.GetStride();
   const int outStride = out.GetStride();
 
-  // The gain ramp writes the output and a chunk of levels; the meters then
-  // follow the chunk with their state in locals.
-  const int kMeterChunk = 256;
-  float levels[kMeterChunk];
-  float envelopes[kMeterChunk];
-  for (int start = 0; start < samples; start += kMeterChunk) {
-    const int count = samples - start < kMeterChunk ? samples - start : kMeterChunk;
-    const float* from = source + start * inStride;
-    float* to = destination + start * outStride;
-    m_ramp.Run(count, entries, [&](int i, float gain) {
-      const float x = gain * from[i * inStride];
-      levels[i] = x;
-      to[i * outStride] = x;
-    });
-    m_peak.ProcessChannel(0, levels, count, envelopes);
-    m_hold.ProcessChannel(0, envelopes, count, nullptr);
-  }
+  // Gain ramp and both meters in one loop with their state in locals, so that
+  // the three recurrences overlap.
+  using CMeterState = Nimbal::Audio::DSP::Algorithm::TPeakEnvelopeFollower<float>::CChannelState;
+  CMeterState peak = m_peak.LoadChannel(0);
+  CMeterState hold = m_hold.LoadChannel(0);
+  float maximum = m_peak.GetMax(0);
+  m_ramp.Run(samples, entries, [](float gain) { return CGain::HoldRampedGain(gain); }, [&](int i, float gain) {
+    const float x = gain * source[i * inStride];
+    const float envelope = peak.Step(x);
+    if (envelope > maximum) maximum = envelope;
+    hold.Step(envelope);
+    destination[i * outStride] = x;
+  });
+  m_peak.StoreChannel(0, peak);
+  m_peak.SetMax(0, maximum);
+  m_hold.StoreChannel(0, hold);
+  // A non-finite sample leaves the followers' envelopes NaN for good: they start
+  // again (the maximum only ever takes finite envelopes, so it stays).
+  if (!std::isfinite(m_peak.GetEnvelope(0)) || !std::isfinite(m_hold.GetEnvelope(0))) OnReset();
 }
 
 void CMixerChannel::UpdateOutputs() {

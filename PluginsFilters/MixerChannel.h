@@ -9,7 +9,9 @@
 // The gain ("Gain", −60 to +60 dB) ramps sample by sample in the decibel domain:
 // entry 0 of the block's variations sets it, entries 1 and 2 become per-sample
 // factors, so the gain follows a straight line (or parabola) in dB without a
-// power function per sample. The meters ("Peak", "Peak Hold", "Max Peak") are
+// power function per sample. Steps are held to ±120 dB per sample and the ramp
+// stops at the range's ends, so no step or block length can overflow it. After
+// a block that left a meter envelope non-finite the followers start again. The meters ("Peak", "Peak Hold", "Max Peak") are
 // published in dB through lookup tables, clamped to −60 … 0 dB (−60 … +10 dB for
 // "Max Peak"). Every crossing of 0.5 by "Reset Max" clears the maximum once.
 // The curve output is the flat response at the current linear gain.
@@ -47,9 +49,9 @@ public:
   const Nimbal::DataModel::Objects::IConstProductInfo& GetProductInfo() const override;         // [any]
   const Nimbal::Audio::DSP::IProcessInfo& GetProcessInfo() const override;                      // [any]
   // Once initialised: with exactly kParamsCount values the gain becomes
-  // FromdB(values[kGain]) (held within −60 … +60 dB; not a number keeps the
-  // gain); with at least that many, a change of (values[kResetMax] > 0.5)
-  // clears the maximum.  [audio]
+  // FromdB(values[kGain]) (held within −60 … +60 dB; not finite: 0 dB); with
+  // at least that many, a change of (values[kResetMax] > 0.5) clears the
+  // maximum.  [audio]
   void SetParamsValues(const Nimbal::Containers::IConstValueVector<float>& values) override;
   // Samples until the slower meter has fallen 70 dB after its hold.  [any]
   int GetTailSize() const override;
@@ -71,7 +73,7 @@ public:
 protected:
   // Follower lengths and coefficients from the sample rate.  [main]
   void OnInit(bool& ok) override;
-  // Envelopes and hold counters to 0; the maximum stays.  [main]
+  // Envelopes and hold counters to 0; the maximum stays.  [main] [audio]
   void OnReset() override;
   // Gain ramp and metering of stream 0.  [audio]
   void ProcessAudio(const Nimbal::Containers::IVector<Nimbal::Audio::DSP::IAudioStream>& inputs,

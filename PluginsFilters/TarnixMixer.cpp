@@ -77,6 +77,35 @@ void CTarnixMixer::SetUpChain() {
 
 Nimbal::Audio::DSP::IFilter* CTarnixMixer::Clone() const { return new CTarnixMixer(*this); }
 
+void CTarnixMixer::Process(const Nimbal::Audio::DSP::CProcessContext& context) {
+  using Nimbal::Audio::DSP::AreFinite;
+  // The input is tested first: the chain may work in place.
+  const bool finiteInput = context.inputs == nullptr || AreFinite(*context.inputs);
+  CFilterChain::Process(context);
+  if (!finiteInput || (context.outputs != nullptr && !AreFinite(*context.outputs))) Recover(context);
+}
+
+bool CTarnixMixer::ProcessTail(const Nimbal::Audio::DSP::CProcessContext& context) {
+  const bool ringing = CFilterChain::ProcessTail(context);
+  if (context.outputs != nullptr && !Nimbal::Audio::DSP::AreFinite(*context.outputs)) {
+    Recover(context);
+    return false;
+  }
+  return ringing;
+}
+
+void CTarnixMixer::ClearState() {
+  m_core.ClearState();
+  m_gain.ClearState();
+  m_peakMeter.ClearState();
+  m_analyzer.ClearState();
+}
+
+void CTarnixMixer::Recover(const Nimbal::Audio::DSP::CProcessContext& context) {
+  ClearState();
+  if (context.outputs != nullptr) Nimbal::Audio::DSP::ClearStreams(*context.outputs);
+}
+
 int CTarnixMixer::GetTailSize() const {
   return std::max({0, m_core.GetTailSize(), m_gain.GetTailSize(), m_peakMeter.GetTailSize(), m_analyzer.GetTailSize()});
 }

@@ -14,6 +14,8 @@ namespace Platform {
 namespace Native {
 
 // Shared between the sources.
+// The input selectors that climb the responder chain.
+extern const char* const kInputSelectors[13];
 NPoint ToBase(CView* view, const NPoint& point);
 NPoint FromBase(CView* view, const NPoint& point);
 NRect BaseVisibleRect(CView* view);  // in base coordinates

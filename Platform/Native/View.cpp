@@ -83,10 +83,6 @@ void ControlSetEnabled(CObject* self, Selector, CMessage& message) {
   SetNeedsDisplay(view, true);
 }
 
-const char* const kInputSelectors[] = {
-    "mouseDown:",    "mouseUp:",    "mouseDragged:",    "rightMouseDown:", "rightMouseUp:",
-    "rightMouseDragged:", "otherMouseDown:", "otherMouseUp:", "otherMouseDragged:", "keyDown:",
-    "keyUp:",        "flagsChanged:", "scrollWheel:"};
 
 NPoint ToSuperview(CView* view, const NPoint& p) {
   const bool flipped = IsFlipped(view);
@@ -188,6 +184,11 @@ void DrawTree(CView* view, cairo_t* cr, const std::vector<NRect>& region, double
 }
 
 }  // namespace
+
+const char* const kInputSelectors[13] = {
+    "mouseDown:",    "mouseUp:",    "mouseDragged:",    "rightMouseDown:", "rightMouseUp:",
+    "rightMouseDragged:", "otherMouseDown:", "otherMouseUp:", "otherMouseDragged:", "keyDown:",
+    "keyUp:",        "flagsChanged:", "scrollWheel:"};
 
 CClass* ViewClass() {
   static CClass* cls = [] {

@@ -66,11 +66,6 @@ void WindowDealloc(CObject* self, Selector selector, CMessage& message) {
   SendSuper(self, ObjectClass(), selector, message);
 }
 
-const char* const kInputSelectors[] = {
-    "mouseDown:",    "mouseUp:",    "mouseDragged:",    "rightMouseDown:", "rightMouseUp:",
-    "rightMouseDragged:", "otherMouseDown:", "otherMouseUp:", "otherMouseDragged:", "keyDown:",
-    "keyUp:",        "flagsChanged:", "scrollWheel:"};
-
 void MakeSurface(CWindow* window, const NSize& size) {
   if (window->surface != nullptr) cairo_surface_destroy(window->surface);
   const int width = std::max(0, static_cast<int>(std::ceil(size.width)));

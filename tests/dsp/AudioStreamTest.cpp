@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cfloat>
+#include <cmath>
+#include <limits>
 #include <vector>
 
 #include "DSPTestHelpers.h"
@@ -124,6 +127,32 @@ TEST(AudioStreamTest, SilenceIsStrictlyAboveTheThreshold) {
   buffers.At(1, 7) = -0.0101f;
   EXPECT_FALSE(IsSilent(buffers.Streams(), 0.01f));
   EXPECT_TRUE(IsSilent(CEmptyStreams(3, 64), 0.0f));
+}
+
+TEST(AudioStreamTest, FiniteMeansNoInfinityAndNoNaNAlongEachStride) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const float finite[] = {0.0f, -0.0f, 1e-45f, -1e-40f, FLT_MIN, FLT_MAX, -FLT_MAX, 1.0f};
+  const float notFinite[] = {inf, -inf, std::numeric_limits<float>::quiet_NaN(), -std::nanf("1")};
+  for (int stride : {1, 2}) {
+    CBuffers buffers(2, 2 * 37, 0.25f);
+    CAudioStream streams[2];
+    streams[0].Set(buffers.Channel(0).data(), 2 * 37, stride);
+    streams[1].Set(buffers.Channel(1).data(), 2 * 37, stride);
+    CAudioStreams vector(2, streams, false);
+    for (float value : finite) {
+      buffers.At(1, 2 * 36) = value;
+      EXPECT_TRUE(AreFinite(vector)) << value << " stride " << stride;
+    }
+    for (float value : notFinite) {
+      buffers.At(1, 2 * 36) = value;
+      EXPECT_FALSE(AreFinite(vector)) << value << " stride " << stride;
+      buffers.At(1, 2 * 36) = 0.0f;
+      buffers.At(1, 1) = value;  // between the samples of stride 2
+      EXPECT_EQ(stride == 2, AreFinite(vector)) << value << " stride " << stride;
+      buffers.At(1, 1) = 0.0f;
+    }
+  }
+  EXPECT_TRUE(AreFinite(CEmptyStreams(3, 64)));
 }
 
 TEST(AudioStreamTest, SampleCountFollowsSpanAndStride) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -86,6 +87,37 @@ TEST_F(GainTest, EntriesWithoutExactlyOneValueKeepTheGain) {
   SetdB(0.0f);
   gain.SetParamsValues(CParamsValues(2));
   EXPECT_EQ(1.0f, gain.GetGain());
+}
+
+// Values from stored states, hosts and automation: the gain stays within
+// -60 ... +60 dB whatever arrives, and a value that is not finite gives 0 dB.
+TEST_F(GainTest, ValuesFromOutsideAreHeldToTheRange) {
+  struct Case {
+    float dB;
+    float expected;
+  };
+  const Case cases[] = {{1000.0f, FromdB(60.0f)}, {-1000.0f, FromdB(-60.0f)}, {12.0f, FromdB(12.0f)},
+                        {INFINITY, 1.0f},          {-INFINITY, 1.0f},         {NAN, 1.0f}};
+  for (const Case& c : cases) {
+    SetdB(-6.0f);
+    SetdB(c.dB);
+    EXPECT_EQ(c.expected, gain.GetGain()) << c.dB;
+    SetdB(-6.0f);
+    CDynamicParamsVariations block = MakeVariations({{c.dB}});
+    EXPECT_EQ(Run(2, &block), std::vector<float>(2, c.expected)) << c.dB;
+  }
+  // Ramps: 2 dB per sample for a long block, huge and non-finite steps.
+  const std::vector<std::vector<float>> ramps[] = {
+      {{0.0f}, {2.0f}},  {{0.0f}, {-2.0f}}, {{0.0f}, {1e30f}},       {{0.0f}, {NAN}},
+      {{0.0f}, {0.0f}, {1.0f}}, {{60.0f}, {120.0f}, {120.0f}}, {{0.0f}, {1.0f}, {-INFINITY}}};
+  for (const auto& rows : ramps) {
+    SetdB(0.0f);
+    CDynamicParamsVariations ramp = MakeVariations(rows);
+    for (float v : Run(4096, &ramp)) {
+      ASSERT_GE(v, FromdB(-60.0f)) << rows[1][0];
+      ASSERT_LE(v, FromdB(60.0f)) << rows[1][0];
+    }
+  }
 }
 
 TEST_F(GainTest, AnEmptyBlockRampsNothing) {

@@ -299,6 +299,23 @@ TEST_F(PeakMeterTest, OutOfRangeAndMissingNumbersStayWithinTheParameterRanges) {
   EXPECT_LE(Output(CPeakMeter::kPeakHold), -6.0f);
 }
 
+TEST_F(PeakMeterTest, FollowsTheSignalAgainAfterANonFiniteSample) {
+  for (float notFinite : {std::nanf(""), INFINITY, -INFINITY}) {
+    Feed(0.5f, 1000);
+    CAudioBuffers hostile(1, 64, 0.5f);
+    hostile.At(0, 10) = notFinite;
+    CAudioBuffers out(1, 64);
+    NimbalTest::ProcessBlock(meter, hostile, out);
+    Feed(0.25f, 512);
+    const float minus12dB = 20.0f * std::log10(0.25f);
+    EXPECT_NEAR(minus12dB, Output(CPeakMeter::kPeak), kLevelTolerancedB) << notFinite;
+    EXPECT_NEAR(minus12dB, Output(CPeakMeter::kPeakHold), kLevelTolerancedB) << notFinite;
+    Apply(CPeakMeter::kMaxPeakReset, values.GetValue(CPeakMeter::kMaxPeakReset) > 0.5f ? 0.0f : 1.0f);
+    Feed(0.25f, 64);
+    EXPECT_NEAR(minus12dB, Output(CPeakMeter::kPeakMax), kLevelTolerancedB) << notFinite;
+  }
+}
+
 TEST_F(PeakMeterTest, ShortValueListsAndMissingInputsChangeNothing) {
   CPeakMeter fresh;
   CParamsValues defaults = NimbalTest::DefaultValues(fresh);

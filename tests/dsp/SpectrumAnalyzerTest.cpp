@@ -246,6 +246,25 @@ TEST_F(SpectrumAnalyzerTest, ZeroAttackAndReleaseFollowEachBlockAtOnce) {
   EXPECT_NEAR(-6.02f, Sample(1, 20), 0.05f);  // the max curve holds without a decay
 }
 
+TEST_F(SpectrumAnalyzerTest, HugeOrNonFiniteInputLeavesFiniteCurvesThatFollowTheNextSignal) {
+  std::vector<float> values = Defaults();
+  values[CSpectrumAnalyzer::kRelease] = 0.0f;
+  const std::vector<float> sine = Sine(20 * kRate / 2048, 2048);
+  std::vector<float> huge = Sine(20 * kRate / 2048, 2048, 1e30f);
+  std::vector<float> broken = sine;
+  broken[700] = std::nanf("");
+  broken[701] = INFINITY;
+  for (const std::vector<float>* hostile : {&huge, &broken}) {
+    Run(*hostile, values);
+    for (int j = 0; j < 1023; ++j) {
+      ASSERT_TRUE(std::isfinite(Sample(0, j))) << j;
+      ASSERT_TRUE(std::isfinite(Sample(1, j))) << j;
+    }
+    Run(sine);
+    EXPECT_NEAR(-6.02f, Sample(0, 20), 0.05f);
+  }
+}
+
 TEST_F(SpectrumAnalyzerTest, MaxCurveFallsAtThePeakResetSpeed) {
   std::vector<float> values = Defaults();
   values[CSpectrumAnalyzer::kRelease] = 0.0f;

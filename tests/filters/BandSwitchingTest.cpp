@@ -137,7 +137,11 @@ TEST_F(BandSwitchingTest, BandsAboveTheActiveCountAreLeftUntouched) {
     CChannels silence(1, 2048);
     RunBlock(silence, out);
     RunBlock(silence, out);
-    RunBlock(noise, out);
+    // Other noise: a running band reads differently from its first reading,
+    // also now that Init starts every band from clean state.
+    CChannels other(1, 2048);
+    FillNoise(other, 54321);
+    RunBlock(other, out);
     EXPECT_EQ(active, core.GetActiveBandCount());
     EXPECT_EQ(active - 1, core.GetCrossovers().GetBank(0).GetActiveCrossoverCount());
     for (int b = 0; b < kBands; ++b) {

@@ -165,6 +165,9 @@ const CCase kCases[] = {
     {"BlocksWithoutVariations", 4, {{4, {8, 2}, 1, 0, 0, 64, 8, false, true}, {3, {12}, 1, 0.3f, 0, 64, 8, false, true}}},
     {"TailsDecayToZero", 7, {{7, {16}, 0.02f, 0, 0, 512, 2, false, false}, {7, {16}, 0.02f, 0, 0, 512, 400, true, false},
                              {7, {3, 4}, 1, 0, 0, 64, 2, false, false}, {7, {3, 4}, 1, 0, 0, 64, 600, true, false}}},
+    // Crossovers at 2 and 10 kHz ring down past 2^-1021 within the silence.
+    {"TailsReachTheSectionFlush", 3, {{3, {8, 5}, 25, 0, 0, 512, 2, false, false},
+                                      {3, {8, 5}, 25, 0, 0, 512, 120, true, false}}},
 };
 
 class CrossoverReferenceTest : public testing::TestWithParam<CCase> {};
@@ -249,3 +252,89 @@ TEST(CrossoverChainReferenceTest, TwoChannelsWithStridesMatchThePerSampleReferen
 }
 
 }  // namespace
+
+namespace {
+
+uint64_t Bits(double x) {
+  uint64_t bits;
+  std::memcpy(&bits, &x, sizeof bits);
+  return bits;
+}
+
+// Every state value of a product cascade against the reference's; counts the zeros.
+void ExpectSameStates(const CCrossoverFilter& product, const CCrossoverReference::CCascade& reference,
+                      const char* name, int& zeros) {
+  ASSERT_EQ(reference.used, product.usedSections) << name;
+  for (int k = 0; k < product.usedSections; ++k) {
+    const CCrossoverFilter::CSection& p = product.sections[k];
+    const CCrossoverReference::CSection& r = reference.sections[k];
+    const double ours[] = {p.x1, p.x2, p.y1, p.y2};
+    const double theirs[] = {r.x1, r.x2, r.y1, r.y2};
+    for (int v = 0; v < 4; ++v) {
+      EXPECT_EQ(Bits(theirs[v]), Bits(ours[v])) << name << " section " << k << " value " << v;
+      if (ours[v] == 0.0) ++zeros;
+    }
+  }
+  if (product.useOddStage) {
+    EXPECT_EQ(Bits(reference.ox1), Bits(product.oddStage.x1)) << name;
+    EXPECT_EQ(Bits(reference.oy1), Bits(product.oddStage.y1)) << name;
+  }
+}
+
+}  // namespace
+
+// The outputs of a ring-down are float zeros long before the sections' own
+// states fall below 2^-1021 and are flushed: the states themselves are
+// compared after the silence.
+TEST(CrossoverChainReferenceTest, RingDownLeavesTheSameFlushedStatesAsThePerSampleReference) {
+  const int bands = 4;
+  const int n = 512;
+  Nimbal::Audio::DSP::CCrossoverChain chain(1, bands, 16, 4, 20.0f, 22000.0f);
+  CCrossoverReference reference(1, bands, 16, 4, 20.0f, 22000.0f);
+  chain.SetSampleRate(kRate);
+  chain.SetBandParamsCount(2);
+  reference.SetSampleRate(kRate);
+  reference.SetBandParamsCount(2);
+  std::vector<float> values(27, 0.0f);
+  const float freqs[] = {2000, 6000, 12000};
+  const float slopes[] = {8, 5, 12};
+  for (int j = 0; j < bands - 1; ++j) {
+    values[6 + 7 * j] = freqs[j];
+    values[7 + 7 * j] = slopes[j];
+  }
+  const CParamsValues now = MakeValues(values);
+  chain.UpdateCrossovers(now, bands);
+  reference.UpdateCrossovers(now, bands);
+  CChannels product(3, n);
+  CChannels expected(3, n);
+  const std::vector<float> noise = Noise(n, 3);
+  for (int block = 0; block < 160; ++block) {
+    product.Channel(0) = expected.Channel(0) = block == 0 ? noise : std::vector<float>(n, 0.0f);
+    // Streams 0 remainder, 1 band, 2 sum; one channel each.
+    CAudioStream ps[3], es[3];
+    for (int s = 0; s < 3; ++s) {
+      ps[s].Set(product.Channel(s).data(), n);
+      es[s].Set(expected.Channel(s).data(), n);
+    }
+    CAudioStreams p0(1, &ps[0], false), p1(1, &ps[1], false), p2(1, &ps[2], false);
+    CAudioStreams e0(1, &es[0], false), e1(1, &es[1], false), e2(1, &es[2], false);
+    for (int j = 0; j < bands - 1; ++j) {
+      chain.SplitBand(j, p0, p1, n, nullptr);
+      reference.SplitBand(j, e0, e1, n, nullptr);
+      chain.MergeBand(j, p2, p1, p2, n, nullptr);
+      reference.MergeBand(j, e2, e1, e2, n, nullptr);
+    }
+  }
+  int zeros = 0;
+  for (int j = 0; j < bands - 1; ++j) {
+    const CCrossover& x = chain.GetBank(0).GetCrossover(j);
+    const CCrossoverReference::CCrossover& r = reference.GetBank(0).crossovers[j];
+    ExpectSameStates(x.GetLowPassA(), r.a, "A", zeros);
+    ExpectSameStates(x.GetLowPassB(), r.b, "B", zeros);
+    ExpectSameStates(x.GetAllPassC(), r.c, "C", zeros);
+  }
+  for (int i = 0; i < bands - 2; ++i) {
+    ExpectSameStates(chain.GetBank(0).GetAllPass(i), reference.GetBank(0).allPasses[i], "all-pass", zeros);
+  }
+  EXPECT_GT(zeros, 0);
+}

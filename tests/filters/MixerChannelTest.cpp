@@ -280,14 +280,67 @@ TEST(MixerChannelTest, ParametersOfAnUnexpectedShapeOrBeforeInitChangeNothing) {
   f.channel.SetParamsValues(MakeValues({-20.0f, 0.0f, 0.0f}));
   EXPECT_EQ(1.0f, f.channel.GetGain());
 
-  // Values from stored states or controllers: held within the gain range; not
-  // a number leaves the gain as it was.
+  // Values from stored states or controllers: held within the gain range; a
+  // value that is not finite gives the default, 0 dB.
   f.channel.SetParamsValues(MakeValues({500.0f, 0.0f}));
   EXPECT_FLOAT_EQ(1000.0f, f.channel.GetGain());
-  f.channel.SetParamsValues(MakeValues({-INFINITY, 0.0f}));
+  f.channel.SetParamsValues(MakeValues({-500.0f, 0.0f}));
   EXPECT_FLOAT_EQ(0.001f, f.channel.GetGain());
-  f.channel.SetParamsValues(MakeValues({NAN, 0.0f}));
-  EXPECT_FLOAT_EQ(0.001f, f.channel.GetGain());
+  for (float notFinite : {-INFINITY, INFINITY, NAN}) {
+    f.channel.SetParamsValues(MakeValues({-20.0f, 0.0f}));
+    f.channel.SetParamsValues(MakeValues({notFinite, 0.0f}));
+    EXPECT_EQ(1.0f, f.channel.GetGain()) << notFinite;
+  }
+}
+
+// Automation steps from a caller: 2 dB per sample over a long block, huge and
+// non-finite steps, rising and falling, first and second differences.
+TEST(MixerChannelTest, AGainRampNeverLeavesTheGainRange) {
+  struct Case {
+    float start, step, bend;
+  };
+  const Case cases[] = {{0.0f, 2.0f, 0.0f},   {0.0f, -2.0f, 0.0f},  {50.0f, 1e30f, 0.0f}, {-50.0f, -1e30f, 0.0f},
+                        {0.0f, INFINITY, 0.0f}, {0.0f, NAN, 0.0f},    {0.0f, 0.0f, 0.5f},   {0.0f, 1.0f, -1e30f},
+                        {60.0f, 120.0f, 120.0f}, {-60.0f, -120.0f, -120.0f}};
+  for (const Case& c : cases) {
+    CChannelFixture f;
+    CChannels in(1, 4096, 1.0f);
+    CChannels out(1, 4096);
+    const CDynamicParamsVariations ramp = MakeVariations({{c.start, 0.0f}, {c.step, 0.0f}, {c.bend, 0.0f}});
+    ProcessBlock(f.channel, in, out, &ramp);
+    for (int i = 0; i < 4096; ++i) {
+      ASSERT_GE(out.At(0, i), 0.001f) << c.step << " " << c.bend << " at " << i;
+      ASSERT_LE(out.At(0, i), 1000.0f) << c.step << " " << c.bend << " at " << i;
+    }
+    EXPECT_TRUE(std::isfinite(f.channel.GetGain()));
+  }
+  // A ramp held at the top comes back down with the next falling ramp.
+  CChannelFixture f;
+  CChannels in(1, 100, 1.0f);
+  CChannels out(1, 100);
+  const CDynamicParamsVariations up = MakeVariations({{0.0f, 0.0f}, {2.0f, 0.0f}});
+  ProcessBlock(f.channel, in, out, &up);
+  EXPECT_FLOAT_EQ(1000.0f, f.channel.GetGain());
+}
+
+// One non-finite sample in a block: the meters read the following blocks as
+// they would after Init, and "Reset Max" then clears the maximum.
+TEST(MixerChannelTest, MetersRecoverFromANonFiniteSample) {
+  for (float notFinite : {NAN, INFINITY, -INFINITY}) {
+    CChannelFixture f;
+    f.Feed(0.5f, 1000);
+    CChannels hostile(1, 64, 0.5f);
+    hostile.At(0, 10) = notFinite;
+    CChannels out(1, 64);
+    ProcessBlock(f.channel, hostile, out);
+    f.Feed(0.25f, 512);
+    const float minus12dB = 20.0f * std::log10(0.25f);
+    EXPECT_NEAR(minus12dB, f.Output(kPeak), kTableAccuracy) << notFinite;
+    EXPECT_NEAR(minus12dB, f.Output(kPeakHold), kTableAccuracy) << notFinite;
+    f.channel.SetParamsValues(MakeValues({0.0f, 1.0f}));
+    f.Feed(0.25f, 512);
+    EXPECT_NEAR(minus12dB, f.Output(kMaxPeak), kTableAccuracy) << notFinite;
+  }
 }
 
 TEST(MixerChannelTest, EmptyStreamVectorsProcessNothingAndTakeNoVariations) {

@@ -135,9 +135,7 @@ TEST(Bitmap, AdapterLeavesTheForeignContextAlone) {
     EXPECT_EQ(nullptr, adapter.GetPixels());
   }
   EXPECT_EQ(1, context->GetRetainCount());
-  void* data = context->GetData();
-  context->Release();
-  FreeBitmapData(data);
+  ReleaseBitmapContextAndData(context);
 }
 
 }  // namespace

@@ -30,9 +30,7 @@ struct SPlatformCanvas {
   }
   ~SPlatformCanvas() {
     surface.reset();
-    void* data = context->GetData();
-    context->Release();
-    FreeBitmapData(data);
+    ReleaseBitmapContextAndData(context);
   }
   GraphicsTest::SPixel At(int x, int y) const { return GraphicsTest::Pixel32(*context, x, y); }
   // The bounding box of every pixel with alpha, or an empty box.

@@ -22,13 +22,7 @@ namespace {
 // The first pixel of a loaded picture as the word 0xAARRGGBB, premultiplied.
 struct SLoaded {
   explicit SLoaded(CNativeContext* c) : context(c) {}
-  ~SLoaded() {
-    if (context != nullptr) {
-      void* data = context->GetData();
-      context->Release();
-      FreeBitmapData(data);
-    }
-  }
+  ~SLoaded() { ReleaseBitmapContextAndData(context); }
   uint32_t Word(int i) const {
     uint32_t w;
     std::memcpy(&w, static_cast<const unsigned char*>(context->GetData()) + 4 * i, 4);

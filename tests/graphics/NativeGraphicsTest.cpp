@@ -23,13 +23,7 @@ struct SContextDeleter {
 // Bitmap contexts in tests: the buffer goes with the context.
 struct SBitmap {
   explicit SBitmap(CNativeContext* c) : context(c) {}
-  ~SBitmap() {
-    if (context != nullptr) {
-      void* data = context->GetData();
-      context->Release();
-      FreeBitmapData(data);
-    }
-  }
+  ~SBitmap() { ReleaseBitmapContextAndData(context); }
   CNativeContext* operator->() const { return context; }
   CNativeContext& operator*() const { return *context; }
   CNativeContext* context;

@@ -58,7 +58,7 @@ TEST_F(ViewUtilsTest, PositionsAreTopDownInTheSuperviewAndScreen) {
   // Screen: the content's top row is at native y 299, i.e. row 1080 - 1 - 299 = 780.
   EXPECT_EQ(Utils::GetViewScreenPosition(view, C2DPoint(0, 0)), C2DPoint(110, 810));
   C2DPoint point(115, 812);
-  EXPECT_TRUE(Utils::ScreenToView(view, point));
+  EXPECT_TRUE(Utils::ScreenToClient(view, point));
   EXPECT_EQ(point, C2DPoint(5, 2));
   Utils::MoveView(view, C2DPoint(1, 2));
   EXPECT_EQ(Utils::GetViewPosition(view), C2DPoint(11, 32));
@@ -134,13 +134,13 @@ TEST(PlatformUtilsTest, KeyEventsTranslateToToolkitCodes) {
 
 TEST(PlatformUtilsTest, ColoursComeFromRGBSpacesAndOthersAreBlack) {
   EXPECT_EQ(Utils::GetSystemColor(1), Utils::GetSystemColor(2));
-  EXPECT_EQ(Utils::GetSystemColor(1), (CRGBColor{255, 255, 255}));
+  EXPECT_EQ(Utils::GetSystemColor(1), CRGBColor(255, 255, 255));
   EXPECT_EQ(Utils::GetSystemColor(3), CRGBColor());
   Native::CColor* pattern = Native::CreatePatternColor();
   EXPECT_EQ(Utils::ColorToRGB(pattern), CRGBColor());
   Native::Release(pattern);
   for (int value : {0, 1, 127, 128, 254, 255}) {
-    const CRGBColor rgb{static_cast<uint8_t>(value), 0, static_cast<uint8_t>(255 - value)};
+    const CRGBColor rgb(static_cast<unsigned char>(value), 0, static_cast<unsigned char>(255 - value));
     Native::CColor* color = Utils::RGBToColor(rgb);
     EXPECT_EQ(Utils::ColorToRGB(color), rgb) << value;
     Native::Release(color);
@@ -210,6 +210,32 @@ TEST(CursorTest, SettingTheCurrentCursorAgainSendsNothing) {
   EXPECT_EQ(Native::CursorSetCount(), sets);
   EXPECT_EQ(Utils::GetCurrentNativeCursor(), cross);
   Native::Release(cross);
+}
+
+}  // namespace
+
+#include "Nimbal/GUI/ResourcesManager.h"
+
+namespace {
+
+struct CCountedResource : public Nimbal::Core::IDestroy {
+  explicit CCountedResource(int* deletions) : m_deletions(deletions) {}
+  ~CCountedResource() override { ++*m_deletions; }
+  int* m_deletions;
+};
+
+TEST(ResourcesManagerTest, ReleaseAllEmptiesTheNamedTableWhateverTheFlag) {
+  Nimbal::GUI::CResourcesManager manager;
+  int deletions = 0;
+  manager.SetNamedResource("a", new CCountedResource(&deletions));
+  manager.SetNamedResource("a", new CCountedResource(&deletions));  // replaces and deletes the first
+  manager.SetNamedResource("b", new CCountedResource(&deletions));
+  EXPECT_EQ(deletions, 1);
+  manager.ReleaseAll(false);
+  EXPECT_EQ(deletions, 3);
+  EXPECT_EQ(manager.GetNamedResourceCount(), 0);
+  EXPECT_EQ(&Nimbal::GUI::CResourcesManager::GetInstance().GetFontManager(),
+            &Nimbal::Graphics::CFontManager::GetInstance());
 }
 
 }  // namespace

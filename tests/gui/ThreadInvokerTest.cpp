@@ -85,18 +85,20 @@ TEST(ThreadInvokerTest, PostsRacingWithUnbindingNeverRunForAGoneOwner) {
   COSXThreadInvoker invoker(Native::CurrentThread());
   std::atomic<int> created{0};
   std::atomic<int> deletions{0};
-  std::atomic<bool> stop{false};
+  std::atomic<int> postersDone{0};
   bool ownerAlive = true;  // touched on this thread only: commands run here
   int lateRuns = 0;
   std::vector<std::thread> posters;
   for (int i = 0; i < 3; ++i)
     posters.emplace_back([&] {
-      while (!stop.load()) {
+      for (int n = 0; n < 2000; ++n) {
         created++;
         invoker.Post(new CFunctionCommand([&] { lateRuns += ownerAlive ? 0 : 1; }, &deletions), true);
       }
+      postersDone++;
     });
-  for (int round = 0; round < 300; ++round) {
+  int rounds = 0;
+  while (postersDone.load() < 3 || rounds < 10) {
     Native::RunPending();
     ownerAlive = false;
     invoker.SetThread(nullptr);
@@ -104,8 +106,8 @@ TEST(ThreadInvokerTest, PostsRacingWithUnbindingNeverRunForAGoneOwner) {
     Native::RunPending();  // callbacks already queued must find nothing
     ownerAlive = true;
     invoker.SetThread(Native::CurrentThread());
+    ++rounds;
   }
-  stop = true;
   for (std::thread& t : posters) t.join();
   Native::RunPending();
   invoker.ClearPending();

@@ -135,7 +135,8 @@ char* CNamedAttributes::GetPathAttribute(const IConstNamedAttributes& attributes
   return path.Detach();
 }
 
-bool CNamedAttributes::ExpandVariables(const IConstNamedAttributes& variables, Core::CCharString& text, char delimiter) {
+bool CNamedAttributes::ExpandVariables(const IConstNamedAttributes& variables, Core::CCharString& text, char delimiter,
+                                       int maxLength, bool* tooLong) {
   if (delimiter == '\0') return false;
   int open = text.FindChar(delimiter, 0);
   if (open < 0) return false;
@@ -151,6 +152,10 @@ bool CNamedAttributes::ExpandVariables(const IConstNamedAttributes& variables, C
     name.Append(source + open + 1, close - open - 1);
     const char* value = variables.GetAttribute(name.GetString());
     if (value) {
+      if (maxLength >= 0 && static_cast<long long>(out.GetLength()) + (open - copied) + Core::StringLength(value) > maxLength) {
+        if (tooLong) *tooLong = true;
+        return false;
+      }
       out.Append(source + copied, open - copied);
       out.Append(value);
       copied = close + 1;
@@ -163,19 +168,24 @@ bool CNamedAttributes::ExpandVariables(const IConstNamedAttributes& variables, C
     }
   }
   if (!changed) return false;
+  if (maxLength >= 0 && static_cast<long long>(out.GetLength()) + Core::StringLength(source + copied) > maxLength) {
+    if (tooLong) *tooLong = true;
+    return false;
+  }
   out.Append(source + copied);
   text = out;
   return true;
 }
 
-bool CNamedAttributes::ExpandAttributesVariables(const IConstNamedAttributes& variables, INamedAttributes& target, char delimiter) {
+bool CNamedAttributes::ExpandAttributesVariables(const IConstNamedAttributes& variables, INamedAttributes& target,
+                                                 char delimiter, int maxLength, bool* tooLong) {
   IConstValueIterator<const char*>* names = target.CreateNameIterator();
   IConstValueIterator<const char*>* values = target.CreateValueIterator();
   bool changed = false;
   if (names && values) {
     for (names->First(), values->First(); !names->IsDone() && !values->IsDone(); names->Next(), values->Next()) {
       Core::CCharString value(values->GetCurrent());
-      if (ExpandVariables(variables, value, delimiter)) {
+      if (ExpandVariables(variables, value, delimiter, maxLength, tooLong)) {
         target.SetAttribute(names->GetCurrent(), value.GetString());
         changed = true;
       }

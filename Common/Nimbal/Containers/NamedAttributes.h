@@ -81,10 +81,14 @@ public:
 
   // Replaces, in text, every name of `variables` written between two delimiters
   // by its value; a lone delimiter or an unknown name stays as it is. True when
-  // anything was replaced (the text is unchanged otherwise).
-  static bool ExpandVariables(const IConstNamedAttributes& variables, Core::CCharString& text, char delimiter);
+  // anything was replaced (the text is unchanged otherwise). With a maxLength of
+  // 0 or more, a result longer than that leaves the text unchanged, returns
+  // false and sets *tooLong (when given).
+  static bool ExpandVariables(const IConstNamedAttributes& variables, Core::CCharString& text, char delimiter,
+                              int maxLength = -1, bool* tooLong = nullptr);
   // ExpandVariables on every value of target; true when a value changed.
-  static bool ExpandAttributesVariables(const IConstNamedAttributes& variables, INamedAttributes& target, char delimiter);
+  static bool ExpandAttributesVariables(const IConstNamedAttributes& variables, INamedAttributes& target, char delimiter,
+                                        int maxLength = -1, bool* tooLong = nullptr);
 
 private:
   static bool GetColorBytes(const IConstNamedAttributes& attributes, const char* name, unsigned char* rgb);

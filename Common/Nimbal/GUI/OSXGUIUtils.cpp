@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Nimbal/GUI/ObjCClassRegistry.h"
+#include "Nimbal/GUI/Widget.h"
 #include "Platform/Native/Alert.h"
 #include "Platform/Native/Screen.h"
 
@@ -108,9 +109,9 @@ CRGBColor ColorToRGB(Native::CColor* color) {
   if (!Native::ColorComponents(color, Native::kCalibratedRGBSpace, &r, &g, &b, nullptr) &&
       !Native::ColorComponents(color, Native::kDeviceRGBSpace, &r, &g, &b, nullptr))
     return out;
-  out.r = static_cast<uint8_t>(r * 255);
-  out.g = static_cast<uint8_t>(g * 255);
-  out.b = static_cast<uint8_t>(b * 255);
+  out.r = static_cast<unsigned char>(r * 255);
+  out.g = static_cast<unsigned char>(g * 255);
+  out.b = static_cast<unsigned char>(b * 255);
   return out;
 }
 
@@ -295,7 +296,7 @@ C2DPoint GetViewScreenPosition(Native::CObject* object, const C2DPoint& point) {
   return ScreenPointFromNative(Native::ConvertBaseToScreen(window, base));
 }
 
-bool ScreenToView(Native::CObject* object, C2DPoint& point) {
+bool ScreenToClient(Native::CObject* object, C2DPoint& point) {
   Native::CView* view = AsNSView(object);
   Native::CWindow* window = Native::WindowOf(view);
   if (view == nullptr || window == nullptr) return false;
@@ -368,6 +369,22 @@ void ReparentView(Native::CObject* object, Native::CObject* parentObject) {
   Native::SetNeedsDisplay(view, true);
   Native::SetNeedsDisplay(parent, true);
 }
+
+C2DPoint GetWidgetScreenPosition(Native::CObject* view) {
+  if (CWidgetBase* widget = CWidgetBase::GetWidgetFromView(view)) return widget->GetScreenPosition();
+  return GetViewScreenPosition(view, C2DPoint(0, 0));
+}
+
+void AddChildView(Native::CObject* parent, Native::CObject* child) {
+  CWidgetBase* parentWidget = CWidgetBase::GetWidgetFromView(parent);
+  CWidgetBase* childWidget = CWidgetBase::GetWidgetFromView(child);
+  if (parentWidget != nullptr && childWidget != nullptr)
+    parentWidget->AddChild(*childWidget);
+  else
+    ReparentView(child, parent);
+}
+
+bool IsInKeyWindow(IObject* object) { return object != nullptr && Native::IsKeyWindow(object->GetNativeWindow()); }
 
 Native::CClass* GetFlippedClass(Native::CClass* cls) {
   return GetWrappingClass(cls, "OSXGUIUtils_Flipped", &BuildFlipped, nullptr);

@@ -16,6 +16,7 @@
 
 #include "Nimbal/Core/2DPoint.h"
 #include "Nimbal/Core/2DRectangle.h"
+#include "Nimbal/Graphics/DrawSurface.h"
 #include "Platform/Native/Color.h"
 #include "Platform/Native/Cursor.h"
 #include "Platform/Native/Event.h"
@@ -25,11 +26,9 @@
 namespace Nimbal {
 namespace GUI {
 
-// Three bytes in RGB order.
-struct CRGBColor {
-  uint8_t r = 0, g = 0, b = 0;
-  bool operator==(const CRGBColor& o) const { return r == o.r && g == o.g && b == o.b; }
-};
+using Nimbal::Graphics::CRGBColor;
+
+class IObject;
 
 // Toolkit key codes.
 enum EKeyCode {
@@ -102,7 +101,7 @@ void RedrawView(Platform::Native::CObject* view);
 void RedrawViewRect(Platform::Native::CObject* view, const Nimbal::Core::C2DRectangle& rect);
 bool HitTestView(Platform::Native::CObject* view, const Nimbal::Core::C2DPoint& point);
 Nimbal::Core::C2DPoint GetViewScreenPosition(Platform::Native::CObject* view, const Nimbal::Core::C2DPoint& point);
-bool ScreenToView(Platform::Native::CObject* view, Nimbal::Core::C2DPoint& point);  // false without a window
+bool ScreenToClient(Platform::Native::CObject* view, Nimbal::Core::C2DPoint& point);  // false without a window
 Nimbal::Core::C2DPoint GetViewPosition(Platform::Native::CObject* view);  // in the superview; (0, 0) for a content view
 Nimbal::Core::C2DPoint GetViewSize(Platform::Native::CObject* view);
 Nimbal::Core::C2DRectangle GetViewBounds(Platform::Native::CObject* view);
@@ -110,6 +109,11 @@ void SetViewPosition(Platform::Native::CObject* view, const Nimbal::Core::C2DPoi
 void SetViewSize(Platform::Native::CObject* view, const Nimbal::Core::C2DPoint& size);
 void ReparentView(Platform::Native::CObject* view, Platform::Native::CObject* newParent);
 bool IsContentView(Platform::Native::CView* view);
+
+// Widgets found from views: a toolkit widget's own answer, else the native one.
+Nimbal::Core::C2DPoint GetWidgetScreenPosition(Platform::Native::CObject* view);
+void AddChildView(Platform::Native::CObject* parent, Platform::Native::CObject* child);
+bool IsInKeyWindow(IObject* object);
 
 // The subclass of `cls` whose "isFlipped" answers YES, made once per class.
 Platform::Native::CClass* GetFlippedClass(Platform::Native::CClass* cls);

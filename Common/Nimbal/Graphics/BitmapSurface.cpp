@@ -37,23 +37,47 @@ namespace {
 const int kMaxClipPasses = 8;
 const double kStraightTolerance = 1.0 / 255.0;
 
-int Outcode(int64_t x, int64_t y, int64_t l, int64_t r, int64_t t, int64_t b) {
+template <class T>
+int Outcode(T x, T y, T l, T r, T t, T b) {
   int code = y > b ? 1 : (y < t ? 2 : 0);
   code |= x > r ? 4 : (x < l ? 8 : 0);
   return code;
 }
 
-int Outcode(double x, double y, double l, double r, double t, double b) {
-  int code = y > b ? 1 : (y < t ? 2 : 0);
-  code |= x > r ? 4 : (x < l ? 8 : 0);
-  return code;
-}
-
-// a + (edge − b) × (c − a) / (d − b), the product formed before the division
-// (truncating), wide enough for any two 33-bit differences.
-int64_t Intersect(int64_t a, int64_t b, int64_t c, int64_t d, int64_t edge) {
+// a + (edge − b) × (c − a) / (d − b): integers form the product before the
+// (truncating) division, wide enough for any two 33-bit differences.
+int64_t Cut(int64_t a, int64_t b, int64_t c, int64_t d, int64_t edge) {
   const __int128 product = static_cast<__int128>(edge - b) * (c - a);
   return a + static_cast<int64_t>(product / (d - b));
+}
+
+double Cut(double a, double b, double c, double d, double edge) { return a + (edge - b) * (c - a) / (d - b); }
+
+// Cohen–Sutherland against the inclusive bounds; false when nothing is left.
+template <class T>
+bool ClipLine(T& x0, T& y0, T& x1, T& y1, T l, T r, T t, T b) {
+  int c0 = Outcode(x0, y0, l, r, t, b), c1 = Outcode(x1, y1, l, r, t, b);
+  for (int pass = 0; c0 != 0 || c1 != 0; ++pass) {
+    if ((c0 & c1) != 0 || pass == kMaxClipPasses) return false;
+    const bool first = c0 != 0;
+    const int code = first ? c0 : c1;
+    T x, y;
+    if (code & 1) {
+      x = Cut(x0, y0, x1, y1, b), y = b;
+    } else if (code & 2) {
+      x = Cut(x0, y0, x1, y1, t), y = t;
+    } else if (code & 4) {
+      y = Cut(y0, x0, y1, x1, r), x = r;
+    } else {
+      y = Cut(y0, x0, y1, x1, l), x = l;
+    }
+    if (first) {
+      x0 = x, y0 = y, c0 = Outcode(x0, y0, l, r, t, b);
+    } else {
+      x1 = x, y1 = y, c1 = Outcode(x1, y1, l, r, t, b);
+    }
+  }
+  return true;
 }
 
 double Frac(double v) { return v - static_cast<int64_t>(v); }
@@ -150,27 +174,7 @@ void TDIBSurface<Iterator>::DrawPolyline(const Core::C2DPoint* points, int count
 
 template <class Iterator>
 void TDIBSurface<Iterator>::LineInPixels(const SPixelSpace& s, int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
-  int c0 = Outcode(x0, y0, s.l, s.r, s.t, s.b), c1 = Outcode(x1, y1, s.l, s.r, s.t, s.b);
-  for (int pass = 0; c0 != 0 || c1 != 0; ++pass) {
-    if ((c0 & c1) != 0 || pass == kMaxClipPasses) return;
-    const bool first = c0 != 0;
-    const int code = first ? c0 : c1;
-    int64_t x, y;
-    if (code & 1) {
-      x = Intersect(x0, y0, x1, y1, s.b), y = s.b;
-    } else if (code & 2) {
-      x = Intersect(x0, y0, x1, y1, s.t), y = s.t;
-    } else if (code & 4) {
-      y = Intersect(y0, x0, y1, x1, s.r), x = s.r;
-    } else {
-      y = Intersect(y0, x0, y1, x1, s.l), x = s.l;
-    }
-    if (first) {
-      x0 = x, y0 = y, c0 = Outcode(x0, y0, s.l, s.r, s.t, s.b);
-    } else {
-      x1 = x, y1 = y, c1 = Outcode(x1, y1, s.l, s.r, s.t, s.b);
-    }
-  }
+  if (!ClipLine(x0, y0, x1, y1, s.l, s.r, s.t, s.b)) return;
   const Pixel pen = Iterator::MakePixel(m_pen.r, m_pen.g, m_pen.b);
   const bool steep = std::abs(x1 - x0) < std::abs(y1 - y0);
   int64_t major0 = steep ? y0 : x0, minor0 = steep ? x0 : y0;
@@ -244,27 +248,7 @@ void TDIBSurface<Iterator>::DrawPolyline(const C2DFloatPoint* points, int count)
 template <class Iterator>
 void TDIBSurface<Iterator>::FloatLineInPixels(const SPixelSpace& s, double x0, double y0, double x1, double y1) {
   const double L = double(s.l), R = double(s.r), T = double(s.t), B = double(s.b);
-  int c0 = Outcode(x0, y0, L, R, T, B), c1 = Outcode(x1, y1, L, R, T, B);
-  for (int pass = 0; c0 != 0 || c1 != 0; ++pass) {
-    if ((c0 & c1) != 0 || pass == kMaxClipPasses) return;
-    const bool first = c0 != 0;
-    const int code = first ? c0 : c1;
-    double x, y;
-    if (code & 1) {
-      x = x0 + (B - y0) * (x1 - x0) / (y1 - y0), y = B;
-    } else if (code & 2) {
-      x = x0 + (T - y0) * (x1 - x0) / (y1 - y0), y = T;
-    } else if (code & 4) {
-      y = y0 + (R - x0) * (y1 - y0) / (x1 - x0), x = R;
-    } else {
-      y = y0 + (L - x0) * (y1 - y0) / (x1 - x0), x = L;
-    }
-    if (first) {
-      x0 = x, y0 = y, c0 = Outcode(x0, y0, L, R, T, B);
-    } else {
-      x1 = x, y1 = y, c1 = Outcode(x1, y1, L, R, T, B);
-    }
-  }
+  if (!ClipLine(x0, y0, x1, y1, L, R, T, B)) return;
   // Both ends now lie within the clip bounds, so every conversion below is in range.
   const Pixel pen = Iterator::MakePixel(m_pen.r, m_pen.g, m_pen.b);
   const bool steep = std::fabs(y1 - y0) > std::fabs(x1 - x0);
@@ -279,8 +263,8 @@ void TDIBSurface<Iterator>::FloatLineInPixels(const SPixelSpace& s, double x0, d
   const double dx = x1 - x0, dy = y1 - y0;
   const double g = dx == 0.0 ? 0.0 : dy / dx;
   const int64_t minorFar = steep ? s.r : s.b;
-  auto plot = [&](int64_t major, int64_t minor, double coverage) {
-    const int weight = static_cast<int>(255 * coverage);
+  // Weights are bytes: (int)(255 × coverage).
+  auto plot = [&](int64_t major, int64_t minor, int weight) {
     if (steep)
       Blend(minor, major, pen, weight);
     else
@@ -288,8 +272,8 @@ void TDIBSurface<Iterator>::FloatLineInPixels(const SPixelSpace& s, double x0, d
   };
   auto end = [&](int64_t major, double minor, double gap) {
     const int64_t m = static_cast<int64_t>(minor);
-    plot(major, m, (1 - Frac(minor)) * gap);
-    if (m + 1 <= minorFar) plot(major, m + 1, Frac(minor) * gap);
+    plot(major, m, static_cast<int>(255 * ((1 - Frac(minor)) * gap)));
+    if (m + 1 <= minorFar) plot(major, m + 1, static_cast<int>(255 * (Frac(minor) * gap)));
   };
   const int64_t xs = static_cast<int64_t>(x0 + 0.5);
   const double ys = y0 + (xs - x0) * g;
@@ -298,43 +282,28 @@ void TDIBSurface<Iterator>::FloatLineInPixels(const SPixelSpace& s, double x0, d
   const double ye = y1 + (xe - x1) * g;
   end(xe, ye, Frac(x1 + 0.5));
 
+  // A middle pixel split between the two minor rows by the fraction of y.
+  auto split = [&](int64_t major, double minor) {
+    const int64_t m = static_cast<int64_t>(minor);
+    const int upper = static_cast<int>(255 * Frac(minor));
+    plot(major, m + 1, upper);
+    plot(major, m, 255 - upper);
+  };
   if (std::fabs(dy) < kStraightTolerance) {
-    const double y = ys;
-    const int64_t m = static_cast<int64_t>(y + 0.5);
-    if (std::fabs(y - m) < kStraightTolerance) {
-      for (int64_t x = xs + 1; x < xe; ++x) {
-        if (steep)
-          Put(m, x, pen);
-        else
-          Put(x, m, pen);
-      }
-      return;
-    }
-    const int upper = static_cast<int>(255 * Frac(y));
+    // Straight: whole-number runs take the pen as it is, others one constant split.
+    const int64_t m = static_cast<int64_t>(ys + 0.5);
     for (int64_t x = xs + 1; x < xe; ++x) {
-      const int64_t iy = static_cast<int64_t>(y);
-      if (steep) {
-        Blend(iy + 1, x, pen, upper);
-        Blend(iy, x, pen, 255 - upper);
-      } else {
-        Blend(x, iy + 1, pen, upper);
-        Blend(x, iy, pen, 255 - upper);
-      }
+      if (std::fabs(ys - m) >= kStraightTolerance)
+        split(x, ys);
+      else if (steep)
+        Put(m, x, pen);
+      else
+        Put(x, m, pen);
     }
     return;
   }
   double y = ys + g;
-  for (int64_t x = xs + 1; x < xe; ++x, y += g) {
-    const int64_t iy = static_cast<int64_t>(y);
-    const int upper = static_cast<int>(255 * Frac(y));
-    if (steep) {
-      Blend(iy + 1, x, pen, upper);
-      Blend(iy, x, pen, 255 - upper);
-    } else {
-      Blend(x, iy + 1, pen, upper);
-      Blend(x, iy, pen, 255 - upper);
-    }
-  }
+  for (int64_t x = xs + 1; x < xe; ++x, y += g) split(x, y);
 }
 
 template class TDIBSurface<CDIB8MonoIterator>;

@@ -34,6 +34,14 @@ struct CGraphicResourcesManager::STables {
   void StoreImage(const Core::CCharString& key, ISharedImage* share, bool hasAlpha) {
     if (!images.emplace(key, SImageEntry{share, hasAlpha}).second) delete share;
   }
+  // A cached entry: true with *share a new share (null for a remembered failure).
+  bool FindImage(const Core::CCharString& key, ISharedImage** share, bool* hasAlpha) {
+    auto found = images.find(key);
+    if (found == images.end()) return false;
+    *share = found->second.image != nullptr ? found->second.image->Share() : nullptr;
+    if (*share != nullptr && hasAlpha != nullptr) *hasAlpha = found->second.hasAlpha;
+    return true;
+  }
   void StoreBitmap(const Core::CCharString& key, ISharedBitmap* share) {
     if (!bitmaps.emplace(key, share).second) delete share;
   }
@@ -46,12 +54,8 @@ CGraphicResourcesManager::~CGraphicResourcesManager() { Purge(true); }
 ISharedImage* CGraphicResourcesManager::GetImage(const Core::CCharString& path, bool* hasAlpha) {
   if (hasAlpha != nullptr) *hasAlpha = false;
   if (path.GetLength() == 0) return nullptr;
-  auto found = m_tables->images.find(path);
-  if (found != m_tables->images.end()) {
-    if (found->second.image == nullptr) return nullptr;
-    if (hasAlpha != nullptr) *hasAlpha = found->second.hasAlpha;
-    return found->second.image->Share();
-  }
+  ISharedImage* cachedShare = nullptr;
+  if (m_tables->FindImage(path, &cachedShare, hasAlpha)) return cachedShare;
   bool flag = false;
   CNativeImage* native = LoadImageFile(path.GetString(), &flag, m_log);
   ISharedImage* result = nullptr;
@@ -73,12 +77,8 @@ ISharedImage* CGraphicResourcesManager::GetImage(const Core::CCharString& path, 
   Core::CCharString key(path);
   key += kMaskSeparator;
   key += maskPath;
-  auto found = m_tables->images.find(key);
-  if (found != m_tables->images.end()) {
-    if (found->second.image == nullptr) return nullptr;
-    if (hasAlpha != nullptr) *hasAlpha = found->second.hasAlpha;
-    return found->second.image->Share();
-  }
+  ISharedImage* cachedShare = nullptr;
+  if (m_tables->FindImage(key, &cachedShare, hasAlpha)) return cachedShare;
   bool flag = false;
   ISharedImage* result = GetImage(path, &flag);
   bool maskMissing = false;

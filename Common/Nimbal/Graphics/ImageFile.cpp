@@ -20,13 +20,6 @@ const png_alloc_size_t kMaxPngChunkBytes = png_alloc_size_t(8) << 20;
 // Working memory libjpeg may take besides the picture.
 const long kMaxJpegWorkBytes = 64L << 20;
 
-void EndBitmap(CNativeContext* context) {
-  if (context == nullptr) return;
-  void* data = context->GetData();
-  context->Release();
-  FreeBitmapData(data);
-}
-
 // libpng reports errors here; the jump lands in DecodePng's setjmp.
 void PngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 void PngWarning(png_structp, png_const_charp) {}
@@ -60,7 +53,7 @@ CNativeContext* DecodePng(FILE* file, bool* hasAlpha) {
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_read_struct(&png, &info, nullptr);
     std::free(rows);
-    EndBitmap(context);
+    ReleaseBitmapContextAndData(context);
     return nullptr;
   }
   png_set_user_limits(png, kMaxBitmapExtent, kMaxBitmapExtent);
@@ -123,7 +116,7 @@ CNativeContext* DecodeJpeg(FILE* file) {
   CNativeContext* volatile context = nullptr;
   if (setjmp(error.jump)) {
     jpeg_destroy_decompress(&info);
-    EndBitmap(context);
+    ReleaseBitmapContextAndData(context);
     return nullptr;
   }
   jpeg_create_decompress(&info);

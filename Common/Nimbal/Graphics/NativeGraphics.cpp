@@ -99,6 +99,13 @@ CNativeContext* CreateFlippedBitmapContext(const Core::C2DPoint& size, int depth
 
 void FreeBitmapData(void* data) { delete[] static_cast<unsigned char*>(data); }
 
+void ReleaseBitmapContextAndData(CNativeContext* context) {
+  if (context == nullptr) return;
+  void* data = context->GetData();
+  context->Release();
+  FreeBitmapData(data);
+}
+
 CNativeContext* AsBitmapContext(CNativeContext* context) {
   return context != nullptr && context->IsBitmapContext() ? context : nullptr;
 }

@@ -59,6 +59,8 @@ CNativeContext* CreateBitmapContext(const Core::C2DPoint& size, int depth);
 // translated by (0, height) and scaled by (1, −1).
 CNativeContext* CreateFlippedBitmapContext(const Core::C2DPoint& size, int depth);
 void FreeBitmapData(void* data);
+// Ends a bitmap context made here that nobody shares: releases the context and frees its pixels.
+void ReleaseBitmapContextAndData(CNativeContext* context);
 
 CNativeContext* AsBitmapContext(CNativeContext* context);
 void* GetBitmapContextData(const CNativeContext* context);

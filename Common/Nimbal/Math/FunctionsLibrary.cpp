@@ -70,6 +70,11 @@ float Normalize(float x, float minimum, float maximum) {
 
 float Denormalize(float x, float minimum, float maximum) { return (maximum - minimum) * x + minimum; }
 
+float HoldInRange(float x, float minimum, float maximum, float fallback) {
+  if (!std::isfinite(x)) return fallback;
+  return x < minimum ? minimum : (x > maximum ? maximum : x);
+}
+
 float X(float x, float) { return x; }
 float Y(float, float y) { return y; }
 float Sum(float x, float y) { return x + y; }

@@ -61,6 +61,9 @@ float Abs(float x);     // clears the sign bit
 float Normalize(float x, float minimum, float maximum);
 // (maximum - minimum) * x + minimum, no clamping.
 float Denormalize(float x, float minimum, float maximum);
+// A parameter value from outside held within [minimum, maximum]; a value that is
+// not finite (NaN, either infinity) gives the fallback, the parameter's default.
+float HoldInRange(float x, float minimum, float maximum, float fallback);
 
 // ---- Functions of two variables ----
 float X(float x, float y);

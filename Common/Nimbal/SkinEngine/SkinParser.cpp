@@ -1,5 +1,7 @@
 #include "Nimbal/SkinEngine/SkinParser.h"
 
+#include <climits>
+#include <cmath>
 #include <cstring>
 
 #include <xercesc/framework/LocalFileInputSource.hpp>
@@ -18,6 +20,7 @@
 #include <xercesc/util/XMLUni.hpp>
 
 #include "Nimbal/Serialization/DataStream.h"
+#include "Nimbal/SkinEngine/Formula/FormulaCompiler.h"
 #include "Nimbal/SkinEngine/XMLNamedAttributes.h"
 #include "Nimbal/SkinEngine/XMLPlatform.h"
 #include "Nimbal/System/FilePath.h"
@@ -36,7 +39,23 @@ using System::CFilePath;
 const char kInclude[] = "INCLUDE";
 const char kDefine[] = "DEFINE";
 const char kUndefine[] = "UNDEFINE";
+const char kIncludeOnce[] = "INCLUDE_ONCE";
+const char kTemplate[] = "TEMPLATE";
+const char kTemplateInnerContent[] = "TEMPLATE_INNER_CONTENT";
+const char kVariable[] = "VARIABLE";
+const char kLocalVariable[] = "LOCAL_VARIABLE";
+const char kRepeat[] = "REPEAT";
+const char kScript[] = "SCRIPT";
 const char kFile[] = "file";
+const char kId[] = "id";
+const char kTrue[] = "true";
+const char kOverride[] = "override";
+const char kFormula[] = "formula";
+const char kValue[] = "value";
+const char kSrc[] = "src";
+const char kIndexName[] = "index_name";
+const char kRepeatTemplate[] = "RepeatTemplate";
+const char kRecordedContent[] = "RecordedContent";
 
 // Entity references a skin may expand in all; enough for hand-written entities,
 // far too few for a nested-entity bomb.
@@ -47,6 +66,22 @@ CCharString Join(const char* a, const char* b, const char* c = nullptr) {
   text += b;
   if (c) text += c;
   return text;
+}
+
+// Truncation toward zero that saturates at the int limits; NaN gives 0.
+int SaturatingInt(double value) {
+  if (std::isnan(value)) return 0;
+  if (value >= 2147483647.0) return INT_MAX;
+  if (value <= -2147483648.0) return INT_MIN;
+  return static_cast<int>(value);
+}
+
+// A constant formula's value, or false when the text does not compile.
+bool EvaluateConstant(const char* text, float* value) {
+  std::unique_ptr<Math::IConstant> constant(ParseConstant(text));
+  if (!constant) return false;
+  *value = constant->Evaluate();
+  return true;
 }
 
 char* JoinParts(const CSkinParser::CNameParts& parts, int first, int end) {
@@ -118,14 +153,22 @@ bool CSkinParser::CPublicState::DeSerialize(const Serialization::IReadDataStream
 
 // Life and set-up.
 
-CSkinParser::CSkinParser(IMessageLog* log) : m_log(log), m_definitions(log), m_publicState(*this) {
+CSkinParser::CSkinParser(IMessageLog* log)
+    : m_log(log),
+      m_definitions(log),
+      m_templateParser(kTemplate, kTemplateInnerContent, log),
+      m_repeatParser(kRepeat, "", log),
+      m_publicState(*this) {
   m_fileExists.reserve(100);
   m_startHandlers.reserve(100);
   m_endHandlers.reserve(100);
   RegisterReservedElements();
 }
 
-CSkinParser::~CSkinParser() { ClearFileExistsCache(); }
+CSkinParser::~CSkinParser() {
+  ClearFileExistsCache();
+  for (CRoute& route : m_routes) delete route.instance;
+}
 
 void CSkinParser::Reset() {
   m_startHandlers.clear();
@@ -137,10 +180,18 @@ void CSkinParser::RegisterReservedElements() {
   typedef Core::TArgReturnCommand<CSkinParser, bool, const IConstNamedAttributes&> CStart;
   typedef Core::TReturnCommand<CSkinParser, bool> CEnd;
   SetStartElementHandler(kInclude, new CStart(this, &CSkinParser::OnIncludeStart));
+  SetStartElementHandler(kIncludeOnce, new CStart(this, &CSkinParser::OnIncludeOnceStart));
   SetStartElementHandler(kDefine, new CStart(this, &CSkinParser::OnDefineStart));
   SetEndElementHandler(kDefine, new CEnd(this, &CSkinParser::OnDefineEnd));
   SetStartElementHandler(kUndefine, new CStart(this, &CSkinParser::OnUndefineStart));
   SetEndElementHandler(kUndefine, new CEnd(this, &CSkinParser::OnUndefineEnd));
+  SetStartElementHandler(kTemplate, new CStart(this, &CSkinParser::OnTemplateStart));
+  SetEndElementHandler(kTemplate, new CEnd(this, &CSkinParser::OnTemplateEnd));
+  SetStartElementHandler(kVariable, new CStart(this, &CSkinParser::OnVariableStart));
+  SetStartElementHandler(kLocalVariable, new CStart(this, &CSkinParser::OnLocalVariableStart));
+  SetStartElementHandler(kRepeat, new CStart(this, &CSkinParser::OnRepeatStart));
+  SetEndElementHandler(kRepeat, new CEnd(this, &CSkinParser::OnRepeatEnd));
+  SetStartElementHandler(kScript, new CStart(this, &CSkinParser::OnScriptStart));
 }
 
 void CSkinParser::SetRootElementName(const char* name) { m_rootElementName = name; }
@@ -188,10 +239,23 @@ bool CSkinParser::ParseFile(const char* path) {
   return result;
 }
 
+void CSkinParser::ResetRepeatState() {
+  m_repeatCount = 0;
+  m_repeatStart = 0;
+  m_indexList.Empty();
+  m_indexName.Empty();
+  m_recordingRepeat = false;
+}
+
 void CSkinParser::BeginParse() {
   m_parsing = true;
+  m_repeatParser.Reset();
+  ResetRepeatState();
+  m_includedOnce.clear();
   m_rootSeen = false;
-  m_inDefine = m_inUndefine = false;
+  m_inDefine = m_inUndefine = m_inTemplate = false;
+  m_templateNesting = m_replaying = m_replayedElements = 0;
+  m_budgetReported = m_recursionReported = false;
   m_depth = 0;
   m_parseResult = true;
   m_nestingReported = false;
@@ -199,11 +263,19 @@ void CSkinParser::BeginParse() {
 
 void CSkinParser::EndParse() {
   m_definitions.Clear();
+  // Open playbacks refer into the templates: they go first.
+  for (CRoute& route : m_routes) delete route.instance;
+  m_routes.clear();
+  m_templateParser.Reset();
+  m_repeatParser.Reset();
+  ResetRepeatState();
   m_variables.Clear();
-  m_inDefine = m_inUndefine = false;
+  m_includedOnce.clear();
+  m_inDefine = m_inUndefine = m_inTemplate = false;
   m_rootFolder.Empty();
   m_depth = 0;
-  m_routes.clear();
+  m_contentRecorder.reset();
+  m_recorderAttributes = nullptr;
   m_localVariables.clear();
   m_includeChain.clear();
   m_locator = nullptr;
@@ -322,6 +394,16 @@ bool CSkinParser::DispatchStart(const char* name, const IConstNamedAttributes& a
     m_routes.push_back(CRoute{kRouteRefused, CCharString(name), CCharString()});
     return false;
   }
+  if (m_replaying > 0 && !CountReplayedElement(name)) {
+    m_routes.push_back(CRoute{kRouteRefused, CCharString(name), CCharString()});
+    return false;
+  }
+
+  if (m_recordingRepeat) {
+    m_routes.push_back(CRoute{kRouteRepeatRecord, CCharString(name), CCharString()});
+    m_repeatParser.RecordStartElement(name, attributes);
+    return true;
+  }
 
   if (m_inDefine) {
     ++m_depth;
@@ -333,8 +415,14 @@ bool CSkinParser::DispatchStart(const char* name, const IConstNamedAttributes& a
     }
     CNamedAttributes expanded;
     expanded.CopyFrom(attributes);
-    CNamedAttributes::ExpandAttributesVariables(m_variables, expanded, '$');
+    ExpandVariables(name, expanded);
     m_definitions.Define(name, expanded);
+    return true;
+  }
+
+  if (m_inTemplate) {
+    m_routes.push_back(CRoute{kRouteTemplateRecord, CCharString(name), CCharString()});
+    m_templateParser.RecordStartElement(name, attributes);
     return true;
   }
 
@@ -380,13 +468,44 @@ bool CSkinParser::DispatchStart(const char* name, const IConstNamedAttributes& a
 
   CNamedAttributes expanded;
   expanded.CopyFrom(attributes);
-  CNamedAttributes::ExpandAttributesVariables(m_variables, expanded, '$');
+  ExpandVariables(name, expanded);
+
+  if (CTemplateRootNode* found = m_templateParser.GetTemplates().FindRoot(name)) {
+    if (m_templateNesting >= kMaxTemplateNesting) {
+      // Once per parse: a template that uses itself twice meets the limit very often.
+      if (!m_recursionReported) {
+        m_recursionReported = true;
+        Log(IMessageLog::kError,
+            Join("Recursion detected: '", name, " has been recursively instantiated more than 256 times.").GetString());
+      }
+      m_routes.push_back(CRoute{kRouteTemplateInstance, CCharString(name), CCharString()});
+      return false;
+    }
+    ++m_depth;
+    ++m_templateNesting;
+    ++m_replaying;
+    IParsedTemplateInstance* instance = found->Instantiate(expanded, *this);
+    --m_replaying;
+    --m_templateNesting;
+    --m_depth;
+    PopLocalVariables();
+    CRoute route{kRouteTemplateInstance, CCharString(name), CCharString()};
+    route.instance = instance;
+    m_routes.push_back(std::move(route));
+    return true;
+  }
+
+  if (m_contentRecorder) {
+    m_routes.push_back(CRoute{kRouteContentRecord, CCharString(name), CCharString()});
+    m_contentRecorder->RecordStartElement(name, expanded);
+    return true;
+  }
 
   ++m_depth;
   m_routes.push_back(CRoute{kRouteRegistered, CCharString(name), CCharString()});
   auto handler = m_startHandlers.find(CCharString(name));
-  if (handler != m_startHandlers.end() && handler->second) return handler->second->Execute(expanded);
-  if (handler == m_startHandlers.end()) Log(IMessageLog::kInformation, Join("Skipping '", name, "': unknown tag").GetString());
+  if (handler != m_startHandlers.end()) return handler->second->Execute(expanded);
+  Log(IMessageLog::kInformation, Join("Skipping '", name, "': unknown tag").GetString());
   return true;
 }
 
@@ -394,15 +513,36 @@ bool CSkinParser::DispatchEnd(const char* name) {
   if (m_routes.empty()) {
     // An end without its start (a replay into a fresh parser): only the handler.
     auto handler = m_endHandlers.find(CCharString(name));
-    return handler == m_endHandlers.end() || !handler->second || handler->second->Execute();
+    return handler == m_endHandlers.end() || handler->second->Execute();
   }
   CRoute route = std::move(m_routes.back());
   m_routes.pop_back();
   switch (route.route) {
     case kRouteRefused:
       return true;
+    case kRouteRepeatRecord:
+      m_repeatParser.RecordEndElement(route.name.GetString());
+      return true;
+    case kRouteTemplateRecord:
+      m_templateParser.RecordEndElement(route.name.GetString());
+      return true;
+    case kRouteContentRecord:
+      if (m_contentRecorder) m_contentRecorder->RecordEndElement(route.name.GetString());
+      return true;
     case kRouteDefinition:
       OnEndElement(route.baseType.GetString());
+      return true;
+    case kRouteTemplateInstance:
+      if (route.instance) {
+        // The rest of the template after its inner content; a resumed playback
+        // counts as nesting like the first part.
+        std::unique_ptr<IParsedTemplateInstance> instance(route.instance);
+        ++m_templateNesting;
+        ++m_replaying;
+        instance->Resume();
+        --m_replaying;
+        --m_templateNesting;
+      }
       return true;
     case kRouteDefineChild:
     case kRouteUndefineChild:
@@ -414,10 +554,35 @@ bool CSkinParser::DispatchEnd(const char* name) {
   }
   bool result = true;
   auto handler = m_endHandlers.find(route.name);
-  if (handler != m_endHandlers.end() && handler->second) result = handler->second->Execute();
+  if (handler != m_endHandlers.end()) result = handler->second->Execute();
   --m_depth;
   PopLocalVariables();
   return result;
+}
+
+bool CSkinParser::CountReplayedElement(const char* name) {
+  if (++m_replayedElements <= kMaxReplayedElements) return true;
+  m_replayedElements = kMaxReplayedElements + 1;
+  if (!m_budgetReported) {
+    m_budgetReported = true;
+    CCharString text;
+    text.Format("%s: more than %d elements replayed from templates and REPEAT; the rest is ignored", name,
+                static_cast<int>(kMaxReplayedElements));
+    Log(IMessageLog::kError, text.GetString());
+  }
+  return false;
+}
+
+void CSkinParser::ExpandVariables(const char* name, Containers::INamedAttributes& attributes) {
+  bool tooLong = false;
+  CNamedAttributes::ExpandAttributesVariables(m_variables, attributes, '$', kMaxExpandedLength, &tooLong);
+  if (tooLong) {
+    CCharString text;
+    text.Format("%s: an attribute would be longer than %d bytes with its variables expanded; it is left as written",
+                name, static_cast<int>(kMaxExpandedLength));
+    Log(IMessageLog::kError, text.GetString());
+    m_parseResult = false;
+  }
 }
 
 bool CSkinParser::CheckDefinitionChain(const char* name) {
@@ -474,6 +639,213 @@ bool CSkinParser::OnUndefineStart(const IConstNamedAttributes&) {
 bool CSkinParser::OnUndefineEnd() {
   m_inUndefine = false;
   return true;
+}
+
+bool CSkinParser::OnIncludeOnceStart(const IConstNamedAttributes& attributes) {
+  const char* value = attributes.GetAttribute(kFile);
+  char* path = ResolvePath(value ? value : "");
+  if (path == nullptr) return false;
+  std::unique_ptr<char[]> owned(path);
+  if (!m_includedOnce.insert(CCharString(path)).second) return true;
+  return IncludeFile(path);
+}
+
+bool CSkinParser::OnTemplateStart(const IConstNamedAttributes& attributes) {
+  m_inTemplate = true;
+  return m_templateParser.BeginDefinition(attributes);
+}
+
+bool CSkinParser::OnTemplateEnd() {
+  m_templateParser.EndDefinition();
+  m_inTemplate = false;
+  return true;
+}
+
+bool CSkinParser::SetVariableFromElement(const IConstNamedAttributes& attributes) {
+  const char* id = attributes.GetAttribute(kId);
+  if (id == nullptr || *id == '\0') {
+    Log(IMessageLog::kError, "mandatory id for VARIABLE attribute empty or missing");
+    return false;
+  }
+  if (m_variables.GetAttribute(id) && !CNamedAttributes::IsAttributeEqual(attributes, kOverride, kTrue)) {
+    Log(IMessageLog::kWarning, Join(id, " variable already in use. New definition will overwrite previous one.").GetString());
+  }
+  CCharString value;
+  if (const char* formula = attributes.GetAttribute(kFormula)) {
+    float x = 0.0f;
+    if (!EvaluateConstant(formula, &x)) {
+      CCharString text(id);
+      text += ":'";
+      text += formula;
+      text += "' is an invalid formula.";
+      Log(IMessageLog::kError, text.GetString());
+      return false;
+    }
+    const double wide = x;
+    if (wide >= -2147483648.0 && wide <= 2147483647.0 && static_cast<double>(static_cast<int>(wide)) == wide) {
+      Core::IntegerToString(static_cast<int>(wide), value);
+    } else {
+      // Format keeps to the "C" locale whatever the process uses.
+      value.Format("%.11g", wide);
+    }
+  } else {
+    // Neither formula nor value: the empty text.
+    value = attributes.GetAttribute(kValue);
+  }
+  if (value.GetLength() > kMaxExpandedLength) {
+    CCharString text;
+    text.Format("%s: a variable may hold at most %d bytes; the variable is unchanged", id,
+                static_cast<int>(kMaxExpandedLength));
+    Log(IMessageLog::kError, text.GetString());
+    return false;
+  }
+  m_variables.SetAttribute(id, value.GetString());
+  return true;
+}
+
+bool CSkinParser::OnVariableStart(const IConstNamedAttributes& attributes) { return SetVariableFromElement(attributes); }
+
+bool CSkinParser::OnLocalVariableStart(const IConstNamedAttributes& attributes) {
+  const char* id = attributes.GetAttribute(kId);
+  const bool existed = id != nullptr && m_variables.GetAttribute(id) != nullptr;
+  const bool result = SetVariableFromElement(attributes);
+  // The depth already counts this element: the scope is the enclosing one.
+  if (!existed && id != nullptr && *id != '\0' && m_variables.GetAttribute(id) != nullptr) {
+    m_localVariables.emplace_back(m_depth - 1, CCharString(id));
+  }
+  return result;
+}
+
+bool CSkinParser::ReadIntegerAttribute(const IConstNamedAttributes& attributes, const char* name, int* value) {
+  const char* found = attributes.GetAttribute(name);
+  const char* text = found ? found : "";
+  long number = 0;
+  if (Core::ParseLong(text, &number) == Core::StringLength(text)) {
+    *value = static_cast<int>(number);
+    return true;
+  }
+  float x = 0.0f;
+  if (EvaluateConstant(text, &x)) {
+    *value = SaturatingInt(x);
+    return true;
+  }
+  CCharString message;
+  message.Format("Line %d:'", m_locator ? static_cast<int>(static_cast<unsigned>(m_locator->getLineNumber())) : 0);
+  message += text;
+  message += "' is an invalid formula.";
+  Log(IMessageLog::kError, message.GetString());
+  *value = 0;
+  return false;
+}
+
+bool CSkinParser::OnRepeatStart(const IConstNamedAttributes& attributes) {
+  bool result = ReadIntegerAttribute(attributes, "count", &m_repeatCount);
+  result = ReadIntegerAttribute(attributes, "start", &m_repeatStart) && result;
+  const char* indexList = attributes.GetAttribute("index_list");
+  m_indexList = indexList;
+  if (indexList && attributes.GetAttribute("count")) {
+    Log(IMessageLog::kWarning, "REPEAT: index_list attribute overrides count attribute");
+  }
+  m_recordingRepeat = true;
+  CNamedAttributes definition;
+  definition.SetAttribute(kId, kRepeatTemplate);
+  m_repeatParser.BeginDefinition(definition);
+  const char* indexName = attributes.GetAttribute(kIndexName);
+  m_indexName = indexName ? indexName : "index";
+  return result;
+}
+
+bool CSkinParser::OnRepeatEnd() {
+  m_repeatParser.EndDefinition();
+  m_recordingRepeat = false;
+  std::unique_ptr<IParsedTemplate> body(m_repeatParser.GetTemplatesMap().Detach(kRepeatTemplate));
+  // Copies: REPEATs nested in the body run while it is replayed and reuse the state.
+  int count = m_repeatCount;
+  const int start = m_repeatStart;
+  const CCharString indexList(m_indexList);
+  const CCharString indexName(m_indexName);
+  m_repeatParser.Reset();
+  ResetRepeatState();
+  if (!body) return true;
+
+  std::vector<CCharString> indices;
+  if (indexList.GetLength() > 0) {
+    int from = 0;
+    for (;;) {
+      const int separator = indexList.FindChar(';', from);
+      CCharString field;
+      field.Append(indexList.GetString() + from, (separator < 0 ? indexList.GetLength() : separator) - from);
+      indices.push_back(field);
+      if (separator < 0) break;
+      from = separator + 1;
+    }
+    count = static_cast<int>(indices.size());
+  }
+  bool result = true;
+  if (count > kMaxRepeatCount) {
+    CCharString text;
+    text.Format("REPEAT: %d copies asked, at most %d are made", count, static_cast<int>(kMaxRepeatCount));
+    Log(IMessageLog::kError, text.GetString());
+    count = kMaxRepeatCount;
+    result = false;
+  }
+  if (m_templateNesting >= kMaxTemplateNesting) {
+    Log(IMessageLog::kError, "REPEAT: nested too deeply in templates and REPEAT bodies; its body is ignored");
+    return false;
+  }
+  for (int i = 0; i < count && !m_budgetReported; ++i) {
+    CNamedAttributes parameters;
+    if (indices.empty()) {
+      CCharString index;
+      index.Format("%lld", static_cast<long long>(start) + i);
+      parameters.SetAttribute(indexName.GetString(), index.GetString());
+    } else {
+      parameters.SetAttribute(indexName.GetString(), indices[i].GetString());
+    }
+    ++m_depth;
+    ++m_templateNesting;
+    ++m_replaying;
+    std::unique_ptr<IParsedTemplateInstance> paused(body->Instantiate(parameters, *this));
+    if (paused) paused->Resume();
+    --m_replaying;
+    --m_templateNesting;
+    --m_depth;
+    PopLocalVariables();
+  }
+  return result;
+}
+
+bool CSkinParser::OnScriptStart(const IConstNamedAttributes& attributes) {
+  if (attributes.GetAttribute(kSrc) == nullptr) {
+    Log(IMessageLog::kError, "SCRIPT: missing mandatory src attribute.");
+    return false;
+  }
+  Log(IMessageLog::kWarning, "SCRIPT: current engine does not supports scripts.");
+  return true;
+}
+
+// Content recording.
+
+void CSkinParser::StartContentRecording(CNamedAttributes* attributes) {
+  if (m_contentRecorder) return;
+  m_contentRecorder.reset(new CTemplateParser("", "", nullptr));
+  CNamedAttributes definition;
+  definition.SetAttribute(kId, kRecordedContent);
+  m_contentRecorder->BeginDefinition(definition);
+  m_recorderAttributes = attributes;
+}
+
+IParsedTemplate* CSkinParser::EndContentRecording(CNamedAttributes** attributes) {
+  if (!m_contentRecorder) {
+    if (attributes) *attributes = nullptr;
+    return nullptr;
+  }
+  m_contentRecorder->EndDefinition();
+  IParsedTemplate* recorded = m_contentRecorder->GetTemplatesMap().Detach(kRecordedContent);
+  m_contentRecorder.reset();
+  if (attributes) *attributes = m_recorderAttributes;
+  m_recorderAttributes = nullptr;
+  return recorded;
 }
 
 // File attributes.

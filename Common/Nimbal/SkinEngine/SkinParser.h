@@ -13,8 +13,16 @@
 // cycle and nest at most kMaxIncludeDepth files deep, at most kMaxOpenElements
 // elements are open at once (replayed ones included) and chains of element
 // definitions are at most kMaxDefinitionChain long and never cyclic.
+//
+// Recorded content is bounded too: templates nest at most kMaxTemplateNesting
+// deep counted over all templates (and REPEAT bodies), a REPEAT makes at most
+// kMaxRepeatCount copies, a parse replays at most kMaxReplayedElements elements
+// from templates and REPEAT bodies, and a variable or an expanded attribute
+// value is at most kMaxExpandedLength bytes long. Each refusal is an error
+// message; the parse goes on.
 
 #include <memory>
+#include <set>
 #include <unordered_map>
 #include <vector>
 
@@ -29,6 +37,7 @@
 #include "Nimbal/Serialization/Serializable.h"
 #include "Nimbal/SkinEngine/DefineParser.h"
 #include "Nimbal/SkinEngine/ParserElementHandler.h"
+#include "Nimbal/SkinEngine/TemplateParser.h"
 
 XERCES_CPP_NAMESPACE_BEGIN
 class Locator;
@@ -49,6 +58,10 @@ public:
     kMaxIncludeDepth = 64,
     kMaxOpenElements = 512,
     kMaxDefinitionChain = 64,
+    kMaxTemplateNesting = 256,
+    kMaxRepeatCount = 10000,
+    kMaxReplayedElements = 100000,
+    kMaxExpandedLength = CTemplateNode::kMaxExpandedLength,
   };
 
   // The root folder and the current file as stored data ("rootFilePath",
@@ -100,6 +113,15 @@ public:
   const char* GetCurrentFile() const { return m_currentFile.GetString(); }
   CPublicState& GetPublicState() { return m_publicState; }
 
+  // Content recording for collections: from now until the end of the current
+  // element, nested elements are recorded (after definitions, variables and
+  // templates were applied) instead of dispatched. The attribute set is kept
+  // for the caller, not owned. Nothing happens while a recording runs.
+  void StartContentRecording(Containers::CNamedAttributes* attributes);
+  // The recorded content and the kept attribute set, both now owned by the
+  // caller; null (and a null set) when nothing was recorded.
+  IParsedTemplate* EndContentRecording(Containers::CNamedAttributes** attributes);
+
   // File attributes. Every result is a new[] text for the caller, or null. A
   // value is resolved against the root folder, even when it starts with "/";
   // a value leading outside the allowed folders gives null and an error.
@@ -141,12 +163,18 @@ private:
     kRouteUndefineChild,
     kRouteDefinition,
     kRouteRegistered,
+    kRouteRepeatRecord,
+    kRouteTemplateRecord,
+    kRouteTemplateInstance,
+    kRouteContentRecord,
   };
   struct CRoute {
     ERoute route;
     Core::CCharString name;
     // The base type a defined element was dispatched as.
     Core::CCharString baseType;
+    // The paused playback of a template element (owned), or null.
+    IParsedTemplateInstance* instance = nullptr;
   };
 
   typedef std::unordered_map<Core::CCharString, std::unique_ptr<IStartHandler>, CoreUtilities::CCharStringHash,
@@ -161,6 +189,16 @@ private:
   // Logs and gives false when the name's definitions loop or chain too long.
   bool CheckDefinitionChain(const char* name);
   void PopLocalVariables();
+  // Expands variable references in every value; an overlong result is logged
+  // and left as written.
+  void ExpandVariables(const char* name, Containers::INamedAttributes& attributes);
+  // Logs once per parse and gives false when the replay budget is spent.
+  bool CountReplayedElement(const char* name);
+  void ResetRepeatState();
+  // Formula or integer text of a REPEAT attribute; false (and an error) when
+  // it is neither.
+  bool ReadIntegerAttribute(const Containers::IConstNamedAttributes& attributes, const char* name, int* value);
+  bool SetVariableFromElement(const Containers::IConstNamedAttributes& attributes);
 
   void RegisterReservedElements();
   void BeginParse();
@@ -181,6 +219,14 @@ private:
   bool OnDefineEnd();
   bool OnUndefineStart(const Containers::IConstNamedAttributes& attributes);
   bool OnUndefineEnd();
+  bool OnIncludeOnceStart(const Containers::IConstNamedAttributes& attributes);
+  bool OnTemplateStart(const Containers::IConstNamedAttributes& attributes);
+  bool OnTemplateEnd();
+  bool OnVariableStart(const Containers::IConstNamedAttributes& attributes);
+  bool OnLocalVariableStart(const Containers::IConstNamedAttributes& attributes);
+  bool OnRepeatStart(const Containers::IConstNamedAttributes& attributes);
+  bool OnRepeatEnd();
+  bool OnScriptStart(const Containers::IConstNamedAttributes& attributes);
 
   void Log(int type, const char* text) { m_log->Log(type, text, 0); }
 
@@ -196,6 +242,24 @@ private:
   CDefineParser m_definitions;
   bool m_inDefine = false;
   bool m_inUndefine = false;
+  bool m_inTemplate = false;
+  CTemplateParser m_templateParser;
+  CTemplateParser m_repeatParser;
+  // The REPEAT being recorded.
+  int m_repeatCount = 0;
+  int m_repeatStart = 0;
+  Core::CCharString m_indexList;
+  Core::CCharString m_indexName;
+  bool m_recordingRepeat = false;
+  std::unique_ptr<CTemplateParser> m_contentRecorder;
+  Containers::CNamedAttributes* m_recorderAttributes = nullptr;
+  std::set<Core::CCharString> m_includedOnce;
+  // Template and REPEAT playbacks in progress, and what they replayed so far.
+  int m_templateNesting = 0;
+  int m_replaying = 0;
+  int m_replayedElements = 0;
+  bool m_budgetReported = false;
+  bool m_recursionReported = false;
   const XERCES_CPP_NAMESPACE::Locator* m_locator = nullptr;
   Containers::CNamedAttributes m_variables;
   Core::CCharString m_rootElementName;

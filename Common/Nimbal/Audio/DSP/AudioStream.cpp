@@ -1,6 +1,8 @@
 #include "Nimbal/Audio/DSP/AudioStream.h"
 
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 namespace Nimbal {
@@ -121,6 +123,35 @@ bool IsSilent(const Containers::IVector<IAudioStream>& streams, float threshold)
     for (int k = 0; k < n; ++k) {
       if (std::fabs(s[k * stride]) > threshold) return false;
     }
+  }
+  return true;
+}
+
+bool AreFinite(const Containers::IVector<IAudioStream>& streams) {
+  const Containers::IConstVector<IAudioStream>& list = streams;
+  const int count = list.GetCount();
+  for (int i = 0; i < count; ++i) {
+    const IAudioStream& stream = list.GetAt(i);
+    const float* s = stream.GetSamples();
+    if (s == nullptr) continue;
+    const int stride = stream.GetStride();
+    const int n = stream.GetSamplesCount();
+    // An all-ones exponent (infinity or NaN) carries into the sign bit.
+    uint32_t carry = 0;
+    if (stride == 1) {
+      for (int k = 0; k < n; ++k) {
+        uint32_t bits;
+        std::memcpy(&bits, s + k, sizeof bits);
+        carry |= (bits & 0x7f800000u) + 0x00800000u;
+      }
+    } else {
+      for (int k = 0; k < n; ++k) {
+        uint32_t bits;
+        std::memcpy(&bits, s + static_cast<ptrdiff_t>(k) * stride, sizeof bits);
+        carry |= (bits & 0x7f800000u) + 0x00800000u;
+      }
+    }
+    if (carry & 0x80000000u) return false;
   }
   return true;
 }

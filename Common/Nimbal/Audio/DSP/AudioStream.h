@@ -193,6 +193,11 @@ void ClearStreams(Containers::IVector<IAudioStream>& streams);
 // strictly above the threshold.  [audio]
 bool IsSilent(const Containers::IVector<IAudioStream>& streams, float threshold);
 
+// True when every sample of every stream (each over its own count) is a finite
+// number: no infinity, no NaN. Bit tests only, so that a block costs one cheap
+// pass.  [audio]
+bool AreFinite(const Containers::IVector<IAudioStream>& streams);
+
 }  // namespace DSP
 }  // namespace Audio
 }  // namespace Nimbal

@@ -74,6 +74,10 @@ public:
   // largest 64-bit value instead of wrapping.
   bool ProcessTail(const CProcessContext& context) override;
 
+  // Clears the processing state as Init does (OnReset), keeping parameters and
+  // rate: for an owner that found a non-finite value in the signal.  [audio]
+  void ClearState() { OnReset(); }
+
   IOutputDataSync* GetOutputDataSync() override { return nullptr; }
   void UpdateOutputs() override;
 
@@ -123,7 +127,8 @@ protected:
   virtual void UpdateCurveOutputs() {}
   // First step of Init; clears ok when the filter cannot work at the rate.  [main]
   virtual void OnInit(bool& ok) {}
-  // Init, after the defaults: clears the processing state.  [main]
+  // Init, after the defaults, and ClearState: clears the processing state
+  // without allocating.  [main] [audio]
   virtual void OnReset() {}
   // After ProcessAudio, in Process and ProcessTail.  [audio]
   virtual void ProcessContext(const CProcessContext& context) {}

@@ -19,10 +19,13 @@ using Algorithm::kTwoPi;
 
 namespace {
 
-// Samples per pass of the sections: the chunk's samples and coefficient sets
-// stay in the first-level cache. Even, so that a chunk starts on a sample pair.
-const int kChunk = 64;
-const int kSetsPerChunk = kChunk / 2;
+// Samples per pass of the sections: long enough that the start and end of a
+// wavefront cost little, short enough that the chunk stays in the first-level
+// cache. A moving crossover's chunk is shorter, for its coefficient sets;
+// even, so that a chunk starts on a sample pair.
+const int kChunk = 256;
+const int kMovingChunk = 64;
+const int kSetsPerChunk = kMovingChunk / 2;
 // Stages one wavefront carries; longer cascades run in several passes.
 constexpr int kWavefront = 8;
 
@@ -38,10 +41,21 @@ inline double Low(CLanes x) { return _mm_cvtsd_f64(x.v); }
 inline double High(CLanes x) { return _mm_cvtsd_f64(_mm_unpackhi_pd(x.v, x.v)); }
 // Lane by lane what FlushSection does: below 2^-1021 in magnitude (biased
 // exponent 0 or 1) becomes +0; NaN compares false and stays.
+// (a's high lane, b's low lane).
+inline CLanes Join(CLanes a, CLanes b) { return {_mm_shuffle_pd(a.v, b.v, 1)}; }
+inline CLanes MakeMask(bool low, bool high) {
+  return {_mm_castsi128_pd(_mm_set_epi64x(high ? -1LL : 0LL, low ? -1LL : 0LL))};
+}
+// Lane by lane: mask set, a; else b.
+inline CLanes Select(CLanes mask, CLanes a, CLanes b) {
+  return {_mm_or_pd(_mm_and_pd(mask.v, a.v), _mm_andnot_pd(mask.v, b.v))};
+}
+// Flushing is rare: a predicted branch keeps the test off the recurrence.
 inline CLanes Flush(CLanes y) {
   const __m128d magnitude = _mm_and_pd(y.v, _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffffLL)));
   const __m128d tiny = _mm_cmplt_pd(magnitude, _mm_set1_pd(0x1p-1021));
-  return {_mm_andnot_pd(tiny, y.v)};
+  if (__builtin_expect(_mm_movemask_pd(tiny) != 0, 0)) return {_mm_andnot_pd(tiny, y.v)};
+  return y;
 }
 #else
 struct CLanes {
@@ -53,9 +67,19 @@ inline CLanes MakeLanes(double low, double high) { return {low, high}; }
 inline double Low(CLanes x) { return x.low; }
 inline double High(CLanes x) { return x.high; }
 inline CLanes Flush(CLanes y) { return {Crossovers::FlushSection(y.low), Crossovers::FlushSection(y.high)}; }
+inline CLanes Join(CLanes a, CLanes b) { return {a.high, b.low}; }
+inline CLanes MakeMask(bool low, bool high) { return {low ? 1.0 : 0.0, high ? 1.0 : 0.0}; }
+inline CLanes Select(CLanes mask, CLanes a, CLanes b) {
+  return {mask.low != 0.0 ? a.low : b.low, mask.high != 0.0 ? a.high : b.high};
+}
 #endif
 
-inline double Flush(double y) { return Crossovers::FlushSection(y); }
+// FlushSection as a comparison (below 2^-1021 in magnitude, NaN false), with
+// the rare flush behind a predicted branch.
+inline double Flush(double y) {
+  if (__builtin_expect(std::fabs(y) < 0x1p-1021, 0)) return 0.0;
+  return y;
+}
 
 // One stage of a cascade: a second-order section, or the first-order stage
 // (which ignores b2, a2, x2 and y2).
@@ -113,6 +137,169 @@ void RunStages(const TCoefficients<V>* coefficients, int stride, TState<V>* stat
   for (int t = 0; t < T; ++t) states[t] = state[t];
 }
 
+// The second-order sections 0 … S − 1 of one cascade over v[0 … n − 1] in
+// place, two to a register: sections 2p and 2p + 1 share pair p, section s
+// working on sample it − s in pass it. Each lane takes its input from the
+// lane before it in the pass before. With S odd the high lane of the last
+// pair is spare and never stored.
+template <int S>
+void RunSectionPairs(const TCoefficients<double>* coefficients, TState<double>* states, double* v, int n) {
+  constexpr int P = (S + 1) / 2;
+  if (n <= 0) return;
+  TCoefficients<CLanes> c[P];
+  TState<CLanes> z[P];
+  CLanes carry[P];
+  for (int p = 0; p < P; ++p) {
+    const TCoefficients<double>& a = coefficients[2 * p];
+    const TCoefficients<double> b = 2 * p + 1 < S ? coefficients[2 * p + 1] : TCoefficients<double>{0, 0, 0, 0, 0};
+    const TState<double>& x = states[2 * p];
+    const TState<double> y = 2 * p + 1 < S ? states[2 * p + 1] : TState<double>{0, 0, 0, 0};
+    c[p] = {MakeLanes(a.b0, b.b0), MakeLanes(a.b1, b.b1), MakeLanes(a.b2, b.b2), MakeLanes(a.a1, b.a1),
+            MakeLanes(a.a2, b.a2)};
+    z[p] = {MakeLanes(x.x1, y.x1), MakeLanes(x.x2, y.x2), MakeLanes(x.y1, y.y1), MakeLanes(x.y2, y.y2)};
+    carry[p] = MakeLanes(0.0, 0.0);
+  }
+  for (int it = 0, end = n + S - 1; it < end; ++it) {
+    const bool edge = it < S - 1 || it >= n;
+    const CLanes first = MakeLanes(0.0, it < n ? v[it] : 0.0);
+#pragma GCC unroll 8
+    for (int p = P - 1; p >= 0; --p) {
+      const CLanes in = Join(p == 0 ? first : carry[p - 1], carry[p]);
+      TState<CLanes>& q = z[p];
+      const CLanes y = Flush(c[p].b0 * in + c[p].b1 * q.x1 + c[p].b2 * q.x2 + c[p].a1 * q.y1 + c[p].a2 * q.y2);
+      if (!edge) {
+        q.x2 = q.x1;
+        q.x1 = in;
+        q.y2 = q.y1;
+        q.y1 = y;
+      } else {
+        const int i = it - 2 * p;
+        const CLanes m = MakeMask(i >= 0 && i < n, i - 1 >= 0 && i - 1 < n);
+        q.x2 = Select(m, q.x1, q.x2);
+        q.x1 = Select(m, in, q.x1);
+        q.y2 = Select(m, q.y1, q.y2);
+        q.y1 = Select(m, y, q.y1);
+      }
+      carry[p] = y;
+    }
+    const int i = it - (S - 1);
+    if (i >= 0 && i < n) v[i] = S % 2 == 0 ? High(carry[P - 1]) : Low(carry[P - 1]);
+  }
+  for (int p = 0; p < P; ++p) {
+    states[2 * p] = {Low(z[p].x1), Low(z[p].x2), Low(z[p].y1), Low(z[p].y2)};
+    if (2 * p + 1 < S) states[2 * p + 1] = {High(z[p].x1), High(z[p].x2), High(z[p].y1), High(z[p].y2)};
+  }
+}
+
+// A whole split of an even-order crossover in one wavefront: A and C side by
+// side (stage t on sample it − t), then B two sections to a register (section
+// s on sample it − S − s), fed by A's float output of the pass before. in may
+// be the remainder itself: a sample is read long before it is written.
+template <int S>
+void RunSplit(const TCoefficients<CLanes>* pairCoefficients, TState<CLanes>* pairStates,
+              const TCoefficients<double>* bCoefficients, TState<double>* bStates, float* remainder,
+              int remainderStride, float* band, int bandStride, float* all, int n) {
+  constexpr int P = (S + 1) / 2;
+  if (n <= 0) return;
+  TCoefficients<CLanes> ac[S];
+  TState<CLanes> acz[S];
+  CLanes acCarry[S];
+  TCoefficients<CLanes> bc[P];
+  TState<CLanes> bz[P];
+  CLanes bCarry[P];
+  for (int t = 0; t < S; ++t) {
+    ac[t] = pairCoefficients[t];
+    acz[t] = pairStates[t];
+  }
+  for (int p = 0; p < P; ++p) {
+    const TCoefficients<double>& a = bCoefficients[2 * p];
+    const TCoefficients<double> b = 2 * p + 1 < S ? bCoefficients[2 * p + 1] : TCoefficients<double>{0, 0, 0, 0, 0};
+    const TState<double>& x = bStates[2 * p];
+    const TState<double> y = 2 * p + 1 < S ? bStates[2 * p + 1] : TState<double>{0, 0, 0, 0};
+    bc[p] = {MakeLanes(a.b0, b.b0), MakeLanes(a.b1, b.b1), MakeLanes(a.b2, b.b2), MakeLanes(a.a1, b.a1),
+             MakeLanes(a.a2, b.a2)};
+    bz[p] = {MakeLanes(x.x1, y.x1), MakeLanes(x.x2, y.x2), MakeLanes(x.y1, y.y1), MakeLanes(x.y2, y.y2)};
+    bCarry[p] = MakeLanes(0.0, 0.0);
+  }
+  double low = 0.0;  // A's float output of the pass before, B's next input
+  for (int it = 0, end = n + 2 * S - 1; it < end; ++it) {
+    const bool edge = it < 2 * S - 1 || it >= n;
+    // B first: it takes what A left in the pass before.
+    const CLanes first = MakeLanes(0.0, low);
+#pragma GCC unroll 8
+    for (int p = P - 1; p >= 0; --p) {
+      const CLanes in = Join(p == 0 ? first : bCarry[p - 1], bCarry[p]);
+      TState<CLanes>& q = bz[p];
+      const CLanes y = Flush(bc[p].b0 * in + bc[p].b1 * q.x1 + bc[p].b2 * q.x2 + bc[p].a1 * q.y1 + bc[p].a2 * q.y2);
+      if (!edge) {
+        q.x2 = q.x1;
+        q.x1 = in;
+        q.y2 = q.y1;
+        q.y1 = y;
+      } else {
+        const int i = it - S - 2 * p;
+        const CLanes m = MakeMask(i >= 0 && i < n, i - 1 >= 0 && i - 1 < n);
+        q.x2 = Select(m, q.x1, q.x2);
+        q.x1 = Select(m, in, q.x1);
+        q.y2 = Select(m, q.y1, q.y2);
+        q.y1 = Select(m, y, q.y1);
+      }
+      bCarry[p] = y;
+    }
+    const int done = it - 2 * S + 1;
+    if (!edge || (done >= 0 && done < n)) {
+      const float lowOut =
+          Crossovers::FlushFloat(static_cast<float>(S % 2 == 0 ? High(bCarry[P - 1]) : Low(bCarry[P - 1])));
+      band[done * bandStride] = lowOut;
+      remainder[done * remainderStride] = Crossovers::FlushFloat(all[done] - lowOut);
+    }
+#pragma GCC unroll 8
+    for (int t = S - 1; t >= 0; --t) {
+      const int i = it - t;
+      if (edge && (i < 0 || i >= n)) continue;
+      TState<CLanes>& z = acz[t];
+      CLanes in;
+      if (t == 0) {
+        const double x = remainder[i * remainderStride];
+        in = MakeLanes(x, x);
+      } else {
+        in = acCarry[t - 1];
+      }
+      const CLanes y = Flush(ac[t].b0 * in + ac[t].b1 * z.x1 + ac[t].b2 * z.x2 + ac[t].a1 * z.y1 + ac[t].a2 * z.y2);
+      z.x2 = z.x1;
+      z.x1 = in;
+      z.y2 = z.y1;
+      z.y1 = y;
+      acCarry[t] = y;
+      if (t == S - 1) {
+        low = Crossovers::FlushFloat(static_cast<float>(Low(y)));
+        all[i] = Crossovers::FlushFloat(static_cast<float>(High(y)));
+      }
+    }
+  }
+  for (int t = 0; t < S; ++t) pairStates[t] = acz[t];
+  for (int p = 0; p < P; ++p) {
+    bStates[2 * p] = {Low(bz[p].x1), Low(bz[p].x2), Low(bz[p].y1), Low(bz[p].y2)};
+    if (2 * p + 1 < S) bStates[2 * p + 1] = {High(bz[p].x1), High(bz[p].x2), High(bz[p].y1), High(bz[p].y2)};
+  }
+}
+
+using CSplitKernel = void (*)(const TCoefficients<CLanes>*, TState<CLanes>*, const TCoefficients<double>*,
+                              TState<double>*, float*, int, float*, int, float*, int);
+constexpr CSplitKernel kSplitKernels[] = {nullptr,      &RunSplit<1>, &RunSplit<2>, &RunSplit<3>, &RunSplit<4>,
+                                          &RunSplit<5>, &RunSplit<6>, &RunSplit<7>, &RunSplit<8>};
+
+using CPairsKernel = void (*)(const TCoefficients<double>*, TState<double>*, double*, int);
+constexpr CPairsKernel kPairKernels[] = {nullptr,
+                                         &RunSectionPairs<1>,
+                                         &RunSectionPairs<2>,
+                                         &RunSectionPairs<3>,
+                                         &RunSectionPairs<4>,
+                                         &RunSectionPairs<5>,
+                                         &RunSectionPairs<6>,
+                                         &RunSectionPairs<7>,
+                                         &RunSectionPairs<8>};
+
 template <class V>
 using TStagesKernel = void (*)(const TCoefficients<V>*, int, TState<V>*, V*, int);
 
@@ -128,6 +315,31 @@ using CSectionCounts = std::make_integer_sequence<int, kWavefront + 1>;
 
 // Stages [0, count) of a cascade whose stage count − 1 is the first-order
 // stage when odd, in passes of at most kWavefront stages.
+template <class V>
+void RunCascadeStages(const TCoefficients<V>* coefficients, int stride, bool moving, TState<V>* states, int count,
+                      bool odd, V* v, int n);
+
+// One cascade with constant coefficients: its sections two to a register,
+// then the first-order stage on its own.
+template <>
+void RunCascadeStages(const TCoefficients<double>* coefficients, int stride, bool moving, TState<double>* states,
+                      int count, bool odd, double* v, int n) {
+  const int sections = odd ? count - 1 : count;
+  if (moving || sections < 2 || sections > kWavefront) {
+    const TStagesKernel<double>* table = moving ? TKernels<double, true, CSectionCounts>::table
+                                                : TKernels<double, false, CSectionCounts>::table;
+    for (int first = 0; first < count; first += kWavefront) {
+      const int stages = std::min(kWavefront, count - first);
+      const bool withOdd = odd && first + stages == count;
+      table[(withOdd ? stages - 1 : stages) + (withOdd ? kWavefront + 1 : 0)](coefficients + first, stride,
+                                                                              states + first, v, n);
+    }
+    return;
+  }
+  kPairKernels[sections](coefficients, states, v, n);
+  if (odd) RunStages<double, 0, true, false>(coefficients + sections, stride, states + sections, v, n);
+}
+
 template <class V>
 void RunCascadeStages(const TCoefficients<V>* coefficients, int stride, bool moving, TState<V>* states, int count,
                       bool odd, V* v, int n) {
@@ -280,6 +492,18 @@ void CCrossoverChain::SetSampleRate(double sampleRate) {
   m_designed = false;
 }
 
+void CCrossoverChain::ClearState() {
+  for (auto& bank : m_banks) {
+    for (int j = 0; j < bank->GetCrossoverCount(); ++j) {
+      CCrossover& crossover = bank->GetCrossover(j);
+      crossover.GetLowPassA().ClearState();
+      crossover.GetLowPassB().ClearState();
+      crossover.GetAllPassC().ClearState();
+    }
+    for (int i = 0; i < bank->GetAllPassCount(); ++i) bank->GetAllPass(i).ClearState();
+  }
+}
+
 int CCrossoverChain::OrderFromSlope(float slope) const {
   if (!std::isfinite(slope)) return m_defaultSlope;
   const float rounded = slope + 0.5f;
@@ -414,8 +638,9 @@ void CCrossoverChain::SplitBand(int crossover, Containers::IVector<IAudioStream>
   const bool paired = StageCount(first.GetAllPassC()) == stages &&
                       first.GetAllPassC().useOddStage == first.GetLowPassA().useOddStage;
   const bool tracking = moving >= 2;
-  for (int start = 0; start < samples; start += kChunk) {
-    const int chunkEnd = std::min(start + kChunk, samples);
+  const int chunk = tracking ? kMovingChunk : kChunk;
+  for (int start = 0; start < samples; start += chunk) {
+    const int chunkEnd = std::min(start + chunk, samples);
     if (tracking) {
       // The chunk's coefficient sets, designed after samples 1, 3, 5, … on
       // channel 0: set 0 is what the crossover holds now.
@@ -444,6 +669,18 @@ void CCrossoverChain::SplitBand(int crossover, Containers::IVector<IAudioStream>
       CCrossoverFilter& a = x.GetLowPassA();
       CCrossoverFilter& b = x.GetLowPassB();
       CCrossoverFilter& c = x.GetAllPassC();
+      if (paired && !tracking && !a.useOddStage && stages >= 1 && stages <= kWavefront &&
+          StageCount(b) == stages && !b.useOddStage) {
+        LoadCoefficients(a, c, w.pairCoefficients.get());
+        LoadStates(a, c, w.pairStates.get());
+        LoadCoefficients(b, w.coefficients.get());
+        LoadStates(b, w.states.get());
+        kSplitKernels[stages](w.pairCoefficients.get(), w.pairStates.get(), w.coefficients.get(), w.states.get(), r,
+                              rStride, l, lStride, w.all, count);
+        StoreStates(w.pairStates.get(), a, c);
+        StoreStates(w.states.get(), b);
+        continue;
+      }
       if (paired) {
         // A and C side by side on the same input, then B on A's float output.
         for (int i = 0; i < count; ++i) {

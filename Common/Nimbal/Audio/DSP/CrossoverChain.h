@@ -72,6 +72,10 @@ public:
   int GetFrequencyIndex(int crossover) const { return m_layout.GetFrequencyIndex(crossover); }
   int GetSlopeIndex(int crossover) const { return m_layout.GetSlopeIndex(crossover); }
 
+  // Clears the state of every crossover and compensation all-pass of every
+  // channel (coefficients, orders and tracks stay): what Init starts from, and
+  // what an owner falls back to once a non-finite value has reached the state.  [audio]
+  void ClearState();
   // False once a moving frequency has changed coefficients since the last
   // update (and before the first).  [audio]
   bool IsDesignCurrent() const { return m_designed; }

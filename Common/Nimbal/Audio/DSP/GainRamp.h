@@ -27,8 +27,9 @@ public:
   // Calls apply(i, gain) for samples 0 ... samples - 1 with the gain of that
   // sample, moving it by as many entries as the block's variations hold: one
   // (or none) keeps it, two apply the factor, three move the factor as well.
-  template <class Apply>
-  void Run(int samples, int entries, Apply apply) {
+  // Every moved gain passes through hold(gain), which keeps it within range.
+  template <class Hold, class Apply>
+  void Run(int samples, int entries, Hold hold, Apply apply) {
     float gain = m_values[0];
     float factor = m_values[1];
     const float factorFactor = m_values[2];
@@ -36,12 +37,12 @@ public:
       for (int i = 0; i < samples; ++i) {
         apply(i, gain);
         factor = factor * factorFactor;
-        gain = gain * factor;
+        gain = hold(gain * factor);
       }
     } else if (entries == 2) {
       for (int i = 0; i < samples; ++i) {
         apply(i, gain);
-        gain = gain * factor;
+        gain = hold(gain * factor);
       }
     } else {
       for (int i = 0; i < samples; ++i) apply(i, gain);

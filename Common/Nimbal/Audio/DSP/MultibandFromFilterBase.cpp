@@ -245,6 +245,7 @@ void CMultibandFilterBase::Init(double sampleRate, bool& ok) {
   m_sampleRate = sampleRate;
   m_tailActive = false;
   m_crossovers.SetSampleRate(sampleRate);
+  m_crossovers.ClearState();
   for (IFilter* band : m_bands) band->Init(sampleRate, ok);
   m_bandParamsCount = m_bands[0]->GetParamsInfo().GetCount();
   m_crossovers.SetBandParamsCount(m_bandParamsCount);

@@ -87,6 +87,7 @@ public:
 
   const DataModel::Objects::IConstProductInfo& GetProductInfo() const override;
   void SetMaxBlockSize(int samples) override;
+  // Starts from clean crossover state, as a new filter does.
   void Init(double sampleRate, bool& ok) override;
   // Frees the work buffers, then every band filter's resources.
   void ReleaseResources() override;
@@ -251,6 +252,13 @@ public:
   TMultibandFromFilterBase& operator=(const TMultibandFromFilterBase&) = delete;
   // The crossovers and work buffers go before the band filters.
   ~TMultibandFromFilterBase() override {}
+
+  // Clears the crossovers' state and every band filter's (T::ClearState), as
+  // Init leaves them; parameters stay.  [audio]
+  void ClearState() {
+    this->GetCrossovers().ClearState();
+    for (const auto& band : this->m_bandFilters) band->ClearState();
+  }
 
   T& GetBand(int band) { return *this->m_bandFilters[band]; }
   const T& GetBand(int band) const { return *this->m_bandFilters[band]; }

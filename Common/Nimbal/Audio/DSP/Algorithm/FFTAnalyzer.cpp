@@ -14,6 +14,8 @@ namespace Algorithm {
 
 namespace {
 
+// The largest power a spectrum bin holds.
+const double kMaxPower = 3.402823466e38;
 // Curve sample counts beyond this would only come from absurd rates or maximum
 // frequencies; they are held here instead of exhausting memory.
 const double kMaxCurveSamples = 16777216.0;
@@ -192,7 +194,11 @@ void TFFTAnalyzer<float, float, Math::CSplineLookupTable>::Analyse(double* buffe
     } else {
       x = static_cast<float>(buffer[1] * buffer[1]);
     }
-    const double power = static_cast<double>(x) * 4.0 / norm;
+    double power = static_cast<double>(x) * 4.0 / norm;
+    // A power beyond the float range (a huge but finite input) is held at the
+    // largest float and a NaN (a non-finite input) counts as 0, so that every
+    // bin falls back once the input is normal again.
+    if (!(power <= kMaxPower)) power = power > kMaxPower ? kMaxPower : 0.0;
     const double old = spectrum[j];
     const double c = old > power ? m_releaseCoefficient : m_attackCoefficient;
     spectrum[j] = TPeakEnvelopeFollower<float>::FlushTiny(static_cast<float>((old - power) * c + power));

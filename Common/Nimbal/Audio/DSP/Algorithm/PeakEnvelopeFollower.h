@@ -16,8 +16,7 @@
 // construction and copies allocate once.
 
 #include <cmath>
-#include <cstdint>
-#include <cstring>
+#include <limits>
 #include <memory>
 
 namespace Nimbal {
@@ -70,33 +69,25 @@ public:
   // One sample per channel.  [audio]
   void Process(const float* frame) {
     for (int c = 0; c < m_channelCount; ++c) {
-      const float x = std::fabs(frame[c]);
-      float envelope = m_envelopes[c];
-      if (x > envelope) {
-        m_holdCounters[c] = 0;
-        envelope = (envelope - x) * m_attackCoefficient + x;
-      } else if (m_holdCounters[c] < m_holdSamples) {
-        ++m_holdCounters[c];
-      } else {
-        envelope = (envelope - x) * m_releaseCoefficient + x;
-      }
-      if (x > 1.0f) m_clipFlags[c] = 1;
-      m_envelopes[c] = FlushTiny(envelope);
+      CChannelState state = LoadChannel(c);
+      state.Step(frame[c]);
+      StoreChannel(c, state);
     }
   }
 
-  // One channel over a block: frame i of that channel is in[i]; envelopes[i]
-  // (when not null) receives the envelope after frame i. The same arithmetic
-  // as Process, with the channel's state held in locals for the block.  [audio]
-  void ProcessChannel(int channel, const float* in, int count, float* envelopes) {
-    float envelope = m_envelopes[channel];
-    int hold = m_holdCounters[channel];
-    bool clipped = false;
-    const float attack = m_attackCoefficient;
-    const float release = m_releaseCoefficient;
-    const int holdSamples = m_holdSamples;
-    for (int i = 0; i < count; ++i) {
-      const float x = std::fabs(in[i]);
+  // One channel's state and coefficients as plain values, for block loops
+  // that keep them in locals (and may run several followers side by side).
+  struct CChannelState {
+    float envelope;
+    int hold;
+    bool clipped;
+    float attack;
+    float release;
+    int holdSamples;
+
+    // One frame of the channel, as Process does it; the new envelope.
+    float Step(float in) {
+      const float x = std::fabs(in);
       if (x > envelope) {
         hold = 0;
         envelope = (envelope - x) * attack + x;
@@ -107,11 +98,29 @@ public:
       }
       clipped = clipped || x > 1.0f;
       envelope = FlushTiny(envelope);
+      return envelope;
+    }
+  };
+  CChannelState LoadChannel(int channel) const {  // [audio]
+    return {m_envelopes[channel], m_holdCounters[channel], false, m_attackCoefficient, m_releaseCoefficient,
+            m_holdSamples};
+  }
+  // Keeps the envelope and hold counter; latches the clip flag.  [audio]
+  void StoreChannel(int channel, const CChannelState& state) {
+    m_envelopes[channel] = state.envelope;
+    m_holdCounters[channel] = state.hold;
+    if (state.clipped) m_clipFlags[channel] = 1;
+  }
+
+  // One channel over a block: frame i of that channel is in[i]; envelopes[i]
+  // (when not null) receives the envelope after frame i.  [audio]
+  void ProcessChannel(int channel, const float* in, int count, float* envelopes) {
+    CChannelState state = LoadChannel(channel);
+    for (int i = 0; i < count; ++i) {
+      const float envelope = state.Step(in[i]);
       if (envelopes != nullptr) envelopes[i] = envelope;
     }
-    m_envelopes[channel] = envelope;
-    m_holdCounters[channel] = hold;
-    if (clipped) m_clipFlags[channel] = 1;
+    StoreChannel(channel, state);
   }
 
   // Envelopes and hold counters to 0; clip flags (and maxima) stay.  [audio]
@@ -135,11 +144,12 @@ public:
   float GetAttackCoefficient() const { return m_attackCoefficient; }    // [any]
   float GetReleaseCoefficient() const { return m_releaseCoefficient; }  // [any]
 
-  // Zero, negative zero and denormals (all exponent bits clear) become +0.
+  // Zero, negative zero and denormals (all exponent bits clear, that is below
+  // the smallest normal float in magnitude) become +0. A comparison behind a
+  // predicted branch keeps the test off the envelope's recurrence.
   static float FlushTiny(float value) {
-    uint32_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return (bits & 0x7F800000u) == 0 ? 0.0f : value;
+    if (__builtin_expect(std::fabs(value) < std::numeric_limits<float>::min(), 0)) return 0.0f;
+    return value;
   }
 
 protected:
@@ -190,6 +200,9 @@ public:
     }
     m_maxima[channel] = maximum;
   }
+
+  // The maximum of a channel, kept by block loops that follow it themselves.  [audio]
+  void SetMax(int channel, float maximum) { m_maxima[channel] = maximum; }
 
   // All maxima to 0.  [audio]
   void ResetMax() {

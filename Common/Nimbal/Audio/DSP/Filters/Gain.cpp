@@ -15,8 +15,11 @@ using DataModel::Objects::CParamInfo;
 using DataModel::Objects::eParamTypeFloat;
 using DataModel::Objects::CParamValueToText;
 using Math::FunctionsLibrary::FromdB;
+using Math::FunctionsLibrary::HoldInRange;
 
 namespace {
+
+const float kMaxStepdB = CGain::kMaxGaindB - CGain::kMinGaindB;
 
 // The descriptions every gain stage shares, built on first use.
 struct CGainDescriptions {
@@ -25,7 +28,7 @@ struct CGainDescriptions {
         process(1, 1),
         params(CGain::kParamsCount),
         curves(CGain::kCurvesCount) {
-    CParamInfo gain(eParamTypeFloat, -60.0f, 60.0f, 0.0f, "Gain", "dB", "",
+    CParamInfo gain(eParamTypeFloat, CGain::kMinGaindB, CGain::kMaxGaindB, CGain::kDefaultGaindB, "Gain", "dB", "",
                     new CParamValueToText("%+.1f", false, "{value}"), true);
     params.GetVector()[CGain::kGain].CopyFrom(gain);
 
@@ -50,6 +53,13 @@ CGainDescriptions& Descriptions() {
 }
 
 }  // namespace
+
+float CGain::GainFromdB(float dB) { return FromdB(HoldInRange(dB, kMinGaindB, kMaxGaindB, kDefaultGaindB)); }
+
+float CGain::StepFactorFromdB(float dB) { return FromdB(HoldInRange(dB, -kMaxStepdB, kMaxStepdB, 0.0f)); }
+
+const float CGain::kMinGain = FromdB(CGain::kMinGaindB);
+const float CGain::kMaxGain = FromdB(CGain::kMaxGaindB);
 
 CGain::CGain() : m_magnitude(0.0f), m_phase(0.0f), m_curvesDirty(kCurvesCount) {
   BuildCurves();
@@ -81,7 +91,7 @@ const DataModel::Objects::IConstProductInfo& CGain::GetProductInfo() const { ret
 const IProcessInfo& CGain::GetProcessInfo() const { return Descriptions().process; }
 
 void CGain::SetParamsValues(const Containers::IConstValueVector<float>& values) {
-  if (m_sampleRate != 0.0 && values.GetCount() == kParamsCount) m_ramp.SetGain(FromdB(values.GetValue(kGain)));
+  if (m_sampleRate != 0.0 && values.GetCount() == kParamsCount) m_ramp.SetGain(GainFromdB(values.GetValue(kGain)));
 }
 
 void CGain::UpdateCurveOutputs() {
@@ -101,7 +111,10 @@ void CGain::ProcessAudio(const Containers::IVector<IAudioStream>& inputs, Contai
     if (entries > CGainRamp::kEntries) entries = CGainRamp::kEntries;
     for (int i = 0; i < entries; ++i) {
       const Containers::IConstValueVector<float>& entry = variations->GetAt(i);
-      if (entry.GetCount() == kParamsCount) m_ramp.Set(i, FromdB(entry.GetValue(kGain)));
+      if (entry.GetCount() == kParamsCount) {
+        const float dB = entry.GetValue(kGain);
+        m_ramp.Set(i, i == 0 ? GainFromdB(dB) : StepFactorFromdB(dB));
+      }
     }
   }
 
@@ -113,7 +126,8 @@ void CGain::ProcessAudio(const Containers::IVector<IAudioStream>& inputs, Contai
   const int inStride = in.GetStride();
   const int outStride = out.GetStride();
 
-  m_ramp.Run(samples, entries, [&](int n, float gain) { d[n * outStride] = s[n * inStride] * gain; });
+  m_ramp.Run(samples, entries, [](float gain) { return HoldRampedGain(gain); },
+             [&](int n, float gain) { d[n * outStride] = s[n * inStride] * gain; });
 }
 
 }  // namespace Filters

@@ -6,7 +6,9 @@
 // Automation arrives as the block's variations, applied as a geometric ramp of
 // the linear gain (linear in dB): entry 0 sets the gain, entry 1 the factor
 // applied after every sample, entry 2 the factor applied to that factor. The
-// reached gain carries over into the next block. Two flat response curves
+// reached gain carries over into the next block. Values from outside are held
+// to the range (not finite: 0 dB), ramp steps to the range's width per sample,
+// and a ramp stops at the range's ends instead of running off to infinity. Two flat response curves
 // (magnitude as a linear gain, phase 0) show the stage's contribution to the
 // overall response.
 //
@@ -39,7 +41,8 @@ public:
   IFilter* Clone() const override;
   const DataModel::Objects::IConstProductInfo& GetProductInfo() const override;
   // With a sample rate and exactly kParamsCount values: the gain becomes
-  // FromdB(values[kGain]).  [audio]
+  // FromdB(values[kGain]), the value held within -60 ... +60 dB (not finite:
+  // 0 dB).  [audio]
   void SetParamsValues(const Containers::IConstValueVector<float>& values) override;
   const IProcessInfo& GetProcessInfo() const override;
   const Containers::IConstValueVector<const Math::IFunction&>& GetCurveOutputs() const override { return m_curves; }
@@ -47,6 +50,24 @@ public:
 
   // The current linear gain.
   float GetGain() const { return m_ramp.GetGain(); }
+
+  // The dB gain range shared by every gain stage with a ramp (the band
+  // channels' gains too), and the rules that keep its ramps finite.  [any]
+  static constexpr float kMinGaindB = -60.0f;
+  static constexpr float kMaxGaindB = 60.0f;
+  static constexpr float kDefaultGaindB = 0.0f;
+  // The linear gain for a dB value from outside: held within the range, the
+  // default for a value that is not finite.
+  static float GainFromdB(float dB);
+  // The per-sample factor of a ramp step in dB, held to the range's width per
+  // sample (its factors stay finite); no step for a value that is not finite.
+  static float StepFactorFromdB(float dB);
+  // The range as linear gains, FromdB of its ends.
+  static const float kMinGain;
+  static const float kMaxGain;
+  // A ramped linear gain held within the range (NaN cannot arise: the factors
+  // are finite and positive, and a ramp starts within the range).
+  static float HoldRampedGain(float gain) { return gain < kMinGain ? kMinGain : (gain > kMaxGain ? kMaxGain : gain); }
 
 protected:
   // Sets the magnitude curve to the gain and marks it dirty when it changed.

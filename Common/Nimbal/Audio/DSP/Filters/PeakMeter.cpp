@@ -7,6 +7,7 @@
 #include "Nimbal/DataModel/Objects/EnumToText.h"
 #include "Nimbal/DataModel/Objects/ParamValueToText.h"
 #include "Nimbal/DataModel/Objects/ProductInfo.h"
+#include "Nimbal/Math/FunctionsLibrary.h"
 
 namespace Nimbal {
 namespace Audio {
@@ -63,9 +64,7 @@ CPeakMeterDescriptions& Descriptions() {
 // to its parameter's range, and one that is not a number counts as the default.
 float SafeValue(const Containers::IConstValueVector<float>& values, int index) {
   const DataModel::Objects::IConstParamInfo& info = Descriptions().params.GetAt(index);
-  const float value = values.GetValue(index);
-  if (std::isnan(value)) return info.GetDefault();
-  return std::min(std::max(value, info.GetMin()), info.GetMax());
+  return Math::FunctionsLibrary::HoldInRange(values.GetValue(index), info.GetMin(), info.GetMax(), info.GetDefault());
 }
 
 // Integer part of a non-negative length in samples, held within int.
@@ -237,6 +236,13 @@ void CPeakMeter::ProcessAudio(const Containers::IVector<IAudioStream>& inputs, C
     }
     m_peak.Process(frame);
     m_hold.Process(m_peak.GetEnvelopes());
+  }
+  // A non-finite sample leaves an envelope NaN for good: the followers start again.
+  for (int k = 0; k < channels; ++k) {
+    if (!std::isfinite(m_peak.GetEnvelope(k)) || !std::isfinite(m_hold.GetEnvelope(k))) {
+      OnReset();
+      break;
+    }
   }
 }
 

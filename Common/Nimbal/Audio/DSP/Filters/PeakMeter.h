@@ -13,7 +13,10 @@
 // Reset" clear the clip flags and the maxima on every crossing of 0.5.
 //
 // Parameters take effect per block (variation 0); a length of L samples gives
-// the follower coefficient 10^(-1/L), a 20 dB fall per L samples.
+// the follower coefficient 10^(-1/L), a 20 dB fall per L samples. Values from
+// outside are held to their ranges (not finite: the default). A block that
+// leaves an envelope non-finite restarts the followers; maxima and clip flags
+// only ever take finite values.
 //
 // Threads as IFilter; processing allocates nothing, takes no lock, and takes
 // logarithms only in UpdateOutputs.
@@ -57,7 +60,7 @@ public:
   IFilter* Clone() const override;                                               // [main]
   const DataModel::Objects::IConstProductInfo& GetProductInfo() const override;  // [any]
   // Needs all seven values and a sample rate; values outside a parameter's
-  // range are held to it, a value that is not a number counts as its default.  [audio]
+  // range are held to it, a value that is not finite counts as its default.  [audio]
   void SetParamsValues(const Containers::IConstValueVector<float>& values) override;
   // N inputs named "In", no outputs.  [any]
   const IProcessInfo& GetProcessInfo() const override { return m_processInfo; }
@@ -73,7 +76,7 @@ public:
   const Algorithm::TPeakEnvelopeFollower<float>& GetHoldFollower() const { return m_hold; }
 
 protected:
-  // Envelopes and hold counters to 0; maxima, clip flags and reset states stay.  [main]
+  // Envelopes and hold counters to 0; maxima, clip flags and reset states stay.  [main] [audio]
   void OnReset() override;
   // Needs at least N input streams; writes no output.  [audio]
   void ProcessAudio(const Containers::IVector<IAudioStream>& inputs, Containers::IVector<IAudioStream>& outputs,

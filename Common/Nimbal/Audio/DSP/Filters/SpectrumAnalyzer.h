@@ -86,7 +86,7 @@ protected:
   void UpdateCurveOutputs() override;  // [audio]
   // Sizes every engine for the largest analysis at the new rate.  [main]
   void OnInit(bool& ok) override;
-  void OnReset() override;  // [main]
+  void OnReset() override;  // [main] [audio]
   void ProcessAudio(const Containers::IVector<IAudioStream>& inputs, Containers::IVector<IAudioStream>& outputs,
                     int samples, const IParamsVariations* variations) override;  // [audio]
 

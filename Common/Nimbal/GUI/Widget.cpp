@@ -1,0 +1,773 @@
+#include "Nimbal/GUI/Widget.h"
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "Nimbal/GUI/OSXGUIUtils.h"
+#include "Nimbal/GUI/ObjCClassRegistry.h"
+#include "Nimbal/Graphics/Bitmap.h"
+#include "Nimbal/Graphics/DrawSurface.h"
+#include "Nimbal/Graphics/NativeContext.h"
+#include "Nimbal/Graphics/Simple2DRegion.h"
+#include "Platform/Native/Notification.h"
+
+namespace Nimbal {
+namespace GUI {
+
+namespace Native = Platform::Native;
+namespace Utils = OSXGUIUtils;
+using Private::COSXNativeBoolEvent;
+using Private::COSXNativeBoolReturnEvent;
+using Private::COSXNativeDrawEvent;
+using Private::COSXNativeEvent;
+using Private::COSXNativeHitTestEvent;
+using Private::COSXNativeNSEvent;
+
+const char* const CWidgetBase::kWidgetBaseIvar = "m_GUIWidgetBaseMember";
+const char* const CWidgetBase::kWidgetIvar = "m_GUIWidgetMember";
+
+namespace {
+
+const char* const kTrackerIvar = "m_GUIWidgetBaseDataMember";
+const char* const kFrameChangedSelector = "CWidgetBase_OnFrameChanged:";
+const unsigned kTrackingOptions = 0x643;
+
+// Child widgets of a view, in back-to-front order, taken when the iterator is made.
+class CChildIterator : public Nimbal::Containers::IIterator<IWidget*> {
+public:
+  explicit CChildIterator(std::vector<IWidget*> children) : m_children(std::move(children)), m_index(0) {}
+  bool IsEnd() const override { return m_index >= m_children.size(); }
+  void MoveToEnd() override { m_index = m_children.size(); }
+  void First() override { m_index = 0; }
+  void Next() override {
+    if (m_index < m_children.size()) ++m_index;
+  }
+  IWidget* const& Get() const override { return m_children[m_index]; }
+  IWidget*& Get() override { return m_children[m_index]; }
+
+private:
+  std::vector<IWidget*> m_children;
+  size_t m_index;
+};
+
+}  // namespace
+
+// The methods of the run-time classes: they find the widget through the view
+// and hand the wrapped message to its handlers.
+struct CWidgetNativeMethods {
+  static CWidgetBase* Widget(Native::CObject* self) { return CWidgetBase::GetWidgetFromView(self); }
+  static CWidget* FullWidget(Native::CObject* self) { return dynamic_cast<CWidget*>(Widget(self)); }
+  static void CallSuperOfReceiver(Native::CObject* self, Native::Selector selector, Native::CMessage& message) {
+    Native::SendSuper(self, Native::Superclass(Native::ClassOf(self)), selector, message);
+  }
+
+  static void Input(Native::CObject* self, Native::Selector selector, Native::CMessage& message) {
+    CWidgetBase* widget = Widget(self);
+    if (widget == nullptr || Native::AsEvent(message.object) == nullptr) return;
+    COSXNativeNSEvent wrapped(self, selector, message.object);
+    widget->OnNativeInput(wrapped);
+    if (Widget(self) != widget) return;  // the widget let go of the view meanwhile
+    COSXNativeNSEvent copy(self, selector, message.object);
+    widget->m_nativeEventsEvent.Notify(copy);
+  }
+
+  static void HitTest(Native::CObject* self, Native::Selector selector, Native::CMessage& message) {
+    CWidgetBase* widget = Widget(self);
+    message.result = nullptr;
+    if (widget == nullptr) return;
+    COSXNativeHitTestEvent wrapped(self, selector, message.point);
+    widget->OnHitTest(wrapped);
+    message.result = wrapped.GetResult();
+  }
+
+  static void AcceptsFirstResponder(Native::CObject* self, Native::Selector selector, Native::CMessage& message) {
+    CWidgetBase* widget = Widget(self);
+    message.boolResult = false;
+    if (widget == nullptr) return;
+    COSXNativeBoolReturnEvent wrapped(self, selector);
+    widget->OnAcceptsFirstResponder(wrapped);
+    message.boolResult = wrapped.GetResult();
+  }
+
+  // becomeFirstResponder and resignFirstResponder: the handler answers; a YES
+  // that changes the focus flag fires the focus changed event.
+  static void FocusChange(Native::CObject* self, Native::Selector selector, Native::CMessage& message, bool gaining) {
+    CWidgetBase* widget = Widget(self);
+    message.boolResult = true;
+    if (widget == nullptr) return;
+    COSXNativeBoolReturnEvent wrapped(self, selector);
+    if (gaining)
+      widget->OnBecomeFirstResponder(wrapped);
+    else
+      widget->OnResignFirstResponder(wrapped);
+    message.boolResult = wrapped.GetResult();
+    if (message.boolResult && widget->m_hasFocus != gaining) {
+      widget->m_hasFocus = gaining;
+      widget->m_focusChangedEvent.Notify();
+    }
+  }
+  static void BecomeFirstResponder(Native::CObject* self, Native::Selector selector, Native::CMessage& message) {
+    FocusChange(self, selector, message, true);
+  }
+  static void ResignFirstResponder(Native::CObject* self, Native::Selector selector, Native::CMessage& message) {
+    FocusChange(self, selector, message, false);
+  }
+
+  static void CanBecomeKeyView(Native::CObject* self, Native::Selector, Native::CMessage& message) {
+    CWidgetBase* widget = Widget(self);
+    message.boolResult = widget == nullptr || widget->m_canBecomeKeyView;
+  }
+
+  static void Dealloc(Native::CObject* self, Native::Selector selector, Native::CMessage& message) {
+    CWidgetBase* widget = Widget(self);
+    if (widget == nullptr) {
+      CallSuperOfReceiver(self, selector, message);
+      return;
+    }
+    COSXNativeEvent wrapped(self, selector);
+    widget->OnNativeDealloc(wrapped);
+  }
+
+  static void FrameChanged(Native::CObject* self, Native::Selector, Native::CMessage&) {
+    CWidgetBase* widget = Widget(self);
+    if (widget != nullptr) widget->HandleFrameChange();
+  }
+
+  static void VisibilityChanged(Native::CObject* self, Native::Selector, Native::CMessage&) {
+    CWidgetBase* widget = Widget(self);
+    if (widget == nullptr) return;
+    const bool visible = !Native::IsHidden(Native::AsView(self));
+    if (visible == widget->m_visible) return;
+    widget->m_visible = visible;
+    widget->m_visibilityChangedEvent.Notify();
+  }
+
+  static void SetEnabled(Native::CObject* self, Native::Selector selector, Native::CMessage& message) {
+    CWidgetBase* widget = Widget(self);
+    if (widget == nullptr) return;
+    COSXNativeBoolEvent wrapped(self, selector, message.flag);
+    widget->DefaultProc(wrapped);
+    widget->OnNativeEnable(wrapped);
+    if (message.flag != widget->m_enabled) {
+      widget->m_enabled = message.flag;
+      widget->m_enableChangedEvent.Notify();
+    }
+  }
+
+  static void SetShouldNotMove(Native::CObject* self, Native::Selector, Native::CMessage& message) {
+    CWidgetBase* widget = Widget(self);
+    if (widget != nullptr) widget->m_shouldNotMoveWhileResize = message.flag;
+  }
+
+  static void ShouldNotMove(Native::CObject* self, Native::Selector, Native::CMessage& message) {
+    CWidgetBase* widget = Widget(self);
+    message.boolResult = widget == nullptr || widget->m_shouldNotMoveWhileResize;
+  }
+
+  static void DrawRect(Native::CObject* self, Native::Selector selector, Native::CMessage& message) {
+    CWidget* widget = FullWidget(self);
+    if (widget == nullptr) return;
+    COSXNativeDrawEvent wrapped(self, selector, message.rect);
+    widget->OnDraw(wrapped);
+  }
+
+  static void IsOpaque(Native::CObject* self, Native::Selector selector, Native::CMessage& message) {
+    CWidget* widget = FullWidget(self);
+    if (widget == nullptr) {
+      CallSuperOfReceiver(self, selector, message);
+      return;
+    }
+    message.boolResult = !widget->IsTransparent();
+  }
+
+  static void MovedToWindow(Native::CObject* self, Native::Selector selector, Native::CMessage& message) {
+    CWidget* widget = FullWidget(self);
+    if (widget == nullptr) {
+      CallSuperOfReceiver(self, selector, message);
+      return;
+    }
+    COSXNativeEvent wrapped(self, selector);
+    widget->OnMovedToWindow(wrapped);
+  }
+
+  static void AcceptsFirstMouse(Native::CObject* self, Native::Selector, Native::CMessage& message) {
+    message.boolResult = Widget(self) != nullptr;
+  }
+
+  static void Tracker(Native::CObject* self, Native::Selector selector, Native::CMessage& message) {
+    CWidgetBase* widget = static_cast<CWidgetBase*>(Native::GetIvar(self, kTrackerIvar));
+    if (widget == nullptr || widget->m_nativeView == nullptr) return;
+    COSXNativeNSEvent wrapped(widget->m_nativeView, selector, message.object);
+    widget->HandleTracking(wrapped);
+  }
+
+  static Native::CClass* BuildTracker(Native::CClass* superclass, const char* name, void*) {
+    Native::CClass* cls = Native::AllocateClass(name, superclass);
+    for (const char* selector : {"mouseMoved:", "mouseEntered:", "mouseExited:", "cursorUpdate:"})
+      Native::AddMethod(cls, selector, &Tracker);
+    Native::AddIvar(cls, kTrackerIvar);
+    return cls;
+  }
+
+  static Native::CClass* BuildFor(Native::CClass* superclass, const char* name, void* context) {
+    return static_cast<CWidgetBase*>(context)->BuildNativeClass(superclass, name);
+  }
+};
+
+// --- CWidgetRoot -----------------------------------------------------------
+
+CWidgetRoot::CWidgetRoot()
+    : m_nativeView(nullptr),
+      m_cursor(nullptr),
+      m_mouseOver(false),
+      m_enabled(true),
+      m_visible(true),
+      m_opacity(1.0f),
+      m_acceptsMouse(true),
+      m_focusOnMouseOver(false) {}
+
+CWidgetRoot::~CWidgetRoot() {
+  m_deletedEvent.Notify();
+  delete m_cursor;
+}
+
+void CWidgetRoot::SetEnabled(bool enabled) {
+  if (enabled == m_enabled) return;
+  m_enabled = enabled;
+  Utils::EnableView(m_nativeView, enabled);
+  m_enableChangedEvent.Notify();
+}
+
+Native::CWindow* CWidgetRoot::GetNativeWindow() const { return Native::WindowOf(m_nativeView); }
+
+void CWidgetRoot::Show(bool show) {
+  if (show == m_visible) return;
+  m_visible = show;
+  Utils::ShowView(m_nativeView, show);
+  m_visibilityChangedEvent.Notify();
+}
+
+bool CWidgetRoot::IsShown() const { return m_nativeView == nullptr || Utils::IsViewShown(m_nativeView); }
+
+void CWidgetRoot::SetPosition(const C2DPoint& position) {
+  m_position = position;
+  if (m_nativeView == nullptr) return;
+  if (GetPosition() != position) Utils::SetViewPosition(m_nativeView, position);
+  m_position = position;
+}
+
+void CWidgetRoot::Move(const C2DPoint& offset) {
+  if (m_nativeView == nullptr) {
+    m_position = C2DPoint(m_position.x + offset.x, m_position.y + offset.y);
+    return;
+  }
+  Utils::MoveView(m_nativeView, offset);
+}
+
+C2DPoint CWidgetRoot::GetPosition() {
+  if (m_nativeView != nullptr) m_position = Utils::GetViewPosition(m_nativeView);
+  return m_position;
+}
+
+void CWidgetRoot::BringToFront() { Utils::BringViewToFront(m_nativeView); }
+
+void CWidgetRoot::SetFocus(bool focus) {
+  if (m_nativeView == nullptr) return;
+  if (focus) {
+    Utils::FocusView(m_nativeView);
+  } else {
+    Native::CWindow* window = Native::WindowOf(m_nativeView);
+    if (Native::FirstResponder(window) == m_nativeView) Native::MakeFirstResponder(window, nullptr);
+  }
+}
+
+void CWidgetRoot::SetOpacity(float opacity) {
+  opacity = std::min(1.0f, std::max(0.0f, opacity));
+  Native::SetAlphaValue(m_nativeView, opacity);
+  if (opacity == m_opacity) return;
+  m_opacity = opacity;
+  Refresh();
+  m_opacityChangedEvent.Notify();
+}
+
+C2DPoint CWidgetRoot::GetSize() const {
+  if (m_nativeView != nullptr) const_cast<CWidgetRoot*>(this)->m_size = Utils::GetViewSize(m_nativeView);
+  return m_size;
+}
+
+void CWidgetRoot::SetSize(const C2DPoint& size) {
+  m_size = size;
+  if (m_nativeView != nullptr && Utils::GetViewSize(m_nativeView) != size) Utils::SetViewSize(m_nativeView, size);
+}
+
+bool CWidgetRoot::HitTest(const C2DPoint& point) { return Utils::HitTestView(m_nativeView, point); }
+
+void CWidgetRoot::SetCursor(ICursor* cursor) {
+  delete m_cursor;
+  m_cursor = cursor != nullptr ? cursor->Clone() : nullptr;
+}
+
+C2DPoint CWidgetRoot::GetClientSize() { return m_nativeView != nullptr ? Utils::GetViewSize(m_nativeView) : m_size; }
+
+C2DRectangle CWidgetRoot::GetBounds() { return C2DRectangle(C2DPoint(0, 0), GetClientSize()); }
+
+IWidget* CWidgetRoot::GetParent() {
+  return CWidgetBase::GetWidgetFromView(Utils::GetParentView(m_nativeView));
+}
+
+void CWidgetRoot::AddChild(IWidget& child) {
+  Native::CView* view = child.GetNativeView();
+  if (m_nativeView == nullptr || view == nullptr || Native::Superview(view) == m_nativeView) return;
+  Utils::ReparentView(view, m_nativeView);
+}
+
+Nimbal::Containers::IIterator<IWidget*>* CWidgetRoot::GetChildren() {
+  std::vector<IWidget*> children;
+  for (Native::CView* sub : Native::Subviews(m_nativeView))
+    if (CWidgetBase* widget = CWidgetBase::GetWidgetFromView(sub)) children.push_back(widget);
+  return new CChildIterator(children);
+}
+
+void CWidgetRoot::PlaceAbove(IWidget& sibling) { Utils::PlaceViewAbove(m_nativeView, sibling.GetNativeView()); }
+
+bool CWidgetRoot::CanBecomeKeyView() { return m_nativeView != nullptr && Native::SendBool(m_nativeView, "canBecomeKeyView"); }
+
+C2DPoint CWidgetRoot::GetPositionInParentView() {
+  return m_nativeView != nullptr ? Utils::GetViewPosition(m_nativeView) : GetScreenPosition();
+}
+
+C2DPoint CWidgetRoot::GetScreenPosition() {
+  return m_nativeView != nullptr ? Utils::GetViewScreenPosition(m_nativeView, C2DPoint(0, 0)) : m_position;
+}
+
+// --- CWidgetBase -----------------------------------------------------------
+
+CWidgetBase::CWidgetBase()
+    : m_nativeSuperclass(nullptr),
+      m_timerProvider(Native::CurrentRunLoop()),
+      m_threadInvoker(nullptr),
+      m_trackingArea(nullptr),
+      m_tracker(nullptr),
+      m_hasFocus(false),
+      m_nativeAttached(false),
+      m_canBecomeKeyView(false),
+      m_shouldNotMoveWhileResize(false),
+      m_redrawPending(false),
+      m_autoRedraw(false),
+      m_displayCommand(this, &CWidgetBase::DisplayNow) {
+  Native::ApplicationLoad();
+  static Native::CClass* trackerClass =
+      GetRoleClass("CWidgetBase_ObjCAreaTrackerClass", &CWidgetNativeMethods::BuildTracker, nullptr);
+  m_tracker = Native::CreateInstance(trackerClass);
+  Native::SetIvar(m_tracker, kTrackerIvar, this);
+}
+
+CWidgetBase::~CWidgetBase() {
+  if (m_nativeView != nullptr) {
+    Native::CView* view = m_nativeView;
+    Native::SetIvar(view, kWidgetBaseIvar, nullptr);
+    Native::SetIvar(view, kWidgetIvar, nullptr);
+    DetachNative();
+    m_nativeView = nullptr;
+    Utils::RemoveView(view);
+  }
+  Native::Release(m_trackingArea);
+  m_trackingArea = nullptr;
+  Native::SetIvar(m_tracker, kTrackerIvar, nullptr);
+  Native::Release(m_tracker);
+  m_threadInvoker.SetThread(nullptr);
+  m_threadInvoker.ClearPending();
+}
+
+CWidgetBase* CWidgetBase::GetWidgetFromView(Native::CObject* view) {
+  return static_cast<CWidgetBase*>(Native::GetIvar(view, kWidgetBaseIvar));
+}
+
+void CWidgetBase::Invalidate(const C2DRectangle& rect) {
+  if (m_nativeView == nullptr) return;
+  Utils::RedrawViewRect(m_nativeView, rect);
+  PostDisplay();
+}
+
+void CWidgetBase::Refresh() {
+  if (m_nativeView == nullptr) return;
+  Utils::RedrawView(m_nativeView);
+  PostDisplay();
+}
+
+void CWidgetBase::PostDisplay() {
+  if (m_redrawPending || !m_autoRedraw) return;
+  m_redrawPending = m_threadInvoker.Post(&m_displayCommand, false);
+}
+
+void CWidgetBase::DisplayNow() {
+  m_redrawPending = false;
+  Native::DisplayIfNeeded(m_nativeView);
+}
+
+void CWidgetBase::DefaultProc(INativeEvent& message) {
+  if (m_nativeView != nullptr && m_nativeSuperclass != nullptr) message.CallDefault(m_nativeSuperclass);
+}
+
+Native::CClass* CWidgetBase::GetNativeClass(Native::CClass* superclass, const char* baseName) {
+  m_nativeSuperclass = superclass;
+  return GetWrappingClass(superclass, baseName, &CWidgetNativeMethods::BuildFor, this);
+}
+
+Native::CClass* CWidgetBase::BuildNativeClass(Native::CClass* superclass, const char* name) {
+  Native::CClass* cls = Native::AllocateClass(name, superclass);
+  for (const char* selector : {"mouseDown:", "mouseDragged:", "mouseUp:", "rightMouseDown:", "rightMouseDragged:",
+                               "rightMouseUp:", "otherMouseDown:", "otherMouseDragged:", "otherMouseUp:", "keyDown:",
+                               "keyUp:", "flagsChanged:", "scrollWheel:"})
+    Native::AddMethod(cls, selector, &CWidgetNativeMethods::Input);
+  Native::AddMethod(cls, "hitTest:", &CWidgetNativeMethods::HitTest);
+  Native::AddMethod(cls, "acceptsFirstResponder", &CWidgetNativeMethods::AcceptsFirstResponder);
+  Native::AddMethod(cls, "becomeFirstResponder", &CWidgetNativeMethods::BecomeFirstResponder);
+  Native::AddMethod(cls, "resignFirstResponder", &CWidgetNativeMethods::ResignFirstResponder);
+  Native::AddMethod(cls, "canBecomeKeyView", &CWidgetNativeMethods::CanBecomeKeyView);
+  Native::AddMethod(cls, "dealloc", &CWidgetNativeMethods::Dealloc);
+  Native::AddMethod(cls, kFrameChangedSelector, &CWidgetNativeMethods::FrameChanged);
+  Native::AddMethod(cls, "viewDidHide", &CWidgetNativeMethods::VisibilityChanged);
+  Native::AddMethod(cls, "viewDidUnhide", &CWidgetNativeMethods::VisibilityChanged);
+  Native::AddMethod(cls, "setEnabled:", &CWidgetNativeMethods::SetEnabled);
+  Native::AddMethod(cls, "vhaExtSetShouldNotMoveWhileResize:", &CWidgetNativeMethods::SetShouldNotMove);
+  Native::AddMethod(cls, "vhaExtShouldNotMoveWhileResize", &CWidgetNativeMethods::ShouldNotMove);
+  return cls;
+}
+
+void CWidgetBase::AttachNative() {
+  if (m_nativeView == nullptr) return;
+  Native::AddObserver(m_nativeView, kFrameChangedSelector, Native::kViewFrameDidChangeNotification, m_nativeView);
+  Native::SetPostsFrameChangedNotifications(m_nativeView, true);
+  Native::Release(m_trackingArea);
+  m_trackingArea = Native::CreateTrackingArea(Native::Bounds(m_nativeView), kTrackingOptions, m_tracker);
+  Native::AddTrackingArea(m_nativeView, m_trackingArea);
+  m_nativeAttached = true;
+}
+
+void CWidgetBase::DetachNative() {
+  if (m_nativeAttached && m_nativeView != nullptr) {
+    Native::RemoveObserver(m_nativeView, Native::kViewFrameDidChangeNotification, m_nativeView);
+    Native::RemoveTrackingArea(m_nativeView, m_trackingArea);
+  }
+  Native::Release(m_trackingArea);
+  m_trackingArea = nullptr;
+  m_nativeAttached = false;
+}
+
+void CWidgetBase::ForgetView() {
+  m_nativeView = nullptr;
+  m_nativeSuperclass = nullptr;
+  m_shouldNotMoveWhileResize = false;
+}
+
+void CWidgetBase::OnNativeDealloc(INativeEvent& message) {
+  m_destroyedEvent.Notify();
+  OnNativeDestroy(message);
+  DetachNative();
+  Private::CEvent event(message);
+  m_nativeEventsEvent.Notify(event);
+  // The view goes with the superclass's dealloc: forget it first, so nothing
+  // reaches it from here on.
+  Native::SetIvar(m_nativeView, kWidgetBaseIvar, nullptr);
+  Native::SetIvar(m_nativeView, kWidgetIvar, nullptr);
+  Native::CClass* superclass = m_nativeSuperclass;
+  ForgetView();
+  message.CallDefault(superclass);
+}
+
+void CWidgetBase::OnNativeInput(COSXNativeNSEvent& message) { DefaultProc(message); }
+void CWidgetBase::OnNativeTracking(COSXNativeNSEvent&) {}
+
+void CWidgetBase::OnNativeDestroy(INativeEvent&) {
+  m_threadInvoker.SetThread(nullptr);
+  m_threadInvoker.ClearPending();
+  m_redrawPending = false;
+}
+
+void CWidgetBase::OnFrameChanged() {}
+void CWidgetBase::OnHitTest(COSXNativeHitTestEvent& message) { DefaultProc(message); }
+void CWidgetBase::OnAcceptsFirstResponder(COSXNativeBoolReturnEvent& message) { DefaultProc(message); }
+void CWidgetBase::OnBecomeFirstResponder(COSXNativeBoolReturnEvent& message) { DefaultProc(message); }
+void CWidgetBase::OnResignFirstResponder(COSXNativeBoolReturnEvent& message) { DefaultProc(message); }
+void CWidgetBase::OnNativeEnable(COSXNativeBoolEvent&) {}
+
+void CWidgetBase::HandleFrameChange() {
+  const C2DPoint size = GetSize();
+  const bool changed = size != m_lastSize;
+  const int d = std::max(size.y - 1, 0) - std::max(m_lastSize.y - 1, 0);
+  if (d != 0 && !Native::IsFlipped(m_nativeView)) {
+    for (Native::CView* sub : Native::Subviews(m_nativeView)) {
+      const Native::NRect frame = Native::Frame(sub);
+      Native::SetFrameOrigin(sub, Native::MakePoint(frame.origin.x, frame.origin.y + d));
+    }
+  }
+  m_lastSize = GetSize();
+  OnFrameChanged();
+  if (changed) m_sizeChangedEvent.Notify();
+  Private::CDummyEvent dummy;
+  Private::CEvent event(dummy);
+  m_nativeEventsEvent.Notify(event);
+}
+
+void CWidgetBase::HandleTracking(COSXNativeNSEvent& message) {
+  Native::CEvent* event = message.GetNSEvent();
+  Native::CView* root = m_nativeView;
+  while (Native::Superview(root) != nullptr) root = Native::Superview(root);
+  const Native::NPoint p = Native::ConvertPoint(nullptr, Native::LocationInWindow(event), root);
+  const int type = Native::EventType(event);
+  if (type == Native::kMouseMoved || type == Native::kMouseEntered) {
+    const Native::NPoint inRootSuper = Native::ConvertPoint(root, p, nullptr);
+    if (Native::HitTest(root, inRootSuper) != m_nativeView) {
+      if (type == Native::kMouseMoved && m_mouseOver) {
+        OnNativeTracking(message);
+        if (m_mouseOver) {
+          m_mouseOver = false;
+          m_mouseOverChangedEvent.Notify();
+        }
+      }
+      return;
+    }
+    Native::CObject* cursor = m_cursor != nullptr ? m_cursor->GetNativeCursor() : nullptr;
+    Utils::SetNativeCursor(cursor != nullptr ? cursor : Native::SystemCursor(Native::kArrowCursor));
+  }
+  OnNativeTracking(message);
+  m_nativeEventsEvent.Notify(message);
+}
+
+// --- CWidget ---------------------------------------------------------------
+
+CWidget::CWidget()
+    : m_eventsHandler(*this),
+      m_rightButtonDown(false),
+      m_leftButtonDown(false),
+      m_otherButtonDown(false),
+      m_modifierFlags(0),
+      m_cacheBitmap(nullptr),
+      m_cacheMode(1) {
+  m_cursor = new CCursor(Utils::GetSystemCursor(kCursorNormal));
+}
+
+CWidget::~CWidget() { delete m_cacheBitmap; }
+
+void CWidget::Destroy() {
+  if (m_nativeView == nullptr) return;
+  Native::CView* view = m_nativeView;
+  // Held until the widget has let go of it, so that its dealloc finds no widget.
+  Native::Retain(view);
+  Utils::RemoveView(view);
+  m_destroyedEvent.Notify();
+  COSXNativeEvent empty(nullptr, nullptr);
+  OnNativeDestroy(empty);
+  Native::SetIvar(view, kWidgetBaseIvar, nullptr);
+  Native::SetIvar(view, kWidgetIvar, nullptr);
+  DetachNative();
+  ForgetView();
+  Native::Release(view);
+}
+
+void CWidget::SetSize(const C2DPoint& size) {
+  if (m_nativeView == nullptr) {
+    if (Nimbal::Graphics::I2DGraphics* graphics = GetGraphics()) graphics->SetSize(size);
+  }
+  CWidgetRoot::SetSize(size);
+}
+
+bool CWidget::IsTransparent() {
+  if (m_opacity < 1.0f) return true;
+  if (Nimbal::Graphics::I2DGraphics* graphics = GetGraphics()) return graphics->HasAlpha();
+  if (m_nativeView == nullptr || m_nativeSuperclass == nullptr) return false;
+  COSXNativeBoolReturnEvent opaque(m_nativeView, Native::Sel("isOpaque"));
+  opaque.CallDefault(m_nativeSuperclass);
+  return !opaque.GetResult();
+}
+
+void CWidget::SetCacheMode(int mode) {
+  if (mode == m_cacheMode) return;
+  m_cacheMode = mode;
+  if (mode != 2) {
+    delete m_cacheBitmap;
+    m_cacheBitmap = nullptr;
+  }
+}
+
+Nimbal::Graphics::IBitmap* CWidget::GetCacheBitmapForDrawing() {
+  const C2DPoint size = GetSize();
+  if (m_cacheBitmap != nullptr && m_cacheBitmap->GetSize() != size) {
+    delete m_cacheBitmap;
+    m_cacheBitmap = nullptr;
+  }
+  if (size.x <= 0 || size.y <= 0) return nullptr;
+  if (m_cacheBitmap == nullptr) m_cacheBitmap = new Nimbal::Graphics::CDIBBitmap(size, 24);
+  return m_cacheBitmap;
+}
+
+bool CWidget::CreateNativeView(Native::CObject* parentObject, Native::CClass* superclass, const char* baseName) {
+  if (m_nativeView != nullptr) Destroy();
+  const C2DPoint position = GetPositionInParentView();
+  const C2DPoint size = GetSize();
+  Native::CClass* cls = GetNativeClass(superclass, baseName);
+  Native::CView* parent = Utils::AsNSView(parentObject);
+  const C2DRectangle rect(position, size);
+  Native::CView* view = Native::CreateView(cls, Utils::RectToNative(rect, parent));
+  if (view == nullptr) {
+    m_nativeSuperclass = nullptr;
+    return false;
+  }
+  Native::SetIvar(view, kWidgetBaseIvar, static_cast<CWidgetBase*>(this));
+  Native::SetIvar(view, kWidgetIvar, this);
+  Native::SetHidden(view, !m_visible);
+  Utils::EnableView(view, m_enabled);
+  if (parent == nullptr) {
+    Native::SetIvar(view, kWidgetBaseIvar, nullptr);
+    Native::Release(view);
+    m_nativeSuperclass = nullptr;
+    return false;
+  }
+  Native::AddSubview(parent, view);
+  m_nativeView = view;
+  SetOpacity(GetOpacity());
+  m_threadInvoker.SetThread(Native::CurrentThread());
+  Private::COSXOpenEvent open(rect);
+  if (!OnCreate(open)) Destroy();
+  AttachNative();
+  if (m_nativeView != nullptr) {
+    m_lastSize = GetSize();
+    HandleFrameChange();
+    m_sizeChangedEvent.Notify();
+  }
+  Native::Release(view);  // the superview keeps it
+  return m_nativeView != nullptr;
+}
+
+bool CWidget::CreateInParentView(Native::CObject* parentView) {
+  return CreateNativeView(parentView, Native::ViewClass(), "CWidget");
+}
+
+bool CWidget::CreateInParentWidget(IWidget& parent) {
+  return CreateNativeView(parent.GetNativeView(), Native::ViewClass(), "CWidget");
+}
+
+Native::CClass* CWidget::BuildNativeClass(Native::CClass* superclass, const char* name) {
+  Native::CClass* cls = CWidgetBase::BuildNativeClass(superclass, name);
+  Native::AddMethod(cls, "drawRect:", &CWidgetNativeMethods::DrawRect);
+  Native::AddMethod(cls, "isOpaque", &CWidgetNativeMethods::IsOpaque);
+  Native::AddMethod(cls, "viewDidMoveToWindow", &CWidgetNativeMethods::MovedToWindow);
+  Native::AddMethod(cls, "acceptsFirstMouse:", &CWidgetNativeMethods::AcceptsFirstMouse);
+  Native::AddIvar(cls, kWidgetBaseIvar);
+  Native::AddIvar(cls, kWidgetIvar);
+  return cls;
+}
+
+void CWidget::OnNativeDestroy(INativeEvent& message) {
+  Private::CEvent event(message);
+  GetWidgetEventsTarget().OnDestroy(event);
+  CWidgetBase::OnNativeDestroy(message);
+}
+
+void CWidget::OnFrameChanged() {
+  Private::COSXSizeEvent size(GetSize());
+  const Native::NPoint origin = Native::Frame(m_nativeView).origin;
+  Private::COSXPositionEvent position(C2DPoint(static_cast<int>(origin.x), static_cast<int>(origin.y)));
+  GetWidgetEventsTarget().OnResized(size);
+  GetWidgetEventsTarget().OnMoved(position);
+}
+
+void CWidget::OnNativeEnable(COSXNativeBoolEvent& message) {
+  Private::COSXEnableEvent event(message);
+  GetWidgetEventsTarget().OnEnabled(event);
+}
+
+bool CWidget::DoCreateInLightWidget(ILightWidget&) { return false; }
+bool CWidget::DoCreateInWindow(IWindow&) { return false; }
+
+bool CWidget::IsPointInside(const C2DPoint& point) {
+  if (!m_acceptsMouse) return false;
+  if (!IsTransparent()) return true;
+  if (Nimbal::Graphics::I2DGraphics* graphics = GetGraphics()) return graphics->HitTest(point);
+  return true;
+}
+
+bool CWidget::OnCreate(IWindowCreateEvent& event) { return GetWidgetEventsTarget().OnCreate(event); }
+
+void CWidget::OnMovedToWindow(INativeEvent& message) {
+  Private::CEvent event(message);
+  GetWidgetEventsTarget().OnViewChanged(event);
+}
+
+void CWidget::OnHitTest(COSXNativeHitTestEvent& message) {
+  DefaultProc(message);
+  if (message.GetResult() != m_nativeView || m_nativeView == nullptr) return;
+  const Native::NPoint local = Native::ConvertPoint(Native::Superview(m_nativeView), message.GetArguments()->point,
+                                                    m_nativeView);
+  if (!IsPointInside(Utils::PointFromNative(local, m_nativeView))) message.SetResult(nullptr);
+}
+
+void CWidget::OnDraw(COSXNativeDrawEvent& message) {
+  Nimbal::Graphics::I2DGraphics* graphics = GetGraphics();
+  cairo_t* current = Native::CurrentContext();
+  Native::CWindow* window = Native::WindowOf(m_nativeView);
+  if (graphics == nullptr || current == nullptr || window == nullptr) {
+    DefaultProc(message);
+    return;
+  }
+  // A context on what the display pass draws into (a group when the view is
+  // translucent), set up in the view's top-down coordinates.
+  const Native::NRect content = Native::ContentRect(window);
+  const int width = static_cast<int>(content.size.width + 0.5);
+  const int height = static_cast<int>(content.size.height + 0.5);
+  Nimbal::Graphics::CNativeContext* context =
+      Nimbal::Graphics::CNativeContext::CreateForSurface(cairo_get_group_target(current), width, height);
+  if (context == nullptr) return;
+  const std::vector<Native::NRect> rects = Native::RectsBeingDrawn();
+  const Native::NPoint origin = Native::ConvertPoint(m_nativeView, Native::MakePoint(0, 0), nullptr);
+  const Native::NPoint up = Native::ConvertPoint(m_nativeView, Native::MakePoint(0, 1), nullptr);
+  context->SaveGState();
+  context->TranslateCTM(origin.x, origin.y);
+  if (up.y < origin.y) context->ScaleCTM(1, -1);  // a flipped view already runs top-down
+  const bool flipped = Native::IsFlipped(m_nativeView);
+  const double boundsHeight = Native::Bounds(m_nativeView).size.height;
+  if (!flipped) {
+    context->TranslateCTM(0, boundsHeight);
+    context->ScaleCTM(1, -1);
+  }
+  context->Retain();  // the surface takes one reference over; ours stays for the restore
+  Nimbal::Graphics::IDrawSurface* surface = Nimbal::Graphics::CreateDrawSurface(context);
+  if (surface != nullptr) {
+    std::vector<C2DRectangle> dirty;
+    for (const Native::NRect& r : rects) dirty.push_back(Utils::RectFromNative(r, m_nativeView));
+    Nimbal::Graphics::CSimple2DRegion region(dirty.empty() ? C2DRectangle() : dirty.front());
+    C2DRectangle all = dirty.empty() ? C2DRectangle() : dirty.front();
+    for (const C2DRectangle& r : dirty) {
+      region.Union(r);
+      all = C2DRectangle::FromCorners(C2DPoint(std::min(all.x, r.x), std::min(all.y, r.y)),
+                                      C2DPoint(std::max(all.x + all.width, r.x + r.width) - 1,
+                                               std::max(all.y + all.height, r.y + r.height) - 1));
+    }
+    surface->ClipToRect(all);
+    Nimbal::Graphics::IBitmap* cache = m_cacheMode == 2 ? GetCacheBitmapForDrawing() : nullptr;
+    if (m_cacheMode == 2) {
+      if (cache != nullptr) {
+        if (IsTransparent()) cache->Clear();
+        std::unique_ptr<Nimbal::Graphics::IDrawSurface> bitmapSurface(cache->GetDrawSurface());
+        if (bitmapSurface) graphics->Draw(*bitmapSurface, &region);
+        for (const C2DRectangle& r : dirty)
+          surface->DrawBitmap(*cache, r.GetPosition(), r.GetPosition(), r.GetSize(), 255);
+      }
+    } else {
+      graphics->Draw(*surface, &region);
+    }
+    delete surface;
+  }
+  context->RestoreGState();
+  context->Release();
+}
+
+void ClientToScreen(IWidget& widget, C2DPoint& point) {
+  if (widget.GetNativeView() == nullptr) return;
+  point = Utils::GetViewScreenPosition(widget.GetNativeView(), point);
+}
+
+}  // namespace GUI
+}  // namespace Nimbal
