@@ -9,13 +9,15 @@
 #include <emmintrin.h>
 #endif
 
+#include "Nimbal/Audio/DSP/Algorithm/Angle.h"
+
 namespace Nimbal {
 namespace Audio {
 namespace DSP {
 
-namespace {
+using Algorithm::kTwoPi;
 
-const double kTwoPi = 6.28318530717958647692;
+namespace {
 
 // Samples per pass of the sections: long enough that the start and end of a
 // wavefront cost little, short enough that the chunk stays in the first-level
