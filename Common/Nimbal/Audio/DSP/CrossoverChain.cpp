@@ -102,7 +102,7 @@ void RunStages(const TCoefficients<V>* coefficients, int stride, TState<V>* stat
   if (T == 0 || n <= 0) return;
   TState<V> state[T > 0 ? T : 1];
   TCoefficients<V> fixed[T > 0 ? T : 1];
-  V carry[T > 0 ? T : 1];
+  V carry[T > 0 ? T : 1] = {};
   for (int t = 0; t < T; ++t) {
     state[t] = states[t];
     if (!Moving) fixed[t] = coefficients[t];
@@ -135,31 +135,36 @@ void RunStages(const TCoefficients<V>* coefficients, int stride, TState<V>* stat
   for (int t = 0; t < T; ++t) states[t] = state[t];
 }
 
-// The second-order sections 0 … S − 1 of one cascade over v[0 … n − 1] in
-// place, two to a register: sections 2p and 2p + 1 share pair p, section s
-// working on sample it − s in pass it. Each lane takes its input from the
-// lane before it in the pass before. With S odd the high lane of the last
-// pair is spare and never stored.
+// The second-order sections 0 … S − 1 of one cascade, two to a register:
+// sections 2p and 2p + 1 share pair p, section s working s samples behind
+// section 0. Each lane takes its input from the lane before it in the pass
+// before. With S odd the high lane of the last pair is spare and never stored.
 template <int S>
-void RunSectionPairs(const TCoefficients<double>* coefficients, TState<double>* states, double* v, int n) {
-  constexpr int P = (S + 1) / 2;
-  if (n <= 0) return;
-  TCoefficients<CLanes> c[P];
-  TState<CLanes> z[P];
-  CLanes carry[P];
-  for (int p = 0; p < P; ++p) {
-    const TCoefficients<double>& a = coefficients[2 * p];
-    const TCoefficients<double> b = 2 * p + 1 < S ? coefficients[2 * p + 1] : TCoefficients<double>{0, 0, 0, 0, 0};
-    const TState<double>& x = states[2 * p];
-    const TState<double> y = 2 * p + 1 < S ? states[2 * p + 1] : TState<double>{0, 0, 0, 0};
-    c[p] = {MakeLanes(a.b0, b.b0), MakeLanes(a.b1, b.b1), MakeLanes(a.b2, b.b2), MakeLanes(a.a1, b.a1),
-            MakeLanes(a.a2, b.a2)};
-    z[p] = {MakeLanes(x.x1, y.x1), MakeLanes(x.x2, y.x2), MakeLanes(x.y1, y.y1), MakeLanes(x.y2, y.y2)};
-    carry[p] = MakeLanes(0.0, 0.0);
+struct TSectionPairs {
+  static constexpr int P = (S + 1) / 2;
+
+  void Load(const TCoefficients<double>* coefficients, const TState<double>* states) {
+    for (int p = 0; p < P; ++p) {
+      const TCoefficients<double>& a = coefficients[2 * p];
+      const TCoefficients<double> b = 2 * p + 1 < S ? coefficients[2 * p + 1] : TCoefficients<double>{0, 0, 0, 0, 0};
+      const TState<double>& x = states[2 * p];
+      const TState<double> y = 2 * p + 1 < S ? states[2 * p + 1] : TState<double>{0, 0, 0, 0};
+      c[p] = {MakeLanes(a.b0, b.b0), MakeLanes(a.b1, b.b1), MakeLanes(a.b2, b.b2), MakeLanes(a.a1, b.a1),
+              MakeLanes(a.a2, b.a2)};
+      z[p] = {MakeLanes(x.x1, y.x1), MakeLanes(x.x2, y.x2), MakeLanes(x.y1, y.y1), MakeLanes(x.y2, y.y2)};
+      carry[p] = MakeLanes(0.0, 0.0);
+    }
   }
-  for (int it = 0, end = n + S - 1; it < end; ++it) {
-    const bool edge = it < S - 1 || it >= n;
-    const CLanes first = MakeLanes(0.0, it < n ? v[it] : 0.0);
+  void Store(TState<double>* states) const {
+    for (int p = 0; p < P; ++p) {
+      states[2 * p] = {Low(z[p].x1), Low(z[p].x2), Low(z[p].y1), Low(z[p].y2)};
+      if (2 * p + 1 < S) states[2 * p + 1] = {High(z[p].x1), High(z[p].x2), High(z[p].y1), High(z[p].y2)};
+    }
+  }
+  // One pass: section 0 takes x and works on sample `sample` of 0 … n − 1;
+  // off the edges (edge set) only the lanes on a sample in range keep state.
+  void Step(double x, int sample, bool edge, int n) {
+    const CLanes first = MakeLanes(0.0, x);
 #pragma GCC unroll 8
     for (int p = P - 1; p >= 0; --p) {
       const CLanes in = Join(p == 0 ? first : carry[p - 1], carry[p]);
@@ -171,7 +176,7 @@ void RunSectionPairs(const TCoefficients<double>* coefficients, TState<double>* 
         q.y2 = q.y1;
         q.y1 = y;
       } else {
-        const int i = it - 2 * p;
+        const int i = sample - 2 * p;
         const CLanes m = MakeMask(i >= 0 && i < n, i - 1 >= 0 && i - 1 < n);
         q.x2 = Select(m, q.x1, q.x2);
         q.x1 = Select(m, in, q.x1);
@@ -180,13 +185,27 @@ void RunSectionPairs(const TCoefficients<double>* coefficients, TState<double>* 
       }
       carry[p] = y;
     }
+  }
+  // The last section's output of this pass (sample `sample` − (S − 1)).
+  double Output() const { return S % 2 == 0 ? High(carry[P - 1]) : Low(carry[P - 1]); }
+
+  TCoefficients<CLanes> c[P];
+  TState<CLanes> z[P];
+  CLanes carry[P];
+};
+
+// One cascade's sections over v[0 … n − 1] in place (section s on sample it − s in pass it).
+template <int S>
+void RunSectionPairs(const TCoefficients<double>* coefficients, TState<double>* states, double* v, int n) {
+  if (n <= 0) return;
+  TSectionPairs<S> pairs;
+  pairs.Load(coefficients, states);
+  for (int it = 0, end = n + S - 1; it < end; ++it) {
+    pairs.Step(it < n ? v[it] : 0.0, it, it < S - 1 || it >= n, n);
     const int i = it - (S - 1);
-    if (i >= 0 && i < n) v[i] = S % 2 == 0 ? High(carry[P - 1]) : Low(carry[P - 1]);
+    if (i >= 0 && i < n) v[i] = pairs.Output();
   }
-  for (int p = 0; p < P; ++p) {
-    states[2 * p] = {Low(z[p].x1), Low(z[p].x2), Low(z[p].y1), Low(z[p].y2)};
-    if (2 * p + 1 < S) states[2 * p + 1] = {High(z[p].x1), High(z[p].x2), High(z[p].y1), High(z[p].y2)};
-  }
+  pairs.Store(states);
 }
 
 // A whole split of an even-order crossover in one wavefront: A and C side by
@@ -197,57 +216,24 @@ template <int S>
 void RunSplit(const TCoefficients<CLanes>* pairCoefficients, TState<CLanes>* pairStates,
               const TCoefficients<double>* bCoefficients, TState<double>* bStates, float* remainder,
               int remainderStride, float* band, int bandStride, float* all, int n) {
-  constexpr int P = (S + 1) / 2;
   if (n <= 0) return;
   TCoefficients<CLanes> ac[S];
   TState<CLanes> acz[S];
-  CLanes acCarry[S];
-  TCoefficients<CLanes> bc[P];
-  TState<CLanes> bz[P];
-  CLanes bCarry[P];
+  CLanes acCarry[S] = {};
   for (int t = 0; t < S; ++t) {
     ac[t] = pairCoefficients[t];
     acz[t] = pairStates[t];
   }
-  for (int p = 0; p < P; ++p) {
-    const TCoefficients<double>& a = bCoefficients[2 * p];
-    const TCoefficients<double> b = 2 * p + 1 < S ? bCoefficients[2 * p + 1] : TCoefficients<double>{0, 0, 0, 0, 0};
-    const TState<double>& x = bStates[2 * p];
-    const TState<double> y = 2 * p + 1 < S ? bStates[2 * p + 1] : TState<double>{0, 0, 0, 0};
-    bc[p] = {MakeLanes(a.b0, b.b0), MakeLanes(a.b1, b.b1), MakeLanes(a.b2, b.b2), MakeLanes(a.a1, b.a1),
-             MakeLanes(a.a2, b.a2)};
-    bz[p] = {MakeLanes(x.x1, y.x1), MakeLanes(x.x2, y.x2), MakeLanes(x.y1, y.y1), MakeLanes(x.y2, y.y2)};
-    bCarry[p] = MakeLanes(0.0, 0.0);
-  }
+  TSectionPairs<S> b;
+  b.Load(bCoefficients, bStates);
   double low = 0.0;  // A's float output of the pass before, B's next input
   for (int it = 0, end = n + 2 * S - 1; it < end; ++it) {
     const bool edge = it < 2 * S - 1 || it >= n;
     // B first: it takes what A left in the pass before.
-    const CLanes first = MakeLanes(0.0, low);
-#pragma GCC unroll 8
-    for (int p = P - 1; p >= 0; --p) {
-      const CLanes in = Join(p == 0 ? first : bCarry[p - 1], bCarry[p]);
-      TState<CLanes>& q = bz[p];
-      const CLanes y = Flush(bc[p].b0 * in + bc[p].b1 * q.x1 + bc[p].b2 * q.x2 + bc[p].a1 * q.y1 + bc[p].a2 * q.y2);
-      if (!edge) {
-        q.x2 = q.x1;
-        q.x1 = in;
-        q.y2 = q.y1;
-        q.y1 = y;
-      } else {
-        const int i = it - S - 2 * p;
-        const CLanes m = MakeMask(i >= 0 && i < n, i - 1 >= 0 && i - 1 < n);
-        q.x2 = Select(m, q.x1, q.x2);
-        q.x1 = Select(m, in, q.x1);
-        q.y2 = Select(m, q.y1, q.y2);
-        q.y1 = Select(m, y, q.y1);
-      }
-      bCarry[p] = y;
-    }
+    b.Step(low, it - S, edge, n);
     const int done = it - 2 * S + 1;
     if (!edge || (done >= 0 && done < n)) {
-      const float lowOut =
-          Crossovers::FlushFloat(static_cast<float>(S % 2 == 0 ? High(bCarry[P - 1]) : Low(bCarry[P - 1])));
+      const float lowOut = Crossovers::FlushFloat(static_cast<float>(b.Output()));
       band[done * bandStride] = lowOut;
       remainder[done * remainderStride] = Crossovers::FlushFloat(all[done] - lowOut);
     }
@@ -276,10 +262,7 @@ void RunSplit(const TCoefficients<CLanes>* pairCoefficients, TState<CLanes>* pai
     }
   }
   for (int t = 0; t < S; ++t) pairStates[t] = acz[t];
-  for (int p = 0; p < P; ++p) {
-    bStates[2 * p] = {Low(bz[p].x1), Low(bz[p].x2), Low(bz[p].y1), Low(bz[p].y2)};
-    if (2 * p + 1 < S) bStates[2 * p + 1] = {High(bz[p].x1), High(bz[p].x2), High(bz[p].y1), High(bz[p].y2)};
-  }
+  b.Store(bStates);
 }
 
 using CSplitKernel = void (*)(const TCoefficients<CLanes>*, TState<CLanes>*, const TCoefficients<double>*,
