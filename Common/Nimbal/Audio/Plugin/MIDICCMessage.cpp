@@ -1,0 +1,73 @@
+#include "Nimbal/Audio/Plugin/MIDICCMessage.h"
+
+#include "Nimbal/DataModel/TimingBounds.h"
+
+namespace Nimbal {
+namespace Audio {
+namespace Plugin {
+
+using Nimbal::Core::ICommand;
+using Nimbal::Core::TCommand;
+
+namespace {
+// Stores value and tells whether it differed.
+bool Change(std::atomic<int>& member, int value) {
+  return member.exchange(value, std::memory_order_relaxed) != value;
+}
+}  // namespace
+
+void CMIDICCMessage::SetChannel(int channel) {
+  if (Change(m_channel, channel)) m_changed.Notify();
+}
+
+void CMIDICCMessage::SetNumber(int number) {
+  if (Change(m_number, number)) m_changed.Notify();
+}
+
+void CMIDICCMessage::SetValue(int value) {
+  if (Change(m_value, value)) m_changed.Notify();
+}
+
+void CMIDICCMessage::Set(const IConstMIDICCMessage& other, bool force) {
+  const int value = other.GetValue();
+  const int number = other.GetNumber();
+  const int channel = other.GetChannel();
+  bool changed = Change(m_value, value);
+  changed = Change(m_number, number) || changed;
+  changed = Change(m_channel, channel) || changed;
+  if (changed || force) m_changed.Notify();
+}
+
+CConstMIDICCMessageTimerProxy::CConstMIDICCMessageTimerProxy(IConstMIDICCMessage& source,
+                                                             Nimbal::System::ITimerProvider& timers)
+    : m_pending(false),
+      m_source(&source),
+      m_timers(&timers),
+      m_sourceListener(new TCommand<CConstMIDICCMessageTimerProxy>(this, &CConstMIDICCMessageTimerProxy::OnSourceChanged)),
+      m_timerCommand(new TCommand<CConstMIDICCMessageTimerProxy>(this, &CConstMIDICCMessageTimerProxy::OnTimer)),
+      m_refreshTime(kDefaultRefreshTimeMs) {
+  m_source->GetChangedEvent().Connect(m_sourceListener);
+  m_timers->SetTimer(m_refreshTime, m_timerCommand);
+}
+
+CConstMIDICCMessageTimerProxy::~CConstMIDICCMessageTimerProxy() {
+  m_source->GetChangedEvent().Disconnect(m_sourceListener, true);
+  m_timers->KillTimer(m_timerCommand, true);
+}
+
+void CConstMIDICCMessageTimerProxy::OnSourceChanged() { m_pending.store(true, std::memory_order_release); }
+
+void CConstMIDICCMessageTimerProxy::OnTimer() {
+  if (m_pending.exchange(false, std::memory_order_acq_rel)) m_changed.Notify();
+}
+
+void CConstMIDICCMessageTimerProxy::SetRefreshTime(int ms) {
+  m_refreshTime = Nimbal::DataModel::ClampRefreshTime(ms);
+  m_timers->KillTimer(m_timerCommand, true);
+  m_timerCommand = new TCommand<CConstMIDICCMessageTimerProxy>(this, &CConstMIDICCMessageTimerProxy::OnTimer);
+  m_timers->SetTimer(m_refreshTime, m_timerCommand);
+}
+
+}  // namespace Plugin
+}  // namespace Audio
+}  // namespace Nimbal

@@ -1,0 +1,130 @@
+#include "Nimbal/Audio/Plugin/MIDICCSetting.h"
+
+#include "Nimbal/Serialization/DataStream.h"
+
+namespace Nimbal {
+namespace Audio {
+namespace Plugin {
+
+using Nimbal::DataModel::Objects::EParamValueCurve;
+using Nimbal::DataModel::Objects::eParamValueCurveLinear;
+
+const char* const CMIDICCSetting::kClassId = "{F6541269-6409-4db8-B203-22D1BA7AD106}";
+
+namespace {
+template <class T>
+bool Change(std::atomic<T>& member, T value) {
+  return member.exchange(value, std::memory_order_relaxed) != value;
+}
+}  // namespace
+
+CMIDICCSetting::CMIDICCSetting()
+    : m_channel(0), m_number(0), m_enabled(false), m_min(0.0f), m_max(0.0f), m_curve(eParamValueCurveLinear) {}
+
+CMIDICCSetting::CMIDICCSetting(const IMIDICCSetting& other) : CMIDICCSetting() { CopyFrom(other); }
+
+CMIDICCSetting::CMIDICCSetting(const CMIDICCSetting& other) : CMIDICCSetting() { CopyFrom(other); }
+
+CMIDICCSetting& CMIDICCSetting::operator=(const IMIDICCSetting& other) {
+  CopyFrom(other);
+  return *this;
+}
+
+CMIDICCSetting& CMIDICCSetting::operator=(const CMIDICCSetting& other) {
+  CopyFrom(other);
+  return *this;
+}
+
+void CMIDICCSetting::CopyFrom(const IMIDICCSetting& other) {
+  m_channel.store(other.GetChannel(), std::memory_order_relaxed);
+  m_number.store(other.GetNumber(), std::memory_order_relaxed);
+  m_enabled.store(other.IsEnabled(), std::memory_order_relaxed);
+  m_curve.store(other.GetCurve(), std::memory_order_relaxed);
+  m_min.store(other.GetMin(), std::memory_order_relaxed);
+  m_max.store(other.GetMax(), std::memory_order_relaxed);
+}
+
+void CMIDICCSetting::SetEnabled(bool enabled) {
+  if (!Change(m_enabled, enabled)) return;
+  m_enableChanged.Notify();
+  m_changed.Notify();
+}
+
+void CMIDICCSetting::SetChannel(int channel) {
+  if (Change(m_channel, channel)) m_changed.Notify();
+}
+
+void CMIDICCSetting::SetNumber(int number) {
+  if (Change(m_number, number)) m_changed.Notify();
+}
+
+void CMIDICCSetting::SetCurve(EParamValueCurve curve) {
+  if (Change(m_curve, static_cast<int>(curve))) m_changed.Notify();
+}
+
+void CMIDICCSetting::SetMin(float min) {
+  if (min != min || min == GetMin()) return;
+  m_min.store(min, std::memory_order_relaxed);
+  m_changed.Notify();
+}
+
+void CMIDICCSetting::SetMax(float max) {
+  if (max != max || max == GetMax()) return;
+  m_max.store(max, std::memory_order_relaxed);
+  m_changed.Notify();
+}
+
+bool CMIDICCSetting::Serialize(Nimbal::Serialization::IWriteDataStream& stream) const {
+  bool ok = stream.WriteInt("channel", GetChannel());
+  ok = stream.WriteInt("version", kVersion) && ok;
+  ok = stream.WriteInt("number", GetNumber()) && ok;
+  ok = stream.WriteBool("enabled", IsEnabled()) && ok;
+  const char* curveName = Nimbal::DataModel::Objects::GetParamValueCurveName(GetCurve());
+  ok = (curveName != nullptr && stream.WriteString("curve", curveName)) && ok;
+  ok = stream.WriteFloat("min", GetMin()) && ok;
+  ok = stream.WriteFloat("max", GetMax()) && ok;
+  return ok;
+}
+
+bool CMIDICCSetting::DeSerialize(const Nimbal::Serialization::IReadDataStream& stream) {
+  const int channel = GetChannel(), number = GetNumber(), curve = GetCurve();
+  const bool enabled = IsEnabled();
+  const float min = GetMin(), max = GetMax();
+
+  int version = 0;
+  const bool versionRead = stream.ReadInt("version", &version);
+  int value = 0;
+  bool channelRead = stream.ReadInt("channel", &value);
+  channelRead = channelRead && value >= 0 && value <= kMaxChannel;
+  if (channelRead) m_channel.store(value, std::memory_order_relaxed);
+  bool numberRead = stream.ReadInt("number", &value);
+  numberRead = numberRead && value >= 0 && value <= kMaxNumber;
+  if (numberRead) m_number.store(value, std::memory_order_relaxed);
+  bool flag = enabled;
+  const bool enabledRead = stream.ReadBool("enabled", &flag);
+  m_enabled.store(flag, std::memory_order_relaxed);
+
+  EParamValueCurve newCurve = eParamValueCurveLinear;
+  char* name = nullptr;
+  bool curveRead = stream.ReadString("curve", &name);
+  curveRead = curveRead && Nimbal::DataModel::Objects::FindParamValueCurve(name, &newCurve);
+  delete[] name;
+  m_curve.store(newCurve, std::memory_order_relaxed);
+
+  float limit = 0.0f;
+  const bool minRead = stream.ReadFloat("min", &limit);
+  if (minRead && limit == limit) m_min.store(limit, std::memory_order_relaxed);
+  const bool maxRead = stream.ReadFloat("max", &limit);
+  if (maxRead && limit == limit) m_max.store(limit, std::memory_order_relaxed);
+
+  if (IsEnabled() != enabled) m_enableChanged.Notify();
+  if (GetChannel() != channel || GetNumber() != number || IsEnabled() != enabled || GetMin() != min ||
+      GetMax() != max || GetCurve() != curve) {
+    m_changed.Notify();
+  }
+  return versionRead && channelRead && numberRead && enabledRead && curveRead && minRead && maxRead;
+}
+
+}  // namespace Plugin
+}  // namespace Audio
+}  // namespace Nimbal
