@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Nimbal/GUI/OSXGUIUtils.h"
+#include "Nimbal/GUI/WidgetAdapter.h"
 #include "Nimbal/GUI/ObjCClassRegistry.h"
 #include "Nimbal/Graphics/Bitmap.h"
 #include "Nimbal/Graphics/DrawSurface.h"
@@ -322,7 +323,7 @@ C2DPoint CWidgetRoot::GetClientSize() { return m_nativeView != nullptr ? Utils::
 C2DRectangle CWidgetRoot::GetBounds() { return C2DRectangle(C2DPoint(0, 0), GetClientSize()); }
 
 IWidget* CWidgetRoot::GetParent() {
-  return CWidgetBase::GetWidgetFromView(Utils::GetParentView(m_nativeView));
+  return GetWidgetForView(Utils::GetParentView(m_nativeView));
 }
 
 void CWidgetRoot::AddChild(IWidget& child) {
@@ -334,7 +335,7 @@ void CWidgetRoot::AddChild(IWidget& child) {
 Nimbal::Containers::IIterator<IWidget*>* CWidgetRoot::GetChildren() {
   std::vector<IWidget*> children;
   for (Native::CView* sub : Native::Subviews(m_nativeView))
-    if (CWidgetBase* widget = CWidgetBase::GetWidgetFromView(sub)) children.push_back(widget);
+    if (IWidget* widget = GetWidgetForView(sub)) children.push_back(widget);
   return new CChildIterator(children);
 }
 
@@ -391,7 +392,9 @@ CWidgetBase::~CWidgetBase() {
 }
 
 CWidgetBase* CWidgetBase::GetWidgetFromView(Native::CObject* view) {
-  return static_cast<CWidgetBase*>(Native::GetIvar(view, kWidgetBaseIvar));
+  if (view == nullptr) return nullptr;
+  if (CWidgetBase* widget = static_cast<CWidgetBase*>(Native::GetIvar(view, kWidgetBaseIvar))) return widget;
+  return CWidgetAdapter::Find(view);
 }
 
 void CWidgetBase::Invalidate(const C2DRectangle& rect) {
