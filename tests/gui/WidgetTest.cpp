@@ -295,6 +295,7 @@ TEST_F(WidgetTest, ChildrenMovedIntoAWidgetKeepTheirPositionAndAreIterated) {
   ASSERT_NE(parent.GetParent(), nullptr);
   EXPECT_EQ(parent.GetParent()->GetNativeView(), content);
   std::unique_ptr<Nimbal::Containers::IIterator<IWidget*>> children(parent.GetChildren());
+  children->First();
   ASSERT_FALSE(children->IsEnd());
   EXPECT_EQ(children->Get(), static_cast<IWidget*>(&child));
   children->Next();

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "Nimbal/GUI/IsolationWidget.h"
 #include "Nimbal/GUI/OSXGUIUtils.h"
 #include "Nimbal/GUI/WidgetAdapter.h"
 #include "Nimbal/GUI/ObjCClassRegistry.h"
@@ -38,23 +39,6 @@ const char* const kTrackerIvar = "m_GUIWidgetBaseDataMember";
 const char* const kFrameChangedSelector = "CWidgetBase_OnFrameChanged:";
 const unsigned kTrackingOptions = 0x643;
 
-// Child widgets of a view, in back-to-front order, taken when the iterator is made.
-class CChildIterator : public Nimbal::Containers::IIterator<IWidget*> {
-public:
-  explicit CChildIterator(std::vector<IWidget*> children) : m_children(std::move(children)), m_index(0) {}
-  bool IsEnd() const override { return m_index >= m_children.size(); }
-  void MoveToEnd() override { m_index = m_children.size(); }
-  void First() override { m_index = 0; }
-  void Next() override {
-    if (m_index < m_children.size()) ++m_index;
-  }
-  IWidget* const& Get() const override { return m_children[m_index]; }
-  IWidget*& Get() override { return m_children[m_index]; }
-
-private:
-  std::vector<IWidget*> m_children;
-  size_t m_index;
-};
 
 }  // namespace
 
@@ -332,12 +316,7 @@ void CWidgetRoot::AddChild(IWidget& child) {
   Utils::ReparentView(view, m_nativeView);
 }
 
-Nimbal::Containers::IIterator<IWidget*>* CWidgetRoot::GetChildren() {
-  std::vector<IWidget*> children;
-  for (Native::CView* sub : Native::Subviews(m_nativeView))
-    if (IWidget* widget = GetWidgetForView(sub)) children.push_back(widget);
-  return new CChildIterator(children);
-}
+Nimbal::Containers::IIterator<IWidget*>* CWidgetRoot::GetChildren() { return new CWidgetIterator(*this); }
 
 void CWidgetRoot::PlaceAbove(IWidget& sibling) { Utils::PlaceViewAbove(m_nativeView, sibling.GetNativeView()); }
 
