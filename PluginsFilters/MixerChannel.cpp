@@ -14,6 +14,7 @@
 namespace PluginsFilters {
 
 using Nimbal::Audio::DSP::CBaseCoreDSPFilter;
+using Nimbal::Audio::DSP::CGainRamp;
 using Nimbal::Audio::DSP::IAudioStream;
 using Nimbal::Audio::DSP::IParamsVariations;
 using Nimbal::Containers::IConstValueVector;
@@ -33,15 +34,20 @@ using Nimbal::Audio::DSP::Filters::CGain;
 // The descriptions every channel shares, built on first use.
 struct CMixerChannelDescriptions {
   CMixerChannelDescriptions()
-      : product("Mixer Channel", "1", "", ""), process(1, 1), params(2), outputs(3), curves(1) {
-    params.GetVector()[0].CopyFrom(CParamInfo(eParamTypeFloat, CGain::kMinGaindB, CGain::kMaxGaindB,
-                                              CGain::kDefaultGaindB, "Gain", "dB", "",
-                                              new CParamValueToText("%+.1f", false, "{value}"), true));
-    params.GetVector()[1].CopyFrom(CParamInfo(eParamTypeResetTrigger, 0.0f, 1.0f, 0.0f, "Reset Max", "", ""));
+      : product("Mixer Channel", "1", "", ""),
+        process(1, 1),
+        params(CMixerChannel::kParamsCount),
+        outputs(CMixerChannel::kOutputsCount),
+        curves(1) {
+    params.GetVector()[CMixerChannel::kGain].CopyFrom(
+        CParamInfo(eParamTypeFloat, CGain::kMinGaindB, CGain::kMaxGaindB, CGain::kDefaultGaindB, "Gain", "dB", "",
+                   new CParamValueToText("%+.1f", false, "{value}"), true));
+    params.GetVector()[CMixerChannel::kResetMax].CopyFrom(
+        CParamInfo(eParamTypeResetTrigger, 0.0f, 1.0f, 0.0f, "Reset Max", "", ""));
 
-    const char* const names[] = {"Peak", "Peak Hold", "Max Peak"};
-    const float maxima[] = {0.0f, 0.0f, 10.0f};
-    for (int i = 0; i < 3; ++i) {
+    const char* const names[CMixerChannel::kOutputsCount] = {"Peak", "Peak Hold", "Max Peak"};
+    const float maxima[CMixerChannel::kOutputsCount] = {0.0f, 0.0f, 10.0f};
+    for (int i = 0; i < CMixerChannel::kOutputsCount; ++i) {
       outputs.GetVector()[i].CopyFrom(CParamInfo(eParamTypeFloat, -60.0f, maxima[i], 0.0f, names[i], "dB", "",
                                                  new CParamValueToText("%+.1f", false, "{value}"), true));
     }
@@ -92,13 +98,12 @@ int TailOf(const Nimbal::Audio::DSP::Algorithm::TPeakEnvelopeFollower<float>& fo
 }  // namespace
 
 CMixerChannel::CMixerChannel()
-    : m_gains{1.0f, 1.0f, 1.0f},
-      m_peak(1),
+    : m_peak(1),
       m_hold(1),
       m_resetMax(false),
       m_response(0.0f),
       m_curvesDirty(1),
-      m_outputValues(3) {
+      m_outputValues(kOutputsCount) {
   // The meter tables are built here, never on the audio thread.
   MeterTable();
   HighMeterTable();
@@ -111,7 +116,6 @@ CMixerChannel::CMixerChannel()
 CMixerChannel::CMixerChannel(const CMixerChannel& other)
     : IFilter(),
       CBaseCoreDSPFilter(other),
-      m_gains{1.0f, 1.0f, 1.0f},
       m_peak(1),
       m_hold(1),
       m_resetMax(other.m_resetMax),
@@ -166,9 +170,9 @@ void CMixerChannel::SetParamsValues(const IConstValueVector<float>& values) { Ap
 void CMixerChannel::ApplyParams(const IConstValueVector<float>& values) {
   if (m_sampleRate == 0.0) return;
   const int count = values.GetCount();
-  if (count == 2) m_gains[0] = CGain::GainFromdB(values.GetValue(0));
-  if (count >= 2) {
-    const bool reset = values.GetValue(1) > 0.5f;
+  if (count == kParamsCount) m_ramp.SetGain(CGain::GainFromdB(values.GetValue(kGain)));
+  if (count >= kParamsCount) {
+    const bool reset = values.GetValue(kResetMax) > 0.5f;
     if (reset != m_resetMax) {
       m_resetMax = reset;
       m_peak.ResetMax();
@@ -183,11 +187,11 @@ void CMixerChannel::ProcessAudio(const IVector<IAudioStream>& inputs, IVector<IA
   int entries = 0;
   if (variations != nullptr) {
     entries = variations->GetCount();
-    if (entries > 3) entries = 3;
+    if (entries > CGainRamp::kEntries) entries = CGainRamp::kEntries;
     for (int k = 1; k < entries; ++k) {
       const IConstValueVector<float>& entry = variations->GetAt(k);
       // An entry that does not describe this channel's parameters ramps nothing.
-      m_gains[k] = entry.GetCount() == 2 ? CGain::StepFactorFromdB(entry.GetValue(0)) : 1.0f;
+      m_ramp.Set(k, entry.GetCount() == kParamsCount ? CGain::StepFactorFromdB(entry.GetValue(kGain)) : 1.0f);
     }
     if (entries >= 1) ApplyParams(variations->GetAt(0));
   }
@@ -206,42 +210,32 @@ void CMixerChannel::ProcessAudio(const IVector<IAudioStream>& inputs, IVector<IA
   CMeterState peak = m_peak.LoadChannel(0);
   CMeterState hold = m_hold.LoadChannel(0);
   float maximum = m_peak.GetMax(0);
-  float gain = m_gains[0];
-  float factor = m_gains[1];
-  const float factorFactor = m_gains[2];
-  for (int i = 0; i < samples; ++i) {
+  m_ramp.Run(samples, entries, [](float gain) { return CGain::HoldRampedGain(gain); }, [&](int i, float gain) {
     const float x = gain * source[i * inStride];
     const float envelope = peak.Step(x);
     if (envelope > maximum) maximum = envelope;
     hold.Step(envelope);
     destination[i * outStride] = x;
-    if (entries >= 3) {
-      factor = factor * factorFactor;
-      gain = CGain::HoldRampedGain(gain * factor);
-    } else if (entries == 2) {
-      gain = CGain::HoldRampedGain(gain * factor);
-    }
-  }
+  });
   m_peak.StoreChannel(0, peak);
   m_peak.SetMax(0, maximum);
   m_hold.StoreChannel(0, hold);
-  m_gains[0] = gain;
-  m_gains[1] = factor;
   // A non-finite sample leaves the followers' envelopes NaN for good: they start
   // again (the maximum only ever takes finite envelopes, so it stays).
   if (!std::isfinite(m_peak.GetEnvelope(0)) || !std::isfinite(m_hold.GetEnvelope(0))) OnReset();
 }
 
 void CMixerChannel::UpdateOutputs() {
-  if (m_response.GetValue() != m_gains[0]) {
-    m_response.SetValue(m_gains[0]);
+  if (m_response.GetValue() != m_ramp.GetGain()) {
+    m_response.SetValue(m_ramp.GetGain());
     m_curvesDirty.GetVector()[0].SetDirty();
   }
   const CdBTable& meter = MeterTable();
-  m_outputValues.SetValue(0, meter.Interpolate(m_peak.GetEnvelope(0)));
-  m_outputValues.SetValue(1, meter.Interpolate(m_hold.GetEnvelope(0)));
+  m_outputValues.SetValue(kPeak, meter.Interpolate(m_peak.GetEnvelope(0)));
+  m_outputValues.SetValue(kPeakHold, meter.Interpolate(m_hold.GetEnvelope(0)));
   const float maximum = m_peak.GetMax(0);
-  m_outputValues.SetValue(2, maximum > 1.0f ? HighMeterTable().Interpolate(maximum) : meter.Interpolate(maximum));
+  m_outputValues.SetValue(kMaxPeak,
+                          maximum > 1.0f ? HighMeterTable().Interpolate(maximum) : meter.Interpolate(maximum));
 }
 
 }  // namespace PluginsFilters

@@ -21,6 +21,7 @@
 
 #include "Nimbal/Audio/DSP/Algorithm/PeakEnvelopeFollower.h"
 #include "Nimbal/Audio/DSP/BaseCoreDSPFilter.h"
+#include "Nimbal/Audio/DSP/GainRamp.h"
 #include "Nimbal/Audio/DSP/ParamsValues.h"
 #include "Nimbal/Containers/PointersValueVector.h"
 #include "Nimbal/Core/Dirty.h"
@@ -33,6 +34,9 @@ class CMixerChannel : public Nimbal::Audio::DSP::CBaseCoreDSPFilter {
 public:
   using IFilter = Nimbal::Audio::DSP::IFilter;
 
+  enum EParam { kGain, kResetMax, kParamsCount };
+  enum EOutput { kPeak, kPeakHold, kMaxPeak, kOutputsCount };
+
   CMixerChannel();
   // Descriptions, rate, reset-max state, curve flag and output values are
   // copied; the followers start from zero, the gain at unity and the curve at
@@ -44,9 +48,10 @@ public:
   IFilter* Clone() const override;                                                              // [main]
   const Nimbal::DataModel::Objects::IConstProductInfo& GetProductInfo() const override;         // [any]
   const Nimbal::Audio::DSP::IProcessInfo& GetProcessInfo() const override;                      // [any]
-  // Once initialised: with exactly two values the gain becomes FromdB(values[0])
-  // (held within −60 … +60 dB; not finite: 0 dB); with at least two,
-  // a change of (values[1] > 0.5) clears the maximum.  [audio]
+  // Once initialised: with exactly kParamsCount values the gain becomes
+  // FromdB(values[kGain]) (held within −60 … +60 dB; not finite: 0 dB); with
+  // at least that many, a change of (values[kResetMax] > 0.5) clears the
+  // maximum.  [audio]
   void SetParamsValues(const Nimbal::Containers::IConstValueVector<float>& values) override;
   // Samples until the slower meter has fallen 70 dB after its hold.  [any]
   int GetTailSize() const override;
@@ -61,7 +66,7 @@ public:
   DirtyFlags& GetCurveOutputsDirty() override { return m_curvesDirty; }  // [audio]
 
   // The current linear gain.  [audio]
-  float GetGain() const { return m_gains[0]; }
+  float GetGain() const { return m_ramp.GetGain(); }
   const Nimbal::Audio::DSP::Algorithm::TMemPeakEnvelopeFollower<float>& GetPeakFollower() const { return m_peak; }
   const Nimbal::Audio::DSP::Algorithm::TPeakEnvelopeFollower<float>& GetHoldFollower() const { return m_hold; }
 
@@ -79,8 +84,7 @@ private:
   void ApplyParams(const Nimbal::Containers::IConstValueVector<float>& values);
   void WireCurve();
 
-  // Entry 0 the linear gain; entries 1 and 2 the per-sample factors of the ramp.
-  float m_gains[3];
+  Nimbal::Audio::DSP::CGainRamp m_ramp;
   Nimbal::Audio::DSP::Algorithm::TMemPeakEnvelopeFollower<float> m_peak;
   Nimbal::Audio::DSP::Algorithm::TPeakEnvelopeFollower<float> m_hold;
   bool m_resetMax;

@@ -6,6 +6,7 @@
 
 namespace PluginsFilters {
 
+using Nimbal::Audio::DSP::Filters::CGain;
 using Nimbal::Audio::DSP::Filters::CPeakMeter;
 using Nimbal::Audio::DSP::Filters::CSpectrumAnalyzer;
 
@@ -61,7 +62,7 @@ void CTarnixMixer::SetUpChain() {
   ExposeAllCurveOutputs();
 
   AddFilter(&m_gain, false);
-  ExposeParam(0);
+  ExposeParam(CGain::kGain);
 
   AddFilter(&m_peakMeter, false);
   ExposeParam(CPeakMeter::kMaxPeakReset);
@@ -71,7 +72,7 @@ void CTarnixMixer::SetUpChain() {
 
   AddFilter(&m_analyzer, false);
   AddBypassSection("Analysis", true);
-  ExposeCurveOutput(0);
+  ExposeCurveOutput(CSpectrumAnalyzer::kInstantSpectrum);
 }
 
 Nimbal::Audio::DSP::IFilter* CTarnixMixer::Clone() const { return new CTarnixMixer(*this); }

@@ -51,7 +51,7 @@ public:
         m_responses(this->GetBandCount(), this->GetSettings().maxSlope),
         m_curves(settings.bandCurveChannels, settings.totalCurveChannels, this->GetBandCount()) {
     ConnectCurves();
-    m_curves.InitCurveOutputsInfo(this->m_curveOutputsInfo);
+    m_curves.InitCurveOutputsInfo(this->GetCurveOutputsInfoCollection());
   }
   // The band splitter's copy, with its own curves over its own bands (all
   // marked dirty): the copy's changes never mark the original's curves.
@@ -70,11 +70,8 @@ public:
   // The band responses when the crossovers or switches changed, the band
   // outputs, then the curves and their flags.  [audio]
   void UpdateOutputs() override {
-    const bool switched = this->m_responsesDirty;
-    if (switched) {
-      RefreshResponses();
-      this->m_responsesDirty = false;
-    }
+    const bool switched = this->TakeResponsesDirty();
+    if (switched) RefreshResponses();
     Base::UpdateOutputs();
     m_curves.Update(switched, *this, m_responses);
   }
@@ -93,7 +90,7 @@ private:
   }
   void ConnectCurves() {
     RefreshResponses();
-    m_curves.Connect(*this, m_responses, this->m_curveOutputs);
+    m_curves.Connect(*this, m_responses, this->GetCurveOutputsVector());
   }
 
   Nimbal::Audio::DSP::CBandResponses m_responses;

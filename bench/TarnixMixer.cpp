@@ -41,8 +41,9 @@ const int kReferenceSections = 184;
 const int kReferenceSectionsSlope8 = 92;
 const int kParams = 51;
 const int kAnalysis = 50;
-int FreqIndex(int crossover) { return 6 + 7 * crossover; }
-int SlopeIndex(int crossover) { return 7 + 7 * crossover; }
+const CMultibandParamLayout kLayout(PluginsFilters::CMixerChannel::kParamsCount);
+int FreqIndex(int crossover) { return kLayout.GetFrequencyIndex(crossover); }
+int SlopeIndex(int crossover) { return kLayout.GetSlopeIndex(crossover); }
 
 enum ECase { kDefaults, kSteep, kSteepAnalysisOff, kSteepMoving, kSlope8AnalysisOff };
 

@@ -360,3 +360,55 @@ TEST_F(PolymorphicMember, ListsOfNamedTypedPointersDropWhatTheyDoNotAppend) {
 }
 
 }  // namespace
+
+namespace {
+
+int g_itemReads = 0;
+
+struct SCountedItem : ISerializable {
+  int value = -1;
+  bool Serialize(IWriteDataStream& s) const override { return s.WriteInt("v", value); }
+  bool DeSerialize(const IReadDataStream& s) override {
+    ++g_itemReads;
+    return s.ReadInt("v", &value);
+  }
+};
+
+TEST(StdContainerSerializer, ReaderStopsAtTheFirstFailingItem) {
+  CMemDataObject store;
+  store.WriteInt("itemCount", 4);
+  SCountedItem item;
+  item.value = 1;
+  store.WriteObject("item0", item);
+  store.WriteInt("item1", 2);  // not an object
+  store.WriteObject("item2", item);
+  store.WriteObject("item3", item);
+  g_itemReads = 0;
+  std::list<SCountedItem> items;
+  EXPECT_FALSE((TStdContainerDeSerializer<SCountedItem, std::list<SCountedItem>>(items, "item").DeSerialize(store)));
+  EXPECT_EQ(1u, items.size());
+  EXPECT_EQ(1, g_itemReads);  // item1 fails before its content is read; nothing after it is touched
+}
+
+TEST_F(PolymorphicMember, ListWritersLeaveOutObjectsThatNameNoClass) {
+  CTestCircle circle(2.0f);
+  CTestAnonymous anonymous;
+  std::list<CNamedShape> written;
+  written.emplace_back("a", &circle);
+  written.emplace_back("b", &anonymous);
+  written.emplace_back("c", &circle);
+  CMemDataObject store;
+  EXPECT_TRUE((TStdContainerSerializer<std::list<CNamedShape>>(written, "curve").Serialize(store)));
+  int count = 0;
+  EXPECT_TRUE(store.ReadInt("curveCount", &count));
+  EXPECT_EQ(2, count);
+
+  std::list<CNamedShape> read;
+  EXPECT_TRUE((TStdContainerDeSerializer<CNamedShape, std::list<CNamedShape>>(read, "curve").DeSerialize(store)));
+  ASSERT_EQ(2u, read.size());
+  EXPECT_STREQ("a", read.front().GetName());
+  EXPECT_STREQ("c", read.back().GetName());
+  for (CNamedShape& item : read) item.DeleteObject();
+}
+
+}  // namespace

@@ -186,7 +186,7 @@ protected:
 TEST_F(SectionTest, HalfRunsBelowHalfAndNaNBypassWithATenMillisecondFade) {
   EXPECT_EQ(1, section);
   EXPECT_TRUE(Manager().IsActive());
-  EXPECT_EQ(static_cast<float>(999.999952502551 / (10.0 * 44100.0)), Manager().GetIncrement());
+  EXPECT_EQ(static_cast<float>(CLinearFade::StepFor(10.0f, 44100.0)), Manager().GetIncrement());
   Set(0.5f);
   EXPECT_TRUE(Manager().IsActive());
   Set(0.49f);

@@ -21,7 +21,7 @@ CProcessContext Context(CBuffers& inputs, CBuffers& outputs, int samples) {
   return context;
 }
 
-const float kIncrement10ms = static_cast<float>(999.999952502551 / (10.0 * 44100.0));
+const float kIncrement10ms = static_cast<float>(CLinearFade::StepFor(10.0f, 44100.0));
 
 class BypassManagerTest : public testing::Test {
 protected:

@@ -42,11 +42,12 @@ bool IsSubnormal(float x) { return x != 0.0f && std::fpclassify(x) == FP_SUBNORM
 // The mono band splitter's parameter layout: P = 2 band parameters, 7 bands.
 const int kP = 2;
 const int kBands = 7;
-int FreqIndex(int j) { return 4 + j * (kP + 5) + kP; }
-int SlopeIndex(int j) { return FreqIndex(j) + 1; }
+const CMultibandParamLayout kLayout(kP);
+int FreqIndex(int j) { return kLayout.GetFrequencyIndex(j); }
+int SlopeIndex(int j) { return kLayout.GetSlopeIndex(j); }
 
 std::vector<float> Values(const std::vector<float>& freqs, const std::vector<float>& slopes) {
-  std::vector<float> values((kP + 5) * kBands - 1, 0.0f);
+  std::vector<float> values(kLayout.GetCount(kBands), 0.0f);
   for (size_t j = 0; j < freqs.size(); ++j) values[FreqIndex(static_cast<int>(j))] = freqs[j];
   for (size_t j = 0; j < slopes.size(); ++j) values[SlopeIndex(static_cast<int>(j))] = slopes[j];
   return values;

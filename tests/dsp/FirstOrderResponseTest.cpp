@@ -4,6 +4,7 @@
 #include <limits>
 #include <memory>
 
+#include "Nimbal/Audio/DSP/Algorithm/Angle.h"
 #include "Nimbal/Audio/DSP/Algorithm/MonoQuadFrequencyResponse.h"
 #include "Nimbal/Audio/DSP/Algorithm/TodBFunction.h"
 #include "Nimbal/Runtime/ClassIds.h"
@@ -78,8 +79,9 @@ TEST(MonoQuadResponses, FactoryMadeResponsesAreZeroEverywhere) {
 }
 
 TEST(MonoQuadResponses, ConstantsAreTwoPiAndItsInverse) {
-  EXPECT_EQ(2 * M_PI, CMonoQuadFrequencyResponse::kTwoPi);
-  EXPECT_EQ(0.5 / M_PI, CMonoQuadFrequencyResponse::kInvTwoPi);
+  EXPECT_EQ(M_PI, kPi);
+  EXPECT_EQ(2 * M_PI, kTwoPi);
+  EXPECT_EQ(0.5 / M_PI, kInvTwoPi);
   EXPECT_STREQ("{6B11EF2E-A2FC-461f-8775-5CAA554B2F35}", CMonoQuadGain().GetTypeId());
   EXPECT_STREQ("{48B0C70A-D795-4688-B588-A030C7283963}", CMonoQuadPhaseShift().GetTypeId());
 }

@@ -35,8 +35,9 @@ public:
 using CSplitter = NimbalTest::TMultibandTestFilter<CFakeBand>;
 
 const int kP = 2;
-int BandFirst(int band) { return 1 + band * (kP + 5); }
-int FreqIndex(int crossover) { return 4 + crossover * (kP + 5) + kP; }
+const CMultibandParamLayout kLayout(kP);
+int BandFirst(int band) { return kLayout.GetBypassIndex(band); }
+int FreqIndex(int crossover) { return kLayout.GetFrequencyIndex(crossover); }
 
 CMultibandSettings Settings(int bands, int maxSlope = 16) {
   CMultibandSettings settings;
@@ -46,10 +47,7 @@ CMultibandSettings Settings(int bands, int maxSlope = 16) {
 }
 
 std::vector<float> Defaults(const IFilter& filter) {
-  std::vector<float> values;
-  const IFilter::ConstParamsInfo& infos = filter.GetParamsInfo();
-  for (int i = 0; i < infos.GetCount(); ++i) values.push_back(infos.GetAt(i).GetDefault());
-  return values;
+  return ReadValues(CParamsValues::FromDefaults(filter.GetParamsInfo()));
 }
 
 CParamsValues ToParams(const std::vector<float>& values) {
@@ -88,6 +86,23 @@ TEST(MultibandFromFilterBaseTest, ParameterListInterleavesSwitchesBandParameters
   EXPECT_EQ(3.0f, infos.GetAt(0).GetMax());
   EXPECT_EQ(1.0f, infos.GetAt(BandFirst(1) + 4).GetDefault());  // B2 Trim keeps its default
   EXPECT_EQ(3400.0f, infos.GetAt(FreqIndex(1)).GetDefault());
+
+  // The named layout finds every entry where the list puts it.
+  const CMultibandParamLayout layout = splitter.GetParamLayout();
+  EXPECT_EQ(infos.GetCount(), layout.GetCount(3));
+  EXPECT_STREQ("Bands", infos.GetAt(CMultibandParamLayout::kBandsIndex).GetName());
+  for (int j = 0; j < 3; ++j) {
+    const std::string b = "B" + std::to_string(j + 1) + " ";
+    EXPECT_EQ(b + "Bypass", infos.GetAt(layout.GetBypassIndex(j)).GetName());
+    EXPECT_EQ(b + "Mute", infos.GetAt(layout.GetMuteIndex(j)).GetName());
+    EXPECT_EQ(b + "Solo", infos.GetAt(layout.GetSoloIndex(j)).GetName());
+    EXPECT_EQ(b + "Gain", infos.GetAt(layout.GetBandParamIndex(j)).GetName());
+    EXPECT_EQ(b + "Trim", infos.GetAt(layout.GetBandParamIndex(j, 1)).GetName());
+    if (j == 2) break;
+    const std::string pair = std::to_string(j + 1) + "-" + std::to_string(j + 2);
+    EXPECT_EQ("Freq " + pair, infos.GetAt(layout.GetFrequencyIndex(j)).GetName());
+    EXPECT_EQ("Slope " + pair, infos.GetAt(layout.GetSlopeIndex(j)).GetName());
+  }
 
   const IFilter::ConstParamsInfo& outputs = splitter.GetOutputParamsInfo();
   const std::vector<std::string> outputNames = {"B1 Level", "B1 Clip", "B2 Level", "B2 Clip", "B3 Level", "B3 Clip"};

@@ -78,15 +78,10 @@ protected:
     fader.SetSampleRate(44100.0);
     fader.SetFadeTime(10.0f);
 
-    const int count = chain.GetParamsInfo().GetCount();
-    current.reset(new CParamsValues(count));
-    targets.reset(new CParamsValues(count));
-    for (int i = 0; i < count; ++i) {
-      const float value = chain.GetParamsInfo().GetAt(i).GetDefault();
-      current->SetValue(i, value);
-      targets->SetValue(i, value);
-    }
-    variations.Reserve(2, count);
+    const CParamsValues defaults = CParamsValues::FromDefaults(chain.GetParamsInfo());
+    current.reset(new CParamsValues(defaults));
+    targets.reset(new CParamsValues(defaults));
+    variations.Reserve(2, defaults.GetCount());
   }
 
   // One host block: ramp the parameters, trim, run, refresh the outputs.

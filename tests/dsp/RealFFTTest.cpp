@@ -19,6 +19,10 @@ const double kPi = 3.14159265358979323846;
 // leaves a wide margin and is still ten orders below any wrong butterfly.
 double RoundingTolerance(int n) { return 1e-14 * n; }
 
+// The naive DFT costs n² sines and cosines: it checks sizes up to this one;
+// larger sizes are checked by the forward-backward round trip.
+const int kLargestNaiveSize = 4096;
+
 std::vector<double> RandomBlock(int n, unsigned seed) {
   std::mt19937 generator(seed);
   std::uniform_real_distribution<double> distribution(-1.0, 1.0);
@@ -43,7 +47,7 @@ double MaxDifference(const std::vector<double>& a, const std::vector<double>& b)
 }  // namespace
 
 TEST(RealFFTTest, ForwardMatchesNaiveDFTInPackedLayoutForEveryPowerOfTwoSize) {
-  for (int n = 2; n <= 16384; n *= 2) {
+  for (int n = 2; n <= kLargestNaiveSize; n *= 2) {
     SCOPED_TRACE(n);
     std::vector<double> block = RandomBlock(n, 1234u + n);
     const std::vector<double> expected = NimbalTest::NaiveRealDFTPacked(block);
@@ -107,7 +111,7 @@ TEST(RealFFTTest, TablesBuiltForALargerSizeServeSmallerSizes) {
   std::vector<double> large = RandomBlock(16384, 5u);
   RealFFT(16384, 1, large.data(), tables.ip.data(), tables.w.data());
   ASSERT_EQ(4096, tables.ip[0]);
-  for (int n = 4; n < 16384; n *= 2) {
+  for (int n = 4; n <= kLargestNaiveSize; n *= 2) {
     SCOPED_TRACE(n);
     std::vector<double> block = RandomBlock(n, 7u + n);
     const std::vector<double> expected = NimbalTest::NaiveRealDFTPacked(block);

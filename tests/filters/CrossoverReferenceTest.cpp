@@ -129,7 +129,7 @@ public:
 
 private:
   static CMonoMixerCore::CSettings Settings(int bandCount) {
-    CMonoMixerCore::CSettings settings = MonoCoreSettings();
+    CMonoMixerCore::CSettings settings = PluginsFilters::CTarnixMixer::GetCoreSettings();
     settings.multiband.bandCount = bandCount;
     return settings;
   }

@@ -2,20 +2,9 @@
 
 namespace FiltersTest {
 
-CMonoMixerCore::CSettings MonoCoreSettings() {
-  CMonoMixerCore::CSettings settings;
-  settings.bandCurveChannels = {0};
-  settings.totalCurveChannels = {0};
-  settings.multiband.minFrequency = 20.0f;
-  settings.multiband.maxFrequency = 22000.0f;
-  settings.multiband.maxSlope = 16;
-  settings.multiband.defaultSlope = 4;
-  settings.multiband.bandCount = 7;
-  return settings;
-}
-
-MixerCoreFixture::MixerCoreFixture() : core(MonoCoreSettings()), values(DefaultValues(core)) {
-  values.SetValue(0, kBands);
+MixerCoreFixture::MixerCoreFixture()
+    : core(PluginsFilters::CTarnixMixer::GetCoreSettings()), values(DefaultValues(core)) {
+  values.SetValue(Nimbal::Audio::DSP::CMultibandParamLayout::kBandsIndex, kBands);
   Reset();
 }
 

@@ -1,35 +1,36 @@
 #pragma once
-// The mono mixer core (seven mixer channels, slopes up to 16) at 44.1 kHz with
+// The mono mixer core (the product's own core settings) at 44.1 kHz with
 // its values at hand, and the parameter layout of its bands (P = 2).
 
 #include <gtest/gtest.h>
 
 #include "FiltersTestHelpers.h"
+#include "Nimbal/Audio/DSP/MultibandParamLayout.h"
 #include "PluginsFilters/MixerChannel.h"
+#include "PluginsFilters/TarnixMixer.h"
 #include "PluginsFilters/TarnixMixerCore.h"
 
 namespace FiltersTest {
 
-using CMonoMixerCore = PluginsFilters::TTarnixMixerCore<PluginsFilters::CMixerChannel>;
-
-// The mono product's core settings.
-CMonoMixerCore::CSettings MonoCoreSettings();
+using CMonoMixerCore = PluginsFilters::CTarnixMixer::CCore;
 
 class MixerCoreFixture : public testing::Test {
 protected:
   static constexpr double kRate = 44100.0;
   static constexpr int kBands = 7;
-  static constexpr int kStride = 7;  // P + 5
 
   // Initialised, all seven bands active, the defaults otherwise.
   MixerCoreFixture();
 
-  static int Bypass(int band) { return 1 + band * kStride; }
-  static int Mute(int band) { return 2 + band * kStride; }
-  static int Solo(int band) { return 3 + band * kStride; }
-  static int Gain(int band) { return 4 + band * kStride; }
-  static int Freq(int crossover) { return 6 + crossover * kStride; }
-  static int Slope(int crossover) { return 7 + crossover * kStride; }
+  static Nimbal::Audio::DSP::CMultibandParamLayout Layout() {
+    return Nimbal::Audio::DSP::CMultibandParamLayout(PluginsFilters::CMixerChannel::kParamsCount);
+  }
+  static int Bypass(int band) { return Layout().GetBypassIndex(band); }
+  static int Mute(int band) { return Layout().GetMuteIndex(band); }
+  static int Solo(int band) { return Layout().GetSoloIndex(band); }
+  static int Gain(int band) { return Layout().GetBandParamIndex(band, PluginsFilters::CMixerChannel::kGain); }
+  static int Freq(int crossover) { return Layout().GetFrequencyIndex(crossover); }
+  static int Slope(int crossover) { return Layout().GetSlopeIndex(crossover); }
 
   // Init again and hand over the values.
   void Reset();

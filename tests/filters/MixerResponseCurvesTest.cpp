@@ -211,7 +211,7 @@ TEST_F(MixerResponseCurvesTest, DescribesFrequencyAndGainAxes) {
 }
 
 TEST(MixerCoreCurvesTest, EmptyChannelListsPublishNoCurveButStillRefreshTheBands) {
-  FiltersTest::CMonoMixerCore::CSettings settings = FiltersTest::MonoCoreSettings();
+  FiltersTest::CMonoMixerCore::CSettings settings = PluginsFilters::CTarnixMixer::GetCoreSettings();
   settings.bandCurveChannels.clear();
   settings.totalCurveChannels.clear();
   FiltersTest::CMonoMixerCore core(settings);

@@ -20,6 +20,7 @@ using NimbalTest::CButterworthReference;
 using PluginsFilters::CMixerChannel;
 
 using CMonoSplitter = NimbalTest::TMultibandTestFilter<CMixerChannel>;
+const CMultibandParamLayout kLayout(CMixerChannel::kParamsCount);
 
 // The mono build's settings: 7 bands, slopes up to 16.
 CMultibandSettings MonoSettings(int bands = 7) {
@@ -30,10 +31,7 @@ CMultibandSettings MonoSettings(int bands = 7) {
 }
 
 std::vector<float> Defaults(const IFilter& filter) {
-  std::vector<float> values;
-  const IFilter::ConstParamsInfo& infos = filter.GetParamsInfo();
-  for (int i = 0; i < infos.GetCount(); ++i) values.push_back(infos.GetAt(i).GetDefault());
-  return values;
+  return ReadValues(CParamsValues::FromDefaults(filter.GetParamsInfo()));
 }
 
 struct CExpected {
@@ -131,7 +129,7 @@ TEST(MonoBandSplitterTest, DefaultCrossoverFrequenciesForOneToSevenBands) {
     ASSERT_EQ(7 * n - 1, infos.GetCount()) << n;
     for (int j = 0; j < n - 1; ++j) {
       EXPECT_EQ(expected[j], DefaultCrossoverFrequency(j, n, 22000.0f, 2)) << n << " " << j;
-      EXPECT_EQ(expected[j], infos.GetAt(4 + j * 7 + 2).GetDefault()) << n << " " << j;
+      EXPECT_EQ(expected[j], infos.GetAt(kLayout.GetFrequencyIndex(j)).GetDefault()) << n << " " << j;
     }
   }
 }
@@ -155,7 +153,7 @@ TEST(MonoBandSplitterTest, GainsReachEveryBandAlsoAboveTheActiveCount) {
   ASSERT_TRUE(ok);
   std::vector<float> values = Defaults(splitter);
   values[0] = 2.0f;
-  for (int j = 0; j < 7; ++j) values[4 + j * 7] = -10.0f * j;
+  for (int j = 0; j < 7; ++j) values[kLayout.GetBandParamIndex(j, CMixerChannel::kGain)] = -10.0f * j;
   splitter.SetParamsValues(MakeValues(values));
   EXPECT_EQ(2, splitter.GetActiveBandCount());
   for (int j = 0; j < 7; ++j) EXPECT_FLOAT_EQ(std::pow(10.0f, -0.5f * j), splitter.GetBand(j).GetGain()) << j;

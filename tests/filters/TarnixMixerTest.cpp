@@ -253,7 +253,9 @@ TEST_F(TarnixMixerTest, BlocksOfAnySizeUpToTheAnnouncedMaximumAllocateNothing) {
   CDynamicParamsVariations held = FiltersTest::HoldValues(values);
   CDynamicParamsVariations moving =
       FiltersTest::MakeVariations({FiltersTest::ReadValues(values), std::vector<float>(51, 0.0f)});
-  for (int j = 0; j < 6; ++j) moving.GetAt(1).SetValue(6 + 7 * j, 0.01f);
+  // The core's parameters come first in the product's list.
+  const CMultibandParamLayout layout(PluginsFilters::CMixerChannel::kParamsCount);
+  for (int j = 0; j < 6; ++j) moving.GetAt(1).SetValue(layout.GetFrequencyIndex(j), 0.01f);
   moving.GetAt(1).SetValue(48, -0.001f);
   CDynamicParamsVariations analysisOff = FiltersTest::HoldValues(values);
   analysisOff.GetAt(0).SetValue(50, 0.0f);

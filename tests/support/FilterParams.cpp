@@ -35,12 +35,7 @@ int OutputIndex(const IFilter& filter, const char* name) { return IndexIn(filter
 std::vector<std::string> ParamNames(const IFilter& filter) { return NamesIn(filter.GetParamsInfo()); }
 std::vector<std::string> OutputNames(const IFilter& filter) { return NamesIn(filter.GetOutputParamsInfo()); }
 
-CParamsValues DefaultValues(const IFilter& filter) {
-  const IFilter::ConstParamsInfo& infos = filter.GetParamsInfo();
-  CParamsValues values(infos.GetCount());
-  for (int i = 0; i < infos.GetCount(); ++i) values.SetValue(i, infos.GetAt(i).GetDefault());
-  return values;
-}
+CParamsValues DefaultValues(const IFilter& filter) { return CParamsValues::FromDefaults(filter.GetParamsInfo()); }
 
 void SetParam(CParamsValues& values, const IFilter& filter, const char* name, float value) {
   const int index = ParamIndex(filter, name);

@@ -144,6 +144,13 @@ private:
   T* m_object;
 };
 
+// An object that names no class would be stored as present but empty and could
+// not be read back: lists leave such items out.
+template <class T>
+bool IsStorableItem(const TSerializableNamedTypedPointer<T>& item) {
+  return !item.GetObject() || item.GetObject()->GetTypeId();
+}
+
 // A list reader drops the items it does not append with the object they read.
 template <class T>
 void DiscardReadItem(TSerializableNamedTypedPointer<T>& item) {

@@ -15,16 +15,30 @@ namespace Serialization {
 template <class Item>
 void DiscardReadItem(Item&) {}
 
+// Whether a list writer stores the item at all. Item types that cannot be read
+// back from what they would write overload it in their namespace.
+template <class Item>
+bool IsStorableItem(const Item&) {
+  return true;
+}
+
 template <class C>
 class TStdContainerSerializer : public virtual ISerialize {
 public:
   TStdContainerSerializer(const C& container, const char* prefix) : m_container(&container), m_prefix(prefix) {}
 
-  // Every element is attempted; true when all writes succeeded.
+  // Every storable element is attempted; true when all writes succeeded. Items
+  // that could not be read back are left out, so one of them cannot spoil the
+  // whole list on reading.
   bool Serialize(IWriteDataStream& stream) const override {
-    bool result = stream.WriteInt(MakeCountName(m_prefix).c_str(), static_cast<int>(m_container->size()));
+    int count = 0;
+    for (const auto& item : *m_container) {
+      if (IsStorableItem(item)) ++count;
+    }
+    bool result = stream.WriteInt(MakeCountName(m_prefix).c_str(), count);
     int i = 0;
     for (const auto& item : *m_container) {
+      if (!IsStorableItem(item)) continue;
       result = stream.WriteObject(MakeIndexedName(m_prefix, i++).c_str(), item) && result;
     }
     return result;
@@ -36,7 +50,7 @@ private:
 };
 
 // Appends to the container (which it does not empty first) the items read, up to
-// the first that fails; the remaining items are still read, then discarded.
+// the first that fails; reading stops there, since no later item would be kept.
 template <class Item, class C>
 class TStdContainerDeSerializer : public virtual IDeSerialize {
 public:
@@ -48,14 +62,13 @@ public:
     if (!result || !IsPlausibleCount(stream, count)) return false;
     for (int i = 0; i < count; ++i) {
       Item item;
-      result = stream.ReadObject(MakeIndexedName(m_prefix, i).c_str(), item) && result;
-      if (result) {
-        m_container->push_back(item);
-      } else {
+      if (!stream.ReadObject(MakeIndexedName(m_prefix, i).c_str(), item)) {
         DiscardReadItem(item);
+        return false;
       }
+      m_container->push_back(item);
     }
-    return result;
+    return true;
   }
 
 private:

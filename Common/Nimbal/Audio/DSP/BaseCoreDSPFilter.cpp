@@ -40,18 +40,6 @@ const Containers::TPointersValueVector<const Math::IBinaryFunction>& EmptySurfac
   return surfaces;
 }
 
-// Two distinct lists: a reader could never tell them apart, but a filter that
-// hands out one of them must not alias the other.
-DirtyCollection& EmptyCurveFlags() {
-  static DirtyCollection flags(0, nullptr);
-  return flags;
-}
-
-DirtyCollection& EmptySurfaceFlags() {
-  static DirtyCollection flags(0, nullptr);
-  return flags;
-}
-
 template <class Collection, class Source>
 void CopyRecords(Collection& target, const Source& source) {
   const int count = source.GetCount();
@@ -60,6 +48,16 @@ void CopyRecords(Collection& target, const Source& source) {
 }
 
 }  // namespace
+
+IFilter::DirtyFlags& CBaseCoreDSPFilter::GetNoCurveFlags() {
+  static DirtyCollection flags(0, nullptr);
+  return flags;
+}
+
+IFilter::DirtyFlags& CBaseCoreDSPFilter::GetNoSurfaceFlags() {
+  static DirtyCollection flags(0, nullptr);
+  return flags;
+}
 
 CBaseCoreDSPFilter::CBaseCoreDSPFilter() {}
 
@@ -95,10 +93,7 @@ void CBaseCoreDSPFilter::Init(double sampleRate, bool& ok) {
   OnInit(ok);
   if (ok) {
     // Through the virtual query, so that a list a derived filter keeps elsewhere counts.
-    ParamsInfo& infos = GetParamsInfo();
-    CParamsValues defaults(infos.GetCount(), nullptr);
-    for (int i = 0; i < defaults.GetCount(); ++i) defaults.SetValue(i, infos.GetAt(i).GetDefault());
-    SetParamsValues(defaults);
+    SetParamsValues(CParamsValues::FromDefaults(GetParamsInfo()));
   }
   m_tailCounter = 0;
   OnReset();
@@ -151,13 +146,13 @@ const Containers::IConstValueVector<const Math::IFunction&>& CBaseCoreDSPFilter:
   return EmptyCurves();
 }
 
-IFilter::DirtyFlags& CBaseCoreDSPFilter::GetCurveOutputsDirty() { return EmptyCurveFlags(); }
+IFilter::DirtyFlags& CBaseCoreDSPFilter::GetCurveOutputsDirty() { return GetNoCurveFlags(); }
 
 const Containers::IConstValueVector<const Math::IBinaryFunction&>& CBaseCoreDSPFilter::GetSurfaceOutputs() const {
   return EmptySurfaces();
 }
 
-IFilter::DirtyFlags& CBaseCoreDSPFilter::GetSurfaceOutputsDirty() { return EmptySurfaceFlags(); }
+IFilter::DirtyFlags& CBaseCoreDSPFilter::GetSurfaceOutputsDirty() { return GetNoSurfaceFlags(); }
 
 const ILegacyPresets& CBaseCoreDSPFilter::GetLegacyPresets() const { return CLegacyPresets::GetEmpty(); }
 

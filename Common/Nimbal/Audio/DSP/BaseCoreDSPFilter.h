@@ -34,6 +34,11 @@ public:
   // Block size assumed until the host announces one.
   static constexpr int kDefaultMaxBlockSize = 4096;
 
+  // The empty dirty-flag lists of filters without curve (surface) outputs,
+  // shared by every such filter; two lists, so that neither aliases the other.  [any]
+  static DirtyFlags& GetNoCurveFlags();
+  static DirtyFlags& GetNoSurfaceFlags();
+
   using ParamInfoCollection = CoreUtilities::TDynamicCollection<DataModel::Objects::CParamInfo,
                                                                 DataModel::Objects::IConstParamInfo>;
   using StringInfoCollection = CoreUtilities::TDynamicCollection<DataModel::Objects::CStringInfo,

@@ -12,6 +12,7 @@
 // no allocation.
 
 #include "Nimbal/Audio/DSP/AudioStream.h"
+#include "Nimbal/Audio/DSP/LinearFade.h"
 
 namespace Nimbal {
 namespace Audio {
@@ -24,7 +25,7 @@ public:
 
   // Stores the rate, ends any fade and snaps the ramp to the selection.  [main]
   void SetSampleRate(double sampleRate);
-  // increment = 999.999952502551 / (ms * rate) per sample, as a float, when
+  // increment = CLinearFade::StepFor(ms, rate) per sample, as a float, when
   // the rate is not 0 (a time of 0 gives an infinite increment: the switch
   // happens after the first sample of the next block); else 0 (one block stays
   // on the previous input, then the new one is copied). Negative while the
@@ -37,18 +38,14 @@ public:
   void Process(const Containers::IVector<IAudioStream>& first, const Containers::IVector<IAudioStream>& second,
                Containers::IVector<IAudioStream>& destination, int samples);
 
-  bool IsSecondSelected() const { return m_second; }
-  bool IsFading() const { return m_fading; }
-  float GetPosition() const { return m_position; }
-  float GetIncrement() const { return m_increment; }
-  double GetSampleRate() const { return m_sampleRate; }
+  bool IsSecondSelected() const { return m_fade.towardsSecond; }
+  bool IsFading() const { return m_fade.fading; }
+  float GetPosition() const { return m_fade.position; }
+  float GetIncrement() const { return m_fade.increment; }
+  double GetSampleRate() const { return m_fade.sampleRate; }
 
 private:
-  double m_sampleRate = 0.0;
-  bool m_fading = false;
-  float m_position = 0.0f;
-  float m_increment = 0.0f;
-  bool m_second = false;
+  CLinearFade m_fade;  // towards the second input while it is selected
 };
 
 }  // namespace DSP

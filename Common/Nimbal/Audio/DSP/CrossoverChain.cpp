@@ -9,13 +9,15 @@
 #include <emmintrin.h>
 #endif
 
+#include "Nimbal/Audio/DSP/Algorithm/Angle.h"
+
 namespace Nimbal {
 namespace Audio {
 namespace DSP {
 
-namespace {
+using Algorithm::kTwoPi;
 
-const double kTwoPi = 6.28318530717958647692;
+namespace {
 
 // Samples per pass of the sections: long enough that the start and end of a
 // wavefront cost little, short enough that the chunk stays in the first-level
@@ -102,7 +104,7 @@ void RunStages(const TCoefficients<V>* coefficients, int stride, TState<V>* stat
   if (T == 0 || n <= 0) return;
   TState<V> state[T > 0 ? T : 1];
   TCoefficients<V> fixed[T > 0 ? T : 1];
-  V carry[T > 0 ? T : 1];
+  V carry[T > 0 ? T : 1] = {};
   for (int t = 0; t < T; ++t) {
     state[t] = states[t];
     if (!Moving) fixed[t] = coefficients[t];
@@ -219,7 +221,7 @@ void RunSplit(const TCoefficients<CLanes>* pairCoefficients, TState<CLanes>* pai
   if (n <= 0) return;
   TCoefficients<CLanes> ac[S];
   TState<CLanes> acz[S];
-  CLanes acCarry[S];
+  CLanes acCarry[S] = {};
   for (int t = 0; t < S; ++t) {
     ac[t] = pairCoefficients[t];
     acz[t] = pairStates[t];

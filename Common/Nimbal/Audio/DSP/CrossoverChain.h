@@ -5,10 +5,9 @@
 // (the signal flow is drawn in Crossover.h).
 //
 // The chain reads its crossover parameters from the band splitter's combined
-// parameter list, where crossover j (between bands j and j + 1) has
-//   "Freq"  at 4 + j·(P + 5) + P   (Hz)
-//   "Slope" at 5 + j·(P + 5) + P   (Butterworth order, 6 dB/oct per step)
-// with P the band filter's parameter count.
+// parameter list: "Freq" (Hz) and "Slope" (Butterworth order, 6 dB/oct per
+// step) of crossover j (between bands j and j + 1) where CMultibandParamLayout
+// places them.
 //
 // Frequencies move within a block through the parameter variations: the track
 // of crossover j holds its angular frequency at the current sample and its
@@ -39,6 +38,7 @@
 
 #include "Nimbal/Audio/DSP/AudioStream.h"
 #include "Nimbal/Audio/DSP/Crossover.h"
+#include "Nimbal/Audio/DSP/MultibandParamLayout.h"
 #include "Nimbal/Audio/DSP/ParamsVariations.h"
 #include "Nimbal/Containers/Vector.h"
 
@@ -65,12 +65,12 @@ public:
 
   // The band filter's parameter count P, which places the crossover entries.  [main]
   void SetBandParamsCount(int count) {
-    m_bandParamsCount = count > 0 ? count : 0;
+    m_layout = CMultibandParamLayout(count);
     m_designed = false;
   }
-  int GetBandParamsCount() const { return m_bandParamsCount; }
-  int GetFrequencyIndex(int crossover) const { return 4 + crossover * (m_bandParamsCount + 5) + m_bandParamsCount; }
-  int GetSlopeIndex(int crossover) const { return GetFrequencyIndex(crossover) + 1; }
+  int GetBandParamsCount() const { return m_layout.GetBandParamsCount(); }
+  int GetFrequencyIndex(int crossover) const { return m_layout.GetFrequencyIndex(crossover); }
+  int GetSlopeIndex(int crossover) const { return m_layout.GetSlopeIndex(crossover); }
 
   // Clears the state of every crossover and compensation all-pass of every
   // channel (coefficients, orders and tracks stay): what Init starts from, and
@@ -158,7 +158,7 @@ private:
   int m_defaultSlope;
   float m_minFrequency;
   float m_maxFrequency;
-  int m_bandParamsCount = 0;
+  CMultibandParamLayout m_layout;
   float m_angularFactor = 0.0f;
   float m_minOmega = 0.0f;
   float m_maxOmega = 0.0f;

@@ -6,39 +6,24 @@ namespace Nimbal {
 namespace Audio {
 namespace DSP {
 
-void CFilterBypassManagerBase::SetSampleRate(double sampleRate) {
-  m_sampleRate = sampleRate;
-  m_fading = false;
-  m_position = m_active ? 1.0f : 0.0f;
-}
+void CFilterBypassManagerBase::SetSampleRate(double sampleRate) { m_fade.SetSampleRate(sampleRate); }
 
 void CFilterBypassManagerBase::SetFadeTime(float milliseconds) {
-  if (m_sampleRate > 0.0 && milliseconds > 0.0f) {
-    m_increment = static_cast<float>(kMillisecondsPerSecond / (static_cast<double>(milliseconds) * m_sampleRate));
-  } else {
-    m_increment = 0.0f;
-  }
-  if (!m_active) m_increment = -m_increment;
+  const bool ramped = m_fade.sampleRate > 0.0 && milliseconds > 0.0f;
+  m_fade.SetStep(ramped ? static_cast<float>(CLinearFade::StepFor(milliseconds, m_fade.sampleRate)) : 0.0f);
 }
 
 void CFilterBypassManagerBase::SetBypass(bool bypass) {
   const bool active = !bypass;
-  if (active == m_active) return;
-  m_active = active;
-  m_increment = -m_increment;
-  m_fading = m_increment != 0.0f;
+  if (active == m_fade.towardsSecond) return;
+  m_fade.Reverse();
+  m_fade.fading = m_fade.increment != 0.0f;
   // Without a ramp the switch is immediate: the position follows the state, so
   // that a later fade starts from where the signal really is.
-  if (!m_fading) m_position = m_active ? 1.0f : 0.0f;
+  if (!m_fade.fading) m_fade.SnapToTarget();
 }
 
-void CFilterBypassManagerBase::CopyState(const CFilterBypassManagerBase& other) {
-  m_sampleRate = other.m_sampleRate;
-  m_fading = other.m_fading;
-  m_position = other.m_position;
-  m_increment = other.m_increment;
-  m_active = other.m_active;
-}
+void CFilterBypassManagerBase::CopyState(const CFilterBypassManagerBase& other) { m_fade = other.m_fade; }
 
 CDynamicAudioStreams& CFilterBypassManagerBase::PrepareWorkStreams(const IFilter& filter, int samples) {
   const int channels = filter.GetProcessInfo().GetOutputs().GetCount();
@@ -49,7 +34,7 @@ CDynamicAudioStreams& CFilterBypassManagerBase::PrepareWorkStreams(const IFilter
 }
 
 void CFilterBypassManagerBase::Process(IFilter& filter, const CProcessContext& context) {
-  if (context.outputs == nullptr || (m_active && !m_fading)) {
+  if (context.outputs == nullptr || (IsActive() && !m_fade.fading)) {
     filter.Process(context);
     return;
   }
@@ -61,9 +46,9 @@ void CFilterBypassManagerBase::Process(IFilter& filter, const CProcessContext& c
   CDynamicAudioStreams& work = PrepareWorkStreams(filter, samples);
   CProcessContext inner = context;
   inner.outputs = &work;
-  if (m_fading) {
+  if (m_fade.fading) {
     filter.Process(inner);
-    m_fading = CrossFadeStreams(unprocessed, work, *context.outputs, samples, m_position, m_increment);
+    m_fade.Run(unprocessed, work, *context.outputs, samples);
   } else {
     inner.inputs = nullptr;
     filter.ProcessTail(inner);
@@ -72,15 +57,15 @@ void CFilterBypassManagerBase::Process(IFilter& filter, const CProcessContext& c
 }
 
 bool CFilterBypassManagerBase::ProcessTail(IFilter& filter, const CProcessContext& context) {
-  if (context.outputs == nullptr || (m_active && !m_fading)) return filter.ProcessTail(context);
+  if (context.outputs == nullptr || (IsActive() && !m_fade.fading)) return filter.ProcessTail(context);
   const int samples = context.samplesCount;
   CEmptyStreams silence(filter.GetProcessInfo().GetOutputs().GetCount(), samples);
   CDynamicAudioStreams& work = PrepareWorkStreams(filter, samples);
   CProcessContext inner = context;
   inner.outputs = &work;
-  if (m_fading) {
+  if (m_fade.fading) {
     const bool result = filter.ProcessTail(inner);
-    m_fading = CrossFadeStreams(silence, work, *context.outputs, samples, m_position, m_increment);
+    m_fade.Run(silence, work, *context.outputs, samples);
     return result;
   }
   CopyStreams(silence, *context.outputs, samples);

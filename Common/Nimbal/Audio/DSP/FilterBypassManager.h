@@ -20,6 +20,7 @@
 
 #include "Nimbal/Audio/DSP/AudioStream.h"
 #include "Nimbal/Audio/DSP/Filter.h"
+#include "Nimbal/Audio/DSP/LinearFade.h"
 #include "Nimbal/Core/Holder.h"
 
 namespace Nimbal {
@@ -28,16 +29,11 @@ namespace DSP {
 
 class CFilterBypassManagerBase {
 public:
-  // 1 / 0.001 as the fade-time arithmetic has always computed it: the
-  // reciprocal of 0.001 in single precision, not exactly 1000. Fades keep their
-  // exact length in samples (441 at 10 ms and 44.1 kHz) with it.
-  static constexpr double kMillisecondsPerSecond = 999.999952502551;
-
   virtual ~CFilterBypassManagerBase() {}
 
   // Stores the rate, ends any fade and snaps the ramp to the current state.  [main]
   void SetSampleRate(double sampleRate);
-  // increment = 999.999952502551 / (ms * rate) per sample, as a float, when
+  // increment = CLinearFade::StepFor(ms, rate) per sample, as a float, when
   // both are above 0; else 0 (state changes then take effect at once). Negative
   // while bypassed. The ramp position is not touched.  [main]
   void SetFadeTime(float milliseconds);
@@ -50,16 +46,18 @@ public:
   // One tail block; returns the filter's own tail result.  [audio]
   bool ProcessTail(IFilter& filter, const CProcessContext& context);
 
-  bool IsActive() const { return m_active; }
-  bool IsBypassed() const { return !m_active; }
-  bool IsFading() const { return m_fading; }
+  bool IsActive() const { return m_fade.towardsSecond; }
+  bool IsBypassed() const { return !m_fade.towardsSecond; }
+  bool IsFading() const { return m_fade.fading; }
   // 0: unprocessed signal only, 1: processed signal only.
-  float GetPosition() const { return m_position; }
-  float GetIncrement() const { return m_increment; }
-  double GetSampleRate() const { return m_sampleRate; }
+  float GetPosition() const { return m_fade.position; }
+  float GetIncrement() const { return m_fade.increment; }
+  double GetSampleRate() const { return m_fade.sampleRate; }
 
 protected:
-  explicit CFilterBypassManagerBase(CDynamicAudioStreams* workStreams) : m_workStreams(workStreams) {}
+  explicit CFilterBypassManagerBase(CDynamicAudioStreams* workStreams) : m_workStreams(workStreams) {
+    m_fade.towardsSecond = true;  // active: the processed signal
+  }
   // The ramp state; the work streams stay those of the new manager.
   void CopyState(const CFilterBypassManagerBase& other);
   // As many work streams as the filter has outputs, each with `samples`
@@ -67,11 +65,9 @@ protected:
   CDynamicAudioStreams& PrepareWorkStreams(const IFilter& filter, int samples);
 
   CDynamicAudioStreams* m_workStreams;
-  double m_sampleRate = 0.0;
-  bool m_fading = false;
-  float m_position = 0.0f;
-  float m_increment = 0.0f;
-  bool m_active = true;
+  // From the unprocessed (first) to the processed (second) signal; towards the
+  // second while active.
+  CLinearFade m_fade;
 };
 
 class CFilterBypassManager : private Core::THolder<CDynamicAudioStreams>, public CFilterBypassManagerBase {

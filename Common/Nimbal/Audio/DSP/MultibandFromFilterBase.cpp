@@ -26,18 +26,6 @@ using DataModel::Objects::IConstParamInfo;
 
 namespace {
 
-using DirtyCollection = CoreUtilities::TCollection<Core::CDirty, Core::IDirty>;
-
-DirtyCollection& EmptyCurveFlags() {
-  static DirtyCollection flags(0, nullptr);
-  return flags;
-}
-
-DirtyCollection& EmptySurfaceFlags() {
-  static DirtyCollection flags(0, nullptr);
-  return flags;
-}
-
 Core::CCharString Format(const char* format, int a, int b = 0) {
   char text[64];
   std::snprintf(text, sizeof text, format, a, b);
@@ -269,10 +257,7 @@ void CMultibandFilterBase::Init(double sampleRate, bool& ok) {
   }
   PrepareBuffers();
   if (ok) {
-    const ParamsInfo& infos = GetParamsInfo();
-    CParamsValues defaults(infos.GetCount(), nullptr);
-    for (int i = 0; i < defaults.GetCount(); ++i) defaults.SetValue(i, infos.GetAt(i).GetDefault());
-    SetParamsValues(defaults);
+    SetParamsValues(CParamsValues::FromDefaults(GetParamsInfo()));
   }
 }
 
@@ -288,9 +273,10 @@ void CMultibandFilterBase::ReleaseResources() {
 void CMultibandFilterBase::SetParamsValues(const Containers::IConstValueVector<float>& values) {
   const int count = values.GetCount();
   const int p = m_bandParamsCount;
+  const CMultibandParamLayout layout(p);
   CConstParamsValuesDeMux slice(values);
   for (int j = 0; j < m_settings.bandCount; ++j) {
-    const int first = 4 + j * (p + 5);
+    const int first = layout.GetBandParamIndex(j);
     slice.SetRange(first, std::max(0, std::min(p, count - first)));
     m_bands[j]->SetParamsValues(slice);
   }
@@ -299,17 +285,17 @@ void CMultibandFilterBase::SetParamsValues(const Containers::IConstValueVector<f
 
 void CMultibandFilterBase::UpdateCrossovers(const Containers::IConstValueVector<float>& values) {
   const int count = values.GetCount();
-  const int stride = m_bandParamsCount + 5;
+  const CMultibandParamLayout layout(m_bandParamsCount);
   const int n = m_settings.bandCount;
   auto on = [&](int index) { return index < count && values.GetValue(index) > 0.5f; };
 
   bool anySolo = false;
-  for (int j = 0; j < n && !anySolo; ++j) anySolo = on(3 + j * stride);
+  for (int j = 0; j < n && !anySolo; ++j) anySolo = on(layout.GetSoloIndex(j));
   bool switched = false;
   for (int j = 0; j < n; ++j) {
-    const bool bypass = on(1 + j * stride);
-    const bool mute = on(2 + j * stride);
-    const bool outsoloed = anySolo && !on(3 + j * stride);
+    const bool bypass = on(layout.GetBypassIndex(j));
+    const bool mute = on(layout.GetMuteIndex(j));
+    const bool outsoloed = anySolo && !on(layout.GetSoloIndex(j));
     const bool bypassed = bypass || mute || outsoloed;
     const bool silenced = mute || outsoloed;
     switched = switched || m_bypassManagers[j]->IsBypassed() != bypassed ||
@@ -318,7 +304,8 @@ void CMultibandFilterBase::UpdateCrossovers(const Containers::IConstValueVector<
     m_crossFaders[j].Select(silenced);
   }
 
-  m_activeBands = ActiveBandCountFrom(count > 0 ? values.GetValue(0) : NAN, n);
+  const int bands = CMultibandParamLayout::kBandsIndex;
+  m_activeBands = ActiveBandCountFrom(count > bands ? values.GetValue(bands) : NAN, n);
   // The responses (and the curves drawn from them) are refreshed only when
   // the crossovers or a band's switching changed.
   if (m_crossovers.UpdateCrossovers(values, m_activeBands) || switched) m_responsesDirty = true;
@@ -329,7 +316,7 @@ void CMultibandFilterBase::DemuxBandVariations(int band, const IParamsVariations
   if (variations == nullptr || variations->GetCount() == 0) return;
   const int entries = variations->GetCount();
   const int p = m_bandParamsCount;
-  const int first = 4 + band * (p + 5);
+  const int first = CMultibandParamLayout(p).GetBandParamIndex(band);
   m_bandVariations.Resize(entries);
   m_bandVariations.SetParamsCount(p);
   for (int v = 0; v < entries; ++v) {
@@ -357,7 +344,7 @@ void CMultibandFilterBase::RunBand(int band, const CProcessContext& context, boo
   const int n = context.samplesCount;
   const int last = m_activeBands - 1;
   if (band < last) {
-    SplitBand(band, m_remainder, m_bandInput, n, context.variations);
+    m_crossovers.SplitBand(band, m_remainder, m_bandInput, n, context.variations);
   } else {
     CopyStreams(m_remainder, m_bandInput, n);
   }
@@ -382,7 +369,7 @@ void CMultibandFilterBase::RunBand(int band, const CProcessContext& context, boo
   if (band == 0) {
     CopyStreams(m_bandOutput, *context.outputs, n);
   } else {
-    MergeBand(band - 1, *context.outputs, m_bandOutput, *context.outputs, n, context.variations);
+    m_crossovers.MergeBand(band - 1, *context.outputs, m_bandOutput, *context.outputs, n, context.variations);
   }
 }
 
@@ -454,9 +441,13 @@ void CMultibandFilterBase::UpdateOutputs() {
   CollectBandOutputs();
 }
 
-IFilter::DirtyFlags& CMultibandFilterBase::GetCurveOutputsDirty() { return EmptyCurveFlags(); }
+IFilter::DirtyFlags& CMultibandFilterBase::GetCurveOutputsDirty() {
+  return CBaseCoreDSPFilter::GetNoCurveFlags();
+}
 
-IFilter::DirtyFlags& CMultibandFilterBase::GetSurfaceOutputsDirty() { return EmptySurfaceFlags(); }
+IFilter::DirtyFlags& CMultibandFilterBase::GetSurfaceOutputsDirty() {
+  return CBaseCoreDSPFilter::GetNoSurfaceFlags();
+}
 
 const ILegacyPresets& CMultibandFilterBase::GetLegacyPresets() const { return CLegacyPresets::GetEmpty(); }
 

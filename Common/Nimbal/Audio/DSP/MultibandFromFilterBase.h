@@ -11,10 +11,11 @@
 // bypass manager (bypass, mute, solo) and a cross-fader to silence (mute,
 // solo), both with a 10 ms ramp.
 //
-// Parameters: index 0 "Bands", then band j's block at 1 + j·(P + 5): "Bj Bypass",
-// "Bj Mute", "Bj Solo", T's P parameters with the "Bj " prefix, and for every
-// band but the last the "Freq j-j+1" and "Slope j-j+1" of the crossover above
-// it. Outputs: T's outputs band by band with the band prefix.
+// Parameters: "Bands", then per band "Bj Bypass", "Bj Mute", "Bj Solo", T's P
+// parameters with the "Bj " prefix, and for every band but the last the
+// "Freq j-j+1" and "Slope j-j+1" of the crossover above it, placed as
+// CMultibandParamLayout says. Outputs: T's outputs band by band with the band
+// prefix.
 //
 // The band-independent work lives in CMultibandFilterBase; the template only
 // owns the band filters. Subclasses implement Clone.
@@ -33,6 +34,7 @@
 #include "Nimbal/Audio/DSP/CrossoverChain.h"
 #include "Nimbal/Audio/DSP/Filter.h"
 #include "Nimbal/Audio/DSP/FilterBypassManager.h"
+#include "Nimbal/Audio/DSP/MultibandParamLayout.h"
 #include "Nimbal/Audio/DSP/ParamsValues.h"
 #include "Nimbal/Audio/DSP/ParamsVariations.h"
 #include "Nimbal/Containers/PointersValueVector.h"
@@ -136,16 +138,6 @@ public:
   // Band switching ("Bands", "Bypass", "Mute", "Solo") and crossovers from the
   // combined values; marks the responses dirty.  [audio]
   void UpdateCrossovers(const Containers::IConstValueVector<float>& values);
-  // Crossover j on every input channel (see CCrossoverChain).  [audio]
-  void SplitBand(int crossover, Containers::IVector<IAudioStream>& remainder, Containers::IVector<IAudioStream>& band,
-                 int samples, const IParamsVariations* variations) {
-    m_crossovers.SplitBand(crossover, remainder, band, samples, variations);
-  }
-  void MergeBand(int crossover, const Containers::IVector<IAudioStream>& sum,
-                 const Containers::IVector<IAudioStream>& band, Containers::IVector<IAudioStream>& out, int samples,
-                 const IParamsVariations* variations) {
-    m_crossovers.MergeBand(crossover, sum, band, out, samples, variations);
-  }
   // Band j's slice of the block's variations into the band variations; empty
   // without variations; trailing all-zero entries dropped.  [audio]
   void DemuxBandVariations(int band, const IParamsVariations* variations);
@@ -154,6 +146,7 @@ public:
   int GetBandCount() const { return m_settings.bandCount; }
   int GetActiveBandCount() const { return m_activeBands; }
   int GetBandParamsCount() const { return m_bandParamsCount; }
+  CMultibandParamLayout GetParamLayout() const { return CMultibandParamLayout(m_bandParamsCount); }
   bool IsTailActive() const { return m_tailActive; }
   double GetSampleRate() const { return m_sampleRate; }
   bool AreResponsesDirty() const { return m_responsesDirty; }
@@ -172,8 +165,26 @@ protected:
   CMultibandFilterBase(const CMultibandFilterBase& other, IFilter* const* bands);
   CMultibandFilterBase& operator=(const CMultibandFilterBase&) = delete;
 
+  // True when the crossovers or band switches changed since the last call
+  // (and at first); clears the mark.  [audio]
+  bool TakeResponsesDirty() {
+    const bool dirty = m_responsesDirty;
+    m_responsesDirty = false;
+    return dirty;
+  }
+  // The curve descriptions and curve outputs, for a subclass that publishes curves.  [main]
+  CBaseCoreDSPFilter::CurveInfoCollection& GetCurveOutputsInfoCollection() { return m_curveOutputsInfo; }
+  Containers::TPointersValueVector<Math::IFunction>& GetCurveOutputsVector() { return m_curveOutputs; }
+
+private:
   // Runs one band's filter behind its bypass manager and cross-fader.  [audio]
   void RunBand(int band, const CProcessContext& context, bool tail, bool& sounding);
+  void InitCommon();
+  // Makes every work buffer ready for blocks of up to the largest block size.
+  void PrepareBuffers();
+  // Gives the work streams n samples each; grows them only beyond the prepared size.
+  void SizeStreams(int samples);
+  void CollectBandOutputs();
 
   CSettings m_settings;
   std::vector<IFilter*> m_bands;
@@ -201,14 +212,6 @@ protected:
   double m_sampleRate = 0.0;
   int m_bandParamsCount = 0;
   int m_maxBlockSize = CBaseCoreDSPFilter::kDefaultMaxBlockSize;
-
-private:
-  void InitCommon();
-  // Makes every work buffer ready for blocks of up to the largest block size.
-  void PrepareBuffers();
-  // Gives the work streams n samples each; grows them only beyond the prepared size.
-  void SizeStreams(int samples);
-  void CollectBandOutputs();
 };
 
 // Owns the band filters, so that they exist before the band-independent part is

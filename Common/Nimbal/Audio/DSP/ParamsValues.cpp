@@ -1,8 +1,16 @@
 #include "Nimbal/Audio/DSP/ParamsValues.h"
 
+#include "Nimbal/DataModel/Objects/ParamInfo.h"
+
 namespace Nimbal {
 namespace Audio {
 namespace DSP {
+
+CParamsValues CParamsValues::FromDefaults(const Containers::IConstVector<DataModel::Objects::IConstParamInfo>& infos) {
+  CParamsValues defaults(infos.GetCount());
+  for (int i = 0; i < defaults.GetCount(); ++i) defaults.SetValue(i, infos.GetAt(i).GetDefault());
+  return defaults;
+}
 
 void CParamsValues::Allocate(int count) {
   if (count <= 0) return;

@@ -12,6 +12,12 @@
 #include "Nimbal/Containers/Vector.h"
 
 namespace Nimbal {
+namespace DataModel {
+namespace Objects {
+class IConstParamInfo;
+}  // namespace Objects
+}  // namespace DataModel
+
 namespace Audio {
 namespace DSP {
 
@@ -25,6 +31,9 @@ public:
   // A list of another length is a new object.
   CParamsValues& operator=(const CParamsValues&) = delete;
   ~CParamsValues() override;
+
+  // Each parameter's default, in the order of its descriptions.  [main]
+  static CParamsValues FromDefaults(const Containers::IConstVector<DataModel::Objects::IConstParamInfo>& infos);
 
   int GetCount() const override { return m_count; }                  // [any]
   float GetValue(int index) const override;                          // [any]

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Nimbal/Audio/DSP/Algorithm/Angle.h"
 #include "Nimbal/Runtime/ClassIds.h"
 #include "Nimbal/Runtime/ObjectFactory.h"
 #include "Nimbal/Serialization/DataStream.h"
@@ -10,22 +11,6 @@ namespace Nimbal {
 namespace Audio {
 namespace DSP {
 namespace Algorithm {
-
-namespace {
-
-const double kTwoPi = 6.283185307179586;
-const double kInvTwoPi = 0.15915494309189535;
-
-// The angle of re + i im in turns, 0 ... 1; 0 for a zero length. An imaginary
-// part that is not >= 0 (negative or NaN) takes the lower half of the circle.
-double PhaseInTurns(double re, double im) {
-  const double length = std::sqrt(re * re + im * im);
-  if (length == 0.0) return 0.0;
-  const double turns = std::acos(re / length) * kInvTwoPi;
-  return im >= 0.0 ? turns : 1.0 - turns;
-}
-
-}  // namespace
 
 CBiquadFrequencyResponse& CBiquadFrequencyResponse::operator=(const CBiquadFrequencyResponse& other) {
   b0 = other.b0;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "Nimbal/Audio/DSP/Algorithm/Angle.h"
 #include "Nimbal/Audio/DSP/Algorithm/PeakEnvelopeFollower.h"
 #include "Nimbal/Math/FunctionsLibrary.h"
 
@@ -13,7 +14,6 @@ namespace Algorithm {
 
 namespace {
 
-const double kTwoPi = 6.283185307179586;
 // The largest power a spectrum bin holds.
 const double kMaxPower = 3.402823466e38;
 // Curve sample counts beyond this would only come from absurd rates or maximum

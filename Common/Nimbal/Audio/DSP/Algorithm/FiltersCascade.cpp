@@ -1,15 +1,11 @@
 #include "Nimbal/Audio/DSP/Algorithm/FiltersCascade.h"
 
+#include "Nimbal/Audio/DSP/Algorithm/Angle.h"
+
 namespace Nimbal {
 namespace Audio {
 namespace DSP {
 namespace Algorithm {
-
-namespace {
-
-const double kPi = 3.141592653589793;
-
-}  // namespace
 
 TFiltersCascade<float>::TFiltersCascade(int count, bool odd)
     : useOddStage(odd),

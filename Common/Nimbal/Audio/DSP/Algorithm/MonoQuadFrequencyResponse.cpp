@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Nimbal/Audio/DSP/Algorithm/Angle.h"
 #include "Nimbal/Runtime/ClassIds.h"
 #include "Nimbal/Runtime/ObjectFactory.h"
 #include "Nimbal/Serialization/DataStream.h"
@@ -13,13 +14,7 @@ namespace Algorithm {
 namespace {
 
 // The angle of re + j·im in turns, 0 ... 1; 0 for a zero or NaN length.
-double AngleInTurns(double re, double im) {
-  const double length = std::sqrt(im * im + re * re);
-  if (length == 0.0 || std::isnan(length)) return 0.0;
-  double turns = std::acos(re / length) * CMonoQuadFrequencyResponse::kInvTwoPi;
-  if (!(im >= 0.0)) turns = 1.0 - turns;
-  return turns;
-}
+double AngleInTurns(double re, double im) { return std::isnan(re * re + im * im) ? 0.0 : PhaseInTurns(re, im); }
 
 }  // namespace
 

@@ -25,10 +25,6 @@ public:
   CMonoQuadFrequencyResponse& operator=(const CMonoQuadFrequencyResponse&) = delete;
   ~CMonoQuadFrequencyResponse() override {}
 
-  // The constants the responses have always been computed with.
-  static constexpr double kTwoPi = 6.283185307179586;
-  static constexpr double kInvTwoPi = 0.15915494309189535;
-
   // The doubles "inputCoeff0", "inputCoeff1", "outputCoeff1", "invSampleRate". [any]
   bool Serialize(Serialization::IWriteDataStream& stream) const override;
   // Each absent value keeps the current one; true when all four were read.

@@ -26,20 +26,19 @@ struct CGainDescriptions {
   CGainDescriptions()
       : product("Gain", "1", "Gain stage", ""),
         process(1, 1),
-        params(1),
-        curves(2) {
+        params(CGain::kParamsCount),
+        curves(CGain::kCurvesCount) {
     CParamInfo gain(eParamTypeFloat, CGain::kMinGaindB, CGain::kMaxGaindB, CGain::kDefaultGaindB, "Gain", "dB", "",
-                    new CParamValueToText("%+.1f", false, "{value}"),
-                    true);
-    params.GetVector()[0].CopyFrom(gain);
+                    new CParamValueToText("%+.1f", false, "{value}"), true);
+    params.GetVector()[CGain::kGain].CopyFrom(gain);
 
     const CParamInfo frequency(eParamTypeFloat, 20.0f, 22000.0f, 20.0f, "Frequency", "Hz", "");
     const CParamInfo magnitude(eParamTypeFloat, FromdB(-40.0f), FromdB(40.0f), FromdB(0.0f), "Gain", "dB", "");
     const CParamInfo phase(eParamTypeFloat, 0.0f, 1.0f, 0.0f, "Phase", "", "");
     const CCurveInfo magnitudeCurve("Frequency Response (Gain)", "", frequency, magnitude, nullptr);
     const CCurveInfo phaseCurve("Frequency Response (Phase)", "", frequency, phase, nullptr);
-    curves.GetVector()[0].CopyFrom(magnitudeCurve);
-    curves.GetVector()[1].CopyFrom(phaseCurve);
+    curves.GetVector()[CGain::kMagnitude].CopyFrom(magnitudeCurve);
+    curves.GetVector()[CGain::kPhase].CopyFrom(phaseCurve);
   }
 
   DataModel::Objects::CProductInfo product;
@@ -62,7 +61,7 @@ float CGain::StepFactorFromdB(float dB) { return FromdB(HoldInRange(dB, -kMaxSte
 const float CGain::kMinGain = FromdB(CGain::kMinGaindB);
 const float CGain::kMaxGain = FromdB(CGain::kMaxGaindB);
 
-CGain::CGain() : m_gains{1.0f, 1.0f, 1.0f}, m_magnitude(0.0f), m_phase(0.0f), m_curvesDirty(2) {
+CGain::CGain() : m_magnitude(0.0f), m_phase(0.0f), m_curvesDirty(kCurvesCount) {
   BuildCurves();
   SetParamsInfo(Descriptions().params);
   SetCurveOutputsInfo(Descriptions().curves);
@@ -71,19 +70,18 @@ CGain::CGain() : m_gains{1.0f, 1.0f, 1.0f}, m_magnitude(0.0f), m_phase(0.0f), m_
 CGain::CGain(const CGain& other)
     : IFilter(),
       CBaseCoreDSPFilter(other),
-      m_gains{1.0f, 1.0f, 1.0f},
       m_magnitude(0.0f),
       m_phase(0.0f),
-      m_curvesDirty(2) {
+      m_curvesDirty(kCurvesCount) {
   BuildCurves();
 }
 
 CGain::~CGain() {}
 
 void CGain::BuildCurves() {
-  m_curves.GetVector().Resize(2, false);
-  m_curves.GetVector()[0] = &m_magnitude;
-  m_curves.GetVector()[1] = &m_phase;
+  m_curves.GetVector().Resize(kCurvesCount, false);
+  m_curves.GetVector()[kMagnitude] = &m_magnitude;
+  m_curves.GetVector()[kPhase] = &m_phase;
 }
 
 IFilter* CGain::Clone() const { return new CGain(*this); }
@@ -93,13 +91,13 @@ const DataModel::Objects::IConstProductInfo& CGain::GetProductInfo() const { ret
 const IProcessInfo& CGain::GetProcessInfo() const { return Descriptions().process; }
 
 void CGain::SetParamsValues(const Containers::IConstValueVector<float>& values) {
-  if (m_sampleRate != 0.0 && values.GetCount() == 1) m_gains[0] = GainFromdB(values.GetValue(0));
+  if (m_sampleRate != 0.0 && values.GetCount() == kParamsCount) m_ramp.SetGain(GainFromdB(values.GetValue(kGain)));
 }
 
 void CGain::UpdateCurveOutputs() {
-  if (m_magnitude.GetValue() != m_gains[0]) {
-    m_magnitude.SetValue(m_gains[0]);
-    m_curvesDirty.GetVector()[0].SetDirty();
+  if (m_magnitude.GetValue() != m_ramp.GetGain()) {
+    m_magnitude.SetValue(m_ramp.GetGain());
+    m_curvesDirty.GetVector()[kMagnitude].SetDirty();
   }
   m_phase.SetValue(0.0f);
 }
@@ -110,10 +108,13 @@ void CGain::ProcessAudio(const Containers::IVector<IAudioStream>& inputs, Contai
   int entries = 0;
   if (variations != nullptr) {
     entries = variations->GetCount();
-    if (entries > 3) entries = 3;
+    if (entries > CGainRamp::kEntries) entries = CGainRamp::kEntries;
     for (int i = 0; i < entries; ++i) {
       const Containers::IConstValueVector<float>& entry = variations->GetAt(i);
-      if (entry.GetCount() == 1) m_gains[i] = i == 0 ? GainFromdB(entry.GetValue(0)) : StepFactorFromdB(entry.GetValue(0));
+      if (entry.GetCount() == kParamsCount) {
+        const float dB = entry.GetValue(kGain);
+        m_ramp.Set(i, i == 0 ? GainFromdB(dB) : StepFactorFromdB(dB));
+      }
     }
   }
 
@@ -125,25 +126,8 @@ void CGain::ProcessAudio(const Containers::IVector<IAudioStream>& inputs, Contai
   const int inStride = in.GetStride();
   const int outStride = out.GetStride();
 
-  float gain = m_gains[0];
-  float factor = m_gains[1];
-  const float factorFactor = m_gains[2];
-  if (entries >= 3) {
-    for (int n = 0; n < samples; ++n) {
-      d[n * outStride] = s[n * inStride] * gain;
-      factor = factor * factorFactor;
-      gain = HoldRampedGain(gain * factor);
-    }
-    m_gains[1] = factor;
-  } else if (entries == 2) {
-    for (int n = 0; n < samples; ++n) {
-      d[n * outStride] = s[n * inStride] * gain;
-      gain = HoldRampedGain(gain * factor);
-    }
-  } else {
-    for (int n = 0; n < samples; ++n) d[n * outStride] = s[n * inStride] * gain;
-  }
-  m_gains[0] = gain;
+  m_ramp.Run(samples, entries, [](float gain) { return HoldRampedGain(gain); },
+             [&](int n, float gain) { d[n * outStride] = s[n * inStride] * gain; });
 }
 
 }  // namespace Filters

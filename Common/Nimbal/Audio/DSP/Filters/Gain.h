@@ -15,6 +15,7 @@
 // Threads as IFilter; no locks, no allocation and no dB conversion per sample.
 
 #include "Nimbal/Audio/DSP/BaseCoreDSPFilter.h"
+#include "Nimbal/Audio/DSP/GainRamp.h"
 #include "Nimbal/Containers/PointersValueVector.h"
 #include "Nimbal/Core/Dirty.h"
 #include "Nimbal/CoreUtilities/DynamicCollection.h"
@@ -27,6 +28,9 @@ namespace Filters {
 
 class CGain : public CBaseCoreDSPFilter {
 public:
+  enum EParam { kGain, kParamsCount };
+  enum ECurve { kMagnitude, kPhase, kCurvesCount };
+
   CGain();
   // Copies the descriptions and the rate; the curves and their flags are the
   // copy's own (clean), and its gain starts at unity until its own parameters.
@@ -36,15 +40,16 @@ public:
 
   IFilter* Clone() const override;
   const DataModel::Objects::IConstProductInfo& GetProductInfo() const override;
-  // With a sample rate and exactly one value: the gain becomes FromdB(value),
-  // the value held within -60 ... +60 dB (not finite: 0 dB).  [audio]
+  // With a sample rate and exactly kParamsCount values: the gain becomes
+  // FromdB(values[kGain]), the value held within -60 ... +60 dB (not finite:
+  // 0 dB).  [audio]
   void SetParamsValues(const Containers::IConstValueVector<float>& values) override;
   const IProcessInfo& GetProcessInfo() const override;
   const Containers::IConstValueVector<const Math::IFunction&>& GetCurveOutputs() const override { return m_curves; }
   DirtyFlags& GetCurveOutputsDirty() override { return m_curvesDirty; }
 
   // The current linear gain.
-  float GetGain() const { return m_gains[0]; }
+  float GetGain() const { return m_ramp.GetGain(); }
 
   // The dB gain range shared by every gain stage with a ramp (the band
   // channels' gains too), and the rules that keep its ramps finite.  [any]
@@ -74,8 +79,7 @@ protected:
 private:
   void BuildCurves();
 
-  // Gain, factor per sample, factor of the factor per sample.
-  float m_gains[3];
+  CGainRamp m_ramp;
   Math::CConstantFunction m_magnitude;
   Math::CConstantFunction m_phase;
   Containers::TPointersValueVector<Math::IFunction> m_curves;

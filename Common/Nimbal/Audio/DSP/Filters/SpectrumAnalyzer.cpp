@@ -39,7 +39,8 @@ const float kEngineFloor = -200.0f;
 struct CAnalyzerDescriptions {
   CAnalyzerDescriptions() : product("Spectrum Analyzer", "1.0", nullptr, "Spectrum Analyzer"), params(7) {
     const CParamInfo infos[] = {
-        CParamInfo(eParamTypeInteger, 1.0f, 10.0f, 7.0f, "Precision", "", "Precision of the audio to frequencies transform."),
+        CParamInfo(eParamTypeInteger, 1.0f, 10.0f, 7.0f, "Precision", "",
+                   "Precision of the audio to frequencies transform."),
         CParamInfo(eParamTypeFloat, 0.0f, 200.0f, 100.0f, "Speed", "%", ""),
         CParamInfo(eParamTypeFloat, 0.0f, 5000.0f, 0.0f, "Attack", "ms", ""),
         CParamInfo(eParamTypeFloat, 0.0f, 5000.0f, 300.0f, "Release", "ms", ""),
@@ -61,28 +62,30 @@ CAnalyzerDescriptions& Descriptions() {
 // The two curve descriptions of each channel; with several channels their
 // names carry the channel index: "Instant Spectrum(0)".
 void BuildCurveInfos(const CSpectrumAnalyzer::CSettings& settings, CBaseCoreDSPFilter::CurveInfoCollection& infos) {
-  const CParamInfo instantX(eParamTypeFloat, settings.minFrequency, settings.maxFrequency, settings.minFrequency, "Frequency", "Hz",
-                            "");
+  const CParamInfo instantX(eParamTypeFloat, settings.minFrequency, settings.maxFrequency, settings.minFrequency,
+                            "Frequency", "Hz", "");
   const CParamInfo maxX(eParamTypeFloat, 10.0f, 22000.0f, 10.0f, "Frequency", "Hz", "");
   const CParamInfo y(eParamTypeFloat, settings.floor, 0.0f, settings.floor, "Gain", "dB", "");
   const CCurveInfo instant("Instant Spectrum", "", instantX, y, nullptr);
   const CCurveInfo max("Max Spectrum", "", maxX, y, nullptr);
   const int channels = settings.channels > 0 ? settings.channels : 0;
   if (channels == 1) {
-    infos.GetVector().Resize(2, true);
-    infos.GetVector()[0].CopyFrom(instant);
-    infos.GetVector()[1].CopyFrom(max);
+    infos.GetVector().Resize(CSpectrumAnalyzer::kCurvesPerChannel, true);
+    infos.GetVector()[CSpectrumAnalyzer::kInstantSpectrum].CopyFrom(instant);
+    infos.GetVector()[CSpectrumAnalyzer::kMaxSpectrum].CopyFrom(max);
     return;
   }
-  infos.GetVector().Resize(2 * channels, true);
+  infos.GetVector().Resize(CSpectrumAnalyzer::kCurvesPerChannel * channels, true);
   Core::CCharString name;
   for (int i = 0; i < channels; ++i) {
-    infos.GetVector()[2 * i].CopyFrom(instant);
+    CCurveInfo& instantInfo = infos.GetVector()[CSpectrumAnalyzer::CurveIndex(i, CSpectrumAnalyzer::kInstantSpectrum)];
+    instantInfo.CopyFrom(instant);
     name.Format("Instant Spectrum(%d)", i);
-    infos.GetVector()[2 * i].SetName(name.GetString());
-    infos.GetVector()[2 * i + 1].CopyFrom(max);
+    instantInfo.SetName(name.GetString());
+    CCurveInfo& maxInfo = infos.GetVector()[CSpectrumAnalyzer::CurveIndex(i, CSpectrumAnalyzer::kMaxSpectrum)];
+    maxInfo.CopyFrom(max);
     name.Format("Max Spectrum(%d)", i);
-    infos.GetVector()[2 * i + 1].SetName(name.GetString());
+    maxInfo.SetName(name.GetString());
   }
 }
 
@@ -102,7 +105,7 @@ int SaturateToInt(float value) {
 CSpectrumAnalyzer::CSpectrumAnalyzer(const CSettings& settings)
     : m_processInfo(settings.channels, 0),
       m_engines(settings.channels > 0 ? settings.channels : 0),
-      m_curvesDirty(settings.channels > 0 ? 2 * settings.channels : 0),
+      m_curvesDirty(settings.channels > 0 ? kCurvesPerChannel * settings.channels : 0),
       m_settings(settings) {
   if (m_settings.channels < 0) m_settings.channels = 0;
   SetParamsInfo(Descriptions().params);
@@ -130,14 +133,14 @@ void CSpectrumAnalyzer::SetUpEngines() {
     const float r = Core::CRandom::GetFloat(0.0f, 1.0f);
     return r < 1.0f ? r : 0.0f;
   }();
-  m_curves.Resize(2 * m_settings.channels);
+  m_curves.Resize(kCurvesPerChannel * m_settings.channels);
   for (int c = 0; c < m_settings.channels; ++c) {
     Algorithm::CFFTAnalyzer& engine = m_engines[c];
     engine.SetReleaseOnShrink(false);
     engine.SetFloor(kEngineFloor);
     engine.SetStartFraction(fraction);
-    m_curves.GetVector()[2 * c] = &engine.GetInstantCurve();
-    m_curves.GetVector()[2 * c + 1] = &engine.GetMaxCurve();
+    m_curves.GetVector()[CurveIndex(c, kInstantSpectrum)] = &engine.GetInstantCurve();
+    m_curves.GetVector()[CurveIndex(c, kMaxSpectrum)] = &engine.GetMaxCurve();
   }
 }
 
@@ -229,8 +232,8 @@ int CSpectrumAnalyzer::GetTailSize() const {
 void CSpectrumAnalyzer::UpdateCurveOutputs() {
   for (int c = 0; c < m_settings.channels; ++c) {
     if (m_engines[c].UpdateCurves()) {
-      m_curvesDirty.GetVector()[2 * c].SetDirty();
-      m_curvesDirty.GetVector()[2 * c + 1].SetDirty();
+      m_curvesDirty.GetVector()[CurveIndex(c, kInstantSpectrum)].SetDirty();
+      m_curvesDirty.GetVector()[CurveIndex(c, kMaxSpectrum)].SetDirty();
     }
   }
 }

@@ -43,6 +43,9 @@ public:
   };
 
   enum EParam { kPrecision, kSpeed, kAttack, kRelease, kPeakReset, kAbsThreshold, kRelThreshold, kParamCount };
+  enum ECurve { kInstantSpectrum, kMaxSpectrum, kCurvesPerChannel };
+  // Where a channel's curve is in the curve outputs.
+  static int CurveIndex(int channel, ECurve curve) { return kCurvesPerChannel * channel + curve; }
 
   // The largest block size: "Precision" 10 at about 2.8 MHz; higher rates
   // analyse with blocks of this size.
