@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "gui/GUITestWindow.h"
+
 #include "Nimbal/GUI/IsolationWidget.h"
 #include "Nimbal/GUI/WidgetAdapter.h"
 
@@ -9,19 +11,7 @@ namespace Native = Platform::Native;
 
 namespace {
 
-class IsolationWidgetTest : public ::testing::Test {
-protected:
-  void SetUp() override {
-    window = Native::CreateWindow(nullptr, Native::MakeRect(0, 0, 200, 100), Native::kTitledWindowMask);
-    content = Native::ContentView(window);
-  }
-  void TearDown() override {
-    GetPendingObjectsList().DestroyAll();
-    Native::Release(window);
-  }
-  Native::CWindow* window = nullptr;
-  Native::CView* content = nullptr;
-};
+using IsolationWidgetTest = GUITestWindow;
 
 TEST_F(IsolationWidgetTest, IsMadeInsideForeignViewsOnly) {
   CIsolationWidget isolation;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "gui/GUITestWindow.h"
+
 #include <memory>
 #include <string>
 
@@ -19,24 +21,14 @@ public:
   bool DoCreate(IWidget& parent) override { return CreateInParentWidget(parent); }
 };
 
-class WidgetAdapterTest : public ::testing::Test {
+class WidgetAdapterTest : public GUITestWindow {
 protected:
-  void SetUp() override {
-    window = Native::CreateWindow(nullptr, Native::MakeRect(0, 0, 200, 100), Native::kTitledWindowMask);
-    content = Native::ContentView(window);
-  }
-  void TearDown() override {
-    GetPendingObjectsList().DestroyAll();
-    Native::Release(window);
-  }
   Native::CView* NewForeignView() {
     Native::CView* view = Native::CreateView(Native::ViewClass(), Native::MakeRect(0, 0, 50, 50));
     Native::AddSubview(content, view);
     Native::Release(view);  // the superview owns it
     return view;
   }
-  Native::CWindow* window = nullptr;
-  Native::CView* content = nullptr;
 };
 
 TEST_F(WidgetAdapterTest, AForeignViewIsAdoptedOnceWithASwappedClassAndRestoredOnDetach) {

@@ -567,46 +567,16 @@ void CWidget::OnNativeInput(COSXNativeNSEvent& message) {
   const int type = Native::EventType(event);
   const int clicks = Native::ClickCount(event);
   switch (type) {
-    case Native::kLeftMouseDown: {
-      m_leftButtonDown = true;
-      COSXMouseEvent mouse(message, m_leftButtonDown, m_otherButtonDown, m_rightButtonDown);
-      if (clicks <= 1) GetMouseTarget().OnLeftButtonDown(mouse);
+    case Native::kLeftMouseDown:
+    case Native::kLeftMouseUp:
+      HandleButton(message, m_leftButtonDown, type == Native::kLeftMouseDown, clicks, &IMouseTarget::OnLeftButtonDown,
+                   &IMouseTarget::OnLeftButtonUp, &IMouseTarget::OnLeftClick, &IMouseTarget::OnLeftDoubleClick);
       break;
-    }
-    case Native::kLeftMouseUp: {
-      const bool was = m_leftButtonDown;
-      m_leftButtonDown = false;
-      COSXMouseEvent mouse(message, m_leftButtonDown, m_otherButtonDown, m_rightButtonDown);
-      CDeletionGuard guard(*this);
-      GetMouseTarget().OnLeftButtonUp(mouse);
-      if (was && !guard.deleted) {
-        if (clicks <= 1)
-          GetMouseTarget().OnLeftClick(mouse);
-        else if (clicks == 2)
-          GetMouseTarget().OnLeftDoubleClick(mouse);
-      }
+    case Native::kRightMouseDown:
+    case Native::kRightMouseUp:
+      HandleButton(message, m_rightButtonDown, type == Native::kRightMouseDown, clicks, &IMouseTarget::OnRightButtonDown,
+                   &IMouseTarget::OnRightButtonUp, &IMouseTarget::OnRightClick, &IMouseTarget::OnRightDoubleClick);
       break;
-    }
-    case Native::kRightMouseDown: {
-      m_rightButtonDown = true;
-      COSXMouseEvent mouse(message, m_leftButtonDown, m_otherButtonDown, m_rightButtonDown);
-      if (clicks <= 1) GetMouseTarget().OnRightButtonDown(mouse);
-      break;
-    }
-    case Native::kRightMouseUp: {
-      const bool was = m_rightButtonDown;
-      m_rightButtonDown = false;
-      COSXMouseEvent mouse(message, m_leftButtonDown, m_otherButtonDown, m_rightButtonDown);
-      CDeletionGuard guard(*this);
-      GetMouseTarget().OnRightButtonUp(mouse);
-      if (was && !guard.deleted) {
-        if (clicks <= 1)
-          GetMouseTarget().OnRightClick(mouse);
-        else if (clicks == 2)
-          GetMouseTarget().OnRightDoubleClick(mouse);
-      }
-      break;
-    }
     case Native::kLeftMouseDragged:
     case Native::kRightMouseDragged:
     case Native::kOtherMouseDragged: {
@@ -659,6 +629,26 @@ void CWidget::OnNativeInput(COSXNativeNSEvent& message) {
       if (m_nativeView != nullptr) DefaultProc(message);
       break;
   }
+}
+
+// A press reports only its first click; a release reports the click (or double
+// click) only when the button went down on this widget.
+void CWidget::HandleButton(COSXNativeNSEvent& message, bool& buttonFlag, bool down, int clicks, MouseHandler onDown,
+                           MouseHandler onUp, MouseHandler onClick, MouseHandler onDoubleClick) {
+  const bool was = buttonFlag;
+  buttonFlag = down;
+  COSXMouseEvent mouse(message, m_leftButtonDown, m_otherButtonDown, m_rightButtonDown);
+  if (down) {
+    if (clicks <= 1) (GetMouseTarget().*onDown)(mouse);
+    return;
+  }
+  CDeletionGuard guard(*this);
+  (GetMouseTarget().*onUp)(mouse);
+  if (!was || guard.deleted) return;
+  if (clicks <= 1)
+    (GetMouseTarget().*onClick)(mouse);
+  else if (clicks == 2)
+    (GetMouseTarget().*onDoubleClick)(mouse);
 }
 
 void CWidget::OnNativeTracking(COSXNativeNSEvent& message) {

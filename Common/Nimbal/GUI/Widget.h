@@ -333,6 +333,9 @@ protected:
   void OnBecomeFirstResponder(Private::COSXNativeBoolReturnEvent& message) override;
   void OnResignFirstResponder(Private::COSXNativeBoolReturnEvent& message) override;
   bool HasCustomTargets();
+  using MouseHandler = void (IMouseTarget::*)(IMouseEvent&);
+  void HandleButton(Private::COSXNativeNSEvent& message, bool& buttonFlag, bool down, int clicks, MouseHandler onDown,
+                    MouseHandler onUp, MouseHandler onClick, MouseHandler onDoubleClick);
 
   Nimbal::Graphics::IBitmap* GetCacheBitmapForDrawing();
 
