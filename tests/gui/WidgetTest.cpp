@@ -291,8 +291,11 @@ TEST_F(WidgetTest, ChildrenMovedIntoAWidgetKeepTheirPositionAndAreIterated) {
   EXPECT_EQ(Native::Superview(child.GetNativeView()), parent.GetNativeView());
   EXPECT_EQ(child.GetPosition(), C2DPoint(3, 4));
   EXPECT_EQ(child.GetParent(), static_cast<IWidget*>(&parent));
-  EXPECT_EQ(parent.GetParent(), nullptr);  // its superview is a plain content view
+  // Its superview is a plain content view, adopted by an adapter.
+  ASSERT_NE(parent.GetParent(), nullptr);
+  EXPECT_EQ(parent.GetParent()->GetNativeView(), content);
   std::unique_ptr<Nimbal::Containers::IIterator<IWidget*>> children(parent.GetChildren());
+  children->First();
   ASSERT_FALSE(children->IsEnd());
   EXPECT_EQ(children->Get(), static_cast<IWidget*>(&child));
   children->Next();

@@ -1,5 +1,10 @@
 #include "Nimbal/GUI/NativeEvent.h"
 
+#include <cmath>
+#include <limits>
+
+#include "Nimbal/GUI/OSXGUIUtils.h"
+
 namespace Nimbal {
 namespace GUI {
 namespace Private {
@@ -43,6 +48,67 @@ COSXNativeNotificationEvent::COSXNativeNotificationEvent(Native::CObject* receiv
                                                          Native::CObject* notification)
     : COSXNativeEvent(receiver, selector) {
   m_message.object = notification;
+}
+
+Nimbal::Core::C2DPoint COSXMouseEvent::GetPosition() const {
+  Native::CEvent* event = m_message.GetNSEvent();
+  Native::CView* view = OSXGUIUtils::AsNSView(m_message.GetReceiver());
+  if (event == nullptr || view == nullptr) return Nimbal::Core::C2DPoint();
+  const Native::NPoint p = Native::ConvertPoint(nullptr, Native::LocationInWindow(event), view);
+  return OSXGUIUtils::PointFromNative(p, view);
+}
+
+bool COSXMouseEvent::IsModifierDown(int32_t key) const {
+  return OSXGUIUtils::IsNativeModifierDown(key, m_message.GetNSEvent());
+}
+
+bool COSXMouseEvent::IsButtonDown(int32_t button) const {
+  switch (button) {
+    case 0: return m_left;
+    case 1: return m_right;
+    case 2: return m_other;
+    default: return false;
+  }
+}
+
+bool COSXMouseEvent::IsAnyButtonDown() const {
+  for (int32_t button = 0; button <= 3; ++button)
+    if (IsButtonDown(button)) return true;
+  return false;
+}
+
+int32_t COSXKeyEvent::GetKeyCode() const {
+  Native::CEvent* event = m_message.GetNSEvent();
+  return event != nullptr ? OSXGUIUtils::TranslateKeyCode(event) : kKeyNone;
+}
+
+int32_t COSXKeyEvent::GetCharacter() const {
+  Native::CEvent* event = m_message.GetNSEvent();
+  if (event == nullptr) return -1;
+  const std::u32string chars = Native::Characters(event);
+  if (chars.size() != 1) return -1;
+  return static_cast<int8_t>(static_cast<uint8_t>(chars[0] & 0xFF));
+}
+
+bool COSXKeyEvent::IsModifierDown(int32_t key) const {
+  return OSXGUIUtils::IsNativeModifierDown(key, m_message.GetNSEvent());
+}
+
+bool COSXModifierKeyEvent::IsModifierDown(int32_t key) const {
+  return OSXGUIUtils::IsNativeModifierDown(key, m_message.GetNSEvent());
+}
+
+int32_t COSXMouseWheelEvent::GetDelta() const {
+  Native::CEvent* event = m_message.GetNSEvent();
+  if (event == nullptr) return 0;
+  const double delta = std::trunc(Native::DeltaY(event));
+  // Out-of-range or NaN deltas from outside give no movement rather than undefined conversion.
+  if (!(std::fabs(delta) <= static_cast<double>(std::numeric_limits<int32_t>::max()))) return 0;
+  return static_cast<int32_t>(delta);
+}
+
+bool COSXMouseWheelEvent::IsModifierDown(int32_t key) const {
+  return OSXGUIUtils::IsNativeModifierDown(key, m_message.GetNSEvent());
 }
 
 }  // namespace Private

@@ -108,6 +108,66 @@ private:
   CDummyEvent m_empty;
 };
 
+// Mouse events: the position in the receiver view (top-left coordinates) and
+// the button flags the widget held when the event was built.
+class COSXMouseEvent : public virtual IMouseEvent {
+public:
+  COSXMouseEvent(INativeEvent& message, bool left, bool other, bool right)
+      : m_message(message), m_left(left), m_other(other), m_right(right) {}
+  Nimbal::Core::C2DPoint GetPosition() const override;
+  bool IsModifierDown(int32_t key) const override;
+  bool IsButtonDown(int32_t button) const override;
+  bool IsAnyButtonDown() const override;
+  INativeEvent& GetNativeEvent() override { return m_message; }
+
+private:
+  INativeEvent& m_message;
+  bool m_left;
+  bool m_other;
+  bool m_right;
+};
+
+class COSXKeyEvent : public virtual IKeyEvent {
+public:
+  explicit COSXKeyEvent(INativeEvent& message) : m_message(message) {}
+  int32_t GetKeyCode() const override;
+  int32_t GetCharacter() const override;
+  bool IsModifierDown(int32_t key) const override;
+  bool IsValid() const override { return true; }
+  INativeEvent& GetNativeEvent() override { return m_message; }
+
+private:
+  INativeEvent& m_message;
+};
+
+// A change of the option or shift key, reported as a key of its own; its
+// native event is empty, so passing it on replays nothing.
+class COSXModifierKeyEvent : public virtual IKeyEvent {
+public:
+  COSXModifierKeyEvent(INativeEvent& message, int32_t keyCode) : m_message(message), m_keyCode(keyCode) {}
+  int32_t GetKeyCode() const override { return m_keyCode; }
+  int32_t GetCharacter() const override { return -1; }
+  bool IsModifierDown(int32_t key) const override;
+  bool IsValid() const override { return true; }
+  INativeEvent& GetNativeEvent() override { return m_empty; }
+
+private:
+  INativeEvent& m_message;
+  int32_t m_keyCode;
+  CDummyEvent m_empty;
+};
+
+class COSXMouseWheelEvent : public virtual IMouseWheelEvent {
+public:
+  explicit COSXMouseWheelEvent(INativeEvent& message) : m_message(message) {}
+  int32_t GetDelta() const override;  // deltaY truncated toward zero
+  bool IsModifierDown(int32_t key) const override;
+  INativeEvent& GetNativeEvent() override { return m_message; }
+
+private:
+  INativeEvent& m_message;
+};
+
 class COSXEnableEvent : public virtual IEnableEvent {
 public:
   explicit COSXEnableEvent(COSXNativeBoolEvent& message) : m_message(message) {}

@@ -4,7 +4,9 @@
 #include <memory>
 #include <vector>
 
+#include "Nimbal/GUI/IsolationWidget.h"
 #include "Nimbal/GUI/OSXGUIUtils.h"
+#include "Nimbal/GUI/WidgetAdapter.h"
 #include "Nimbal/GUI/ObjCClassRegistry.h"
 #include "Nimbal/Graphics/Bitmap.h"
 #include "Nimbal/Graphics/DrawSurface.h"
@@ -17,6 +19,10 @@ namespace GUI {
 
 namespace Native = Platform::Native;
 namespace Utils = OSXGUIUtils;
+using Private::COSXKeyEvent;
+using Private::COSXModifierKeyEvent;
+using Private::COSXMouseEvent;
+using Private::COSXMouseWheelEvent;
 using Private::COSXNativeBoolEvent;
 using Private::COSXNativeBoolReturnEvent;
 using Private::COSXNativeDrawEvent;
@@ -33,23 +39,6 @@ const char* const kTrackerIvar = "m_GUIWidgetBaseDataMember";
 const char* const kFrameChangedSelector = "CWidgetBase_OnFrameChanged:";
 const unsigned kTrackingOptions = 0x643;
 
-// Child widgets of a view, in back-to-front order, taken when the iterator is made.
-class CChildIterator : public Nimbal::Containers::IIterator<IWidget*> {
-public:
-  explicit CChildIterator(std::vector<IWidget*> children) : m_children(std::move(children)), m_index(0) {}
-  bool IsEnd() const override { return m_index >= m_children.size(); }
-  void MoveToEnd() override { m_index = m_children.size(); }
-  void First() override { m_index = 0; }
-  void Next() override {
-    if (m_index < m_children.size()) ++m_index;
-  }
-  IWidget* const& Get() const override { return m_children[m_index]; }
-  IWidget*& Get() override { return m_children[m_index]; }
-
-private:
-  std::vector<IWidget*> m_children;
-  size_t m_index;
-};
 
 }  // namespace
 
@@ -65,11 +54,16 @@ struct CWidgetNativeMethods {
   static void Input(Native::CObject* self, Native::Selector selector, Native::CMessage& message) {
     CWidgetBase* widget = Widget(self);
     if (widget == nullptr || Native::AsEvent(message.object) == nullptr) return;
+    // A handler may delete the widget, and the view with it: keep the view alive
+    // until its method has returned.
+    Native::Retain(self);
     COSXNativeNSEvent wrapped(self, selector, message.object);
     widget->OnNativeInput(wrapped);
-    if (Widget(self) != widget) return;  // the widget let go of the view meanwhile
-    COSXNativeNSEvent copy(self, selector, message.object);
-    widget->m_nativeEventsEvent.Notify(copy);
+    if (Widget(self) == widget) {  // else the widget let go of the view meanwhile
+      COSXNativeNSEvent copy(self, selector, message.object);
+      widget->m_nativeEventsEvent.Notify(copy);
+    }
+    Native::Release(self);
   }
 
   static void HitTest(Native::CObject* self, Native::Selector selector, Native::CMessage& message) {
@@ -313,7 +307,7 @@ C2DPoint CWidgetRoot::GetClientSize() { return m_nativeView != nullptr ? Utils::
 C2DRectangle CWidgetRoot::GetBounds() { return C2DRectangle(C2DPoint(0, 0), GetClientSize()); }
 
 IWidget* CWidgetRoot::GetParent() {
-  return CWidgetBase::GetWidgetFromView(Utils::GetParentView(m_nativeView));
+  return GetWidgetForView(Utils::GetParentView(m_nativeView));
 }
 
 void CWidgetRoot::AddChild(IWidget& child) {
@@ -322,12 +316,7 @@ void CWidgetRoot::AddChild(IWidget& child) {
   Utils::ReparentView(view, m_nativeView);
 }
 
-Nimbal::Containers::IIterator<IWidget*>* CWidgetRoot::GetChildren() {
-  std::vector<IWidget*> children;
-  for (Native::CView* sub : Native::Subviews(m_nativeView))
-    if (CWidgetBase* widget = CWidgetBase::GetWidgetFromView(sub)) children.push_back(widget);
-  return new CChildIterator(children);
-}
+Nimbal::Containers::IIterator<IWidget*>* CWidgetRoot::GetChildren() { return new CWidgetIterator(*this); }
 
 void CWidgetRoot::PlaceAbove(IWidget& sibling) { Utils::PlaceViewAbove(m_nativeView, sibling.GetNativeView()); }
 
@@ -364,6 +353,7 @@ CWidgetBase::CWidgetBase()
 }
 
 CWidgetBase::~CWidgetBase() {
+  if (m_deletionFlag != nullptr) *m_deletionFlag = true;
   if (m_nativeView != nullptr) {
     Native::CView* view = m_nativeView;
     Native::SetIvar(view, kWidgetBaseIvar, nullptr);
@@ -381,7 +371,9 @@ CWidgetBase::~CWidgetBase() {
 }
 
 CWidgetBase* CWidgetBase::GetWidgetFromView(Native::CObject* view) {
-  return static_cast<CWidgetBase*>(Native::GetIvar(view, kWidgetBaseIvar));
+  if (view == nullptr) return nullptr;
+  if (CWidgetBase* widget = static_cast<CWidgetBase*>(Native::GetIvar(view, kWidgetBaseIvar))) return widget;
+  return CWidgetAdapter::Find(view);
 }
 
 void CWidgetBase::Invalidate(const C2DRectangle& rect) {
@@ -521,7 +513,12 @@ void CWidgetBase::HandleTracking(COSXNativeNSEvent& message) {
     const Native::NPoint inRootSuper = Native::ConvertPoint(root, p, nullptr);
     if (Native::HitTest(root, inRootSuper) != m_nativeView) {
       if (type == Native::kMouseMoved && m_mouseOver) {
+        // Another view covers the point: the move reports the leave.
+        m_trackingCovered = true;
+        CDeletionGuard guard(*this);
         OnNativeTracking(message);
+        if (guard.deleted) return;
+        m_trackingCovered = false;
         if (m_mouseOver) {
           m_mouseOver = false;
           m_mouseOverChangedEvent.Notify();
@@ -532,14 +529,17 @@ void CWidgetBase::HandleTracking(COSXNativeNSEvent& message) {
     Native::CObject* cursor = m_cursor != nullptr ? m_cursor->GetNativeCursor() : nullptr;
     Utils::SetNativeCursor(cursor != nullptr ? cursor : Native::SystemCursor(Native::kArrowCursor));
   }
+  CDeletionGuard guard(*this);
   OnNativeTracking(message);
-  m_nativeEventsEvent.Notify(message);
+  if (!guard.deleted) m_nativeEventsEvent.Notify(message);
 }
 
 // --- CWidget ---------------------------------------------------------------
 
 CWidget::CWidget()
     : m_eventsHandler(*this),
+      m_mouseTarget(*this),
+      m_keyboardTarget(*this),
       m_rightButtonDown(false),
       m_leftButtonDown(false),
       m_otherButtonDown(false),
@@ -550,6 +550,157 @@ CWidget::CWidget()
 }
 
 CWidget::~CWidget() { delete m_cacheBitmap; }
+
+CWidgetBase::CDeletionGuard::CDeletionGuard(CWidgetBase& widget) : m_widget(widget), m_outer(widget.m_deletionFlag) {
+  widget.m_deletionFlag = &deleted;
+}
+
+CWidgetBase::CDeletionGuard::~CDeletionGuard() {
+  if (!deleted)
+    m_widget.m_deletionFlag = m_outer;
+  else if (m_outer != nullptr)
+    *m_outer = true;
+}
+
+void CWidget::OnNativeInput(COSXNativeNSEvent& message) {
+  Native::CEvent* event = message.GetNSEvent();
+  const int type = Native::EventType(event);
+  const int clicks = Native::ClickCount(event);
+  switch (type) {
+    case Native::kLeftMouseDown:
+    case Native::kLeftMouseUp:
+      HandleButton(message, m_leftButtonDown, type == Native::kLeftMouseDown, clicks, &IMouseTarget::OnLeftButtonDown,
+                   &IMouseTarget::OnLeftButtonUp, &IMouseTarget::OnLeftClick, &IMouseTarget::OnLeftDoubleClick);
+      break;
+    case Native::kRightMouseDown:
+    case Native::kRightMouseUp:
+      HandleButton(message, m_rightButtonDown, type == Native::kRightMouseDown, clicks, &IMouseTarget::OnRightButtonDown,
+                   &IMouseTarget::OnRightButtonUp, &IMouseTarget::OnRightClick, &IMouseTarget::OnRightDoubleClick);
+      break;
+    case Native::kLeftMouseDragged:
+    case Native::kRightMouseDragged:
+    case Native::kOtherMouseDragged: {
+      COSXMouseEvent mouse(message, m_leftButtonDown, m_otherButtonDown, m_rightButtonDown);
+      GetMouseTarget().OnMouseDrag(mouse);
+      break;
+    }
+    case Native::kKeyDown:
+    case Native::kKeyUp: {
+      COSXKeyEvent key(message);
+      if (GetKeyboardTarget().WantsKey(key)) {
+        if (type == Native::kKeyDown)
+          GetKeyboardTarget().OnKeyDown(key);
+        else
+          GetKeyboardTarget().OnKeyUp(key);
+      } else {
+        DefaultProc(message);
+      }
+      break;
+    }
+    case Native::kFlagsChanged: {
+      // Only option and shift are reported; control and command only pass on.
+      const uint32_t flags = Native::ModifierFlags(event);
+      const struct {
+        uint32_t mask;
+        int32_t code;
+      } keys[] = {{Native::kAlternateKeyMask, kKeyOption}, {Native::kShiftKeyMask, kKeyShift}};
+      CDeletionGuard guard(*this);
+      for (const auto& k : keys) {
+        if (guard.deleted) return;
+        if ((flags & k.mask) == (m_modifierFlags & k.mask)) continue;
+        COSXModifierKeyEvent key(message, k.code);
+        if (!GetKeyboardTarget().WantsKey(key)) continue;
+        if (flags & k.mask)
+          GetKeyboardTarget().OnKeyDown(key);
+        else
+          GetKeyboardTarget().OnKeyUp(key);
+      }
+      if (guard.deleted) return;
+      m_modifierFlags = flags;
+      DefaultProc(message);
+      break;
+    }
+    case Native::kScrollWheel: {
+      COSXMouseWheelEvent wheel(message);
+      GetMouseTarget().OnMouseWheel(wheel);
+      break;
+    }
+    default:
+      if (m_nativeView != nullptr) DefaultProc(message);
+      break;
+  }
+}
+
+// A press reports only its first click; a release reports the click (or double
+// click) only when the button went down on this widget.
+void CWidget::HandleButton(COSXNativeNSEvent& message, bool& buttonFlag, bool down, int clicks, MouseHandler onDown,
+                           MouseHandler onUp, MouseHandler onClick, MouseHandler onDoubleClick) {
+  const bool was = buttonFlag;
+  buttonFlag = down;
+  COSXMouseEvent mouse(message, m_leftButtonDown, m_otherButtonDown, m_rightButtonDown);
+  if (down) {
+    if (clicks <= 1) (GetMouseTarget().*onDown)(mouse);
+    return;
+  }
+  CDeletionGuard guard(*this);
+  (GetMouseTarget().*onUp)(mouse);
+  if (!was || guard.deleted) return;
+  if (clicks <= 1)
+    (GetMouseTarget().*onClick)(mouse);
+  else if (clicks == 2)
+    (GetMouseTarget().*onDoubleClick)(mouse);
+}
+
+void CWidget::OnNativeTracking(COSXNativeNSEvent& message) {
+  const int type = Native::EventType(message.GetNSEvent());
+  if (type == Native::kMouseMoved) {
+    COSXMouseEvent mouse(message, m_leftButtonDown, m_otherButtonDown, m_rightButtonDown);
+    if (!m_trackingCovered && IsPointInside(mouse.GetPosition())) {
+      if (!m_mouseOver) {
+        m_mouseOver = true;
+        CDeletionGuard guard(*this);
+        GetMouseTarget().OnMouseEnter(mouse);
+        if (guard.deleted) return;
+        m_mouseOverChangedEvent.Notify();
+        if (guard.deleted) return;
+      }
+      GetMouseTarget().OnMouseMove(mouse);
+    } else if (m_mouseOver) {
+      m_mouseOver = false;
+      CDeletionGuard guard(*this);
+      GetMouseTarget().OnMouseLeave(mouse);
+      if (!guard.deleted) m_mouseOverChangedEvent.Notify();
+    }
+  } else if (type == Native::kMouseExited && m_mouseOver) {
+    m_mouseOver = false;
+    Private::CEvent plain(message);
+    CDeletionGuard guard(*this);
+    GetMouseTarget().OnMouseLeave(plain);
+    if (!guard.deleted) m_mouseOverChangedEvent.Notify();
+  }
+}
+
+bool CWidget::HasCustomTargets() {
+  return &GetKeyboardTarget() != static_cast<IKeyboardTarget*>(&m_keyboardTarget) ||
+         &GetMouseTarget() != static_cast<IMouseTarget*>(&m_mouseTarget);
+}
+
+void CWidget::OnAcceptsFirstResponder(COSXNativeBoolReturnEvent& message) {
+  if (HasCustomTargets())
+    message.SetResult(true);
+  else
+    DefaultProc(message);
+}
+
+void CWidget::OnBecomeFirstResponder(COSXNativeBoolReturnEvent& message) {
+  GetKeyboardTarget().OnFocusGained(message);
+  if (HasCustomTargets()) message.SetResult(true);
+}
+
+void CWidget::OnResignFirstResponder(COSXNativeBoolReturnEvent& message) {
+  GetKeyboardTarget().OnFocusLost(message);
+  if (HasCustomTargets()) message.SetResult(true);
+}
 
 void CWidget::Destroy() {
   if (m_nativeView == nullptr) return;

@@ -20,6 +20,7 @@
 #include "Nimbal/Core/Enable.h"
 #include "Nimbal/Core/EventProvider.h"
 #include "Nimbal/GUI/Cursor.h"
+#include "Nimbal/GUI/InputTarget.h"
 #include "Nimbal/GUI/NativeEvent.h"
 #include "Nimbal/GUI/OSXThreadInvoker.h"
 #include "Nimbal/GUI/OSXTimerProvider.h"
@@ -246,6 +247,19 @@ protected:
   virtual void OnResignFirstResponder(Private::COSXNativeBoolReturnEvent& message);
   virtual void OnNativeEnable(Private::COSXNativeBoolEvent& message);
 
+  // Tells a handler that calls several targets in a row whether one of them
+  // deleted the widget; guards nest.
+  class CDeletionGuard {
+  public:
+    explicit CDeletionGuard(CWidgetBase& widget);
+    ~CDeletionGuard();
+    bool deleted = false;
+
+  private:
+    CWidgetBase& m_widget;
+    bool* m_outer;
+  };
+
   void HandleFrameChange();
   void HandleTracking(Private::COSXNativeNSEvent& message);
   void DisplayNow();
@@ -264,6 +278,8 @@ protected:
   bool m_shouldNotMoveWhileResize;
   bool m_redrawPending;
   bool m_autoRedraw;
+  bool m_trackingCovered = false;
+  bool* m_deletionFlag = nullptr;  // a move handled while another view is hit
   Nimbal::Core::TCommand<CWidgetBase> m_displayCommand;
 };
 
@@ -308,10 +324,25 @@ protected:
   virtual void OnMovedToWindow(INativeEvent& message);
   virtual Nimbal::Graphics::I2DGraphics* GetGraphics() { return nullptr; }
   virtual IWidgetEventsTarget& GetWidgetEventsTarget() { return m_eventsHandler; }
+  virtual IMouseTarget& GetMouseTarget() { return m_mouseTarget; }
+  virtual IKeyboardTarget& GetKeyboardTarget() { return m_keyboardTarget; }
+
+  void OnNativeInput(Private::COSXNativeNSEvent& message) override;
+  void OnNativeTracking(Private::COSXNativeNSEvent& message) override;
+  void OnAcceptsFirstResponder(Private::COSXNativeBoolReturnEvent& message) override;
+  void OnBecomeFirstResponder(Private::COSXNativeBoolReturnEvent& message) override;
+  void OnResignFirstResponder(Private::COSXNativeBoolReturnEvent& message) override;
+  bool HasCustomTargets();
+  using MouseHandler = void (IMouseTarget::*)(IMouseEvent&);
+  void HandleButton(Private::COSXNativeNSEvent& message, bool& buttonFlag, bool down, int clicks, MouseHandler onDown,
+                    MouseHandler onUp, MouseHandler onClick, MouseHandler onDoubleClick);
 
   Nimbal::Graphics::IBitmap* GetCacheBitmapForDrawing();
 
+
   CNativeWidgetEventsHandler m_eventsHandler;
+  CNativeMouseTarget m_mouseTarget;
+  CNativeKeyboardTarget m_keyboardTarget;
   bool m_rightButtonDown;
   bool m_leftButtonDown;
   bool m_otherButtonDown;
