@@ -84,26 +84,26 @@ void CollectAreas(CView* view, std::vector<CTrackingArea*>& areas) {
   for (CView* sub : view->subviews) CollectAreas(sub, areas);
 }
 
-void Inject(CWindow* window, const CEventSpec& spec) {
-  CEvent* event = CreateEvent(window, spec);
+void Inject(CWindow* window, const CEventDesc& desc) {
+  CEvent* event = CreateEvent(window, desc);
   SendEvent(window, event);
   Release(event);
 }
 
 }  // namespace
 
-CEvent* CreateEvent(CWindow* window, const CEventSpec& spec) {
+CEvent* CreateEvent(CWindow* window, const CEventDesc& desc) {
   CEvent* event = static_cast<CEvent*>(CreateInstance(EventClass()));
-  event->type = spec.type;
-  event->location = spec.location;
-  event->modifiers = spec.modifiers;
-  event->clickCount = spec.clickCount;
-  event->button = spec.button;
-  event->characters = DecodeUtf8(spec.characters);
+  event->type = desc.type;
+  event->location = desc.location;
+  event->modifiers = desc.modifiers;
+  event->clickCount = desc.clickCount;
+  event->button = desc.button;
+  event->characters = DecodeUtf8(desc.characters);
   event->charactersIgnoringModifiers =
-      spec.charactersIgnoringModifiers != nullptr ? DecodeUtf8(spec.charactersIgnoringModifiers) : event->characters;
-  event->keyCode = spec.keyCode;
-  event->deltaY = spec.deltaY;
+      desc.charactersIgnoringModifiers != nullptr ? DecodeUtf8(desc.charactersIgnoringModifiers) : event->characters;
+  event->keyCode = desc.keyCode;
+  event->deltaY = desc.deltaY;
   event->window = window;
   return event;
 }
@@ -144,11 +144,11 @@ void UpdateTracking(CWindow* window, CEvent* event) {
   auto notify = [&](std::vector<CTrackingArea*>& list, int type, const char* selector, bool cursorUpdate) {
     for (CTrackingArea* area : list) {
       if (area->view == nullptr) continue;  // removed by an earlier handler
-      CEventSpec spec;
-      spec.type = type;
-      spec.location = event->location;
-      spec.modifiers = event->modifiers;
-      CEvent* tracking = type == event->type ? static_cast<CEvent*>(Retain(event)) : CreateEvent(window, spec);
+      CEventDesc desc;
+      desc.type = type;
+      desc.location = event->location;
+      desc.modifiers = event->modifiers;
+      CEvent* tracking = type == event->type ? static_cast<CEvent*>(Retain(event)) : CreateEvent(window, desc);
       Deliver(area->owner, selector, tracking);
       if (cursorUpdate && (area->options & kTrackingCursorUpdate) && area->view != nullptr)
         Deliver(area->owner, "cursorUpdate:", tracking);
@@ -210,51 +210,51 @@ void SendEvent(CWindow* window, CEvent* event) {
 }
 
 void InjectMouseDown(CWindow* window, int button, const NPoint& location, int clickCount, unsigned modifiers) {
-  CEventSpec spec;
-  spec.type = button == 1 ? kRightMouseDown : button == 2 ? kOtherMouseDown : kLeftMouseDown;
-  spec.location = location;
-  spec.clickCount = clickCount;
-  spec.button = button;
-  spec.modifiers = modifiers;
-  Inject(window, spec);
+  CEventDesc desc;
+  desc.type = button == 1 ? kRightMouseDown : button == 2 ? kOtherMouseDown : kLeftMouseDown;
+  desc.location = location;
+  desc.clickCount = clickCount;
+  desc.button = button;
+  desc.modifiers = modifiers;
+  Inject(window, desc);
 }
 
 void InjectMouseDragged(CWindow* window, int button, const NPoint& location, unsigned modifiers) {
-  CEventSpec spec;
-  spec.type = button == 1 ? kRightMouseDragged : button == 2 ? kOtherMouseDragged : kLeftMouseDragged;
-  spec.location = location;
-  spec.button = button;
-  spec.modifiers = modifiers;
-  Inject(window, spec);
+  CEventDesc desc;
+  desc.type = button == 1 ? kRightMouseDragged : button == 2 ? kOtherMouseDragged : kLeftMouseDragged;
+  desc.location = location;
+  desc.button = button;
+  desc.modifiers = modifiers;
+  Inject(window, desc);
 }
 
 void InjectMouseUp(CWindow* window, int button, const NPoint& location, int clickCount, unsigned modifiers) {
-  CEventSpec spec;
-  spec.type = button == 1 ? kRightMouseUp : button == 2 ? kOtherMouseUp : kLeftMouseUp;
-  spec.location = location;
-  spec.clickCount = clickCount;
-  spec.button = button;
-  spec.modifiers = modifiers;
-  Inject(window, spec);
+  CEventDesc desc;
+  desc.type = button == 1 ? kRightMouseUp : button == 2 ? kOtherMouseUp : kLeftMouseUp;
+  desc.location = location;
+  desc.clickCount = clickCount;
+  desc.button = button;
+  desc.modifiers = modifiers;
+  Inject(window, desc);
 }
 
 void InjectMouseMoved(CWindow* window, const NPoint& location, unsigned modifiers) {
-  CEventSpec spec;
-  spec.type = kMouseMoved;
-  spec.location = location;
-  spec.modifiers = modifiers;
-  Inject(window, spec);
+  CEventDesc desc;
+  desc.type = kMouseMoved;
+  desc.location = location;
+  desc.modifiers = modifiers;
+  Inject(window, desc);
 }
 
 static void InjectKey(CWindow* window, int type, const char* characters, unsigned modifiers, unsigned keyCode,
                       const char* ignoring) {
-  CEventSpec spec;
-  spec.type = type;
-  spec.characters = characters;
-  spec.charactersIgnoringModifiers = ignoring;
-  spec.modifiers = modifiers;
-  spec.keyCode = keyCode;
-  Inject(window, spec);
+  CEventDesc desc;
+  desc.type = type;
+  desc.characters = characters;
+  desc.charactersIgnoringModifiers = ignoring;
+  desc.modifiers = modifiers;
+  desc.keyCode = keyCode;
+  Inject(window, desc);
 }
 
 void InjectKeyDown(CWindow* window, const char* characters, unsigned modifiers, unsigned keyCode, const char* ignoring) {
@@ -266,19 +266,19 @@ void InjectKeyUp(CWindow* window, const char* characters, unsigned modifiers, un
 }
 
 void InjectFlagsChanged(CWindow* window, unsigned modifiers) {
-  CEventSpec spec;
-  spec.type = kFlagsChanged;
-  spec.modifiers = modifiers;
-  Inject(window, spec);
+  CEventDesc desc;
+  desc.type = kFlagsChanged;
+  desc.modifiers = modifiers;
+  Inject(window, desc);
 }
 
 void InjectScrollWheel(CWindow* window, const NPoint& location, double deltaY, unsigned modifiers) {
-  CEventSpec spec;
-  spec.type = kScrollWheel;
-  spec.location = location;
-  spec.deltaY = deltaY;
-  spec.modifiers = modifiers;
-  Inject(window, spec);
+  CEventDesc desc;
+  desc.type = kScrollWheel;
+  desc.location = location;
+  desc.deltaY = deltaY;
+  desc.modifiers = modifiers;
+  Inject(window, desc);
 }
 
 NPoint MouseLocation() { return Pointer().location; }

@@ -54,7 +54,7 @@ enum EModifierFlags : unsigned {
 };
 
 // Buttons: 0 left, 1 right, 2 other.
-struct CEventSpec {
+struct CEventDesc {
   int type = 0;
   NPoint location;  // in the window's base coordinates
   unsigned modifiers = 0;
@@ -82,7 +82,7 @@ public:
 };
 
 // A new event (one reference for the caller), for code that builds its own.
-NATIVE_API CEvent* CreateEvent(CWindow* window, const CEventSpec& spec);
+NATIVE_API CEvent* CreateEvent(CWindow* window, const CEventDesc& desc);
 NATIVE_API CEvent* AsEvent(CObject* object);
 NATIVE_API int EventType(const CEvent* event);
 NATIVE_API NPoint LocationInWindow(const CEvent* event);

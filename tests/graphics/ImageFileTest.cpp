@@ -15,7 +15,7 @@
 using namespace Nimbal::Graphics;
 using Nimbal::Core::C2DPoint;
 using Nimbal::Core::IMessageLog;
-using GraphicsTest::SPngSpec;
+using GraphicsTest::SPngLayout;
 
 namespace {
 
@@ -31,48 +31,48 @@ struct SLoaded {
   CNativeContext* context;
 };
 
-SPngSpec Spec(int colorType, int bitDepth, std::vector<uint8_t> row, int width = 1) {
-  SPngSpec spec;
-  spec.width = width;
-  spec.colorType = colorType;
-  spec.bitDepth = bitDepth;
-  spec.rows = {row};
-  return spec;
+SPngLayout Layout(int colorType, int bitDepth, std::vector<uint8_t> row, int width = 1) {
+  SPngLayout desc;
+  desc.width = width;
+  desc.colorType = colorType;
+  desc.bitDepth = bitDepth;
+  desc.rows = {row};
+  return desc;
 }
 
 TEST(ImageFile, DecodesEveryPngColourTypeToPremultipliedWords) {
-  SPngSpec palette = Spec(PNG_COLOR_TYPE_PALETTE, 8, {1, 0}, 2);
+  SPngLayout palette = Layout(PNG_COLOR_TYPE_PALETTE, 8, {1, 0}, 2);
   palette.palette = {10, 20, 30, 0, 0, 255};
   palette.transparency = {255, 128};
-  SPngSpec opaquePalette = Spec(PNG_COLOR_TYPE_PALETTE, 4, {0x10}, 2);
+  SPngLayout opaquePalette = Layout(PNG_COLOR_TYPE_PALETTE, 4, {0x10}, 2);
   opaquePalette.palette = {10, 20, 30, 40, 50, 60};
   struct SCase {
     const char* name;
-    SPngSpec spec;
+    SPngLayout desc;
     uint32_t first;
     bool hasAlpha;
   } cases[] = {
-      {"grey", Spec(PNG_COLOR_TYPE_GRAY, 8, {135}), 0xFF878787u, false},
-      {"grey 1 bit", Spec(PNG_COLOR_TYPE_GRAY, 1, {0x80}, 2), 0xFFFFFFFFu, false},
-      {"grey 16 bits", Spec(PNG_COLOR_TYPE_GRAY, 16, {0x80, 0x11}), 0xFF808080u, false},
-      {"grey and alpha", Spec(PNG_COLOR_TYPE_GRAY_ALPHA, 8, {200, 128}), 0x80646464u, true},
-      {"rgb", Spec(PNG_COLOR_TYPE_RGB, 8, {255, 0, 64}), 0xFFFF0040u, false},
-      {"rgba", Spec(PNG_COLOR_TYPE_RGB_ALPHA, 8, {255, 0, 64, 128}), 0x80800020u, true},
-      {"rgba opaque", Spec(PNG_COLOR_TYPE_RGB_ALPHA, 8, {1, 2, 3, 255}), 0xFF010203u, false},
-      {"rgba one pixel 254", Spec(PNG_COLOR_TYPE_RGB_ALPHA, 8, {255, 255, 255, 255, 255, 255, 255, 254}, 2),
+      {"grey", Layout(PNG_COLOR_TYPE_GRAY, 8, {135}), 0xFF878787u, false},
+      {"grey 1 bit", Layout(PNG_COLOR_TYPE_GRAY, 1, {0x80}, 2), 0xFFFFFFFFu, false},
+      {"grey 16 bits", Layout(PNG_COLOR_TYPE_GRAY, 16, {0x80, 0x11}), 0xFF808080u, false},
+      {"grey and alpha", Layout(PNG_COLOR_TYPE_GRAY_ALPHA, 8, {200, 128}), 0x80646464u, true},
+      {"rgb", Layout(PNG_COLOR_TYPE_RGB, 8, {255, 0, 64}), 0xFFFF0040u, false},
+      {"rgba", Layout(PNG_COLOR_TYPE_RGB_ALPHA, 8, {255, 0, 64, 128}), 0x80800020u, true},
+      {"rgba opaque", Layout(PNG_COLOR_TYPE_RGB_ALPHA, 8, {1, 2, 3, 255}), 0xFF010203u, false},
+      {"rgba one pixel 254", Layout(PNG_COLOR_TYPE_RGB_ALPHA, 8, {255, 255, 255, 255, 255, 255, 255, 254}, 2),
        0xFFFFFFFFu, true},
-      {"rgba 16 bits", Spec(PNG_COLOR_TYPE_RGB_ALPHA, 16, {255, 0, 0, 0, 0, 0, 128, 0}), 0x80800000u, true},
+      {"rgba 16 bits", Layout(PNG_COLOR_TYPE_RGB_ALPHA, 16, {255, 0, 0, 0, 0, 0, 128, 0}), 0x80800000u, true},
       {"palette with tRNS", palette, 0x80000080u, true},
       {"palette 4 bits", opaquePalette, 0xFF28323Cu, false},
   };
   for (const SCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::vector<uint8_t> bytes = GraphicsTest::MakePng(c.spec);
+    const std::vector<uint8_t> bytes = GraphicsTest::MakePng(c.desc);
     ASSERT_FALSE(bytes.empty());
     bool hasAlpha = !c.hasAlpha;
     SLoaded loaded(LoadPngMemory(bytes.data(), bytes.size(), &hasAlpha));
     ASSERT_NE(nullptr, loaded.context);
-    EXPECT_EQ(C2DPoint(c.spec.width, 1), GetBitmapContextSize(loaded.context));
+    EXPECT_EQ(C2DPoint(c.desc.width, 1), GetBitmapContextSize(loaded.context));
     EXPECT_EQ(32, loaded.context->GetBitsPerPixel());
     EXPECT_EQ(c.first, loaded.Word(0));
     EXPECT_EQ(c.hasAlpha, hasAlpha);
@@ -157,10 +157,10 @@ CSharedImage* ImageOf(const std::vector<uint8_t>& png) {
 }
 
 TEST(ImageOperations, AlphaMaskHoldsTheAlphaAsGrey) {
-  SPngSpec spec;
-  spec.width = 2;
-  spec.rows = {{255, 0, 0, 0, 0, 0, 255, 255}};  // transparent left, opaque blue right
-  std::unique_ptr<CSharedImage> image(ImageOf(GraphicsTest::MakePng(spec)));
+  SPngLayout desc;
+  desc.width = 2;
+  desc.rows = {{255, 0, 0, 0, 0, 0, 255, 255}};  // transparent left, opaque blue right
+  std::unique_ptr<CSharedImage> image(ImageOf(GraphicsTest::MakePng(desc)));
   std::unique_ptr<CDIBBitmap> mask(CreateAlphaMask(*image));
   ASSERT_EQ(8, mask->GetBitsPerPixel());
   const unsigned char* grey = static_cast<const unsigned char*>(mask->GetPixels());

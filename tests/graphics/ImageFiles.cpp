@@ -38,7 +38,7 @@ void Chunk(std::vector<uint8_t>& out, const char* type, const std::vector<uint8_
 
 }  // namespace
 
-std::vector<uint8_t> MakePng(const SPngSpec& spec) {
+std::vector<uint8_t> MakePng(const SPngLayout& desc) {
   std::vector<uint8_t> out;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
@@ -47,31 +47,31 @@ std::vector<uint8_t> MakePng(const SPngSpec& spec) {
     return {};
   }
   png_set_write_fn(png, &out, &AppendBytes, &Flush);
-  png_set_IHDR(png, info, spec.width, spec.height, spec.bitDepth, spec.colorType, PNG_INTERLACE_NONE,
+  png_set_IHDR(png, info, desc.width, desc.height, desc.bitDepth, desc.colorType, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   std::vector<png_color> palette;
-  for (size_t i = 0; i + 2 < spec.palette.size(); i += 3)
-    palette.push_back(png_color{spec.palette[i], spec.palette[i + 1], spec.palette[i + 2]});
+  for (size_t i = 0; i + 2 < desc.palette.size(); i += 3)
+    palette.push_back(png_color{desc.palette[i], desc.palette[i + 1], desc.palette[i + 2]});
   if (!palette.empty()) png_set_PLTE(png, info, palette.data(), int(palette.size()));
-  if (!spec.transparency.empty())
-    png_set_tRNS(png, info, spec.transparency.data(), int(spec.transparency.size()), nullptr);
+  if (!desc.transparency.empty())
+    png_set_tRNS(png, info, desc.transparency.data(), int(desc.transparency.size()), nullptr);
   png_write_info(png, info);
-  for (const auto& row : spec.rows) png_write_row(png, row.data());
+  for (const auto& row : desc.rows) png_write_row(png, row.data());
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
   return out;
 }
 
 std::vector<uint8_t> MakeRgbaPng(int width, int height, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
-  SPngSpec spec;
-  spec.width = width;
-  spec.height = height;
+  SPngLayout desc;
+  desc.width = width;
+  desc.height = height;
   for (int y = 0; y < height; ++y) {
     std::vector<uint8_t> row;
     for (int x = 0; x < width; ++x) row.insert(row.end(), {r, g, b, a});
-    spec.rows.push_back(row);
+    desc.rows.push_back(row);
   }
-  return MakePng(spec);
+  return MakePng(desc);
 }
 
 std::vector<uint8_t> MakeJpeg(int width, int height, const std::vector<uint8_t>& rgb) {

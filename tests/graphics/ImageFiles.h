@@ -9,7 +9,7 @@
 
 namespace GraphicsTest {
 
-struct SPngSpec {
+struct SPngLayout {
   int width = 1, height = 1;
   int bitDepth = 8;
   int colorType = 6;                      // PNG_COLOR_TYPE_*
@@ -18,7 +18,7 @@ struct SPngSpec {
   std::vector<uint8_t> transparency;      // tRNS alpha per palette entry
 };
 
-std::vector<uint8_t> MakePng(const SPngSpec& spec);
+std::vector<uint8_t> MakePng(const SPngLayout& desc);
 std::vector<uint8_t> MakeJpeg(int width, int height, const std::vector<uint8_t>& rgb);
 // Signature and an IHDR chunk (8-bit RGBA) of that size, then IEND: no pixel data.
 std::vector<uint8_t> MakePngHeaderOnly(uint32_t width, uint32_t height);

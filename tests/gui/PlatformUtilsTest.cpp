@@ -119,11 +119,11 @@ TEST(PlatformUtilsTest, KeyEventsTranslateToToolkitCodes) {
       {Native::kLeftMouseDown, "", 0, kKeyNone},
   };
   for (const Case& c : cases) {
-    Native::CEventSpec spec;
-    spec.type = c.type;
-    spec.characters = c.characters;
-    spec.modifiers = c.modifiers;
-    Native::CEvent* event = Native::CreateEvent(nullptr, spec);
+    Native::CEventDesc desc;
+    desc.type = c.type;
+    desc.characters = c.characters;
+    desc.modifiers = c.modifiers;
+    Native::CEvent* event = Native::CreateEvent(nullptr, desc);
     EXPECT_EQ(Utils::TranslateKeyCode(event), c.code) << c.type << " " << c.characters;
     EXPECT_EQ(Utils::IsNativeModifierDown(kModifierShift, event), (c.modifiers & Native::kShiftKeyMask) != 0);
     Native::Release(event);

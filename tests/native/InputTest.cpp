@@ -108,11 +108,11 @@ TEST_F(InputTest, TrackingAreasReportEntriesExitsAndMovesAlsoDuringDrags) {
 TEST_F(InputTest, WheelGoesToTheViewHitAndKeyEventsCarryTheirCharacters) {
   InjectScrollWheel(window, MakePoint(150, 50), -1.5);
   EXPECT_EQ(Log(), std::vector<std::string>{"right:scrollWheel:"});
-  CEventSpec spec;
-  spec.type = kKeyDown;
-  spec.characters = "\xEF\x9C\x80";  // the up-arrow function key, U+F700
-  spec.modifiers = kShiftKeyMask;
-  CEvent* event = CreateEvent(window, spec);
+  CEventDesc desc;
+  desc.type = kKeyDown;
+  desc.characters = "\xEF\x9C\x80";  // the up-arrow function key, U+F700
+  desc.modifiers = kShiftKeyMask;
+  CEvent* event = CreateEvent(window, desc);
   EXPECT_EQ(Characters(event), std::u32string(1, U'\xF700'));
   EXPECT_EQ(CharactersIgnoringModifiers(event), Characters(event));
   EXPECT_EQ(ModifierFlags(event), kShiftKeyMask);
