@@ -551,9 +551,14 @@ CWidget::CWidget()
 
 CWidget::~CWidget() { delete m_cacheBitmap; }
 
+// The widget points at the guard's flag only while the guard lives: the destructor
+// puts the outer flag back. GCC cannot see that across inlining and warns at -O3.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdangling-pointer"
 CWidgetBase::CDeletionGuard::CDeletionGuard(CWidgetBase& widget) : m_widget(widget), m_outer(widget.m_deletionFlag) {
   widget.m_deletionFlag = &deleted;
 }
+#pragma GCC diagnostic pop
 
 CWidgetBase::CDeletionGuard::~CDeletionGuard() {
   if (!deleted)
