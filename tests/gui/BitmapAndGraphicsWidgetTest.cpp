@@ -45,24 +45,7 @@ private:
   Nimbal::Core::CEventProvider m_sizeChanged;
 };
 
-class BitmapAndGraphicsWidgetTest : public ::testing::Test {
-protected:
-  void SetUp() override {
-    window = Native::CreateWindow(nullptr, Native::MakeRect(0, 0, 200, 100), Native::kTitledWindowMask);
-    Native::SetBackgroundColor(window, 0, 0, 0);
-    root.drawer.alpha = true;
-    adapter.reset(new CRecordingAdapter(&root, false));
-    ASSERT_TRUE(adapter->CreateInParentView(Native::ContentView(window)));
-  }
-  void TearDown() override {
-    adapter.reset();
-    root.RemoveAll();
-    Native::Release(window);
-  }
-  Native::CWindow* window = nullptr;
-  CBox root{"R", C2DRectangle(0, 0, 200, 100)};
-  std::unique_ptr<CRecordingAdapter> adapter;
-};
+using BitmapAndGraphicsWidgetTest = LightTreeWindowTest;
 
 TEST_F(BitmapAndGraphicsWidgetTest, GraphicsWidgetDeletesOnlyAnOwnedDrawable) {
   for (bool owned : {false, true}) {

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -176,6 +177,29 @@ inline uint32_t PixelAt(Platform::Native::CWindow* window, int x, int y) {
   const unsigned char* data = cairo_image_surface_get_data(surface);
   return *reinterpret_cast<const uint32_t*>(data + y * cairo_image_surface_get_stride(surface) + x * 4) & 0xFFFFFF;
 }
+
+// A 200 x 100 key window on black with an adapter over the root box R; R
+// draws nothing (the black shows through) unless a test paints it.
+class LightTreeWindowTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    window = Platform::Native::CreateWindow(nullptr, Platform::Native::MakeRect(0, 0, 200, 100),
+                                            Platform::Native::kTitledWindowMask);
+    Platform::Native::SetBackgroundColor(window, 0, 0, 0);
+    Platform::Native::MakeKeyAndOrderFront(window);
+    root.drawer.alpha = true;
+    adapter.reset(new CRecordingAdapter(&root, false));
+    ASSERT_TRUE(adapter->CreateInParentView(Platform::Native::ContentView(window)));
+  }
+  void TearDown() override {
+    adapter.reset();
+    root.RemoveAll();
+    Platform::Native::Release(window);
+  }
+  Platform::Native::CWindow* window = nullptr;
+  CBox root{"R", C2DRectangle(0, 0, 200, 100)};
+  std::unique_ptr<CRecordingAdapter> adapter;
+};
 
 // "x,y wxh" for rectangles, so that lists of them compare and print readably.
 inline std::string Text(const C2DRectangle& r) {

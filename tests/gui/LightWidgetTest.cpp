@@ -181,25 +181,15 @@ TEST(LightWidgetTest, ChildListKeepsOneHolderPerChildAndOnlyOwnedChildrenAreDele
   root.Refresh();
 }
 
-class LightWidgetWindowTest : public ::testing::Test {
+// The root paints itself blue here.
+class LightWidgetWindowTest : public LightTreeWindowTest {
 protected:
   void SetUp() override {
-    window = Native::CreateWindow(nullptr, Native::MakeRect(0, 0, 200, 100), Native::kTitledWindowMask);
-    Native::SetBackgroundColor(window, 0, 0, 0);
-    Native::MakeKeyAndOrderFront(window);
+    LightTreeWindowTest::SetUp();
+    root.drawer.alpha = false;
     root.drawer.color = 0x0000FF;
-    adapter.reset(new CRecordingAdapter(&root, false));
-    ASSERT_TRUE(adapter->CreateInParentView(Native::ContentView(window)));
   }
-  void TearDown() override {
-    adapter.reset();
-    root.RemoveAll();
-    Native::Release(window);
-  }
-  Native::CWindow* window = nullptr;
   CBoxLog log;
-  CBox root{"R", C2DRectangle(0, 0, 200, 100)};
-  std::unique_ptr<CRecordingAdapter> adapter;
 };
 
 TEST_F(LightWidgetWindowTest, StateFollowsEnabledFlagMouseOverAndFocus) {

@@ -91,24 +91,7 @@ TEST(TextDrawerTest, TextValueMayChangeAfterItsDrawerIsGone) {
   EXPECT_STREQ(text.GetValue(), "after");
 }
 
-class TextLightWidgetTest : public ::testing::Test {
-protected:
-  void SetUp() override {
-    window = Native::CreateWindow(nullptr, Native::MakeRect(0, 0, 200, 100), Native::kTitledWindowMask);
-    Native::SetBackgroundColor(window, 0, 0, 0);
-    root.drawer.alpha = true;  // the black window shows through
-    adapter.reset(new CRecordingAdapter(&root, false));
-    ASSERT_TRUE(adapter->CreateInParentView(Native::ContentView(window)));
-  }
-  void TearDown() override {
-    adapter.reset();
-    root.RemoveAll();
-    Native::Release(window);
-  }
-  Native::CWindow* window = nullptr;
-  CBox root{"R", C2DRectangle(0, 0, 200, 100)};
-  std::unique_ptr<CRecordingAdapter> adapter;
-};
+using TextLightWidgetTest = LightTreeWindowTest;
 
 TEST_F(TextLightWidgetTest, OpaqueWidgetPaintsTheTextBackgroundAndTransparentOneOnlyTheText) {
   for (bool transparent : {false, true}) {
