@@ -2,8 +2,6 @@
 
 #include <dirent.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "support/FileSizeLimit.h"
 #include "support/SerializeFunctions.h"
 #include "support/TempFolder.h"
 
@@ -173,16 +172,13 @@ protected:
 };
 
 TEST_F(XmlSaveFailure, AFailedWriteKeepsTheOldFile) {
-  // Files may grow to 16 bytes only: writing the new content fails half way.
-  struct rlimit old;
-  ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &old));
-  struct rlimit small = old;
-  small.rlim_cur = 16;
-  void (*oldHandler)(int) = signal(SIGXFSZ, SIG_IGN);
-  ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &small));
-  const bool saved = data.SaveFile(path.c_str());
-  setrlimit(RLIMIT_FSIZE, &old);
-  signal(SIGXFSZ, oldHandler);
+  bool saved = true;
+  {
+    // Files may grow to 16 bytes only: writing the new content fails half way.
+    NimbalTest::CFileSizeLimit limit(16);
+    ASSERT_TRUE(limit.IsActive());
+    saved = data.SaveFile(path.c_str());
+  }
   EXPECT_FALSE(saved);
   ExpectOldFileKept();
 }
