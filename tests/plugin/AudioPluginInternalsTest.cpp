@@ -184,6 +184,7 @@ TEST(AudioPluginInternals, ConnectingHandsTheRecordToTheEditorAndTheStateGoesThr
   EXPECT_STREQ("Probe", record->GetProductInfo()->GetName());
   EXPECT_EQ(&bundle.config.GetDefaultSettings(), record->GetDefaultSettings());
   EXPECT_EQ(2, record->GetCurves()->GetCount());
+  EXPECT_EQ(static_cast<Nimbal::Audio::Plugin::IAudioPluginModel*>(&instance.internals.GetModel()), record->GetModel());
   EXPECT_EQ(static_cast<Nimbal::Serialization::ISerializable*>(&instance.internals), record->GetState());
 
   instance.params.GetAt(1).SetValue(9.0f);  // the host adapter's objects store what they get
@@ -289,4 +290,8 @@ TEST(AudioPluginInternals, RefreshRateChangeReachesTheSynchroniserInUse) {
   EXPECT_EQ(25.0, plain.internals.GetOutputDataSync()->GetRefreshRate());
   EXPECT_EQ(&owning.Probe().sync, owning.internals.GetOutputDataSync());
   EXPECT_EQ(25.0, owning.Probe().sync.GetRefreshRate());
+
+  // A later instance copies the defaults as they are: the preferences are not read again.
+  SInstance later(bundle.config);
+  EXPECT_EQ(25.0, later.internals.GetOutputDataSync()->GetRefreshRate());
 }

@@ -47,7 +47,7 @@ CAudioPluginInternalsBase::CAudioPluginInternalsBase(DSP::IFilter* filter, doubl
       m_presetsData("Presets"),
       m_programName("User"),
       m_state({&m_programName, &m_midiController, &m_midiInputDefault, &m_midiOutputDefault,
-               &m_automationOutputDefault, m_gui, nullptr, this}),
+               &m_automationOutputDefault, m_gui, &m_model, this}),
       m_history(this),
       m_staticSettings(staticSettings),
       m_stringCount(0),
@@ -105,6 +105,7 @@ CAudioPluginInternalsBase::CAudioPluginInternalsBase(DSP::IFilter* filter, doubl
 
 CAudioPluginInternalsBase::~CAudioPluginInternalsBase() {
   if (m_gui != nullptr) m_gui->SetConnections(nullptr);
+  m_model.SetConnections(nullptr);
   m_presets.reset();
   delete m_gui;
   m_gui = nullptr;
@@ -143,7 +144,7 @@ void CAudioPluginInternalsBase::ConnectDSP(InputParams* inputParams, OutputParam
   m_connections.curves = m_curveCaptures.get();
   m_connections.strings = m_stringCaptures.get();
   m_connections.surfaces = m_surfaceCaptures.get();
-  m_connections.model = nullptr;
+  m_connections.model = &m_model;
   m_connections.state = this;
   m_connections.history = &m_history;
   m_connections.midiController = &m_midiController;
@@ -154,11 +155,13 @@ void CAudioPluginInternalsBase::ConnectDSP(InputParams* inputParams, OutputParam
   m_connections.presets = m_presets.get();
   m_connections.dataPaths = &m_staticSettings->GetDataPaths();
   m_state.SetInputParams(inputParams);
+  m_model.SetConnections(&m_connections);
   if (m_gui != nullptr) m_gui->SetConnections(&m_connections);
 }
 
 void CAudioPluginInternalsBase::DisconnectGUI() {
   if (m_gui != nullptr) m_gui->SetConnections(nullptr);
+  m_model.SetConnections(nullptr);
 }
 
 const DataModel::Objects::IConstProductInfo& CAudioPluginInternalsBase::GetProductInfo() const {

@@ -19,6 +19,7 @@
 #include "Nimbal/Audio/DSP/ParamsValues.h"
 #include "Nimbal/Audio/Plugin/AudioPluginDefaultSettings.h"
 #include "Nimbal/Audio/Plugin/AudioPluginDllFilePaths.h"
+#include "Nimbal/Audio/Plugin/AudioPluginModel.h"
 #include "Nimbal/Audio/Plugin/AudioPluginState.h"
 #include "Nimbal/Audio/Plugin/GUIConnections.h"
 #include "Nimbal/Audio/Plugin/MIDIController.h"
@@ -80,9 +81,10 @@ public:
   ~CAudioPluginInternalsBase() override;
 
   // Fills the connections record with the host adapter's parameter objects
-  // (which must outlive their use here) and hands it to the editor. [main]
+  // (which must outlive their use here) and hands it to the plug-in model,
+  // then to the editor. [main]
   void ConnectDSP(InputParams* inputParams, OutputParams* outputParams);
-  // Detaches the editor; the record keeps its entries. [main]
+  // Detaches the editor, then the plug-in model; the record keeps its entries. [main]
   void DisconnectGUI();
 
   // The copy made at construction, else the filter's. [any]
@@ -108,6 +110,7 @@ public:
   ParamInfos& GetInputInfos() { return m_inputInfos; }
   const ParamInfos& GetOutputInfos() const { return *m_outputInfos; }
   CMIDIController& GetMIDIController() { return m_midiController; }
+  CAudioPluginModel& GetModel() { return m_model; }
   const IPluginGUIConnections& GetConnections() const { return m_connections; }
   PresetBank& GetPresets() { return *m_presets; }
   Serialization::CIncrementalHistoryManager& GetHistory() { return m_history; }
@@ -152,6 +155,7 @@ private:
   Containers::TVectorMux<DataModel::Objects::IConstParamInfo, ParamInfos> m_inputInfos;
   const ParamInfos* m_outputInfos;  // the filter's
   CGUIConnections m_connections;
+  CAudioPluginModel m_model;
   std::unique_ptr<DataModel::Objects::CProductInfo> m_productInfo;
   CMIDIController m_midiController;
   Core::TValue<bool> m_midiInputDefault;
