@@ -20,12 +20,12 @@ class IMIDICCSetting;
 class IAutomationSetting;
 
 // The global defaults a state falls back to, copied into the instance's
-// settings before a state is read. [main]
+// settings before a state is read.
 class IAudioPluginStateDefaults {
 public:
-  virtual void CopyMIDIInputDefaults(Containers::IVector<IMIDICCSetting>& settings) = 0;
-  virtual void CopyMIDIOutputDefaults(Containers::IVector<IMIDICCSetting>& settings) = 0;
-  virtual void CopyAutomationDefaults(Containers::IVector<IAutomationSetting>& settings) = 0;
+  virtual void CopyMIDIInputDefaults(Containers::IVector<IMIDICCSetting>& settings) = 0;       // [main]
+  virtual void CopyMIDIOutputDefaults(Containers::IVector<IMIDICCSetting>& settings) = 0;      // [main]
+  virtual void CopyAutomationDefaults(Containers::IVector<IAutomationSetting>& settings) = 0;  // [main]
   virtual ~IAudioPluginStateDefaults() {}
 };
 
