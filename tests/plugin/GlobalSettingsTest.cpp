@@ -2,9 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 
 #include "Nimbal/Audio/Plugin/AudioPluginDefaultSettings.h"
@@ -24,14 +22,8 @@ using Nimbal::DataModel::Objects::EParamValueCurve;
 
 namespace {
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
-void WriteFile(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+using NimbalTest::ReadTextFile;
+using NimbalTest::WriteTextFile;
 
 std::string Take(char* text) {
   std::unique_ptr<char[]> owned(text);
@@ -208,7 +200,7 @@ TEST_F(GlobalSettings, SavedFileReadsBackAndSavesAgainByteForByte) {
   settings->SetSkinFile((dataFolder + "/Skins/dark.xml").c_str());
   settings->SetOutputRefreshRate(25.0);
   ASSERT_TRUE(settings->Save());
-  const std::string saved = ReadFile(prefFile);
+  const std::string saved = ReadTextFile(prefFile);
   EXPECT_NE(std::string::npos, saved.find("<GlobalSettings>"));
   EXPECT_NE(std::string::npos, saved.find("<version>3</version>"));
   EXPECT_NE(std::string::npos, saved.find("<skinFile>Skins/dark.xml</skinFile>"));
@@ -231,7 +223,7 @@ TEST_F(GlobalSettings, SavedFileReadsBackAndSavesAgainByteForByte) {
   EXPECT_EQ(dataFolder + "/Skins/dark.xml", Take(skin));
 
   ASSERT_TRUE(loaded->Save());
-  EXPECT_EQ(saved, ReadFile(prefFile));
+  EXPECT_EQ(saved, ReadTextFile(prefFile));
 }
 
 TEST_F(GlobalSettings, SkinFileIsStoredRelativeOnlyInsideTheDataFolder) {
@@ -289,7 +281,7 @@ TEST_F(GlobalSettings, VersionDecidesWhatTheFileMayChange) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.version ? c.version : "none") + " " + c.rate);
-    WriteFile(prefFile, PrefFile(c.version, c.rate));
+    WriteTextFile(prefFile, PrefFile(c.version, c.rate));
     auto settings = Make(1, 1);
     EXPECT_TRUE(settings->Load());
     CMIDIController read;
@@ -304,7 +296,7 @@ TEST_F(GlobalSettings, MissingOrBrokenFileGivesTheFactoryDefaults) {
   for (const char* content : {static_cast<const char*>(nullptr), "", "<GlobalSettings><version>3</ver", "\x01\x02"}) {
     SCOPED_TRACE(content ? content : "missing");
     std::remove(prefFile.c_str());
-    if (content != nullptr) WriteFile(prefFile, content);
+    if (content != nullptr) WriteTextFile(prefFile, content);
     auto settings = Make(2, 1);
     CMIDIController changed;
     changed.SetCounts(2, 1);
@@ -347,7 +339,7 @@ TEST_F(GlobalSettings, NoUserFolderSkipsLoadAndSaveAndSaysSo) {
 TEST_F(GlobalSettings, AFailedSaveKeepsTheOldFile) {
   auto settings = Make(3, 2);
   ASSERT_TRUE(settings->Save());
-  const std::string old = ReadFile(prefFile);
+  const std::string old = ReadTextFile(prefFile);
   settings->SetOutputRefreshRate(200.0);
   bool saved = true;
   {
@@ -356,7 +348,7 @@ TEST_F(GlobalSettings, AFailedSaveKeepsTheOldFile) {
     saved = settings->Save();
   }
   EXPECT_FALSE(saved);
-  EXPECT_EQ(old, ReadFile(prefFile));
+  EXPECT_EQ(old, ReadTextFile(prefFile));
   EXPECT_EQ(1, log.GetCount(Nimbal::Core::IMessageLog::kError));
   // The settings in memory stay as they are.
   EXPECT_EQ(200.0, settings->GetOutputRefreshRate());
