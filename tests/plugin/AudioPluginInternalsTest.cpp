@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
-#include <fstream>
 #include <limits>
 #include <memory>
 #include <string>
@@ -96,8 +96,9 @@ struct SBundle {
   // Writes the factory bank before the instance is built.
   static void WriteBank(const NimbalTest::CTempFolder& folder, const char* text) {
     const std::string data = folder.Join("Probe data");
-    ASSERT_EQ(0, system(("mkdir -p '" + data + "/Presets'").c_str()));
-    std::ofstream(data + "/Presets/factory.presets") << text;
+    ASSERT_EQ(0, mkdir(data.c_str(), 0700));
+    ASSERT_EQ(0, mkdir((data + "/Presets").c_str(), 0700));
+    NimbalTest::WriteTextFile(data + "/Presets/factory.presets", text);
   }
   NimbalTest::CTempFolder folder;
   CConfig config;
