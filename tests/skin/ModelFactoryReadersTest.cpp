@@ -278,12 +278,14 @@ TEST_F(ReaderPublication, PropertyParamsArePublishedOnlyWhenReferredToAndDriveTh
   EXPECT_EQ("enabled", Text(*enabled, 1.0f));
 
   NimbalTest::CEventRecorder changes;
-  enabled->GetValueChangedEventProvider().Connect(changes.Listener("changed"));
+  Core::ICommand& listener = changes.Listener("changed");
+  enabled->GetValueChangedEventProvider().Connect(listener);
   enabled->SetValue(0.4f);
   EXPECT_TRUE(link.IsEnabled());
   link.SetEnabled(false);
   EXPECT_EQ(0.0f, enabled->GetValue());
   EXPECT_EQ(2, changes.Count("changed"));
+  enabled->GetValueChangedEventProvider().Disconnect(&listener);
 }
 
 TEST_F(ReaderPublication, RefreshTimeParamDefaultsToThePeriodBeforeTheAttribute) {
