@@ -8,14 +8,16 @@
 // handlers (create objects, queue deferred commands); leave a handler empty
 // ({}) when the element needs none in that pass.
 
+#include "Nimbal/SkinEngine/ModelLinkElements.h"
+#include "Nimbal/SkinEngine/ModelValueElements.h"
 #include "Nimbal/SkinEngine/SkinModelFactory.h"
 
 namespace Nimbal {
 namespace SkinEngine {
 
 void RegisterModelElements(CSkinModelFactory& factory) {
-  (void)factory;
-  // factory.AddElement({"PARAM", &CSkinModelFactory::OnParamPreParse, {}, &CSkinModelFactory::OnParam, {}});
+  RegisterModelValueElements(factory);
+  RegisterModelLinkElements(factory);
 }
 
 }  // namespace SkinEngine
