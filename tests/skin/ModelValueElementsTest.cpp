@@ -5,6 +5,7 @@
 
 #include "Nimbal/DataModel/Objects/OverTimeRecorder.h"
 #include "skin/ModelElementsTestSupport.h"
+#include "support/EventRecorder.h"
 
 using namespace Nimbal;
 using namespace Nimbal::DataModel::Objects;
@@ -181,6 +182,42 @@ TEST_F(ModelValueElements, StringAndCurveStartAtTheirDefaults) {
   ASSERT_NE(nullptr, curve);
   EXPECT_EQ(0.25f, curve->GetValue().Evaluate(7.0f));
   EXPECT_EQ(10.0f, curve->GetInfo().GetXInfo().GetMax());
+}
+
+// A script host whose handlers record the parameter and script they were made for.
+class CScriptHost : public SkinEngine::ISkinScriptHost {
+public:
+  class CHandler : public Core::ICommand {
+  public:
+    CHandler(NimbalTest::CEventRecorder& recorder, std::string label) : m_recorder(recorder), m_label(label) {}
+    void Execute() override { m_recorder.Record(m_label); }
+
+  private:
+    NimbalTest::CEventRecorder& m_recorder;
+    std::string m_label;
+  };
+
+  Core::ICommand* CreateValueChangedHandler(const char* id, const char* script) override {
+    return std::string(script).empty() ? nullptr : new CHandler(recorder, std::string(id) + ":" + script);
+  }
+  void OnModelComplete(SkinEngine::ISkinModel&) override { recorder.Record("complete"); }
+
+  NimbalTest::CEventRecorder recorder;
+};
+
+TEST_F(ModelValueElements, ParamScriptRunsOnEveryChangeUntilTheModelDisconnects) {
+  CScriptHost host;
+  SkinEngine::CSkinModelFactory factory(&skin.log, &skin.parser, &skin.model, nullptr, &host);
+  EXPECT_TRUE(factory.Parse(skin.Write("scripts.xml",
+                                       "<MODEL><PARAM id='p' max='1' on_value_changed_script='show()'/>"
+                                       "<PARAM id='q' max='1' on_value_changed_script=''/></MODEL>")
+                                .c_str(),
+                            false));
+  skin.Set("p", 0.5f);
+  skin.Set("q", 0.5f);
+  skin.model.DisconnectObjects();
+  skin.Set("p", 1.0f);
+  EXPECT_EQ("complete p:show()", host.recorder.Log());
 }
 
 }  // namespace
