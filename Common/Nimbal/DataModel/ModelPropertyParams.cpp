@@ -39,6 +39,14 @@ W* Publish(W* wrapper, const CParamInfo& record) {
   return wrapper;
 }
 
+// Both recorders pause through their common base; 1 means paused.
+template <class W, class Recorder>
+W* CreatePaused(Recorder& target, const char* name) {
+  return Publish(new W(&target, &Objects::COverTimeRecorder::IsPaused, &Objects::COverTimeRecorder::SetPaused, nullptr,
+                       nullptr, nullptr, nullptr, nullptr),
+                 MakeBoolRecord(name, target.IsPaused(), "running;paused"));
+}
+
 }  // namespace
 
 std::string MakePropertyName(const char* id, const char* prefix, const char* word) {
@@ -93,17 +101,11 @@ CConnectionModeParamWrapper* CreateModeParam(Objects::CCaptureParamConnection& t
 }
 
 CCurvePauseParamWrapper* CreatePausedParam(Objects::CCurveFromParamOverTime& target, const char* name) {
-  return Publish(new CCurvePauseParamWrapper(&target, &Objects::COverTimeRecorder::IsPaused,
-                                             &Objects::COverTimeRecorder::SetPaused, nullptr, nullptr, nullptr,
-                                             nullptr, nullptr),
-                 MakeBoolRecord(name, target.IsPaused(), "running;paused"));
+  return CreatePaused<CCurvePauseParamWrapper>(target, name);
 }
 
 CSurfacePauseParamWrapper* CreatePausedParam(Objects::CCaptureSurfaceFromCurveOverTime& target, const char* name) {
-  return Publish(new CSurfacePauseParamWrapper(&target, &Objects::COverTimeRecorder::IsPaused,
-                                               &Objects::COverTimeRecorder::SetPaused, nullptr, nullptr, nullptr,
-                                               nullptr, nullptr),
-                 MakeBoolRecord(name, target.IsPaused(), "running;paused"));
+  return CreatePaused<CSurfacePauseParamWrapper>(target, name);
 }
 
 CForEachCountParamWrapper* CreateForEachCountParam(Containers::IConstCount& target, Core::IEventProvider* countChanged,

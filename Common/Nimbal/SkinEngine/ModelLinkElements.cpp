@@ -14,6 +14,7 @@
 #include "Nimbal/Math/FunctionsAggregate.h"
 #include "Nimbal/SkinEngine/ConnectCommand.h"
 #include "Nimbal/SkinEngine/Formula/FormulaCompiler.h"
+#include "Nimbal/SkinEngine/ModelPropertyPublication.h"
 #include "Nimbal/SkinEngine/MultipleLinkReader.h"
 #include "Nimbal/SkinEngine/SkinModelFactory.h"
 
@@ -28,16 +29,6 @@ namespace {
 
 bool Is(const IConstNamedAttributes& attributes, const char* name, const char* text) {
   return CNamedAttributes::IsAttributeEqual(attributes, name, text);
-}
-
-// Publishes a property parameter made by create() under name when somebody
-// refers to the name (or one of its sub-names); the model owns it.
-template <class Create>
-bool PublishProperty(CSkinModelFactory& factory, const std::string& name, Create create) {
-  const int flags = factory.GetExposure()->GetParamFlags(name.c_str());
-  if (flags == 0) return true;
-  SkinModelTypes::IParamWrapper* wrapper = create(name.c_str());
-  return factory.GetModel()->AddParam(name.c_str(), wrapper, flags, true);
 }
 
 // ---- Pass 1: references only ----
@@ -124,7 +115,7 @@ bool OnParamLink(CSkinModelFactory& factory, const IConstNamedAttributes& attrib
   // Only the attribute's presence counts: an empty id publishes ".mode".
   if (const char* id = attributes.GetAttribute("id")) {
     if (result) {
-      result = PublishProperty(factory, DataModel::MakePropertyName(id, nullptr, "mode"), [link](const char* name) {
+      result = PublishModelProperty(factory, DataModel::MakePropertyName(id, nullptr, "mode"), [link](const char* name) {
         return DataModel::CreateModeParam(*link, name);
       });
     }
@@ -221,7 +212,7 @@ bool OnParamConnection(CSkinModelFactory& factory, const IConstNamedAttributes& 
   connection->SetNormalized(Is(attributes, "normalized", "true"));
   if (const char* id = attributes.GetAttribute("id")) {
     if (result) {
-      result = PublishProperty(factory, DataModel::MakePropertyName(id, nullptr, "mode"),
+      result = PublishModelProperty(factory, DataModel::MakePropertyName(id, nullptr, "mode"),
                                [connection](const char* name) { return DataModel::CreateModeParam(*connection, name); });
     }
   }

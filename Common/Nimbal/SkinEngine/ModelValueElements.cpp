@@ -14,6 +14,7 @@
 #include "Nimbal/SkinEngine/EventConnector.h"
 #include "Nimbal/SkinEngine/Formula/FormulaCompiler.h"
 #include "Nimbal/SkinEngine/FormulaVariables.h"
+#include "Nimbal/SkinEngine/ModelPropertyPublication.h"
 #include "Nimbal/SkinEngine/SkinModelFactory.h"
 
 namespace Nimbal {
@@ -177,6 +178,17 @@ void QueueFormulaVariables(CSkinModelFactory& factory, Object* object) {
   }
 }
 
+// An added formula object is recorded and gets its variables' commands.
+template <class Object>
+bool FinishFormulaObject(CSkinModelFactory& factory, const char* id, const IConstNamedAttributes& attributes,
+                         Object* object, bool added) {
+  if (added) {
+    factory.RecordPersistentAndExposed(id, attributes);
+    QueueFormulaVariables(factory, object);
+  }
+  return added;
+}
+
 bool OnFormulaParam(CSkinModelFactory& factory, const IConstNamedAttributes& attributes) {
   const char* id = attributes.GetAttribute("id");
   if (!HasText(id)) return Fail(factory, "Cannot create param, id field is empty.");
@@ -189,11 +201,7 @@ bool OnFormulaParam(CSkinModelFactory& factory, const IConstNamedAttributes& att
   const bool infoOk = factory.ReadParamInfo(param->GetParamInfo(), attributes, nullptr);
   const bool added =
       factory.GetModel()->AddConstParam(id, static_cast<SkinModelTypes::IConstParamWrapper*>(param), flags, true);
-  if (added) {
-    factory.RecordPersistentAndExposed(id, attributes);
-    QueueFormulaVariables(factory, param);
-  }
-  return infoOk && added;
+  return FinishFormulaObject(factory, id, attributes, param, added) && infoOk;
 }
 
 bool OnFormulaCurve(CSkinModelFactory& factory, const IConstNamedAttributes& attributes) {
@@ -209,11 +217,7 @@ bool OnFormulaCurve(CSkinModelFactory& factory, const IConstNamedAttributes& att
   result = factory.ReadParamInfo(curve->GetCurveInfo().GetYInfo(), attributes, "y_") && result;
   const bool added =
       factory.GetModel()->AddConstCurve(id, static_cast<SkinModelTypes::IConstCurveWrapper*>(curve), flags, true);
-  if (added) {
-    factory.RecordPersistentAndExposed(id, attributes);
-    QueueFormulaVariables(factory, curve);
-  }
-  return result && added;
+  return FinishFormulaObject(factory, id, attributes, curve, added) && result;
 }
 
 bool OnFormulaSurface(CSkinModelFactory& factory, const IConstNamedAttributes& attributes) {
@@ -232,11 +236,7 @@ bool OnFormulaSurface(CSkinModelFactory& factory, const IConstNamedAttributes& a
   result = factory.ReadParamInfo(info.GetZInfo(), attributes, "z_") && result;
   const bool added = factory.GetModel()->AddConstSurface(
       id, static_cast<SkinModelTypes::IConstSurfaceWrapper*>(surface), flags, true);
-  if (added) {
-    factory.RecordPersistentAndExposed(id, attributes);
-    QueueFormulaVariables(factory, surface);
-  }
-  return result && added;
+  return FinishFormulaObject(factory, id, attributes, surface, added) && result;
 }
 
 bool OnCurveValueParam(CSkinModelFactory& factory, const IConstNamedAttributes& attributes) {
@@ -317,11 +317,8 @@ bool QueueRecorderSource(CSkinModelFactory& factory, const IConstNamedAttributes
 
 template <class Recorder>
 bool PublishPaused(CSkinModelFactory& factory, const char* id, Recorder& recorder) {
-  const std::string name = DataModel::MakePropertyName(id, nullptr, "paused");
-  const int flags = factory.GetExposure()->GetParamFlags(name.c_str());
-  if (flags == 0) return true;
-  SkinModelTypes::IParamWrapper* paused = DataModel::CreatePausedParam(recorder, name.c_str());
-  return factory.GetModel()->AddParam(name.c_str(), paused, flags, true);
+  return PublishModelProperty(factory, DataModel::MakePropertyName(id, nullptr, "paused"),
+                              [&recorder](const char* name) { return DataModel::CreatePausedParam(recorder, name); });
 }
 
 bool OnCurveFromParamOverTime(CSkinModelFactory& factory, const IConstNamedAttributes& attributes) {
