@@ -37,14 +37,7 @@ private:
   Core::CEventProvider m_event;
 };
 
-class CRefresh : public virtual Core::IRefreshTime {
-public:
-  void SetRefreshTime(int ms) override { m_ms = ms; }
-  int GetRefreshTime() override { return m_ms; }
-
-private:
-  int m_ms = 50;
-};
+using NimbalTest::CRefreshTime;
 
 typedef std::function<std::string(CSkinModelFactory&, const IConstNamedAttributes&)> Reader;
 
@@ -97,7 +90,7 @@ const std::map<std::string, Reader>& Readers() {
          return Bool(result) + " " + Bool(target.IsReversed());
        }},
       {"refresh", [](CSkinModelFactory& f, const IConstNamedAttributes& a) {
-         CRefresh target;
+         CRefreshTime target;
          f.ReadRefreshTimeAttribute(target, a, nullptr);
          return std::to_string(target.GetRefreshTime());
        }},
@@ -254,7 +247,7 @@ protected:
   // Targets outlive the model, whose wrappers unsubscribe from them.
   Core::CEnable link{true}, other{true};
   CReverse reverse;
-  CRefresh polled;
+  CRefreshTime polled;
   CParamInfo info, anonymous;
   CModelFixture fixture;
 };

@@ -151,6 +151,15 @@ TEST_F(ModelFactory, ParseAfterPreParseDoesNotPreParseAgainAndRefersToEverything
   EXPECT_EQ(1, std::count(info.begin(), info.end(), "Pre-Parsing the model..."));
 }
 
+TEST_F(ModelFactory, NewFactoryReadsAModelInTheParsersOwnPass) {
+  // As inside a GUI skin: the parser runs, the factory only handles MODEL elements.
+  skin.model.GetExposure().AddReference("b");
+  EXPECT_TRUE(skin.parser.ParseFile(skin.WriteModel("<P id='a'/><P id='b' value='1'/>").c_str()));
+  EXPECT_FALSE(Has("a"));
+  EXPECT_EQ(1.0f, Value("b"));
+  EXPECT_TRUE(skin.model.IsEnabled());
+}
+
 TEST_F(ModelFactory, FailedPreParseStopsBeforeCreatingAnything) {
   skin.factory.AddElement({"BAD", [](CSkinModelFactory&, const IConstNamedAttributes&) { return false; }, {},
                            [](CSkinModelFactory&, const IConstNamedAttributes&) { return true; }, {}});
@@ -274,14 +283,7 @@ TEST_F(ModelFactory, ItemModelPublishesIntoItsLinkModelAndHasNoAlive) {
   parent.Clear();
 }
 
-class CRefresh : public virtual Core::IRefreshTime {
-public:
-  void SetRefreshTime(int ms) override { m_ms = ms; }
-  int GetRefreshTime() override { return m_ms; }
-
-private:
-  int m_ms = 100;
-};
+using NimbalTest::CRefreshTime;
 
 struct SRefreshCase {
   const char* modelAttributes;
@@ -293,7 +295,7 @@ class ModelRefreshTimes : public ::testing::TestWithParam<SRefreshCase> {};
 
 TEST_P(ModelRefreshTimes, ReachObjectsPolledBeforeTheParse) {
   CModelFixture skin;
-  CRefresh out1, out2;
+  CRefreshTime out1, out2;
   for (auto entry : {std::make_pair("out1", &out1), std::make_pair("out2", &out2)}) {
     auto* object = new Runtime::CDynamicObject();
     object->AddInterface<Core::IRefreshTime>(entry.second, false);
@@ -305,10 +307,10 @@ TEST_P(ModelRefreshTimes, ReachObjectsPolledBeforeTheParse) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ModelFactory, ModelRefreshTimes,
-                         ::testing::Values(SRefreshCase{"", 100, 100},
+                         ::testing::Values(SRefreshCase{"", 50, 50},
                                            SRefreshCase{"refresh_time_ms='40'", 40, 40},
                                            SRefreshCase{"refresh_time_ms='40' out2_refresh_time='10'", 40, 10},
-                                           SRefreshCase{"out1_refresh_time='5'", 5, 100}));
+                                           SRefreshCase{"out1_refresh_time='5'", 5, 50}));
 
 TEST_F(ModelFactory, DefinitionsAreVariablesOfEveryPass) {
   skin.factory.GetDefinitions().SetAttribute("ID", "fromPlugin");

@@ -4,11 +4,23 @@
 
 #include <string>
 
+#include "Nimbal/Core/RefreshTime.h"
+
 #include "Nimbal/SkinEngine/SkinModel.h"
 #include "Nimbal/SkinEngine/SkinModelFactory.h"
 #include "skin/SkinTestSupport.h"
 
 namespace NimbalTest {
+
+// A polled object's period, 50 ms until set.
+class CRefreshTime : public virtual Nimbal::Core::IRefreshTime {
+public:
+  void SetRefreshTime(int ms) override { m_ms = ms; }
+  int GetRefreshTime() override { return m_ms; }
+
+private:
+  int m_ms = 50;
+};
 
 class CModelFixture : public CSkinFixture {
 public:

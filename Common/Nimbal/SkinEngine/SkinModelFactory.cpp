@@ -37,6 +37,17 @@ private:
 
 const char kFatalError[] = "Fatal error: model parsing failed";
 
+// Runs and destroys the commands in order. A command may queue further ones,
+// so the queue is taken from its front until it is empty.
+template <class C, class Run>
+void Drain(std::list<std::unique_ptr<C>>& queue, Run run) {
+  while (!queue.empty()) {
+    std::unique_ptr<C> command = std::move(queue.front());
+    queue.pop_front();
+    run(*command);
+  }
+}
+
 }  // namespace
 
 CSkinModelFactory::CSkinModelFactory(Core::IMessageLog* log, CSkinParser* parser, ISkinModel* model,
@@ -233,24 +244,11 @@ bool CSkinModelFactory::OnModelEnd() {
   }
 
   Log(Core::IMessageLog::kInformation, "Pre-Linking objects (managing dynamic collections)...");
-  // A command may queue further commands: each queue is drained from its front.
-  while (!m_preLinkCommands.empty()) {
-    std::unique_ptr<ILinkCommand> command = std::move(m_preLinkCommands.front());
-    m_preLinkCommands.pop_front();
-    result = command->Execute() && result;
-  }
+  Drain(m_preLinkCommands, [&result](ILinkCommand& command) { result = command.Execute() && result; });
   Log(Core::IMessageLog::kInformation, "Setting up collections count...");
-  while (!m_collectionCountCommands.empty()) {
-    std::unique_ptr<Core::ICommand> command = std::move(m_collectionCountCommands.front());
-    m_collectionCountCommands.pop_front();
-    command->Execute();
-  }
+  Drain(m_collectionCountCommands, [](Core::ICommand& command) { command.Execute(); });
   Log(Core::IMessageLog::kInformation, "Linking objects...");
-  while (!m_linkCommands.empty()) {
-    std::unique_ptr<ILinkCommand> command = std::move(m_linkCommands.front());
-    m_linkCommands.pop_front();
-    result = command->Execute() && result;
-  }
+  Drain(m_linkCommands, [&result](ILinkCommand& command) { result = command.Execute() && result; });
 
   Log(Core::IMessageLog::kInformation, "Storing objects information...");
   MakeListedObjects(m_persistentIds, true);
