@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 #include <utility>
 
 #if defined(__SSE2__)
@@ -18,6 +19,9 @@ namespace DSP {
 using Algorithm::kTwoPi;
 
 namespace {
+
+// The wavefront steps must melt into their loops: their state lives in registers there.
+#define NIMBAL_INLINE inline __attribute__((always_inline))
 
 // Samples per pass of the sections: long enough that the start and end of a
 // wavefront cost little, short enough that the chunk stays in the first-level
@@ -164,15 +168,16 @@ struct TSectionPairs {
     }
   }
   // One pass: section 0 takes x and works on sample `sample` of 0 … n − 1;
-  // off the edges (edge set) only the lanes on a sample in range keep state.
-  void Step(double x, int sample, bool edge, int n) {
+  // near the block's ends (Edge) only the lanes on a sample in range keep state.
+  template <bool Edge>
+  NIMBAL_INLINE void Step(double x, int sample, int n) {
     const CLanes first = MakeLanes(0.0, x);
 #pragma GCC unroll 8
     for (int p = P - 1; p >= 0; --p) {
       const CLanes in = Join(p == 0 ? first : carry[p - 1], carry[p]);
       TState<CLanes>& q = z[p];
       const CLanes y = Flush(c[p].b0 * in + c[p].b1 * q.x1 + c[p].b2 * q.x2 + c[p].a1 * q.y1 + c[p].a2 * q.y2);
-      if (!edge) {
+      if (!Edge) {
         q.x2 = q.x1;
         q.x1 = in;
         q.y2 = q.y1;
@@ -196,14 +201,28 @@ struct TSectionPairs {
   CLanes carry[P];
 };
 
-// One cascade's sections over v[0 … n − 1] in place (section s on sample it − s in pass it).
+// One cascade's sections over v[0 … n − 1] in place (section s on sample it − s
+// in pass it). The passes with every section on a sample in range run without
+// the edge tests.
 template <int S>
 void RunSectionPairs(const TCoefficients<double>* coefficients, TState<double>* states, double* v, int n) {
   if (n <= 0) return;
   TSectionPairs<S> pairs;
   pairs.Load(coefficients, states);
-  for (int it = 0, end = n + S - 1; it < end; ++it) {
-    pairs.Step(it < n ? v[it] : 0.0, it, it < S - 1 || it >= n, n);
+  const int end = n + S - 1;
+  const int steadyEnd = n;        // passes [S − 1, n) have every section in range
+  int it = 0;
+  for (; it < std::min(S - 1, end); ++it) {
+    pairs.template Step<true>(it < n ? v[it] : 0.0, it, n);
+    const int i = it - (S - 1);
+    if (i >= 0 && i < n) v[i] = pairs.Output();
+  }
+  for (; it < steadyEnd; ++it) {
+    pairs.template Step<false>(v[it], it, n);
+    v[it - (S - 1)] = pairs.Output();
+  }
+  for (; it < end; ++it) {
+    pairs.template Step<true>(it < n ? v[it] : 0.0, it, n);
     const int i = it - (S - 1);
     if (i >= 0 && i < n) v[i] = pairs.Output();
   }
@@ -212,45 +231,46 @@ void RunSectionPairs(const TCoefficients<double>* coefficients, TState<double>* 
 
 // A whole split of an even-order crossover in one wavefront: A and C side by
 // side (stage t on sample it − t), then B two sections to a register (section
-// s on sample it − S − s), fed by A's float output of the pass before. in may
-// be the remainder itself: a sample is read long before it is written.
+// s on sample it − S − s), fed by A's float output of the pass before; low and
+// high of sample it − 2S + 1 come out of pass it. `all` keeps C's float output
+// by sample until B has caught up with it.
 template <int S>
-void RunSplit(const TCoefficients<CLanes>* pairCoefficients, TState<CLanes>* pairStates,
-              const TCoefficients<double>* bCoefficients, TState<double>* bStates, float* remainder,
-              int remainderStride, float* band, int bandStride, float* all, int n) {
-  if (n <= 0) return;
-  TCoefficients<CLanes> ac[S];
-  TState<CLanes> acz[S];
-  CLanes acCarry[S] = {};
-  for (int t = 0; t < S; ++t) {
-    ac[t] = pairCoefficients[t];
-    acz[t] = pairStates[t];
+struct TSplitWave {
+  static constexpr int kDelay = 2 * S - 1;
+
+  void Load(const TCoefficients<CLanes>* pairCoefficients, const TState<CLanes>* pairStates,
+            const TCoefficients<double>* bCoefficients, const TState<double>* bStates) {
+    for (int t = 0; t < S; ++t) {
+      ac[t] = pairCoefficients[t];
+      acz[t] = pairStates[t];
+      acCarry[t] = MakeLanes(0.0, 0.0);
+    }
+    b.Load(bCoefficients, bStates);
+    low = 0.0;
   }
-  TSectionPairs<S> b;
-  b.Load(bCoefficients, bStates);
-  double low = 0.0;  // A's float output of the pass before, B's next input
-  for (int it = 0, end = n + 2 * S - 1; it < end; ++it) {
-    const bool edge = it < 2 * S - 1 || it >= n;
+  void Store(TState<CLanes>* pairStates, TState<double>* bStates) const {
+    for (int t = 0; t < S; ++t) pairStates[t] = acz[t];
+    b.Store(bStates);
+  }
+  // Pass `it` of a chunk of n samples, x being sample it (when it < n); near
+  // the chunk's ends (Edge) only the stages on a sample in range run. Returns
+  // whether sample it − 2S + 1 came out, into lowOut and highOut.
+  template <bool Edge>
+  NIMBAL_INLINE bool Step(int it, float x, int n, float& lowOut, float& highOut) {
     // B first: it takes what A left in the pass before.
-    b.Step(low, it - S, edge, n);
-    const int done = it - 2 * S + 1;
-    if (!edge || (done >= 0 && done < n)) {
-      const float lowOut = Crossovers::FlushFloat(static_cast<float>(b.Output()));
-      band[done * bandStride] = lowOut;
-      remainder[done * remainderStride] = Crossovers::FlushFloat(all[done] - lowOut);
+    b.template Step<Edge>(low, it - S, n);
+    const int done = it - kDelay;
+    const bool out = !Edge || (done >= 0 && done < n);
+    if (out) {
+      lowOut = Crossovers::FlushFloat(static_cast<float>(b.Output()));
+      highOut = Crossovers::FlushFloat(all[done] - lowOut);
     }
 #pragma GCC unroll 8
     for (int t = S - 1; t >= 0; --t) {
       const int i = it - t;
-      if (edge && (i < 0 || i >= n)) continue;
+      if (Edge && (i < 0 || i >= n)) continue;
       TState<CLanes>& z = acz[t];
-      CLanes in;
-      if (t == 0) {
-        const double x = remainder[i * remainderStride];
-        in = MakeLanes(x, x);
-      } else {
-        in = acCarry[t - 1];
-      }
+      const CLanes in = t == 0 ? MakeLanes(x, x) : acCarry[t - 1];
       const CLanes y = Flush(ac[t].b0 * in + ac[t].b1 * z.x1 + ac[t].b2 * z.x2 + ac[t].a1 * z.y1 + ac[t].a2 * z.y2);
       z.x2 = z.x1;
       z.x1 = in;
@@ -262,15 +282,126 @@ void RunSplit(const TCoefficients<CLanes>* pairCoefficients, TState<CLanes>* pai
         all[i] = Crossovers::FlushFloat(static_cast<float>(High(y)));
       }
     }
+    return out;
   }
-  for (int t = 0; t < S; ++t) pairStates[t] = acz[t];
-  b.Store(bStates);
+
+  TCoefficients<CLanes> ac[S];
+  TState<CLanes> acz[S];
+  CLanes acCarry[S];
+  TSectionPairs<S> b;
+  double low;  // A's float output of the pass before, B's next input
+  float* all;
+};
+
+// Where one split of a chunk reads and writes: the remainder (in place) and the band.
+struct CSplitTarget {
+  float* remainder;
+  int remainderStride;
+  float* band;
+  int bandStride;
+};
+
+// One split over n samples. in may be the remainder itself: a sample is read
+// long before it is written. Passes [2S − 1, n) have every stage on a sample
+// in range and run without the edge tests.
+template <int S>
+void RunSplit(const TCoefficients<CLanes>* pairCoefficients, TState<CLanes>* pairStates,
+              const TCoefficients<double>* bCoefficients, TState<double>* bStates, const CSplitTarget& target,
+              float* all, int n) {
+  if (n <= 0) return;
+  TSplitWave<S> wave;
+  wave.Load(pairCoefficients, pairStates, bCoefficients, bStates);
+  wave.all = all;
+  float* r = target.remainder;
+  const int rs = target.remainderStride;
+  float* l = target.band;
+  const int ls = target.bandStride;
+  auto pass = [&](int it, auto edgeTag) {
+    constexpr bool edge = decltype(edgeTag)::value;
+    float lowOut = 0.0f, highOut = 0.0f;
+    const float x = !edge || it < n ? r[it * rs] : 0.0f;
+    if (wave.template Step<edge>(it, x, n, lowOut, highOut)) {
+      const int done = it - TSplitWave<S>::kDelay;
+      l[done * ls] = lowOut;
+      r[done * rs] = highOut;
+    }
+  };
+  const int end = n + TSplitWave<S>::kDelay;
+  int it = 0;
+  for (; it < std::min(TSplitWave<S>::kDelay, end); ++it) pass(it, std::true_type());
+  for (; it < n; ++it) pass(it, std::false_type());
+  for (; it < end; ++it) pass(it, std::true_type());
+  wave.Store(pairStates, bStates);
+}
+
+// Two consecutive splits of the same even order in one loop: the second takes
+// the first's high output of the same pass, 2S − 1 samples behind it. Twice the
+// independent work per pass hides the latency of each section's recurrence.
+template <int S>
+void RunSplitPair(const TCoefficients<CLanes>* const* pairCoefficients, TState<CLanes>* const* pairStates,
+                  const TCoefficients<double>* const* bCoefficients, TState<double>* const* bStates,
+                  const CSplitTarget& first, const CSplitTarget& second, float* const* all, int n) {
+  if (n <= 0) return;
+  constexpr int D = TSplitWave<S>::kDelay;
+  TSplitWave<S> w1, w2;
+  w1.Load(pairCoefficients[0], pairStates[0], bCoefficients[0], bStates[0]);
+  w2.Load(pairCoefficients[1], pairStates[1], bCoefficients[1], bStates[1]);
+  w1.all = all[0];
+  w2.all = all[1];
+  float* r = first.remainder;
+  const int rs = first.remainderStride;
+  float* l1 = first.band;
+  const int l1s = first.bandStride;
+  float* r2 = second.remainder;
+  const int r2s = second.remainderStride;
+  float* l2 = second.band;
+  const int l2s = second.bandStride;
+  auto pass = [&](int it, auto edge1Tag, auto edge2Tag) {
+    constexpr bool edge1 = decltype(edge1Tag)::value;
+    constexpr bool edge2 = decltype(edge2Tag)::value;
+    float low1 = 0.0f, high1 = 0.0f, low2 = 0.0f, high2 = 0.0f;
+    const float x = !edge1 || it < n ? r[it * rs] : 0.0f;
+    const int j = it - D;
+    const bool fed = w1.template Step<edge1>(it, x, n, low1, high1);
+    if (fed) l1[j * l1s] = low1;
+    if (!edge2 || j >= 0) {
+      if (w2.template Step<edge2>(j, high1, n, low2, high2)) {
+        const int k = j - D;
+        l2[k * l2s] = low2;
+        r2[k * r2s] = high2;
+      }
+    }
+  };
+  const int end = n + 2 * D;
+  for (int it = 0; it < end; ++it) {
+    const int j = it - D;
+    const bool edge1 = it < D || it >= n;
+    const bool edge2 = j < D || j >= n;
+    if (!edge1 && !edge2) {
+      pass(it, std::false_type(), std::false_type());
+    } else if (!edge1) {
+      pass(it, std::false_type(), std::true_type());
+    } else if (!edge2) {
+      pass(it, std::true_type(), std::false_type());
+    } else {
+      pass(it, std::true_type(), std::true_type());
+    }
+  }
+  w1.Store(pairStates[0], bStates[0]);
+  w2.Store(pairStates[1], bStates[1]);
 }
 
 using CSplitKernel = void (*)(const TCoefficients<CLanes>*, TState<CLanes>*, const TCoefficients<double>*,
-                              TState<double>*, float*, int, float*, int, float*, int);
+                              TState<double>*, const CSplitTarget&, float*, int);
 constexpr CSplitKernel kSplitKernels[] = {nullptr,      &RunSplit<1>, &RunSplit<2>, &RunSplit<3>, &RunSplit<4>,
                                           &RunSplit<5>, &RunSplit<6>, &RunSplit<7>, &RunSplit<8>};
+
+using CSplitPairKernel = void (*)(const TCoefficients<CLanes>* const*, TState<CLanes>* const*,
+                                  const TCoefficients<double>* const*, TState<double>* const*, const CSplitTarget&,
+                                  const CSplitTarget&, float* const*, int);
+constexpr CSplitPairKernel kSplitPairKernels[] = {nullptr,          &RunSplitPair<1>, &RunSplitPair<2>,
+                                                  &RunSplitPair<3>, &RunSplitPair<4>, &RunSplitPair<5>,
+                                                  &RunSplitPair<6>, &RunSplitPair<7>, &RunSplitPair<8>};
 
 using CPairsKernel = void (*)(const TCoefficients<double>*, TState<double>*, double*, int);
 constexpr CPairsKernel kPairKernels[] = {nullptr,
@@ -434,7 +565,11 @@ struct CCrossoverChain::CBlockWork {
         coefficients(new TCoefficients<double>[maxStages]),
         states(new TState<double>[maxStages]),
         pairSets(new TCoefficients<CLanes>[kSetsPerChunk * maxStages]),
-        sets(new TCoefficients<double>[kSetsPerChunk * maxStages]) {}
+        sets(new TCoefficients<double>[kSetsPerChunk * maxStages]),
+        secondPairCoefficients(new TCoefficients<CLanes>[maxStages]),
+        secondPairStates(new TState<CLanes>[maxStages]),
+        secondCoefficients(new TCoefficients<double>[maxStages]),
+        secondStates(new TState<double>[maxStages]) {}
 
   int stages;
   std::unique_ptr<TCoefficients<CLanes>[]> pairCoefficients;
@@ -444,9 +579,15 @@ struct CCrossoverChain::CBlockWork {
   // Moving crossover: set m of A and C (lanes) and of B for samples 2m, 2m + 1 of the chunk.
   std::unique_ptr<TCoefficients<CLanes>[]> pairSets;
   std::unique_ptr<TCoefficients<double>[]> sets;
+  // The second crossover of a split pair.
+  std::unique_ptr<TCoefficients<CLanes>[]> secondPairCoefficients;
+  std::unique_ptr<TState<CLanes>[]> secondPairStates;
+  std::unique_ptr<TCoefficients<double>[]> secondCoefficients;
+  std::unique_ptr<TState<double>[]> secondStates;
   CLanes pairs[kChunk];
   double samples[kChunk];
   float all[kChunk];
+  float secondAll[kChunk];
   float sum[kChunk];
   float band[kChunk];
 };
@@ -596,6 +737,86 @@ int CCrossoverChain::SetUpTrack(int crossover, const IParamsVariations* variatio
   return entries;
 }
 
+void CCrossoverChain::SplitBands(int count, Containers::IVector<IAudioStream>& remainder,
+                                 Containers::IVector<IAudioStream>* const* bands, int samples,
+                                 const IParamsVariations* variations) {
+  const int crossovers = std::min(count, m_bandCount - 1);
+  for (int j = 0; j < crossovers;) {
+    if (j + 1 < crossovers && SplitPair(j, remainder, *bands[j], *bands[j + 1], samples, variations)) {
+      j += 2;
+      continue;
+    }
+    SplitBand(j, remainder, *bands[j], samples, variations);
+    ++j;
+  }
+}
+
+int CCrossoverChain::PairedStageCount(int crossover) const {
+  const CCrossover& x = m_banks[0]->GetCrossover(crossover);
+  const CCrossoverFilter& a = x.GetLowPassA();
+  const CCrossoverFilter& b = x.GetLowPassB();
+  const CCrossoverFilter& c = x.GetAllPassC();
+  const int stages = StageCount(a);
+  const bool even = !a.useOddStage && !b.useOddStage && !c.useOddStage;
+  return even && StageCount(b) == stages && StageCount(c) == stages && stages >= 1 && stages <= kWavefront ? stages
+                                                                                                           : 0;
+}
+
+bool CCrossoverChain::SplitPair(int crossover, Containers::IVector<IAudioStream>& remainder,
+                                Containers::IVector<IAudioStream>& firstBand,
+                                Containers::IVector<IAudioStream>& secondBand, int samples,
+                                const IParamsVariations* variations) {
+  if (crossover < 0 || crossover + 1 >= m_bandCount - 1 || m_banks.empty()) return false;
+  const int stages = PairedStageCount(crossover);
+  if (stages == 0 || PairedStageCount(crossover + 1) != stages) return false;
+  // Moving crossovers redesign within the block: one at a time.
+  if (SetUpTrack(crossover, variations) >= 2 || SetUpTrack(crossover + 1, variations) >= 2) return false;
+  const int channels = std::min({GetChannelCount(), remainder.GetCount(), firstBand.GetCount(), secondBand.GetCount()});
+  int n = samples;
+  for (int c = 0; c < channels; ++c) {
+    const IAudioStream& r = remainder.GetAt(c);
+    const IAudioStream& l1 = firstBand.GetAt(c);
+    const IAudioStream& l2 = secondBand.GetAt(c);
+    if (r.GetSamples() == nullptr || l1.GetSamples() == nullptr || l2.GetSamples() == nullptr) return false;
+    n = std::min({n, r.GetSamplesCount(), l1.GetSamplesCount(), l2.GetSamplesCount()});
+  }
+
+  CBlockWork& w = *m_work;
+  const TCoefficients<CLanes>* pairCoefficients[2] = {w.pairCoefficients.get(), w.secondPairCoefficients.get()};
+  TState<CLanes>* pairStates[2] = {w.pairStates.get(), w.secondPairStates.get()};
+  const TCoefficients<double>* coefficients[2] = {w.coefficients.get(), w.secondCoefficients.get()};
+  TState<double>* states[2] = {w.states.get(), w.secondStates.get()};
+  float* all[2] = {w.all, w.secondAll};
+  for (int c = 0; c < channels; ++c) {
+    CCrossover& x1 = m_banks[c]->GetCrossover(crossover);
+    CCrossover& x2 = m_banks[c]->GetCrossover(crossover + 1);
+    LoadCoefficients(x1.GetLowPassA(), x1.GetAllPassC(), w.pairCoefficients.get());
+    LoadCoefficients(x1.GetLowPassB(), w.coefficients.get());
+    LoadCoefficients(x2.GetLowPassA(), x2.GetAllPassC(), w.secondPairCoefficients.get());
+    LoadCoefficients(x2.GetLowPassB(), w.secondCoefficients.get());
+    LoadStates(x1.GetLowPassA(), x1.GetAllPassC(), w.pairStates.get());
+    LoadStates(x1.GetLowPassB(), w.states.get());
+    LoadStates(x2.GetLowPassA(), x2.GetAllPassC(), w.secondPairStates.get());
+    LoadStates(x2.GetLowPassB(), w.secondStates.get());
+    IAudioStream& r = remainder.GetAt(c);
+    IAudioStream& l1 = firstBand.GetAt(c);
+    IAudioStream& l2 = secondBand.GetAt(c);
+    for (int start = 0; start < n; start += kChunk) {
+      const int count = std::min(kChunk, n - start);
+      const CSplitTarget first{r.GetSamples() + start * r.GetStride(), r.GetStride(),
+                               l1.GetSamples() + start * l1.GetStride(), l1.GetStride()};
+      const CSplitTarget second{first.remainder, first.remainderStride, l2.GetSamples() + start * l2.GetStride(),
+                                l2.GetStride()};
+      kSplitPairKernels[stages](pairCoefficients, pairStates, coefficients, states, first, second, all, count);
+    }
+    StoreStates(w.pairStates.get(), x1.GetLowPassA(), x1.GetAllPassC());
+    StoreStates(w.states.get(), x1.GetLowPassB());
+    StoreStates(w.secondPairStates.get(), x2.GetLowPassA(), x2.GetAllPassC());
+    StoreStates(w.secondStates.get(), x2.GetLowPassB());
+  }
+  return true;
+}
+
 void CCrossoverChain::SplitBand(int crossover, Containers::IVector<IAudioStream>& remainder,
                                 Containers::IVector<IAudioStream>& band, int samples,
                                 const IParamsVariations* variations) {
@@ -658,8 +879,8 @@ void CCrossoverChain::SplitBand(int crossover, Containers::IVector<IAudioStream>
         LoadStates(a, c, w.pairStates.get());
         LoadCoefficients(b, w.coefficients.get());
         LoadStates(b, w.states.get());
-        kSplitKernels[stages](w.pairCoefficients.get(), w.pairStates.get(), w.coefficients.get(), w.states.get(), r,
-                              rStride, l, lStride, w.all, count);
+        kSplitKernels[stages](w.pairCoefficients.get(), w.pairStates.get(), w.coefficients.get(), w.states.get(),
+                              CSplitTarget{r, rStride, l, lStride}, w.all, count);
         StoreStates(w.pairStates.get(), a, c);
         StoreStates(w.states.get(), b);
         continue;
