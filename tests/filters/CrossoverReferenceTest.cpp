@@ -61,7 +61,9 @@ struct CCase {
 
 class CSplitterRun {
 public:
-  explicit CSplitterRun(int bandCount) : m_core(Settings(bandCount)), m_reference(1, bandCount, 16, 4, 20.0f, 22000.0f) {
+  CSplitterRun(int bandCount, bool wide)
+      : m_core(Settings(bandCount)), m_reference(1, bandCount, 16, 4, 20.0f, 22000.0f) {
+    m_core.GetCrossovers().SetWideRegisters(wide);
     m_core.SetMaxBlockSize(kMaxBlock);
     bool ok = true;
     m_core.Init(kRate, ok);
@@ -126,6 +128,7 @@ public:
   }
   // Samples of the output that were not 0.
   long GetSounding() const { return m_sounding; }
+  bool UsesWideRegisters() const { return m_core.GetCrossovers().UsesWideRegisters(); }
 
 private:
   static CMonoMixerCore::CSettings Settings(int bandCount) {
@@ -180,10 +183,16 @@ class CrossoverReferenceTest : public testing::TestWithParam<CCase> {};
 
 TEST_P(CrossoverReferenceTest, SplitterOutputIsBitIdenticalToThePerSampleReference) {
   const CCase& c = GetParam();
-  CSplitterRun run(c.bandCount);
-  const std::pair<int, int> difference = run.Run(c.phases, c.bandCount);
-  EXPECT_EQ(-1, difference.first) << "block " << difference.first << ", sample " << difference.second;
-  EXPECT_GT(run.GetSounding(), 0);
+  // The loops for every processor, and those built for AVX-512 where this one has it.
+  for (bool wide : {false, true}) {
+    if (wide && !Nimbal::Audio::DSP::CCrossoverChain::HasWideRegisters()) continue;
+    CSplitterRun run(c.bandCount, wide);
+    ASSERT_EQ(wide, run.UsesWideRegisters());
+    const std::pair<int, int> difference = run.Run(c.phases, c.bandCount);
+    EXPECT_EQ(-1, difference.first) << "wide " << wide << ", block " << difference.first << ", sample "
+                                    << difference.second;
+    EXPECT_GT(run.GetSounding(), 0);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CrossoverReferenceTest, testing::ValuesIn(kCases),
@@ -192,11 +201,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, CrossoverReferenceTest, testing::ValuesIn(kCases
 // Two channels, the second with stride 2, the sum written in place; moving and
 // constant blocks alternate. Crossovers split one by one between the merges,
 // or all at once (neighbours of one even slope in one loop) before them.
-void RunTwoChannelsWithStrides(const float (&slopes)[6], bool allSplitsFirst) {
+void RunTwoChannelsWithStrides(const float (&slopes)[6], bool allSplitsFirst, bool wide) {
   const int bands = 7;
   const int n = 96;
   Nimbal::Audio::DSP::CCrossoverChain chain(2, bands, 16, 4, 20.0f, 22000.0f);
   CCrossoverReference reference(2, bands, 16, 4, 20.0f, 22000.0f);
+  chain.SetWideRegisters(wide);
   chain.SetSampleRate(kRate);
   chain.SetBandParamsCount(2);
   reference.SetSampleRate(kRate);
@@ -287,12 +297,14 @@ void RunTwoChannelsWithStrides(const float (&slopes)[6], bool allSplitsFirst) {
 }
 
 TEST(CrossoverChainReferenceTest, TwoChannelsWithStridesMatchThePerSampleReference) {
-  RunTwoChannelsWithStrides({3, 5, 7, 9, 11, 13}, false);
+  for (bool wide : {false, true}) RunTwoChannelsWithStrides({3, 5, 7, 9, 11, 13}, false, wide);
 }
 
 TEST(CrossoverChainReferenceTest, AllSplitsAtOnceMatchThePerSampleReference) {
-  RunTwoChannelsWithStrides({8, 8, 6, 6, 16, 16}, true);
-  RunTwoChannelsWithStrides({4, 4, 4, 7, 2, 2}, true);
+  for (bool wide : {false, true}) {
+    RunTwoChannelsWithStrides({8, 8, 6, 6, 16, 16}, true, wide);
+    RunTwoChannelsWithStrides({4, 4, 4, 7, 2, 2}, true, wide);
+  }
 }
 
 }  // namespace

@@ -22,6 +22,18 @@ namespace {
 
 // The wavefront steps must melt into their loops: their state lives in registers there.
 #define NIMBAL_INLINE inline __attribute__((always_inline))
+#define NIMBAL_LAMBDA_INLINE __attribute__((always_inline))
+// The same loops built a second time for processors with AVX-512: twice the
+// registers, so that a wavefront's states stay in them, and three-operand
+// instructions. Still one IEEE double operation per scalar one (contraction
+// stays off), so both builds give the same bits.
+#if defined(__GNUC__) && defined(__x86_64__)
+#define NIMBAL_WIDE_KERNELS 1
+#define NIMBAL_WIDE __attribute__((target("avx512f,avx512vl")))
+#else
+#define NIMBAL_WIDE_KERNELS 0
+#define NIMBAL_WIDE
+#endif
 
 // Samples per pass of the sections: long enough that the start and end of a
 // wavefront cost little, short enough that the chunk stays in the first-level
@@ -205,7 +217,8 @@ struct TSectionPairs {
 // in pass it). The passes with every section on a sample in range run without
 // the edge tests.
 template <int S>
-void RunSectionPairs(const TCoefficients<double>* coefficients, TState<double>* states, double* v, int n) {
+NIMBAL_INLINE void SectionPairsBody(const TCoefficients<double>* coefficients, TState<double>* states, double* v,
+                                    int n) {
   if (n <= 0) return;
   TSectionPairs<S> pairs;
   pairs.Load(coefficients, states);
@@ -305,7 +318,7 @@ struct CSplitTarget {
 // long before it is written. Passes [2S − 1, n) have every stage on a sample
 // in range and run without the edge tests.
 template <int S>
-void RunSplit(const TCoefficients<CLanes>* pairCoefficients, TState<CLanes>* pairStates,
+NIMBAL_INLINE void SplitBody(const TCoefficients<CLanes>* pairCoefficients, TState<CLanes>* pairStates,
               const TCoefficients<double>* bCoefficients, TState<double>* bStates, const CSplitTarget& target,
               float* all, int n) {
   if (n <= 0) return;
@@ -316,7 +329,7 @@ void RunSplit(const TCoefficients<CLanes>* pairCoefficients, TState<CLanes>* pai
   const int rs = target.remainderStride;
   float* l = target.band;
   const int ls = target.bandStride;
-  auto pass = [&](int it, auto edgeTag) {
+  auto pass = [&](int it, auto edgeTag) NIMBAL_LAMBDA_INLINE {
     constexpr bool edge = decltype(edgeTag)::value;
     float lowOut = 0.0f, highOut = 0.0f;
     const float x = !edge || it < n ? r[it * rs] : 0.0f;
@@ -338,7 +351,7 @@ void RunSplit(const TCoefficients<CLanes>* pairCoefficients, TState<CLanes>* pai
 // the first's high output of the same pass, 2S − 1 samples behind it. Twice the
 // independent work per pass hides the latency of each section's recurrence.
 template <int S>
-void RunSplitPair(const TCoefficients<CLanes>* const* pairCoefficients, TState<CLanes>* const* pairStates,
+NIMBAL_INLINE void SplitPairBody(const TCoefficients<CLanes>* const* pairCoefficients, TState<CLanes>* const* pairStates,
                   const TCoefficients<double>* const* bCoefficients, TState<double>* const* bStates,
                   const CSplitTarget& first, const CSplitTarget& second, float* const* all, int n) {
   if (n <= 0) return;
@@ -356,7 +369,7 @@ void RunSplitPair(const TCoefficients<CLanes>* const* pairCoefficients, TState<C
   const int r2s = second.remainderStride;
   float* l2 = second.band;
   const int l2s = second.bandStride;
-  auto pass = [&](int it, auto edge1Tag, auto edge2Tag) {
+  auto pass = [&](int it, auto edge1Tag, auto edge2Tag) NIMBAL_LAMBDA_INLINE {
     constexpr bool edge1 = decltype(edge1Tag)::value;
     constexpr bool edge2 = decltype(edge2Tag)::value;
     float low1 = 0.0f, high1 = 0.0f, low2 = 0.0f, high2 = 0.0f;
@@ -391,28 +404,60 @@ void RunSplitPair(const TCoefficients<CLanes>* const* pairCoefficients, TState<C
   w2.Store(pairStates[1], bStates[1]);
 }
 
+template <int S>
+void RunSplit(const TCoefficients<CLanes>* pairCoefficients, TState<CLanes>* pairStates,
+              const TCoefficients<double>* bCoefficients, TState<double>* bStates, const CSplitTarget& target,
+              float* all, int n) {
+  SplitBody<S>(pairCoefficients, pairStates, bCoefficients, bStates, target, all, n);
+}
+template <int S>
+NIMBAL_WIDE void RunSplitWide(const TCoefficients<CLanes>* pairCoefficients, TState<CLanes>* pairStates,
+                              const TCoefficients<double>* bCoefficients, TState<double>* bStates,
+                              const CSplitTarget& target, float* all, int n) {
+  SplitBody<S>(pairCoefficients, pairStates, bCoefficients, bStates, target, all, n);
+}
+template <int S>
+void RunSplitPair(const TCoefficients<CLanes>* const* pairCoefficients, TState<CLanes>* const* pairStates,
+                  const TCoefficients<double>* const* bCoefficients, TState<double>* const* bStates,
+                  const CSplitTarget& first, const CSplitTarget& second, float* const* all, int n) {
+  SplitPairBody<S>(pairCoefficients, pairStates, bCoefficients, bStates, first, second, all, n);
+}
+template <int S>
+NIMBAL_WIDE void RunSplitPairWide(const TCoefficients<CLanes>* const* pairCoefficients,
+                                  TState<CLanes>* const* pairStates, const TCoefficients<double>* const* bCoefficients,
+                                  TState<double>* const* bStates, const CSplitTarget& first,
+                                  const CSplitTarget& second, float* const* all, int n) {
+  SplitPairBody<S>(pairCoefficients, pairStates, bCoefficients, bStates, first, second, all, n);
+}
+template <int S>
+void RunSectionPairs(const TCoefficients<double>* coefficients, TState<double>* states, double* v, int n) {
+  SectionPairsBody<S>(coefficients, states, v, n);
+}
+template <int S>
+NIMBAL_WIDE void RunSectionPairsWide(const TCoefficients<double>* coefficients, TState<double>* states, double* v,
+                                     int n) {
+  SectionPairsBody<S>(coefficients, states, v, n);
+}
+
+// Kernel tables by section count, [0] for every processor, [1] for the wide build.
 using CSplitKernel = void (*)(const TCoefficients<CLanes>*, TState<CLanes>*, const TCoefficients<double>*,
                               TState<double>*, const CSplitTarget&, float*, int);
-constexpr CSplitKernel kSplitKernels[] = {nullptr,      &RunSplit<1>, &RunSplit<2>, &RunSplit<3>, &RunSplit<4>,
-                                          &RunSplit<5>, &RunSplit<6>, &RunSplit<7>, &RunSplit<8>};
-
 using CSplitPairKernel = void (*)(const TCoefficients<CLanes>* const*, TState<CLanes>* const*,
                                   const TCoefficients<double>* const*, TState<double>* const*, const CSplitTarget&,
                                   const CSplitTarget&, float* const*, int);
-constexpr CSplitPairKernel kSplitPairKernels[] = {nullptr,          &RunSplitPair<1>, &RunSplitPair<2>,
-                                                  &RunSplitPair<3>, &RunSplitPair<4>, &RunSplitPair<5>,
-                                                  &RunSplitPair<6>, &RunSplitPair<7>, &RunSplitPair<8>};
-
 using CPairsKernel = void (*)(const TCoefficients<double>*, TState<double>*, double*, int);
-constexpr CPairsKernel kPairKernels[] = {nullptr,
-                                         &RunSectionPairs<1>,
-                                         &RunSectionPairs<2>,
-                                         &RunSectionPairs<3>,
-                                         &RunSectionPairs<4>,
-                                         &RunSectionPairs<5>,
-                                         &RunSectionPairs<6>,
-                                         &RunSectionPairs<7>,
-                                         &RunSectionPairs<8>};
+template <class Sections>
+struct TWavefrontKernels;
+template <int... S>
+struct TWavefrontKernels<std::integer_sequence<int, S...>> {
+  static constexpr CSplitKernel split[2][sizeof...(S) + 1] = {{nullptr, &RunSplit<S + 1>...},
+                                                              {nullptr, &RunSplitWide<S + 1>...}};
+  static constexpr CSplitPairKernel splitPair[2][sizeof...(S) + 1] = {{nullptr, &RunSplitPair<S + 1>...},
+                                                                      {nullptr, &RunSplitPairWide<S + 1>...}};
+  static constexpr CPairsKernel sectionPairs[2][sizeof...(S) + 1] = {{nullptr, &RunSectionPairs<S + 1>...},
+                                                                     {nullptr, &RunSectionPairsWide<S + 1>...}};
+};
+using CWavefronts = TWavefrontKernels<std::make_integer_sequence<int, kWavefront>>;
 
 template <class V>
 using TStagesKernel = void (*)(const TCoefficients<V>*, int, TState<V>*, V*, int);
@@ -431,13 +476,13 @@ using CSectionCounts = std::make_integer_sequence<int, kWavefront + 1>;
 // stage when odd, in passes of at most kWavefront stages.
 template <class V>
 void RunCascadeStages(const TCoefficients<V>* coefficients, int stride, bool moving, TState<V>* states, int count,
-                      bool odd, V* v, int n);
+                      bool odd, V* v, int n, bool wide);
 
 // One cascade with constant coefficients: its sections two to a register,
 // then the first-order stage on its own.
 template <>
 void RunCascadeStages(const TCoefficients<double>* coefficients, int stride, bool moving, TState<double>* states,
-                      int count, bool odd, double* v, int n) {
+                      int count, bool odd, double* v, int n, bool wide) {
   const int sections = odd ? count - 1 : count;
   if (moving || sections < 2 || sections > kWavefront) {
     const TStagesKernel<double>* table = moving ? TKernels<double, true, CSectionCounts>::table
@@ -450,13 +495,13 @@ void RunCascadeStages(const TCoefficients<double>* coefficients, int stride, boo
     }
     return;
   }
-  kPairKernels[sections](coefficients, states, v, n);
+  CWavefronts::sectionPairs[wide ? 1 : 0][sections](coefficients, states, v, n);
   if (odd) RunStages<double, 0, true, false>(coefficients + sections, stride, states + sections, v, n);
 }
 
 template <class V>
 void RunCascadeStages(const TCoefficients<V>* coefficients, int stride, bool moving, TState<V>* states, int count,
-                      bool odd, V* v, int n) {
+                      bool odd, V* v, int n, bool) {
   const TStagesKernel<V>* table =
       moving ? TKernels<V, true, CSectionCounts>::table : TKernels<V, false, CSectionCounts>::table;
   for (int first = 0; first < count; first += kWavefront) {
@@ -608,6 +653,20 @@ CCrossoverChain::CCrossoverChain(int channels, int bandCount, int maxSlope, int 
 }
 
 CCrossoverChain::~CCrossoverChain() {}
+
+bool CCrossoverChain::HasWideRegisters() {
+#if NIMBAL_WIDE_KERNELS
+  static const bool s_wide = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl");
+  }();
+  return s_wide;
+#else
+  return false;
+#endif
+}
+
+void CCrossoverChain::SetWideRegisters(bool on) { m_wide = on && HasWideRegisters(); }
 
 void CCrossoverChain::SetSampleRate(double sampleRate) {
   m_angularFactor = sampleRate != 0.0 ? static_cast<float>(kTwoPi / sampleRate) : 0.0f;
@@ -807,7 +866,7 @@ bool CCrossoverChain::SplitPair(int crossover, Containers::IVector<IAudioStream>
                                l1.GetSamples() + start * l1.GetStride(), l1.GetStride()};
       const CSplitTarget second{first.remainder, first.remainderStride, l2.GetSamples() + start * l2.GetStride(),
                                 l2.GetStride()};
-      kSplitPairKernels[stages](pairCoefficients, pairStates, coefficients, states, first, second, all, count);
+      CWavefronts::splitPair[m_wide ? 1 : 0][stages](pairCoefficients, pairStates, coefficients, states, first, second, all, count);
     }
     StoreStates(w.pairStates.get(), x1.GetLowPassA(), x1.GetAllPassC());
     StoreStates(w.states.get(), x1.GetLowPassB());
@@ -879,7 +938,7 @@ void CCrossoverChain::SplitBand(int crossover, Containers::IVector<IAudioStream>
         LoadStates(a, c, w.pairStates.get());
         LoadCoefficients(b, w.coefficients.get());
         LoadStates(b, w.states.get());
-        kSplitKernels[stages](w.pairCoefficients.get(), w.pairStates.get(), w.coefficients.get(), w.states.get(),
+        CWavefronts::split[m_wide ? 1 : 0][stages](w.pairCoefficients.get(), w.pairStates.get(), w.coefficients.get(), w.states.get(),
                               CSplitTarget{r, rStride, l, lStride}, w.all, count);
         StoreStates(w.pairStates.get(), a, c);
         StoreStates(w.states.get(), b);
@@ -894,7 +953,7 @@ void CCrossoverChain::SplitBand(int crossover, Containers::IVector<IAudioStream>
         if (!tracking) LoadCoefficients(a, c, w.pairCoefficients.get());
         LoadStates(a, c, w.pairStates.get());
         RunCascadeStages(tracking ? w.pairSets.get() : w.pairCoefficients.get(), w.stages, tracking,
-                         w.pairStates.get(), stages, a.useOddStage, w.pairs, count);
+                         w.pairStates.get(), stages, a.useOddStage, w.pairs, count, m_wide);
         StoreStates(w.pairStates.get(), a, c);
         for (int i = 0; i < count; ++i) {
           w.samples[i] = Crossovers::FlushFloat(static_cast<float>(Low(w.pairs[i])));
@@ -910,7 +969,7 @@ void CCrossoverChain::SplitBand(int crossover, Containers::IVector<IAudioStream>
       if (!tracking) LoadCoefficients(b, w.coefficients.get());
       LoadStates(b, w.states.get());
       RunCascadeStages(tracking ? w.sets.get() : w.coefficients.get(), w.stages, tracking, w.states.get(),
-                       StageCount(b), b.useOddStage, w.samples, count);
+                       StageCount(b), b.useOddStage, w.samples, count, m_wide);
       StoreStates(w.states.get(), b);
       for (int i = 0; i < count; ++i) {
         const float low = Crossovers::FlushFloat(static_cast<float>(w.samples[i]));
@@ -968,7 +1027,7 @@ void CCrossoverChain::MergeBand(int crossover, const Containers::IVector<IAudioS
         for (int i = 0; i < count; ++i) w.samples[i] = w.sum[i];
         LoadStates(*allPass, w.states.get());
         RunCascadeStages(w.coefficients.get(), 0, false, w.states.get(), StageCount(*allPass), allPass->useOddStage,
-                         w.samples, count);
+                         w.samples, count, m_wide);
         StoreStates(w.states.get(), *allPass);
         for (int i = 0; i < count; ++i) w.sum[i] = Crossovers::FlushFloat(static_cast<float>(w.samples[i]));
       }

@@ -59,6 +59,14 @@ public:
   CCrossoverChain& operator=(const CCrossoverChain&) = delete;
   ~CCrossoverChain();
 
+  // Whether this processor runs the loops built for AVX-512 (same results,
+  // more registers).  [any]
+  static bool HasWideRegisters();
+  // Those loops (the default where the processor has them) or the ones for
+  // every processor.  [main]
+  void SetWideRegisters(bool on);
+  bool UsesWideRegisters() const { return m_wide; }
+
   // Angular frequency factor = (float)(2π / rate), 0 when the rate is 0.  [main]
   void SetSampleRate(double sampleRate);
   float GetAngularFrequencyFactor() const { return m_angularFactor; }
@@ -174,6 +182,7 @@ private:
   float m_minFrequency;
   float m_maxFrequency;
   CMultibandParamLayout m_layout;
+  bool m_wide = HasWideRegisters();
   float m_angularFactor = 0.0f;
   float m_minOmega = 0.0f;
   float m_maxOmega = 0.0f;
