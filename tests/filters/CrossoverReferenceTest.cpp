@@ -171,8 +171,8 @@ const CCase kCases[] = {
     // Crossovers at 2 and 10 kHz ring down past 2^-1021 within the silence.
     {"TailsReachTheSectionFlush", 3, {{3, {8, 5}, 25, 0, 0, 512, 2, false, false},
                                       {3, {8, 5}, 25, 0, 0, 512, 120, true, false}}},
-    // Neighbours of one even slope split in one loop, also while they ring down
-    // past the flush, at odd block sizes, and while they move.
+    // Neighbours of one even slope, also while they ring down past the flush,
+    // at odd block sizes and while they move.
     {"PairedCrossovers", 6, {{6, {12}, 1, 0, 0, 3, 7, false, false},     {6, {12}, 1, 0, 0, 61, 5, false, false},
                              {5, {2}, 1, 0, 0, 300, 3, false, false},    {6, {10, 10, 6, 6, 9}, 1, 0, 0, 64, 4, false, false},
                              {6, {4}, 1, 0.4f, 0, 64, 3, false, false},  {6, {4}, 1, 0, 0, 64, 3, false, true},
@@ -200,7 +200,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, CrossoverReferenceTest, testing::ValuesIn(kCases
 
 // Two channels, the second with stride 2, the sum written in place; moving and
 // constant blocks alternate. Crossovers split one by one between the merges,
-// or all at once (neighbours of one even slope in one loop) before them.
+// or all at once into their own streams before them.
 void RunTwoChannelsWithStrides(const float (&slopes)[6], bool allSplitsFirst, bool wide) {
   const int bands = 7;
   const int n = 96;

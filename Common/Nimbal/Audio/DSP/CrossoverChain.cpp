@@ -153,6 +153,32 @@ void RunStages(const TCoefficients<V>* coefficients, int stride, TState<V>* stat
   for (int t = 0; t < T; ++t) states[t] = state[t];
 }
 
+// One second-order section on in. Rotate 0 shifts the history; in steady
+// passes, which come in twos, Rotate 1 writes the newest input and output over
+// the oldest (x2, y2) and Rotate 2 reads the slots that way round and writes
+// x1, y1: after the two the history is where a shift leaves it, and nothing
+// was moved.
+template <int Rotate, class V>
+NIMBAL_INLINE V RunSection(const TCoefficients<V>& c, TState<V>& z, V in) {
+  if (Rotate == 2) {
+    const V y = Flush(c.b0 * in + c.b1 * z.x2 + c.b2 * z.x1 + c.a1 * z.y2 + c.a2 * z.y1);
+    z.x1 = in;
+    z.y1 = y;
+    return y;
+  }
+  const V y = Flush(c.b0 * in + c.b1 * z.x1 + c.b2 * z.x2 + c.a1 * z.y1 + c.a2 * z.y2);
+  if (Rotate == 1) {
+    z.x2 = in;
+    z.y2 = y;
+  } else {
+    z.x2 = z.x1;
+    z.x1 = in;
+    z.y2 = z.y1;
+    z.y1 = y;
+  }
+  return y;
+}
+
 // The second-order sections 0 … S − 1 of one cascade, two to a register:
 // sections 2p and 2p + 1 share pair p, section s working s samples behind
 // section 0. Each lane takes its input from the lane before it in the pass
@@ -181,27 +207,24 @@ struct TSectionPairs {
   }
   // One pass: section 0 takes x and works on sample `sample` of 0 … n − 1;
   // near the block's ends (Edge) only the lanes on a sample in range keep state.
-  template <bool Edge>
+  template <bool Edge, int Rotate = 0>
   NIMBAL_INLINE void Step(double x, int sample, int n) {
     const CLanes first = MakeLanes(0.0, x);
 #pragma GCC unroll 8
     for (int p = P - 1; p >= 0; --p) {
       const CLanes in = Join(p == 0 ? first : carry[p - 1], carry[p]);
       TState<CLanes>& q = z[p];
-      const CLanes y = Flush(c[p].b0 * in + c[p].b1 * q.x1 + c[p].b2 * q.x2 + c[p].a1 * q.y1 + c[p].a2 * q.y2);
       if (!Edge) {
-        q.x2 = q.x1;
-        q.x1 = in;
-        q.y2 = q.y1;
-        q.y1 = y;
-      } else {
-        const int i = sample - 2 * p;
-        const CLanes m = MakeMask(i >= 0 && i < n, i - 1 >= 0 && i - 1 < n);
-        q.x2 = Select(m, q.x1, q.x2);
-        q.x1 = Select(m, in, q.x1);
-        q.y2 = Select(m, q.y1, q.y2);
-        q.y1 = Select(m, y, q.y1);
+        carry[p] = RunSection<Rotate>(c[p], q, in);
+        continue;
       }
+      const CLanes y = Flush(c[p].b0 * in + c[p].b1 * q.x1 + c[p].b2 * q.x2 + c[p].a1 * q.y1 + c[p].a2 * q.y2);
+      const int i = sample - 2 * p;
+      const CLanes m = MakeMask(i >= 0 && i < n, i - 1 >= 0 && i - 1 < n);
+      q.x2 = Select(m, q.x1, q.x2);
+      q.x1 = Select(m, in, q.x1);
+      q.y2 = Select(m, q.y1, q.y2);
+      q.y1 = Select(m, y, q.y1);
       carry[p] = y;
     }
   }
@@ -229,6 +252,12 @@ NIMBAL_INLINE void SectionPairsBody(const TCoefficients<double>* coefficients, T
     pairs.template Step<true>(it < n ? v[it] : 0.0, it, n);
     const int i = it - (S - 1);
     if (i >= 0 && i < n) v[i] = pairs.Output();
+  }
+  for (; it + 1 < steadyEnd; it += 2) {
+    pairs.template Step<false, 1>(v[it], it, n);
+    v[it - (S - 1)] = pairs.Output();
+    pairs.template Step<false, 2>(v[it + 1], it + 1, n);
+    v[it + 1 - (S - 1)] = pairs.Output();
   }
   for (; it < steadyEnd; ++it) {
     pairs.template Step<false>(v[it], it, n);
@@ -268,10 +297,10 @@ struct TSplitWave {
   // Pass `it` of a chunk of n samples, x being sample it (when it < n); near
   // the chunk's ends (Edge) only the stages on a sample in range run. Returns
   // whether sample it − 2S + 1 came out, into lowOut and highOut.
-  template <bool Edge>
+  template <bool Edge, int Rotate = 0>
   NIMBAL_INLINE bool Step(int it, float x, int n, float& lowOut, float& highOut) {
     // B first: it takes what A left in the pass before.
-    b.template Step<Edge>(low, it - S, n);
+    b.template Step<Edge, Rotate>(low, it - S, n);
     const int done = it - kDelay;
     const bool out = !Edge || (done >= 0 && done < n);
     if (out) {
@@ -282,13 +311,7 @@ struct TSplitWave {
     for (int t = S - 1; t >= 0; --t) {
       const int i = it - t;
       if (Edge && (i < 0 || i >= n)) continue;
-      TState<CLanes>& z = acz[t];
-      const CLanes in = t == 0 ? MakeLanes(x, x) : acCarry[t - 1];
-      const CLanes y = Flush(ac[t].b0 * in + ac[t].b1 * z.x1 + ac[t].b2 * z.x2 + ac[t].a1 * z.y1 + ac[t].a2 * z.y2);
-      z.x2 = z.x1;
-      z.x1 = in;
-      z.y2 = z.y1;
-      z.y1 = y;
+      const CLanes y = RunSection<Rotate>(ac[t], acz[t], t == 0 ? MakeLanes(x, x) : acCarry[t - 1]);
       acCarry[t] = y;
       if (t == S - 1) {
         low = Crossovers::FlushFloat(static_cast<float>(Low(y)));
@@ -329,79 +352,28 @@ NIMBAL_INLINE void SplitBody(const TCoefficients<CLanes>* pairCoefficients, TSta
   const int rs = target.remainderStride;
   float* l = target.band;
   const int ls = target.bandStride;
-  auto pass = [&](int it, auto edgeTag) NIMBAL_LAMBDA_INLINE {
+  auto pass = [&](int it, auto edgeTag, auto rotateTag) NIMBAL_LAMBDA_INLINE {
     constexpr bool edge = decltype(edgeTag)::value;
+    constexpr int rotate = decltype(rotateTag)::value;
     float lowOut = 0.0f, highOut = 0.0f;
     const float x = !edge || it < n ? r[it * rs] : 0.0f;
-    if (wave.template Step<edge>(it, x, n, lowOut, highOut)) {
+    if (wave.template Step<edge, rotate>(it, x, n, lowOut, highOut)) {
       const int done = it - TSplitWave<S>::kDelay;
       l[done * ls] = lowOut;
       r[done * rs] = highOut;
     }
   };
+  using CShift = std::integral_constant<int, 0>;
   const int end = n + TSplitWave<S>::kDelay;
   int it = 0;
-  for (; it < std::min(TSplitWave<S>::kDelay, end); ++it) pass(it, std::true_type());
-  for (; it < n; ++it) pass(it, std::false_type());
-  for (; it < end; ++it) pass(it, std::true_type());
-  wave.Store(pairStates, bStates);
-}
-
-// Two consecutive splits of the same even order in one loop: the second takes
-// the first's high output of the same pass, 2S − 1 samples behind it. Twice the
-// independent work per pass hides the latency of each section's recurrence.
-template <int S>
-NIMBAL_INLINE void SplitPairBody(const TCoefficients<CLanes>* const* pairCoefficients, TState<CLanes>* const* pairStates,
-                  const TCoefficients<double>* const* bCoefficients, TState<double>* const* bStates,
-                  const CSplitTarget& first, const CSplitTarget& second, float* const* all, int n) {
-  if (n <= 0) return;
-  constexpr int D = TSplitWave<S>::kDelay;
-  TSplitWave<S> w1, w2;
-  w1.Load(pairCoefficients[0], pairStates[0], bCoefficients[0], bStates[0]);
-  w2.Load(pairCoefficients[1], pairStates[1], bCoefficients[1], bStates[1]);
-  w1.all = all[0];
-  w2.all = all[1];
-  float* r = first.remainder;
-  const int rs = first.remainderStride;
-  float* l1 = first.band;
-  const int l1s = first.bandStride;
-  float* r2 = second.remainder;
-  const int r2s = second.remainderStride;
-  float* l2 = second.band;
-  const int l2s = second.bandStride;
-  auto pass = [&](int it, auto edge1Tag, auto edge2Tag) NIMBAL_LAMBDA_INLINE {
-    constexpr bool edge1 = decltype(edge1Tag)::value;
-    constexpr bool edge2 = decltype(edge2Tag)::value;
-    float low1 = 0.0f, high1 = 0.0f, low2 = 0.0f, high2 = 0.0f;
-    const float x = !edge1 || it < n ? r[it * rs] : 0.0f;
-    const int j = it - D;
-    const bool fed = w1.template Step<edge1>(it, x, n, low1, high1);
-    if (fed) l1[j * l1s] = low1;
-    if (!edge2 || j >= 0) {
-      if (w2.template Step<edge2>(j, high1, n, low2, high2)) {
-        const int k = j - D;
-        l2[k * l2s] = low2;
-        r2[k * r2s] = high2;
-      }
-    }
-  };
-  const int end = n + 2 * D;
-  for (int it = 0; it < end; ++it) {
-    const int j = it - D;
-    const bool edge1 = it < D || it >= n;
-    const bool edge2 = j < D || j >= n;
-    if (!edge1 && !edge2) {
-      pass(it, std::false_type(), std::false_type());
-    } else if (!edge1) {
-      pass(it, std::false_type(), std::true_type());
-    } else if (!edge2) {
-      pass(it, std::true_type(), std::false_type());
-    } else {
-      pass(it, std::true_type(), std::true_type());
-    }
+  for (; it < std::min(TSplitWave<S>::kDelay, end); ++it) pass(it, std::true_type(), CShift());
+  for (; it + 1 < n; it += 2) {
+    pass(it, std::false_type(), std::integral_constant<int, 1>());
+    pass(it + 1, std::false_type(), std::integral_constant<int, 2>());
   }
-  w1.Store(pairStates[0], bStates[0]);
-  w2.Store(pairStates[1], bStates[1]);
+  for (; it < n; ++it) pass(it, std::false_type(), CShift());
+  for (; it < end; ++it) pass(it, std::true_type(), CShift());
+  wave.Store(pairStates, bStates);
 }
 
 template <int S>
@@ -417,19 +389,6 @@ NIMBAL_WIDE void RunSplitWide(const TCoefficients<CLanes>* pairCoefficients, TSt
   SplitBody<S>(pairCoefficients, pairStates, bCoefficients, bStates, target, all, n);
 }
 template <int S>
-void RunSplitPair(const TCoefficients<CLanes>* const* pairCoefficients, TState<CLanes>* const* pairStates,
-                  const TCoefficients<double>* const* bCoefficients, TState<double>* const* bStates,
-                  const CSplitTarget& first, const CSplitTarget& second, float* const* all, int n) {
-  SplitPairBody<S>(pairCoefficients, pairStates, bCoefficients, bStates, first, second, all, n);
-}
-template <int S>
-NIMBAL_WIDE void RunSplitPairWide(const TCoefficients<CLanes>* const* pairCoefficients,
-                                  TState<CLanes>* const* pairStates, const TCoefficients<double>* const* bCoefficients,
-                                  TState<double>* const* bStates, const CSplitTarget& first,
-                                  const CSplitTarget& second, float* const* all, int n) {
-  SplitPairBody<S>(pairCoefficients, pairStates, bCoefficients, bStates, first, second, all, n);
-}
-template <int S>
 void RunSectionPairs(const TCoefficients<double>* coefficients, TState<double>* states, double* v, int n) {
   SectionPairsBody<S>(coefficients, states, v, n);
 }
@@ -442,9 +401,6 @@ NIMBAL_WIDE void RunSectionPairsWide(const TCoefficients<double>* coefficients, 
 // Kernel tables by section count, [0] for every processor, [1] for the wide build.
 using CSplitKernel = void (*)(const TCoefficients<CLanes>*, TState<CLanes>*, const TCoefficients<double>*,
                               TState<double>*, const CSplitTarget&, float*, int);
-using CSplitPairKernel = void (*)(const TCoefficients<CLanes>* const*, TState<CLanes>* const*,
-                                  const TCoefficients<double>* const*, TState<double>* const*, const CSplitTarget&,
-                                  const CSplitTarget&, float* const*, int);
 using CPairsKernel = void (*)(const TCoefficients<double>*, TState<double>*, double*, int);
 template <class Sections>
 struct TWavefrontKernels;
@@ -452,8 +408,6 @@ template <int... S>
 struct TWavefrontKernels<std::integer_sequence<int, S...>> {
   static constexpr CSplitKernel split[2][sizeof...(S) + 1] = {{nullptr, &RunSplit<S + 1>...},
                                                               {nullptr, &RunSplitWide<S + 1>...}};
-  static constexpr CSplitPairKernel splitPair[2][sizeof...(S) + 1] = {{nullptr, &RunSplitPair<S + 1>...},
-                                                                      {nullptr, &RunSplitPairWide<S + 1>...}};
   static constexpr CPairsKernel sectionPairs[2][sizeof...(S) + 1] = {{nullptr, &RunSectionPairs<S + 1>...},
                                                                      {nullptr, &RunSectionPairsWide<S + 1>...}};
 };
@@ -610,11 +564,7 @@ struct CCrossoverChain::CBlockWork {
         coefficients(new TCoefficients<double>[maxStages]),
         states(new TState<double>[maxStages]),
         pairSets(new TCoefficients<CLanes>[kSetsPerChunk * maxStages]),
-        sets(new TCoefficients<double>[kSetsPerChunk * maxStages]),
-        secondPairCoefficients(new TCoefficients<CLanes>[maxStages]),
-        secondPairStates(new TState<CLanes>[maxStages]),
-        secondCoefficients(new TCoefficients<double>[maxStages]),
-        secondStates(new TState<double>[maxStages]) {}
+        sets(new TCoefficients<double>[kSetsPerChunk * maxStages]) {}
 
   int stages;
   std::unique_ptr<TCoefficients<CLanes>[]> pairCoefficients;
@@ -624,15 +574,9 @@ struct CCrossoverChain::CBlockWork {
   // Moving crossover: set m of A and C (lanes) and of B for samples 2m, 2m + 1 of the chunk.
   std::unique_ptr<TCoefficients<CLanes>[]> pairSets;
   std::unique_ptr<TCoefficients<double>[]> sets;
-  // The second crossover of a split pair.
-  std::unique_ptr<TCoefficients<CLanes>[]> secondPairCoefficients;
-  std::unique_ptr<TState<CLanes>[]> secondPairStates;
-  std::unique_ptr<TCoefficients<double>[]> secondCoefficients;
-  std::unique_ptr<TState<double>[]> secondStates;
   CLanes pairs[kChunk];
   double samples[kChunk];
   float all[kChunk];
-  float secondAll[kChunk];
   float sum[kChunk];
   float band[kChunk];
 };
@@ -800,80 +744,7 @@ void CCrossoverChain::SplitBands(int count, Containers::IVector<IAudioStream>& r
                                  Containers::IVector<IAudioStream>* const* bands, int samples,
                                  const IParamsVariations* variations) {
   const int crossovers = std::min(count, m_bandCount - 1);
-  for (int j = 0; j < crossovers;) {
-    if (j + 1 < crossovers && SplitPair(j, remainder, *bands[j], *bands[j + 1], samples, variations)) {
-      j += 2;
-      continue;
-    }
-    SplitBand(j, remainder, *bands[j], samples, variations);
-    ++j;
-  }
-}
-
-int CCrossoverChain::PairedStageCount(int crossover) const {
-  const CCrossover& x = m_banks[0]->GetCrossover(crossover);
-  const CCrossoverFilter& a = x.GetLowPassA();
-  const CCrossoverFilter& b = x.GetLowPassB();
-  const CCrossoverFilter& c = x.GetAllPassC();
-  const int stages = StageCount(a);
-  const bool even = !a.useOddStage && !b.useOddStage && !c.useOddStage;
-  return even && StageCount(b) == stages && StageCount(c) == stages && stages >= 1 && stages <= kWavefront ? stages
-                                                                                                           : 0;
-}
-
-bool CCrossoverChain::SplitPair(int crossover, Containers::IVector<IAudioStream>& remainder,
-                                Containers::IVector<IAudioStream>& firstBand,
-                                Containers::IVector<IAudioStream>& secondBand, int samples,
-                                const IParamsVariations* variations) {
-  if (crossover < 0 || crossover + 1 >= m_bandCount - 1 || m_banks.empty()) return false;
-  const int stages = PairedStageCount(crossover);
-  if (stages == 0 || PairedStageCount(crossover + 1) != stages) return false;
-  // Moving crossovers redesign within the block: one at a time.
-  if (SetUpTrack(crossover, variations) >= 2 || SetUpTrack(crossover + 1, variations) >= 2) return false;
-  const int channels = std::min({GetChannelCount(), remainder.GetCount(), firstBand.GetCount(), secondBand.GetCount()});
-  int n = samples;
-  for (int c = 0; c < channels; ++c) {
-    const IAudioStream& r = remainder.GetAt(c);
-    const IAudioStream& l1 = firstBand.GetAt(c);
-    const IAudioStream& l2 = secondBand.GetAt(c);
-    if (r.GetSamples() == nullptr || l1.GetSamples() == nullptr || l2.GetSamples() == nullptr) return false;
-    n = std::min({n, r.GetSamplesCount(), l1.GetSamplesCount(), l2.GetSamplesCount()});
-  }
-
-  CBlockWork& w = *m_work;
-  const TCoefficients<CLanes>* pairCoefficients[2] = {w.pairCoefficients.get(), w.secondPairCoefficients.get()};
-  TState<CLanes>* pairStates[2] = {w.pairStates.get(), w.secondPairStates.get()};
-  const TCoefficients<double>* coefficients[2] = {w.coefficients.get(), w.secondCoefficients.get()};
-  TState<double>* states[2] = {w.states.get(), w.secondStates.get()};
-  float* all[2] = {w.all, w.secondAll};
-  for (int c = 0; c < channels; ++c) {
-    CCrossover& x1 = m_banks[c]->GetCrossover(crossover);
-    CCrossover& x2 = m_banks[c]->GetCrossover(crossover + 1);
-    LoadCoefficients(x1.GetLowPassA(), x1.GetAllPassC(), w.pairCoefficients.get());
-    LoadCoefficients(x1.GetLowPassB(), w.coefficients.get());
-    LoadCoefficients(x2.GetLowPassA(), x2.GetAllPassC(), w.secondPairCoefficients.get());
-    LoadCoefficients(x2.GetLowPassB(), w.secondCoefficients.get());
-    LoadStates(x1.GetLowPassA(), x1.GetAllPassC(), w.pairStates.get());
-    LoadStates(x1.GetLowPassB(), w.states.get());
-    LoadStates(x2.GetLowPassA(), x2.GetAllPassC(), w.secondPairStates.get());
-    LoadStates(x2.GetLowPassB(), w.secondStates.get());
-    IAudioStream& r = remainder.GetAt(c);
-    IAudioStream& l1 = firstBand.GetAt(c);
-    IAudioStream& l2 = secondBand.GetAt(c);
-    for (int start = 0; start < n; start += kChunk) {
-      const int count = std::min(kChunk, n - start);
-      const CSplitTarget first{r.GetSamples() + start * r.GetStride(), r.GetStride(),
-                               l1.GetSamples() + start * l1.GetStride(), l1.GetStride()};
-      const CSplitTarget second{first.remainder, first.remainderStride, l2.GetSamples() + start * l2.GetStride(),
-                                l2.GetStride()};
-      CWavefronts::splitPair[m_wide ? 1 : 0][stages](pairCoefficients, pairStates, coefficients, states, first, second, all, count);
-    }
-    StoreStates(w.pairStates.get(), x1.GetLowPassA(), x1.GetAllPassC());
-    StoreStates(w.states.get(), x1.GetLowPassB());
-    StoreStates(w.secondPairStates.get(), x2.GetLowPassA(), x2.GetAllPassC());
-    StoreStates(w.secondStates.get(), x2.GetLowPassB());
-  }
-  return true;
+  for (int j = 0; j < crossovers; ++j) SplitBand(j, remainder, *bands[j], samples, variations);
 }
 
 void CCrossoverChain::SplitBand(int crossover, Containers::IVector<IAudioStream>& remainder,

@@ -104,8 +104,7 @@ public:
                  int samples, const IParamsVariations* variations);
   // Crossovers 0 … count − 1 in turn on every channel, as SplitBand on each:
   // bands[j] gets the low part of what reaches crossover j, the remainder (in
-  // place) the high part of the last. Two crossovers of the same even order
-  // and constant frequency run in one loop.  [audio]
+  // place) the high part of the last.  [audio]
   void SplitBands(int count, Containers::IVector<IAudioStream>& remainder,
                   Containers::IVector<IAudioStream>* const* bands, int samples, const IParamsVariations* variations);
   // Adds band k + 1 to the running sum: out = AP_k(sum) + band while k is below
@@ -148,15 +147,6 @@ private:
   void AdvanceTrack(int crossover, int entries) {
     for (int k = entries - 2; k >= 0; --k) m_tracks[k][crossover] += m_tracks[k + 1][crossover];
   }
-  // The stage count of crossover j on channel 0 when A, B and C are all of
-  // that many second-order sections (1 … kWavefront), else 0.
-  int PairedStageCount(int crossover) const;
-  // Crossovers j and j + 1 in one loop, when both are of the same even order
-  // with constant frequencies and every channel has all three streams; false,
-  // having split nothing, otherwise.
-  bool SplitPair(int crossover, Containers::IVector<IAudioStream>& remainder,
-                 Containers::IVector<IAudioStream>& firstBand, Containers::IVector<IAudioStream>& secondBand,
-                 int samples, const IParamsVariations* variations);
   // Whether values and activeBands are those the crossovers were last updated
   // with; records them.
   bool IsSameUpdate(const Containers::IConstValueVector<float>& values, int activeBands);
