@@ -577,8 +577,6 @@ struct CCrossoverChain::CBlockWork {
   CLanes pairs[kChunk];
   double samples[kChunk];
   float all[kChunk];
-  float sum[kChunk];
-  float band[kChunk];
 };
 
 CCrossoverChain::CCrossoverChain(int channels, int bandCount, int maxSlope, int defaultSlope, float minFrequency,
@@ -884,26 +882,32 @@ void CCrossoverChain::MergeBand(int crossover, const Containers::IVector<IAudioS
     CCrossoverBank& bank = *m_banks[cur.channel];
     const bool filtered = crossover < bank.GetActiveAllPassCount();
     CCrossoverFilter* allPass = filtered ? &bank.GetAllPass(crossover) : nullptr;
-    if (filtered) LoadCoefficients(*allPass, w.coefficients.get());
+    if (filtered) {
+      LoadCoefficients(*allPass, w.coefficients.get());
+      LoadStates(*allPass, w.states.get());
+    }
+    // Each sample is read before its output is written: out may be sum.
+    const int sStride = cur.in1Stride;
+    const int bStride = cur.in2Stride;
+    const int oStride = cur.out1Stride;
     for (int start = 0; start < n; start += kChunk) {
       const int count = std::min(kChunk, n - start);
-      const float* s = cur.in1 + start * cur.in1Stride;
-      const float* b = cur.in2 + start * cur.in2Stride;
-      float* o = cur.out1 + start * cur.out1Stride;
+      const float* s = cur.in1 + start * sStride;
+      const float* b = cur.in2 + start * bStride;
+      float* o = cur.out1 + start * oStride;
+      if (!filtered) {
+        for (int i = 0; i < count; ++i) o[i * oStride] = Crossovers::FlushFloat(s[i * sStride] + b[i * bStride]);
+        continue;
+      }
+      for (int i = 0; i < count; ++i) w.samples[i] = s[i * sStride];
+      RunCascadeStages(w.coefficients.get(), 0, false, w.states.get(), StageCount(*allPass), allPass->useOddStage,
+                       w.samples, count, m_wide);
       for (int i = 0; i < count; ++i) {
-        w.sum[i] = s[i * cur.in1Stride];
-        w.band[i] = b[i * cur.in2Stride];
+        const float passed = Crossovers::FlushFloat(static_cast<float>(w.samples[i]));
+        o[i * oStride] = Crossovers::FlushFloat(passed + b[i * bStride]);
       }
-      if (filtered) {
-        for (int i = 0; i < count; ++i) w.samples[i] = w.sum[i];
-        LoadStates(*allPass, w.states.get());
-        RunCascadeStages(w.coefficients.get(), 0, false, w.states.get(), StageCount(*allPass), allPass->useOddStage,
-                         w.samples, count, m_wide);
-        StoreStates(w.states.get(), *allPass);
-        for (int i = 0; i < count; ++i) w.sum[i] = Crossovers::FlushFloat(static_cast<float>(w.samples[i]));
-      }
-      for (int i = 0; i < count; ++i) o[i * cur.out1Stride] = Crossovers::FlushFloat(w.sum[i] + w.band[i]);
     }
+    if (filtered) StoreStates(w.states.get(), *allPass);
   }
 
   if (moving < 2) return;
