@@ -115,7 +115,7 @@ struct TState {
 // coefficients: coefficients[t]; moving: coefficients[(i / 2)·stride + t] for
 // sample i.
 template <class V, int S, bool Odd, bool Moving>
-void RunStages(const TCoefficients<V>* coefficients, int stride, TState<V>* states, V* v, int n) {
+NIMBAL_INLINE void StagesBody(const TCoefficients<V>* coefficients, int stride, TState<V>* states, V* v, int n) {
   constexpr int T = S + (Odd ? 1 : 0);
   if (T == 0 || n <= 0) return;
   TState<V> state[T > 0 ? T : 1];
@@ -413,16 +413,28 @@ struct TWavefrontKernels<std::integer_sequence<int, S...>> {
 };
 using CWavefronts = TWavefrontKernels<std::make_integer_sequence<int, kWavefront>>;
 
+template <class V, int S, bool Odd, bool Moving>
+void RunStages(const TCoefficients<V>* coefficients, int stride, TState<V>* states, V* v, int n) {
+  StagesBody<V, S, Odd, Moving>(coefficients, stride, states, v, n);
+}
+template <class V, int S, bool Odd, bool Moving>
+NIMBAL_WIDE void RunStagesWide(const TCoefficients<V>* coefficients, int stride, TState<V>* states, V* v, int n) {
+  StagesBody<V, S, Odd, Moving>(coefficients, stride, states, v, n);
+}
+
 template <class V>
 using TStagesKernel = void (*)(const TCoefficients<V>*, int, TState<V>*, V*, int);
 
 // Kernels for 0 … kWavefront second-order stages, without then with the
-// first-order stage; constant tables, so nothing is set up on the audio thread.
+// first-order stage, [0] for every processor and [1] for the wide build;
+// constant tables, so nothing is set up on the audio thread.
 template <class V, bool Moving, class Sections>
 struct TKernels;
 template <class V, bool Moving, int... S>
 struct TKernels<V, Moving, std::integer_sequence<int, S...>> {
-  static constexpr TStagesKernel<V> table[] = {&RunStages<V, S, false, Moving>..., &RunStages<V, S, true, Moving>...};
+  static constexpr TStagesKernel<V> table[2][2 * sizeof...(S)] = {
+      {&RunStages<V, S, false, Moving>..., &RunStages<V, S, true, Moving>...},
+      {&RunStagesWide<V, S, false, Moving>..., &RunStagesWide<V, S, true, Moving>...}};
 };
 using CSectionCounts = std::make_integer_sequence<int, kWavefront + 1>;
 
@@ -439,8 +451,8 @@ void RunCascadeStages(const TCoefficients<double>* coefficients, int stride, boo
                       int count, bool odd, double* v, int n, bool wide) {
   const int sections = odd ? count - 1 : count;
   if (moving || sections < 2 || sections > kWavefront) {
-    const TStagesKernel<double>* table = moving ? TKernels<double, true, CSectionCounts>::table
-                                                : TKernels<double, false, CSectionCounts>::table;
+    const TStagesKernel<double>* table = moving ? TKernels<double, true, CSectionCounts>::table[wide ? 1 : 0]
+                                                : TKernels<double, false, CSectionCounts>::table[wide ? 1 : 0];
     for (int first = 0; first < count; first += kWavefront) {
       const int stages = std::min(kWavefront, count - first);
       const bool withOdd = odd && first + stages == count;
@@ -450,14 +462,17 @@ void RunCascadeStages(const TCoefficients<double>* coefficients, int stride, boo
     return;
   }
   CWavefronts::sectionPairs[wide ? 1 : 0][sections](coefficients, states, v, n);
-  if (odd) RunStages<double, 0, true, false>(coefficients + sections, stride, states + sections, v, n);
+  if (odd) {
+    TKernels<double, false, CSectionCounts>::table[wide ? 1 : 0][kWavefront + 1](coefficients + sections, stride,
+                                                                                   states + sections, v, n);
+  }
 }
 
 template <class V>
 void RunCascadeStages(const TCoefficients<V>* coefficients, int stride, bool moving, TState<V>* states, int count,
-                      bool odd, V* v, int n, bool) {
-  const TStagesKernel<V>* table =
-      moving ? TKernels<V, true, CSectionCounts>::table : TKernels<V, false, CSectionCounts>::table;
+                      bool odd, V* v, int n, bool wide) {
+  const TStagesKernel<V>* table = moving ? TKernels<V, true, CSectionCounts>::table[wide ? 1 : 0]
+                                         : TKernels<V, false, CSectionCounts>::table[wide ? 1 : 0];
   for (int first = 0; first < count; first += kWavefront) {
     const int stages = std::min(kWavefront, count - first);
     const bool withOdd = odd && first + stages == count;

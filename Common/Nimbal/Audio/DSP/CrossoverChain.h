@@ -21,7 +21,9 @@
 // of one SSE2 register. Every sample meets the same operations in the same
 // order as in a sample-by-sample cascade, so the results are bit for bit the
 // same. A moving crossover has its coefficient sets for the chunk designed
-// first, after samples 1, 3, 5, … as before, and the sections read them.
+// first, after samples 1, 3, 5, … as before, and the sections read them. On
+// processors with AVX-512 the same loops run from a second build that keeps a
+// whole split's states in registers (SetWideRegisters chooses).
 //
 // Values that may come from stored states or controllers are held in range:
 // a slope rounds to an order within 1 ... max slope (not a number: the default

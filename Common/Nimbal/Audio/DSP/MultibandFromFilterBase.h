@@ -9,7 +9,9 @@
 //
 // Only the first a bands ("Bands") run; each band's filter runs behind its
 // bypass manager (bypass, mute, solo) and a cross-fader to silence (mute,
-// solo), both with a 10 ms ramp.
+// solo), both with a 10 ms ramp. Every band is split off into its own input
+// before the first band filter runs; the crossovers keep their own state, so
+// the order changes no result.
 //
 // Parameters: "Bands", then per band "Bj Bypass", "Bj Mute", "Bj Solo", T's P
 // parameters with the "Bj " prefix, and for every band but the last the
