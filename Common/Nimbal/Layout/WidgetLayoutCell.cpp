@@ -28,7 +28,6 @@ CWidgetLayoutCell::~CWidgetLayoutCell() {
   // The content group is a member: it must leave the outer group before it
   // goes, without a layout pass reaching the widget meanwhile.
   CLayoutCell::EnableLayout(false);
-  m_content.EnableLayout(false);
   CGroupLayoutCell::RemoveCell(&m_content, false);
 }
 
