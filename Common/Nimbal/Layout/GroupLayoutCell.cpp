@@ -29,14 +29,6 @@ int AlignAcross(int align, int origin, int extent, int size, int margin) {
   }
 }
 
-// The offset of a content block of `content` pixels in `extent` pixels.
-int AlignBlock(int align, int extent, int content) {
-  if (content == extent) return 0;
-  if (align == 1) return (extent - content) / 2;
-  if (align == 2) return extent - content;
-  return 0;
-}
-
 }  // namespace
 
 CGroupLayoutCell::CGroupLayoutCell(int declaredWidth, int declaredHeight, int hMargin, int vMargin, int spacing,
@@ -231,8 +223,8 @@ void CGroupLayoutCell::PlaceChildren(const C2DPoint& p) {
   const int hm = GetHMargin();
   const int vm = GetVMargin();
   if (m_type != kLayoutHorizontal && m_type != kLayoutVertical && m_type != kLayoutStack) return;
-  int x = p.x + hm + AlignBlock(GetInternalHAlign(), size.x, content.x);
-  int y = p.y + vm + AlignBlock(GetInternalVAlign(), size.y, content.y);
+  int x = p.x + hm + AlignBlockOffset(GetInternalHAlign(), size.x, content.x);
+  int y = p.y + vm + AlignBlockOffset(GetInternalVAlign(), size.y, content.y);
   for (SChildEntry& entry : m_entries) {
     ILayoutCell* child = entry.cell;
     if (child == nullptr) continue;

@@ -35,5 +35,15 @@ inline int TruncateToInt(double value) {
 // Half away from zero: c + 0.5 truncated for c >= 0, c - 0.5 truncated below.
 inline int RoundHalfAwayToInt(double value) { return TruncateToInt(value >= 0.0 ? value + 0.5 : value - 0.5); }
 
+// Where a content block of `content` pixels starts in `extent` pixels by a
+// group's internal alignment: 1 centres it, 2 puts it at the end, any other
+// value at the start.
+inline int AlignBlockOffset(int align, int extent, int content) {
+  if (content == extent) return 0;
+  if (align == 1) return (extent - content) / 2;
+  if (align == 2) return extent - content;
+  return 0;
+}
+
 }  // namespace Layout
 }  // namespace Nimbal

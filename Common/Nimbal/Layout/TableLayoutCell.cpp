@@ -12,13 +12,6 @@ namespace {
 
 using Core::C2DPoint;
 
-int AlignInBlock(int align, int extent, int content) {
-  if (content == extent) return 0;
-  if (align == 1) return (extent - content) / 2;
-  if (align == 2) return extent - content;
-  return 0;
-}
-
 // A cell of extent `size` in a box of `box` pixels starting at `origin`.
 int AlignInBox(int align, int origin, int box, int size) {
   switch (align) {
@@ -271,8 +264,8 @@ void CTableLayoutCell::Place(const C2DPoint& p) {
   if (changed) UpdateContentSize(false);
 
   const C2DPoint content = GetContentSize();
-  int y = p.y + GetVMargin() + AlignInBlock(GetInternalVAlign(), size.y, content.y);
-  const int x0 = p.x + GetHMargin() + AlignInBlock(GetInternalHAlign(), size.x, content.x);
+  int y = p.y + GetVMargin() + AlignBlockOffset(GetInternalVAlign(), size.y, content.y);
+  const int x0 = p.x + GetHMargin() + AlignBlockOffset(GetInternalHAlign(), size.x, content.x);
   i = 0;
   for (const std::unique_ptr<CRow>& row : m_rows) {
     int x = x0;
