@@ -134,17 +134,17 @@ TEST(GroupLayoutTest, LaysOutTheCaseTable) {
     group.SetFitHeight(c.declared.y == kNone);
     group.SetInternalAlign(C2DPoint(c.internalHAlign, c.internalVAlign));
     std::vector<std::unique_ptr<CProbeCell>> cells;
-    for (const SChild& spec : c.children) {
-      cells.emplace_back(new CProbeCell(spec.size));
+    for (const SChild& wanted : c.children) {
+      cells.emplace_back(new CProbeCell(wanted.size));
       CLayoutOptions options;
-      options.SetFlex(spec.flex);
-      options.SetWidth(spec.width);
-      options.SetHeight(spec.height);
-      options.SetHAlign(static_cast<Align::EHAlign>(spec.hAlign));
-      options.SetVAlign(static_cast<Align::EVAlign>(spec.vAlign));
-      if (spec.hPosition != kNone) options.SetHPosition(spec.hPosition);
-      if (spec.vPosition != kNone) options.SetVPosition(spec.vPosition);
-      cells.back()->SetVisible(spec.visible);
+      options.SetFlex(wanted.flex);
+      options.SetWidth(wanted.width);
+      options.SetHeight(wanted.height);
+      options.SetHAlign(static_cast<Align::EHAlign>(wanted.hAlign));
+      options.SetVAlign(static_cast<Align::EVAlign>(wanted.vAlign));
+      if (wanted.hPosition != kNone) options.SetHPosition(wanted.hPosition);
+      if (wanted.vPosition != kNone) options.SetVPosition(wanted.vPosition);
+      cells.back()->SetVisible(wanted.visible);
       group.AddCell(cells.back().get(), options, 0);
     }
     group.EnableLayout(true);
