@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Platform/Native/Control.h"
 #include "Platform/Native/Internal.h"
 #include "Platform/Native/Notification.h"
 
@@ -10,6 +11,7 @@ namespace Native {
 namespace {
 
 CObject* MakeView() { return new CView; }
+CObject* MakeControl() { return new CControl; }
 
 // The drawing state of the display pass, per thread and nested.
 struct CDrawState {
@@ -214,7 +216,7 @@ CClass* ViewClass() {
 
 CClass* ControlClass() {
   static CClass* cls = [] {
-    CClass* c = DefineBuiltinClass("NControl", ViewClass(), nullptr);
+    CClass* c = DefineBuiltinClass("NControl", ViewClass(), &MakeControl);
     AddMethod(c, "setEnabled:", &ControlSetEnabled);
     return c;
   }();

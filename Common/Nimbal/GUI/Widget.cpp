@@ -7,6 +7,7 @@
 #include "Nimbal/GUI/IsolationWidget.h"
 #include "Nimbal/GUI/OSXGUIUtils.h"
 #include "Nimbal/GUI/WidgetAdapter.h"
+#include "Nimbal/GUI/Window.h"
 #include "Nimbal/GUI/ObjCClassRegistry.h"
 #include "Nimbal/Graphics/Bitmap.h"
 #include "Nimbal/Graphics/DrawSurface.h"
@@ -836,7 +837,14 @@ void CWidget::OnNativeEnable(COSXNativeBoolEvent& message) {
 }
 
 bool CWidget::DoCreateInLightWidget(ILightWidget&) { return false; }
-bool CWidget::DoCreateInWindow(IWindow&) { return false; }
+// The view goes into the window's content view (a window is no view to hold it),
+// and the widget becomes the window's content, not owned.
+bool CWidget::DoCreateInWindow(IWindow& parent) {
+  IWidget* content = GetWidgetForView(Native::ContentView(parent.GetNativeHandle()));
+  const bool created = content != nullptr && DoCreate(*content);
+  parent.SetContentWidget(this, false);
+  return created;
+}
 
 bool CWidget::IsPointInside(const C2DPoint& point) {
   if (!m_acceptsMouse) return false;
