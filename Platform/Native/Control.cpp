@@ -17,6 +17,13 @@ void SetAction(CControl* control, Selector action) {
 }
 Selector Action(const CControl* control) { return control != nullptr ? control->action : nullptr; }
 
+void SetControlFont(CControl* control, const void* font) {
+  if (control == nullptr) return;
+  control->font = font;
+  SetNeedsDisplay(control, true);
+}
+const void* ControlFont(const CControl* control) { return control != nullptr ? control->font : nullptr; }
+
 bool SendAction(CControl* control) {
   if (control == nullptr || control->target == nullptr || control->action == nullptr || !control->enabled) return false;
   // The action may release the control (its owner deletes itself): keep it for the call.
