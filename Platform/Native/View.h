@@ -39,6 +39,13 @@ public:
   bool inside = false;
 };
 
+struct CToolTipRect {
+  int tag = 0;
+  NRect rect;                // in the view's coordinates
+  CObject* owner = nullptr;  // not retained
+  void* data = nullptr;
+};
+
 // The object's fields are the layer's own: callers use the functions below.
 class NATIVE_API CView : public CObject {
 public:
@@ -53,6 +60,7 @@ public:
   bool enabled = true;
   std::vector<NRect> dirty;  // in the view's coordinates
   std::vector<CTrackingArea*> trackingAreas;  // retained
+  std::vector<CToolTipRect> toolTips;         // Tooltip.h
 };
 
 
