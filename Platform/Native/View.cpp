@@ -167,6 +167,7 @@ void DrawTree(CView* view, cairo_t* cr, const std::vector<NRect>& region, double
     all = UnionRects(all, local);
   }
   t_draw.push_back(state);
+  Send(view, "lockFocus");
   CMessage message;
   message.rect = all;
   Send(view, "drawRect:", message);
@@ -201,6 +202,7 @@ CClass* ViewClass() {
     AddMethod(c, "isFlipped", &AnswerNo);
     AddMethod(c, "isOpaque", &AnswerNo);
     AddMethod(c, "drawRect:", &DoNothing);
+    AddMethod(c, "lockFocus", &DoNothing);
     AddMethod(c, "acceptsFirstResponder", &AnswerNo);
     AddMethod(c, "becomeFirstResponder", &AnswerYes);
     AddMethod(c, "resignFirstResponder", &AnswerYes);

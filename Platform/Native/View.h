@@ -12,8 +12,9 @@
 //
 // Drawing: SetNeedsDisplay marks a view or a rectangle; DisplayIfNeeded runs the
 // window's display pass, which repaints the dirty area from the content view
-// down: each view meeting it gets "drawRect:" with CurrentContext set up in its
-// own coordinates and clipped to its visible part of the dirty area.
+// down: each view meeting it gets "lockFocus", then "drawRect:", with
+// CurrentContext set up in its own coordinates and clipped to its visible part
+// of the dirty area.
 //
 // [main] for everything here.
 
