@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "GUITestWindow.h"
+#include "LightWidgetFixture.h"
 #include "Nimbal/DataModel/CaptureText.h"
 #include "Nimbal/GUI/Widgets/Tooltip.h"
 #include "Platform/Native/Tooltip.h"
 
 using namespace Nimbal::GUI;
 using Nimbal::Core::C2DPoint;
+using Nimbal::Core::C2DRectangle;
 namespace Native = Platform::Native;
 
 namespace {
@@ -81,6 +83,38 @@ TEST_F(TooltipTest, ATargetDeletedFirstIsForgotten) {
   delete target;
   EXPECT_EQ(tooltip.GetTag(), -1);
   tooltip.Detach();  // reaches nothing of the deleted widget
+}
+
+TEST_F(TooltipTest, ALightWidgetClippedByItsParentRegistersOnlyItsVisiblePart) {
+  // Root 100 x 60 at (0, 0) of a host at (60, 20); the parent (10, 10, 40, 30)
+  // clips the child (30, 20, 40, 30) to (30, 20, 20, 20) in the host.
+  NimbalTest::CBox root("root", C2DRectangle(0, 0, 100, 60));
+  NimbalTest::CBox parent("parent", C2DRectangle(10, 10, 40, 30));
+  NimbalTest::CBox child("child", C2DRectangle(20, 10, 40, 30));
+  root.AddChild(parent, false);
+  parent.AddChild(child, false);
+  Widgets::CTooltip tooltip;
+  tooltip.SetText("Band");
+  EXPECT_FALSE(tooltip.CreateInLightWidget(child));  // no host yet
+  EXPECT_EQ(tooltip.GetTag(), -1);
+  {
+    CLightWidgetAdapter host(&root, false);
+    host.SetPosition(C2DPoint(60, 20));
+    host.SetSize(C2DPoint(100, 60));
+    ASSERT_TRUE(host.CreateInParentView(content));
+    EXPECT_TRUE(tooltip.CreateInLightWidget(child));
+    const std::vector<Native::CToolTipRect> rects = Native::ToolTipRects(host.GetNativeView());
+    ASSERT_EQ(rects.size(), 1u);
+    EXPECT_EQ(rects[0].rect.size.width, 20);
+    EXPECT_EQ(rects[0].rect.size.height, 20);
+    EXPECT_EQ(Hover(60 + 35, 20 + 25), "[Band]");
+    EXPECT_EQ(Hover(60 + 55, 20 + 25), "");  // the clipped part of the child
+    child.SetSize(C2DPoint(10, 10));  // re-registered at the new size
+    EXPECT_EQ(Native::ToolTipRects(host.GetNativeView()).size(), 1u);
+    EXPECT_EQ(Hover(60 + 45, 20 + 25), "");  // outside the smaller child
+    EXPECT_EQ(Hover(60 + 32, 20 + 22), "[Band]");
+    tooltip.Detach();
+  }
 }
 
 }  // namespace

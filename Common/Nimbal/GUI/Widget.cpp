@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Nimbal/GUI/IsolationWidget.h"
+#include "Nimbal/GUI/LightWidget.h"
 #include "Nimbal/GUI/OSXGUIUtils.h"
 #include "Nimbal/GUI/WidgetAdapter.h"
 #include "Nimbal/GUI/Window.h"
@@ -552,22 +553,6 @@ CWidget::CWidget()
 
 CWidget::~CWidget() { delete m_cacheBitmap; }
 
-// The widget points at the guard's flag only while the guard lives: the destructor
-// puts the outer flag back. GCC cannot see that across inlining and warns at -O3.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdangling-pointer"
-CWidgetBase::CDeletionGuard::CDeletionGuard(CWidgetBase& widget) : m_widget(widget), m_outer(widget.m_deletionFlag) {
-  widget.m_deletionFlag = &deleted;
-}
-#pragma GCC diagnostic pop
-
-CWidgetBase::CDeletionGuard::~CDeletionGuard() {
-  if (!deleted)
-    m_widget.m_deletionFlag = m_outer;
-  else if (m_outer != nullptr)
-    *m_outer = true;
-}
-
 void CWidget::OnNativeInput(COSXNativeNSEvent& message) {
   Native::CEvent* event = message.GetNSEvent();
   const int type = Native::EventType(event);
@@ -836,7 +821,13 @@ void CWidget::OnNativeEnable(COSXNativeBoolEvent& message) {
   GetWidgetEventsTarget().OnEnabled(event);
 }
 
-bool CWidget::DoCreateInLightWidget(ILightWidget&) { return false; }
+// Inside a light widget the view goes into its host, at the light widget's place.
+bool CWidget::DoCreateInLightWidget(ILightWidget& parent) {
+  IWidget* host = parent.GetHostWidget();
+  if (host == nullptr) return false;
+  Move(parent.GetAbsolutePosition());
+  return CreateInWidget(*host);
+}
 // The view goes into the window's content view (a window is no view to hold it),
 // and the widget becomes the window's content, not owned.
 bool CWidget::DoCreateInWindow(IWindow& parent) {

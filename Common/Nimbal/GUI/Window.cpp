@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Nimbal/GUI/Button.h"
+#include "Nimbal/GUI/LightWidget.h"
 #include "Nimbal/GUI/OSXGUIUtils.h"
 #include "Nimbal/GUI/ObjCClassRegistry.h"
 #include "Nimbal/GUI/WidgetAdapter.h"
@@ -133,21 +134,6 @@ void CWindowRoot::ForgetContent() {
 void CWindowRoot::OnContentDeleted() {
   ForgetContent();
   m_content.Set(nullptr, false);
-}
-
-// The window points at the guard's flag only while the guard lives.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdangling-pointer"
-CWindowRoot::CDeletionGuard::CDeletionGuard(CWindowRoot& window) : m_window(window), m_outer(window.m_deletionFlag) {
-  window.m_deletionFlag = &deleted;
-}
-#pragma GCC diagnostic pop
-
-CWindowRoot::CDeletionGuard::~CDeletionGuard() {
-  if (!deleted)
-    m_window.m_deletionFlag = m_outer;
-  else if (m_outer != nullptr)
-    *m_outer = true;
 }
 
 void CWindowRoot::SetEnabled(bool enabled) {
@@ -556,8 +542,12 @@ void CWindow::RunModal() {
 
 bool CWindow::DoCreateInWindow(IWindow& parent) { return CreateInNativeWindow(parent.GetNativeHandle()); }
 bool CWindow::DoCreateInWidget(IWidget& parent) { return CreateInNativeWindow(parent.GetNativeWindow()); }
-// Light widgets do not exist yet in this toolkit: nothing hosts the window.
-bool CWindow::DoCreateInLightWidget(ILightWidget&) { return false; }
+bool CWindow::DoCreateInLightWidget(ILightWidget& parent) {
+  IWidget* host = parent.GetHostWidget();
+  if (host == nullptr) return false;
+  Move(parent.GetAbsolutePosition());
+  return DoCreateInWidget(*host);
+}
 
 }  // namespace GUI
 }  // namespace Nimbal

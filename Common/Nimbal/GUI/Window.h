@@ -89,15 +89,9 @@ protected:
   void OnContentDeleted();
   void ForgetContent();  // stops listening to the content widget and lets go of it
   // Tells a caller that fired an event whether a listener deleted the window.
-  class CDeletionGuard {
+  class CDeletionGuard : public GUI::CDeletionGuard {
   public:
-    explicit CDeletionGuard(CWindowRoot& window);
-    ~CDeletionGuard();
-    bool deleted = false;
-
-  private:
-    CWindowRoot& m_window;
-    bool* m_outer;
+    explicit CDeletionGuard(CWindowRoot& window) : GUI::CDeletionGuard(window.m_deletionFlag) {}
   };
 
   Platform::Native::CWindow* m_nativeWindow;

@@ -1,5 +1,6 @@
 #include "Nimbal/GUI/Widgets/Tooltip.h"
 
+#include "Nimbal/GUI/LightWidget.h"
 #include "Nimbal/GUI/OSXGUIUtils.h"
 #include "Nimbal/GUI/ObjCClassRegistry.h"
 #include "Platform/Native/Tooltip.h"
@@ -13,6 +14,14 @@ namespace Utils = OSXGUIUtils;
 
 namespace {
 const char* const kCallbackIvar = "m_CallbackDataMember";
+
+// The light widget's area in its host that its parents leave visible.
+Nimbal::Core::C2DRectangle VisibleRect(ILightWidget& widget) {
+  Nimbal::Core::C2DRectangle visible(widget.GetAbsolutePosition(), widget.GetSize());
+  for (ILightWidget* parent = widget.GetParent(); parent != nullptr; parent = parent->GetParent())
+    visible = visible.Intersect(Nimbal::Core::C2DRectangle(parent->GetAbsolutePosition(), parent->GetSize()));
+  return visible;
+}
 }
 
 struct CTooltipOwnerMethods {
@@ -20,10 +29,20 @@ struct CTooltipOwnerMethods {
   static void StringForToolTip(Native::CObject*, Native::Selector, Native::CMessage& message) {
     message.hasText = false;
     CTooltipBase* tooltip = static_cast<CTooltipBase*>(message.data);
-    if (tooltip == nullptr || tooltip->m_widget == nullptr) return;
+    if (tooltip == nullptr) return;
     Native::CView* view = Native::AsView(message.object);
     const Nimbal::Core::C2DPoint point = Utils::PointFromNative(message.point, view);
-    if (!tooltip->m_widget->HitTest(point)) return;
+    if (tooltip->m_widget != nullptr) {
+      if (!tooltip->m_widget->HitTest(point)) return;
+    } else if (ILightWidget* light = tooltip->m_lightWidget) {
+      const Nimbal::Core::C2DPoint position = light->GetAbsolutePosition();
+      const Nimbal::Core::C2DPoint size = light->GetSize();
+      if (point.x < position.x || point.x >= position.x + size.x || point.y < position.y || point.y >= position.y + size.y)
+        return;
+      if (!light->HitTest(Nimbal::Core::C2DPoint(point.x - position.x, point.y - position.y))) return;
+    } else {
+      return;
+    }
     const char* text = tooltip->m_text != nullptr ? tooltip->m_text->GetValue() : nullptr;
     message.text = text != nullptr ? text : "";
     message.hasText = true;
@@ -65,10 +84,14 @@ CTooltipBase::~CTooltipBase() {
 }
 
 void CTooltipBase::Register() {
-  Native::CView* view = m_widget != nullptr ? m_widget->GetNativeView() : nullptr;
+  IWidget* host = m_widget != nullptr ? m_widget : (m_lightWidget != nullptr ? m_lightWidget->GetHostWidget() : nullptr);
+  Native::CView* view = host != nullptr ? host->GetNativeView() : nullptr;
   // A widget without a view has nothing to register with: the tag stays -1.
   if (view == nullptr) return;
-  const Nimbal::Core::C2DRectangle area(Nimbal::Core::C2DPoint(0, 0), m_widget->GetSize());
+  const Nimbal::Core::C2DRectangle area = m_widget != nullptr
+                                              ? Nimbal::Core::C2DRectangle(Nimbal::Core::C2DPoint(0, 0), m_widget->GetSize())
+                                              : VisibleRect(*m_lightWidget);
+  if (area.IsEmpty()) return;
   const int tag = Native::AddToolTipRect(view, Utils::RectToNative(area, view), m_owner, this);
   if (tag == 0) return;
   m_tag = tag;
@@ -88,9 +111,12 @@ bool CTooltipBase::CreateInWidget(IWidget& target) {
   return true;
 }
 
-bool CTooltipBase::CreateInLightWidget(ILightWidget&) {
+bool CTooltipBase::CreateInLightWidget(ILightWidget& target) {
   Detach();
-  return false;
+  m_lightWidget = &target;
+  Register();
+  target.GetSizeChangedEvent().Connect(m_sizeChangedCommand);
+  return target.GetHostWidget() != nullptr;
 }
 
 bool CTooltipBase::CreateInWindow(IWindow& target) {
@@ -107,12 +133,17 @@ void CTooltipBase::SetFont(Nimbal::Graphics::IFont& font) {
   m_font = font.Clone();
 }
 
-void CTooltipBase::Detach() {
+void CTooltipBase::Unregister() {
   if (m_tag != -1) Native::RemoveToolTip(m_registeredView, m_tag);
   Native::Release(m_registeredView);
   m_registeredView = nullptr;
   m_tag = -1;
+}
+
+void CTooltipBase::Detach() {
+  Unregister();
   if (m_widget != nullptr) m_widget->GetSizeChangedEvent().Disconnect(&m_sizeChangedCommand);
+  if (m_lightWidget != nullptr) m_lightWidget->GetSizeChangedEvent().Disconnect(&m_sizeChangedCommand);
   if (m_targetDeletedEvent != nullptr) m_targetDeletedEvent->Disconnect(&m_targetDeletedCommand);
   m_targetDeletedEvent = nullptr;
   m_widget = nullptr;
@@ -120,19 +151,13 @@ void CTooltipBase::Detach() {
 }
 
 void CTooltipBase::Reattach() {
-  if (m_tag != -1) Native::RemoveToolTip(m_registeredView, m_tag);
-  Native::Release(m_registeredView);
-  m_registeredView = nullptr;
-  m_tag = -1;
+  Unregister();
   Register();
 }
 
 // The widget is half destroyed: only its events, still alive, are touched.
 void CTooltipBase::OnTargetDeleted() {
-  if (m_tag != -1) Native::RemoveToolTip(m_registeredView, m_tag);
-  Native::Release(m_registeredView);
-  m_registeredView = nullptr;
-  m_tag = -1;
+  Unregister();
   m_targetDeletedEvent->Disconnect(&m_targetDeletedCommand);
   m_targetDeletedEvent = nullptr;
   m_widget = nullptr;

@@ -30,7 +30,8 @@ public:
 
   // True once attached; a widget without a native view registers nothing yet.
   bool CreateInWidget(IWidget& target) override;
-  // Light widgets are not hosted by this toolkit yet: false, nothing registered.
+  // False while the light widget has no host; a later size change registers it.
+  // The light widget must outlive the tooltip or be detached from it first.
   bool CreateInLightWidget(ILightWidget& target) override;
   // Through the window's content widget; false when there is none.
   bool CreateInWindow(IWindow& target) override;
@@ -50,6 +51,7 @@ protected:
 
   void OnTextChanged() {}  // the text is read when the tip is about to show
   void Register();
+  void Unregister();
   void OnTargetDeleted();
 
   CText* m_text;
