@@ -38,13 +38,14 @@ int TopRow(Native::CWindow* window) {
   return 1079 - static_cast<int>(frame.origin.y + frame.size.height - 1);
 }
 
-// Runs `action` once from the modal mode of the run loop, one virtual second on.
-void DuringModal(std::function<void()>* action) {
+// Runs `action` once from the modal mode of the run loop, `delay` virtual
+// seconds on; the timer for the caller to invalidate and release.
+Native::CTimer* DuringModal(std::function<void()>* action, double delay = 1) {
   Native::CTimer* timer = Native::CreateTimer(
-      Native::AbsoluteTimeNow() + 1, 0, [](Native::CTimer*, void* info) { (*static_cast<std::function<void()>*>(info))(); },
-      action);
+      Native::AbsoluteTimeNow() + delay, 0,
+      [](Native::CTimer*, void* info) { (*static_cast<std::function<void()>*>(info))(); }, action);
   Native::AddTimer(Native::CurrentRunLoop(), timer, Native::kModalMode);
-  Native::Release(timer);
+  return timer;
 }
 
 void PressEscape(Native::CWindow* window) { Native::InjectKeyDown(window, "\x1b"); }
@@ -170,9 +171,9 @@ TEST(WindowTest, ClosingTheModalWindowEndsTheModalRunAndOtherWindowsDoNot) {
     recorder.Record("close modal");
     Native::Close(modal.GetNativeHandle());
   };
-  DuringModal(&closeOther);
+  Native::Release(DuringModal(&closeOther));
   Native::RunPending();  // nothing in the default mode fires it
-  DuringModal(&closeModal);
+  Native::Release(DuringModal(&closeModal));
   modal.RunModal();
   EXPECT_EQ(recorder.Log(), "close other close modal modal destroyed");
   EXPECT_FALSE(modal.IsCreated());
@@ -195,7 +196,7 @@ TEST(WindowTest, EscapeAndDestroyDuringTheModalRunEndIt) {
         window.Destroy();
       EXPECT_FALSE(window.IsCreated());  // forgotten at once, though the loop still holds the native window
     };
-    DuringModal(&close);
+    Native::Release(DuringModal(&close));
     window.RunModal();
     EXPECT_EQ(recorder.Log(), "destroyed");
     EXPECT_FALSE(Native::IsInModalSession());
@@ -286,7 +287,7 @@ TEST(WindowDestructionTest, DeletingTheWindowFromItsDestroyedEventDuringAClose) 
     window->GetDestroyedEvent().Connect(recorder.Listener("destroyed", [&] { delete window; }));
     if (modal) {
       std::function<void()> close = [&] { Native::Close(native); };
-      DuringModal(&close);
+      Native::Release(DuringModal(&close));
       window->RunModal();
     } else {
       Native::Close(native);
@@ -301,12 +302,10 @@ TEST(WindowDestructionTest, DeletingTheWindowDuringItsModalRunEndsTheRun) {
   CEventRecorder recorder;
   window->GetDeletingEvent().Connect(recorder.Listener("deleting"));
   std::function<void()> remove = [&] { delete window; };
-  DuringModal(&remove);
+  Native::Release(DuringModal(&remove));
   // A timer in the modal mode that must never fire: the run has to end before it.
   std::function<void()> late = [&] { recorder.Record("late"); };
-  Native::CTimer* timer = Native::CreateTimer(Native::AbsoluteTimeNow() + 5, 0,
-      [](Native::CTimer*, void* info) { (*static_cast<std::function<void()>*>(info))(); }, &late);
-  Native::AddTimer(Native::CurrentRunLoop(), timer, Native::kModalMode);
+  Native::CTimer* timer = DuringModal(&late, 5);
   window->RunModal();
   EXPECT_EQ(recorder.Log(), "deleting");
   Native::InvalidateTimer(timer);
