@@ -3,6 +3,7 @@
 #include "GUITestWindow.h"
 #include "Nimbal/DataModel/CaptureText.h"
 #include "Nimbal/GUI/OSXGUIUtils.h"
+#include "Nimbal/GUI/Widgets/TextEditBox.h"
 #include "Nimbal/GUI/Widgets/TextEditBoxBase.h"
 #include "Platform/Native/TextField.h"
 #include "support/EventRecorder.h"
@@ -112,6 +113,20 @@ TEST_F(TextEditBoxTest, ABoxDeletedWhileEditingLeavesTheTextAlone) {
   Native::MakeFirstResponder(window, nullptr);
   text.SetValue("later");  // no command of the box is connected any more
   EXPECT_EQ(recorder.Count("end"), 0);
+}
+
+// The owning box: its own text starts empty, takes what is typed, and the
+// box can go in the middle of an edit without reaching its freed text.
+TEST_F(TextEditBoxTest, AnOwningBoxEditsItsOwnText) {
+  std::unique_ptr<Nimbal::GUI::Widgets::CTextEditBox> own(new Nimbal::GUI::Widgets::CTextEditBox());
+  EXPECT_STREQ(own->GetOwnText().GetValue(), "");
+  EXPECT_EQ(own->GetText(), static_cast<Nimbal::GUI::Widgets::CTextEditBoxBase::CText*>(&own->GetOwnText()));
+  ASSERT_TRUE(own->CreateInWidget(*GetWidgetForView(content)));
+  own->SetFocus(true);
+  Type("hi");
+  EXPECT_STREQ(own->GetOwnText().GetValue(), "hi");
+  own.reset();
+  Native::MakeFirstResponder(window, nullptr);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "Nimbal/GUI/Widgets/Tooltip.h"
 
 #include "Nimbal/GUI/LightWidget.h"
+#include "Nimbal/GUI/LightWidgetGeometry.h"
 #include "Nimbal/GUI/OSXGUIUtils.h"
 #include "Nimbal/GUI/ObjCClassRegistry.h"
 #include "Platform/Native/Tooltip.h"
@@ -14,14 +15,6 @@ namespace Utils = OSXGUIUtils;
 
 namespace {
 const char* const kCallbackIvar = "m_CallbackDataMember";
-
-// The light widget's area in its host that its parents leave visible.
-Nimbal::Core::C2DRectangle VisibleRect(ILightWidget& widget) {
-  Nimbal::Core::C2DRectangle visible(widget.GetAbsolutePosition(), widget.GetSize());
-  for (ILightWidget* parent = widget.GetParent(); parent != nullptr; parent = parent->GetParent())
-    visible = visible.Intersect(Nimbal::Core::C2DRectangle(parent->GetAbsolutePosition(), parent->GetSize()));
-  return visible;
-}
 }
 
 struct CTooltipOwnerMethods {
@@ -90,7 +83,7 @@ void CTooltipBase::Register() {
   if (view == nullptr) return;
   const Nimbal::Core::C2DRectangle area = m_widget != nullptr
                                               ? Nimbal::Core::C2DRectangle(Nimbal::Core::C2DPoint(0, 0), m_widget->GetSize())
-                                              : VisibleRect(*m_lightWidget);
+                                              : GetVisibleRect(*m_lightWidget);
   if (area.IsEmpty()) return;
   const int tag = Native::AddToolTipRect(view, Utils::RectToNative(area, view), m_owner, this);
   if (tag == 0) return;
