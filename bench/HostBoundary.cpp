@@ -15,6 +15,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -55,9 +56,9 @@ private:
 
 template <class Render>
 NimbalBench::CBlockTimes TimeStereo(Render&& render, const std::vector<float>& input, int blockSize) {
-  std::vector<float> right(size_t(blockSize));
-  std::vector<float> outLeft(size_t(blockSize));
-  std::vector<float> outRight(size_t(blockSize));
+  std::vector<float> right(static_cast<size_t>(blockSize));
+  std::vector<float> outLeft(static_cast<size_t>(blockSize));
+  std::vector<float> outRight(static_cast<size_t>(blockSize));
   return NimbalBench::TimeBlocks(
       [&](float* block, int count) {
         std::copy(block, block + count, right.begin());

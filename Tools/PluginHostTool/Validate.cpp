@@ -76,6 +76,11 @@ public:
     }
   }
 
+  // A block of no samples, with every buffer in place.
+  void RenderEmptyBlock() {
+    m_instance.Render(m_inPointers.data(), int32_t(m_in.size()), m_outPointers.data(), int32_t(m_out.size()), 0);
+  }
+
   bool IsFinite() const { return m_firstBad < 0; }
   int64_t GetFirstBad() const { return m_firstBad; }
   int64_t GetPosition() const { return m_position; }
@@ -396,8 +401,7 @@ private:
                     }
                   },
                   &midi);
-    float* none[8] = {};
-    instance->Render(none, 0, none, 0, 0);  // an empty block
+    driver.RenderEmptyBlock();
     watch.Detach(*instance);
     std::string counted = std::to_string(watch.GetAllocations()) + " allocation(s)";
     if (CRenderWatch::AreLocksCounted()) counted += ", " + std::to_string(watch.GetLocks()) + " lock(s)";
