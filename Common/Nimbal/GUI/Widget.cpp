@@ -551,22 +551,6 @@ CWidget::CWidget()
 
 CWidget::~CWidget() { delete m_cacheBitmap; }
 
-// The widget points at the guard's flag only while the guard lives: the destructor
-// puts the outer flag back. GCC cannot see that across inlining and warns at -O3.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdangling-pointer"
-CWidgetBase::CDeletionGuard::CDeletionGuard(CWidgetBase& widget) : m_widget(widget), m_outer(widget.m_deletionFlag) {
-  widget.m_deletionFlag = &deleted;
-}
-#pragma GCC diagnostic pop
-
-CWidgetBase::CDeletionGuard::~CDeletionGuard() {
-  if (!deleted)
-    m_widget.m_deletionFlag = m_outer;
-  else if (m_outer != nullptr)
-    *m_outer = true;
-}
-
 void CWidget::OnNativeInput(COSXNativeNSEvent& message) {
   Native::CEvent* event = message.GetNSEvent();
   const int type = Native::EventType(event);

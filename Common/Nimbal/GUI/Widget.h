@@ -20,6 +20,7 @@
 #include "Nimbal/Core/Enable.h"
 #include "Nimbal/Core/EventProvider.h"
 #include "Nimbal/GUI/Cursor.h"
+#include "Nimbal/GUI/DeletionGuard.h"
 #include "Nimbal/GUI/InputTarget.h"
 #include "Nimbal/GUI/NativeEvent.h"
 #include "Nimbal/GUI/OSXThreadInvoker.h"
@@ -65,6 +66,9 @@ public:
 
 class IWidgetBase : public virtual IObject {
 public:
+  // The visual state; skin widgets index their state images with it.
+  enum EWidgetState : int32_t { kStateDisabled = 0, kStateNormal = 1, kStateFocused = 2, kStateMouseOver = 3 };
+
   virtual void SetFocusOnMouseOver(bool focus) = 0;
   virtual bool GetFocusOnMouseOver() const = 0;
   virtual bool IsMouseOver() const = 0;
@@ -247,17 +251,10 @@ protected:
   virtual void OnResignFirstResponder(Private::COSXNativeBoolReturnEvent& message);
   virtual void OnNativeEnable(Private::COSXNativeBoolEvent& message);
 
-  // Tells a handler that calls several targets in a row whether one of them
-  // deleted the widget; guards nest.
-  class CDeletionGuard {
+  // The deletion guard on this widget's slot.
+  class CDeletionGuard : public GUI::CDeletionGuard {
   public:
-    explicit CDeletionGuard(CWidgetBase& widget);
-    ~CDeletionGuard();
-    bool deleted = false;
-
-  private:
-    CWidgetBase& m_widget;
-    bool* m_outer;
+    explicit CDeletionGuard(CWidgetBase& widget) : GUI::CDeletionGuard(widget.m_deletionFlag) {}
   };
 
   void HandleFrameChange();
