@@ -2,16 +2,13 @@
 
 #include <dirent.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
 
+#include "support/FileSizeLimit.h"
 #include "support/SerializeFunctions.h"
 #include "support/TempFolder.h"
 
@@ -21,17 +18,8 @@ using NimbalTest::CTempFolder;
 
 namespace {
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
-void WriteFile(const std::string& path, const std::string& text) {
-  std::ofstream file(path, std::ios::binary);
-  file << text;
-}
+using NimbalTest::ReadTextFile;
+using NimbalTest::WriteTextFile;
 
 std::set<std::string> Entries(const std::string& folder) {
   std::set<std::string> names;
@@ -71,7 +59,7 @@ TEST(XmlDataObjectFile, SavesTheIndentedDocumentAndLoadsItBack) {
   CXmlDataObject data("Preset");
   WritePreset(data);
   ASSERT_TRUE(data.SaveFile(path.c_str())) << data.GetErrorText();
-  EXPECT_EQ(kIndentedPreset, ReadFile(path));
+  EXPECT_EQ(kIndentedPreset, ReadTextFile(path));
   EXPECT_EQ(std::set<std::string>{"x.preset"}, Entries(folder.GetPath()));
 
   CXmlDataObject loaded("Root");
@@ -85,13 +73,13 @@ TEST(XmlDataObjectFile, SavesTheIndentedDocumentAndLoadsItBack) {
   delete[] name;
   // Saved again, the file is the same byte for byte.
   ASSERT_TRUE(loaded.SaveFile(path.c_str()));
-  EXPECT_EQ(kIndentedPreset, ReadFile(path));
+  EXPECT_EQ(kIndentedPreset, ReadTextFile(path));
 }
 
 TEST(XmlDataObjectFile, LoadingTurnsLineEndsIntoLineFeeds) {
   CTempFolder folder;
   const std::string path = folder.Join("dos.preset");
-  WriteFile(path, "<?xml version=\"1.0\"?>\r\n<GlobalSettings>\r\n<text>one\r\ntwo\rthree</text>\r\n</GlobalSettings>\r\n");
+  WriteTextFile(path, "<?xml version=\"1.0\"?>\r\n<GlobalSettings>\r\n<text>one\r\ntwo\rthree</text>\r\n</GlobalSettings>\r\n");
   CXmlDataObject data("Root");
   ASSERT_TRUE(data.LoadFile(path.c_str())) << data.GetErrorText();
   char* text = nullptr;
@@ -114,7 +102,7 @@ TEST(XmlDataObjectFile, TextBesideElementsIsStableAcrossSaves) {
       "    <mixed>a<b>1</b>c<![CDATA[d]]>e</mixed>\n"
       "    <name>plain</name>\n"
       "</Preset>\n";
-  WriteFile(path, kEdited);
+  WriteTextFile(path, kEdited);
   std::string note, mixed, previous;
   for (int generation = 0; generation < 3; ++generation) {
     CXmlDataObject data("Root");
@@ -130,9 +118,9 @@ TEST(XmlDataObjectFile, TextBesideElementsIsStableAcrossSaves) {
     delete[] text;
     ASSERT_TRUE(data.SaveFile(path.c_str()));
     if (generation > 0) {
-      EXPECT_EQ(previous, ReadFile(path)) << generation;
+      EXPECT_EQ(previous, ReadTextFile(path)) << generation;
     }
-    previous = ReadFile(path);
+    previous = ReadTextFile(path);
   }
   EXPECT_EQ("first line\n        ", note);
   EXPECT_EQ("a", mixed);
@@ -148,7 +136,7 @@ TEST(XmlDataObjectFile, LoadingFailsClearlyOnMissingOrBadFiles) {
   EXPECT_FALSE(data.LoadFile(folder.GetPath().c_str()));  // a folder
   EXPECT_FALSE(data.LoadFile(nullptr));
   const std::string bad = folder.Join("bad.preset");
-  WriteFile(bad, "<Preset><a>1</a>");
+  WriteTextFile(bad, "<Preset><a>1</a>");
   EXPECT_FALSE(data.LoadFile(bad.c_str()));
   int a = 0;
   EXPECT_FALSE(data.ReadInt("a", &a));
@@ -158,11 +146,11 @@ class XmlSaveFailure : public ::testing::Test {
 protected:
   void SetUp() override {
     path = folder.Join("keep.preset");
-    WriteFile(path, "old content");
+    WriteTextFile(path, "old content");
     WritePreset(data);
   }
   void ExpectOldFileKept() {
-    EXPECT_EQ("old content", ReadFile(path));
+    EXPECT_EQ("old content", ReadTextFile(path));
     EXPECT_EQ(std::set<std::string>{"keep.preset"}, Entries(folder.GetPath()));
     EXPECT_STRNE("", data.GetErrorText());
   }
@@ -173,16 +161,13 @@ protected:
 };
 
 TEST_F(XmlSaveFailure, AFailedWriteKeepsTheOldFile) {
-  // Files may grow to 16 bytes only: writing the new content fails half way.
-  struct rlimit old;
-  ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &old));
-  struct rlimit small = old;
-  small.rlim_cur = 16;
-  void (*oldHandler)(int) = signal(SIGXFSZ, SIG_IGN);
-  ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &small));
-  const bool saved = data.SaveFile(path.c_str());
-  setrlimit(RLIMIT_FSIZE, &old);
-  signal(SIGXFSZ, oldHandler);
+  bool saved = true;
+  {
+    // Files may grow to 16 bytes only: writing the new content fails half way.
+    NimbalTest::CFileSizeLimit limit(16);
+    ASSERT_TRUE(limit.IsActive());
+    saved = data.SaveFile(path.c_str());
+  }
   EXPECT_FALSE(saved);
   ExpectOldFileKept();
 }
@@ -213,7 +198,7 @@ TEST(XmlDataObjectFile, ReplacingAFileKeepsItsPermissionsAndLinks) {
   CTempFolder folder;
   const std::string target = folder.Join("global.pref");
   const std::string link = folder.Join("link.pref");
-  WriteFile(target, "old");
+  WriteTextFile(target, "old");
   ASSERT_EQ(0, chmod(target.c_str(), 0600));
   ASSERT_EQ(0, symlink("global.pref", link.c_str()));
   CXmlDataObject data("GlobalSettings");
@@ -223,7 +208,7 @@ TEST(XmlDataObjectFile, ReplacingAFileKeepsItsPermissionsAndLinks) {
   EXPECT_TRUE(S_ISLNK(info.st_mode));
   ASSERT_EQ(0, stat(target.c_str(), &info));
   EXPECT_EQ(0600u, info.st_mode & 07777);
-  EXPECT_EQ("<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n<GlobalSettings />\n", ReadFile(target));
+  EXPECT_EQ("<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n<GlobalSettings />\n", ReadTextFile(target));
 }
 
 }  // namespace

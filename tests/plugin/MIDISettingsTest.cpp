@@ -2,10 +2,12 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 
 #include "Nimbal/Audio/Plugin/AutomationSetting.h"
 #include "Nimbal/Audio/Plugin/MIDICCSetting.h"
 #include "Nimbal/Audio/Plugin/MIDIController.h"
+#include "Nimbal/Runtime/ObjectFactory.h"
 #include "Nimbal/Serialization/MemDataObject.h"
 #include "support/EventRecorder.h"
 
@@ -142,6 +144,21 @@ TEST(MIDICCSetting, BadStoredValuesAreRejectedAndTheRestIsKept) {
     EXPECT_TRUE(target.IsEnabled()) << c.name;
     EXPECT_EQ(12.5f, target.GetMax()) << c.name;
   }
+}
+
+// Stored vectors name the class of their items; the registry makes a default
+// setting for its identifier only, asked as class and as interface alike.
+TEST(MIDICCSetting, FactoryCreatesDefaultSettingsForItsIdentifierOnly) {
+  const char* id = "{F6541269-6409-4db8-B203-22D1BA7AD106}";
+  EXPECT_STREQ(id, CMIDICCSetting().GetTypeId());
+  std::unique_ptr<CMIDICCSetting> created(Nimbal::Runtime::CreateObject<CMIDICCSetting>(id));
+  ASSERT_NE(nullptr, created);
+  ExpectSame(CMIDICCSetting(), *created);
+  void* same = Nimbal::Runtime::CreateObject(id, id);
+  EXPECT_NE(nullptr, same);
+  delete static_cast<CMIDICCSetting*>(same);
+  EXPECT_EQ(nullptr, Nimbal::Runtime::CreateObject("{f6541269-6409-4db8-b203-22d1ba7ad106}", id));
+  EXPECT_EQ(nullptr, Nimbal::Runtime::CreateObject(id, "IFunction"));
 }
 
 TEST(MIDICCSetting, SettersNotifyOnlyOnChange) {

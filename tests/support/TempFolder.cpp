@@ -5,6 +5,8 @@
 #include <stdio.h>
 #include <stdlib.h>
 
+#include <fstream>
+#include <sstream>
 #include <vector>
 
 namespace NimbalTest {
@@ -29,6 +31,18 @@ CTempFolder::CTempFolder() {
 
 CTempFolder::~CTempFolder() {
   if (!m_path.empty()) nftw(m_path.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
+}
+
+std::string ReadTextFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+void WriteTextFile(const std::string& path, const std::string& text) {
+  std::ofstream file(path, std::ios::binary);
+  file << text;
 }
 
 }  // namespace NimbalTest

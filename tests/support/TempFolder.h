@@ -21,4 +21,8 @@ private:
   std::string m_path;
 };
 
+// A whole file as bytes ("" when it cannot be read), and a file made of text.
+std::string ReadTextFile(const std::string& path);
+void WriteTextFile(const std::string& path, const std::string& text);
+
 }  // namespace NimbalTest

@@ -1,5 +1,7 @@
 #include "Nimbal/Audio/Plugin/MIDICCSetting.h"
 
+#include "Nimbal/Runtime/ClassIds.h"
+#include "Nimbal/Runtime/ObjectFactory.h"
 #include "Nimbal/Serialization/DataStream.h"
 
 namespace Nimbal {
@@ -9,9 +11,11 @@ namespace Plugin {
 using Nimbal::DataModel::Objects::EParamValueCurve;
 using Nimbal::DataModel::Objects::eParamValueCurveLinear;
 
-const char* const CMIDICCSetting::kClassId = "{F6541269-6409-4db8-B203-22D1BA7AD106}";
+const char* const CMIDICCSetting::kClassId = Nimbal::Runtime::ClassIds::CMIDICCSetting;
 
 namespace {
+[[maybe_unused]] const bool s_registered = Nimbal::Runtime::RegisterClass<CMIDICCSetting>();
+
 template <class T>
 bool Change(std::atomic<T>& member, T value) {
   return member.exchange(value, std::memory_order_relaxed) != value;

@@ -38,6 +38,9 @@ public:
   static constexpr int kMaxChannel = 16;
   static constexpr int kMaxNumber = 127;
   static const char* const kClassId;
+  // The identifier stored data names the class by; the class registers itself
+  // with the object factory under it as class and interface.
+  static const char* GetStaticClassId() { return kClassId; }
 
   CMIDICCSetting();
   // Copies take the values only, with fresh events, and notify nothing.

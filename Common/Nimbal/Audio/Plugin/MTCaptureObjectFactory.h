@@ -82,6 +82,8 @@ public:
   // Stores without locking and without value-changed; the caller holds the lock. [audio]
   void StoreValue(T value) { m_value.SetValue(value); }
   void NotifyValueChanged() const { m_valueChanged.Notify(); }
+  // The stored value itself, for comparing without a copy; the caller holds the lock. [audio]
+  T GetStoredValue() const { return m_value.GetValue(); }
   // The stored value's own event: notified only when the stored value changed.
   Core::IEventProvider& GetStoredValueChangedEventProvider() { return m_value.GetValueChangedEventProvider(); }
 

@@ -1,0 +1,69 @@
+#include "Nimbal/Audio/Plugin/AudioPluginLegacyPresets.h"
+
+#include "Nimbal/Audio/DSP/LegacyPresets.h"
+#include "Nimbal/Audio/Plugin/InputParamValue.h"
+#include "Nimbal/Core/Random.h"
+#include "Nimbal/DataModel/Objects/ParamInfo.h"
+
+namespace Nimbal {
+namespace Audio {
+namespace Plugin {
+
+namespace {
+
+enum { eKindValues = 0, eKindRandom = 1 };
+
+const DSP::ILegacyPreset* FindPreset(const IPresetOwner* owner, int index) {
+  if (owner == nullptr) return nullptr;
+  const DSP::ILegacyPresets& list = owner->GetLegacyPresets();
+  if (index < 0 || index >= list.GetCount()) return nullptr;
+  return list.GetPreset(index);
+}
+
+}  // namespace
+
+const char* CAudioPluginLegacyPreset::GetName() const {
+  const DSP::ILegacyPreset* preset = FindPreset(m_owner, m_index);
+  const char* name = preset != nullptr ? preset->GetName() : nullptr;
+  return name != nullptr ? name : "";
+}
+
+void CAudioPluginLegacyPreset::Load() {
+  const DSP::ILegacyPreset* preset = FindPreset(m_owner, m_index);
+  if (preset == nullptr) return;
+  InputParams* params = m_owner->GetConnectedInputParams();
+  if (params != nullptr && params->GetCount() > 0) {
+    SetInputParamValue(params->GetAt(0), 0.0f);
+    const Containers::IConstValueVector<float>& values = preset->GetValues();
+    const int count = params->GetCount();
+    // Plug-in parameter j is filter parameter j - 1: item 0 is the bypass.
+    if (preset->GetKind() == eKindValues) {
+      for (int j = 1; j < count; ++j) {
+        SetInputParamValue(params->GetAt(j), j - 1 < values.GetCount() ? values.GetValue(j - 1) : 0.0f);
+      }
+    } else if (preset->GetKind() == eKindRandom) {
+      if (m_reseed != nullptr) {
+        m_reseed();
+      } else {
+        Core::CRandom::Randomize();
+      }
+      for (int j = 1; j < count; ++j) {
+        if (values.GetValue(j - 1) == 0.0f) continue;  // beyond the values reads 0: kept
+        IInputParamObject& param = params->GetAt(j);
+        const DataModel::Objects::IConstParamInfo& info = param.GetInfo();
+        SetInputParamValue(param, Core::CRandom::GetFloat(info.GetMin(), info.GetMax()));
+      }
+    }
+  }
+  m_owner->SetProgramName(preset->GetName() != nullptr ? preset->GetName() : "");
+}
+
+CAudioPluginLegacyPresets::CAudioPluginLegacyPresets(IPresetOwner& owner, RandomReseed reseed) {
+  const int count = owner.GetLegacyPresets().GetCount();
+  m_vector.Resize(count > 0 ? count : 0);
+  for (int i = 0; i < m_vector.GetCount(); ++i) m_vector[i].Setup(&owner, i, reseed);
+}
+
+}  // namespace Plugin
+}  // namespace Audio
+}  // namespace Nimbal
