@@ -253,26 +253,29 @@ void CSkinModelFactory::SetPendingForEach(CForEachSkinCollection* collection) {
   if (collection) m_pendingCollection = nullptr;
 }
 
-bool CSkinModelFactory::SetCollectionContent(ISkinCollectionItemFactory* itemFactory) {
-  CSkinCollection* pending = m_pendingCollection;
-  m_pendingCollection = nullptr;
-  if (pending && itemFactory) {
-    pending->SetItemFactory(itemFactory);
+namespace {
+
+// Gives the item factory to the pending collection (clearing it), or destroys it.
+template <class Collection>
+bool HandOverContent(Collection*& pending, ISkinCollectionItemFactory* itemFactory) {
+  Collection* collection = pending;
+  pending = nullptr;
+  if (collection && itemFactory) {
+    collection->SetItemFactory(itemFactory);
   } else {
     delete itemFactory;
   }
   return true;
 }
 
+}  // namespace
+
+bool CSkinModelFactory::SetCollectionContent(ISkinCollectionItemFactory* itemFactory) {
+  return HandOverContent(m_pendingCollection, itemFactory);
+}
+
 bool CSkinModelFactory::SetForEachContent(ISkinCollectionItemFactory* itemFactory) {
-  CForEachSkinCollection* pending = m_pendingForEach;
-  m_pendingForEach = nullptr;
-  if (pending && itemFactory) {
-    pending->SetItemFactory(itemFactory);
-  } else {
-    delete itemFactory;
-  }
-  return true;
+  return HandOverContent(m_pendingForEach, itemFactory);
 }
 
 bool CSkinModelFactory::OnModelEnd() {
