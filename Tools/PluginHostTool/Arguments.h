@@ -7,6 +7,8 @@
 //               [--automation FILE] [--midi FILE] [--state FILE | --preset FILE]
 //               [--save-state FILE] [--outputs FILE] [--midi-out FILE]
 //   plugin-host validate BUNDLE...
+//
+// ParseArguments is a pure function: [any].
 
 #include <string>
 #include <utility>

@@ -1,7 +1,7 @@
 #pragma once
 // Audio files through libsndfile, read and written a block at a time in
 // channel-separate buffers: any file libsndfile reads comes in, 32-bit float
-// WAV goes out.
+// WAV goes out. All operations: [main].
 
 #include <cstdint>
 #include <string>

@@ -2,7 +2,7 @@
 // The commands of plugin-host. Each prints its results to `out`, its errors
 // to `err` (prefixed "plugin-host: ") and returns the process exit code:
 // 0 success, 1 failure (a bundle, file or check failed), 2 a command line it
-// cannot take.
+// cannot take. All: [main].
 
 #include <iosfwd>
 

@@ -2,7 +2,7 @@
 // The controls of an instance as the host's user addresses them: by the name
 // the plug-in gives (exactly, else ignoring case) or by number. Controls whose
 // name starts with "OUT:" are the plug-in's outputs (meters): the host reads
-// them, never sets them.
+// them, never sets them. All operations: [main].
 
 #include <cstdint>
 #include <string>

@@ -84,6 +84,15 @@ bool COutputFile::Commit(std::string* error) {
 }
 
 bool ReadWholeFile(const std::string& path, size_t maxBytes, std::string* content, std::string* error) {
+  struct stat info;
+  if (stat(path.c_str(), &info) != 0) {
+    *error = Reason("cannot read", path, errno);
+    return false;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    *error = "\"" + path + "\" is not a regular file";
+    return false;
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     *error = Reason("cannot read", path, errno);

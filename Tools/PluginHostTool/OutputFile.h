@@ -2,7 +2,7 @@
 // A file the host writes: its content goes to a temporary file in the same
 // folder, which replaces the named file only when Commit succeeds. A file
 // never committed leaves nothing behind, so a failed render leaves no
-// half-written output and the old file, if any, as it was.
+// half-written output and the old file, if any, as it was. All operations: [main].
 
 #include <string>
 

@@ -7,6 +7,7 @@
 //   MIDI         TIME, CHANNEL, CONTROLLER, VALUE   (channel 1-16, 0-127)
 //
 // Events come back sorted by time, those of one time in the file's order.
+// Pure functions: [any].
 
 #include <cstdint>
 #include <string>

@@ -7,6 +7,7 @@
 //   impulse  one sample of 1.0 at the start, then silence
 //   demo     tones at 100 Hz, 1 kHz and 6 kHz over quiet noise: something in
 //            the low, middle and high bands of a band splitter at once
+// A generator belongs to one thread at a time: [any].
 
 #include <cstdint>
 #include <string>

@@ -1,6 +1,6 @@
 #pragma once
 // Numbers in the command line, scripts and CSV files of the command-line host:
-// always the "C" format, whatever locale the process runs in.
+// always the "C" format, whatever locale the process runs in. Pure functions: [any].
 
 #include <cstdint>
 #include <string>

@@ -15,7 +15,8 @@
 //   locale             a decimal-comma process locale leaves the state text unchanged
 //   bypass             bypass on gives the input back (after the latency)
 // A check that does not apply (no state chunk, no bypass control, no comma
-// locale installed) is skipped, not failed.
+// locale installed) is skipped, not failed. Runs on the main thread and
+// switches the process locale during the locale check: [main].
 
 #include <string>
 #include <vector>
