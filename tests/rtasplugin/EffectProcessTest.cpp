@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,15 +28,7 @@ using NimbalExt::RTASPlugin::CRTASEffectProcess;
 
 namespace {
 
-// The global preferences of the test program go to a folder of their own.
-const NimbalTest::CTempFolder& PreferencesFolder() {
-  static NimbalTest::CTempFolder folder;
-  return folder;
-}
-const bool g_preferences = [] {
-  setenv("XDG_CONFIG_HOME", PreferencesFolder().Join("config").c_str(), 1);
-  return true;
-}();
+const bool g_preferences = NimbalTest::RedirectUserPreferences();
 
 // Parameters "A" (0 … 10, default 0) and "B" (0 … 1, default 0.5); one output
 // "Level" (-60 … 0 dB) whose value the test sets; `inputs` inputs, one output.
