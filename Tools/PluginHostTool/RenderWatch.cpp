@@ -14,7 +14,7 @@ namespace {
 thread_local long t_locks = 0;
 thread_local int t_openCounts = 0;
 
-void CountLock() {
+[[maybe_unused]] void CountLock() {
   if (t_openCounts > 0) ++t_locks;
 }
 

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
@@ -56,14 +55,8 @@ SWav ReadWav(const std::string& path) {
   return wav;
 }
 
-void WriteText(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
-
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using NimbalTest::ReadTextFile;
+using NimbalTest::WriteTextFile;
 
 std::set<std::string> FilesIn(const std::string& folder) {
   std::set<std::string> names;
@@ -117,8 +110,8 @@ TEST_F(HostCommands, RendersAFileWithSettingsAutomationAndMIDI) {
   const int rate = 48000;
   const int frames = 4800;
   WriteWav(Path("in.wav"), rate, 2, std::vector<float>(size_t(frames) * 2, 0.25f));
-  WriteText(Path("automation.txt"), "# gain up at sample 200\n200, #2, 2\n");
-  WriteText(Path("midi.txt"), "1000, 3, 7, 127\n");
+  WriteTextFile(Path("automation.txt"), "# gain up at sample 200\n200, #2, 2\n");
+  WriteTextFile(Path("midi.txt"), "1000, 3, 7, 127\n");
   SRun run = RunHost({"render", NIMBAL_TEST_BUNDLE, "-i", Path("in.wav"), "-o", Path("out.wav"), "--block", "64",
                       "--set", "BYPASS=off", "--set", "2=0.5", "--automation", Path("automation.txt"), "--midi", Path("midi.txt"),
                       "--outputs", Path("meters.csv"), "--midi-out", Path("midi-out.csv"), "--save-state",
@@ -131,8 +124,8 @@ TEST_F(HostCommands, RendersAFileWithSettingsAutomationAndMIDI) {
   ASSERT_EQ(frames, out.Frames());
   EXPECT_EQ(0.125f, out.At(199, 0));  // 0.25 x 0.5, before the echo comes back at 256
   EXPECT_EQ(0.5f, out.At(200, 1));    // 0.25 x 2 from the automated sample on
-  EXPECT_EQ("sample,status,data1,data2\n1000,178,7,0\n", ReadText(Path("midi-out.csv")));  // echoed, data + 1
-  std::string meters = ReadText(Path("meters.csv"));
+  EXPECT_EQ("sample,status,data1,data2\n1000,178,7,0\n", ReadTextFile(Path("midi-out.csv")));  // echoed, data + 1
+  std::string meters = ReadTextFile(Path("meters.csv"));
   EXPECT_EQ(0u, meters.find("sample,seconds,OUT:Peak\n64,0.001,-60.0\n")) << meters;
   EXPECT_NE(std::string::npos, meters.find("4800,0.1,-0.0\n")) << meters;  // the echo nears full scale
   EXPECT_NE(std::string::npos, run.out.find("OUT:Peak: last -0.0, highest -0.0")) << run.out;
@@ -168,9 +161,9 @@ TEST_F(HostCommands, GeneratesEachSignalAtTheRequestedRate) {
 TEST_F(HostCommands, RefusedRendersLeaveNothingHalfWritten) {
   WriteWav(Path("mono.wav"), 44100, 1, std::vector<float>(100, 0.1f));
   WriteWav(Path("stereo.wav"), 44100, 2, std::vector<float>(200, 0.1f));
-  WriteText(Path("bad-automation.txt"), "0, Bypass, 1\n10, Volume, 1\n");
-  WriteText(Path("short.state"), "tiny");
-  WriteText(Path("out.wav"), "older output");
+  WriteTextFile(Path("bad-automation.txt"), "0, Bypass, 1\n10, Volume, 1\n");
+  WriteTextFile(Path("short.state"), "tiny");
+  WriteTextFile(Path("out.wav"), "older output");
   const std::set<std::string> before = FilesIn(folder.GetPath());
   struct SCase {
     std::vector<std::string> args;
@@ -195,7 +188,7 @@ TEST_F(HostCommands, RefusedRendersLeaveNothingHalfWritten) {
     EXPECT_EQ(1, run.code) << c.reason;
     EXPECT_NE(std::string::npos, run.err.find(c.reason)) << "expected \"" << c.reason << "\" in \"" << run.err << "\"";
     EXPECT_EQ(before, FilesIn(folder.GetPath())) << c.reason;
-    EXPECT_EQ("older output", ReadText(out)) << c.reason;
+    EXPECT_EQ("older output", ReadTextFile(out)) << c.reason;
   }
   SRun run = RunHost({"render", "/nonexistent/Bundle.so", "-o", out, "--generate", "noise"});
   EXPECT_EQ(1, run.code);
@@ -205,13 +198,13 @@ TEST_F(HostCommands, RefusedRendersLeaveNothingHalfWritten) {
 
 TEST_F(HostCommands, APresetFileRestoresThePluginStateText) {
   // The test plug-in keeps its gain's control value as text: 0 is a gain of 1.
-  WriteText(Path("unity.preset"), "0");
+  WriteTextFile(Path("unity.preset"), "0");
   WriteWav(Path("in.wav"), 44100, 2, std::vector<float>(20, 0.5f));
   SRun run = RunHost({"render", NIMBAL_TEST_BUNDLE, "-i", Path("in.wav"), "-o", Path("out.wav"), "--preset",
                       Path("unity.preset"), "--save-state", Path("saved.state")});
   ASSERT_EQ(0, run.code) << run.err;
   EXPECT_NEAR(0.5f, ReadWav(Path("out.wav")).At(0, 0), 1e-6f);
-  std::string saved = ReadText(Path("saved.state"));
+  std::string saved = ReadTextFile(Path("saved.state"));
   ASSERT_EQ(56u + 2u, saved.size());
   EXPECT_EQ(std::string("0", 2), saved.substr(56));
 }
