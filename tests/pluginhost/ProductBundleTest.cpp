@@ -62,6 +62,23 @@ TEST(MonoBundle, DescribesItselfToTheHost) {
   EXPECT_EQ(0, height);
 }
 
+TEST(MonoBundle, EveryInstanceIsIndependent) {
+  std::string error;
+  std::shared_ptr<CBundle> bundle = CBundle::Load(NIMBAL_TARNIX_MONO_BUNDLE, &error);
+  ASSERT_TRUE(bundle) << error;
+  std::unique_ptr<CInstance> first = bundle->CreateInstance(0, 44100, &error);
+  std::unique_ptr<CInstance> second = bundle->CreateInstance(0, 44100, &error);
+  ASSERT_TRUE(first && second) << error;
+  const int32_t bandGain = 6;  // "B1 Gain"
+  ASSERT_EQ("B1 Gain", second->GetControlName(bandGain));
+  second->SetControlValue(bandGain, INT32_MAX);
+  const std::vector<float> untouched = RenderTone(*first);
+  EXPECT_NE(untouched, RenderTone(*second));
+  std::unique_ptr<CInstance> third = bundle->CreateInstance(0, 44100, &error);
+  ASSERT_TRUE(third) << error;
+  EXPECT_EQ(untouched, RenderTone(*third));
+}
+
 // A copy of the bundle named `name` in `folder`, with a model file in its data
 // folder: an instance then starts the copy's message-loop thread to load it
 // (no skin model loader is registered yet, so nothing is loaded).
