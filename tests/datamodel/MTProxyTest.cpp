@@ -301,4 +301,28 @@ TEST_F(MTProxyTest, SurvivesChangesFromAnotherThreadWhileProxiesComeAndGo) {
   EXPECT_EQ(123.0f, proxy.GetValue());
 }
 
+// The target's thread changes a text while the editor sets it and refreshes:
+// both sides compare with the published text.
+TEST_F(MTProxyTest, TextChangesOnBothSidesAtOnce) {
+  CCaptureString text;
+  CCaptureStringMTProxy proxy(text, &m_editor, &m_loop);
+  std::atomic<bool> stop{false};
+  std::thread writer([&] {
+    const char* const texts[] = {"loop one", "loop two"};
+    for (int i = 0; !stop.load(); ++i) {
+      CFunctionCommand change([&] { text.SetValue(texts[i % 2]); });
+      m_loop.Invoke(&change, false);
+    }
+  });
+  for (int i = 0; i < 200; ++i) {
+    proxy.SetValue(i % 2 == 0 ? "editor one" : "editor two");
+    m_editor.RunPending();
+  }
+  stop = true;
+  writer.join();
+  OnTarget([&] { text.SetValue("last"); });
+  m_editor.RunPending();
+  EXPECT_STREQ("last", proxy.GetValue());
+}
+
 }  // namespace
