@@ -131,11 +131,6 @@ CSkinModel::~CSkinModel() {
   Clear();
 }
 
-// The persistent values travel as the model state, which its snapshot class
-// writes and reads; without it a model stores nothing.
-bool CSkinModel::Serialize(Serialization::IWriteDataStream&) const { return false; }
-bool CSkinModel::DeSerialize(const Serialization::IReadDataStream&) { return false; }
-
 bool CSkinModel::Add(const char* id, int flags, bool owned, SPublication& publication) {
   bool result = true;
   bool published = true;

@@ -18,6 +18,7 @@
 #include "Nimbal/DataModel/CaptureObjectProxy.h"
 #include "Nimbal/DataModel/DisconnectAndPause.h"
 #include "Nimbal/Serialization/Serializable.h"
+#include "Nimbal/Serialization/SerializableNamedValue.h"
 #include "Nimbal/SkinEngine/DynamicObjectsDictionary.h"
 #include "Nimbal/SkinEngine/ObjectIds.h"
 #include "Nimbal/SkinEngine/SkinModelExposure.h"
@@ -130,6 +131,48 @@ class CSkinModel : public virtual ISkinModel {
 public:
   using ISkinModel::CCaptureParam;
 
+  // The values of the persistent objects: a snapshot that owns its function
+  // clones and texts. Stored as "version" 2 and five lists: "paramStates",
+  // "curveStates", "surfaceStates", "stringStates", "collectionCountStates"
+  // (the last one only read from version 2 on).
+  class CState : public virtual Serialization::ISerializable {
+  public:
+    typedef std::list<Serialization::TSerializableNamedValue<float>> CParamStates;
+    typedef std::list<Serialization::TSerializableNamedTypedPointer<Math::IFunction>> CCurveStates;
+    typedef std::list<Serialization::TSerializableNamedTypedPointer<Math::IBinaryFunction>> CSurfaceStates;
+    typedef std::list<Serialization::TSerializableNamedValue<const char*>> CStringStates;
+    typedef std::list<Serialization::TSerializableNamedValue<int>> CCollectionCountStates;
+
+    CState() {}
+    CState(const CState&) = delete;
+    CState& operator=(const CState&) = delete;
+    ~CState() override { Clear(); }
+
+    bool Serialize(Serialization::IWriteDataStream& stream) const override;
+    // False when a list is partly unreadable; the items before the first bad
+    // one of each list are kept.
+    bool DeSerialize(const Serialization::IReadDataStream& stream) override;
+    void Clear();
+
+    CParamStates& GetParamStates() { return m_params; }
+    CCurveStates& GetCurveStates() { return m_curves; }
+    CSurfaceStates& GetSurfaceStates() { return m_surfaces; }
+    CStringStates& GetStringStates() { return m_strings; }
+    CCollectionCountStates& GetCollectionCountStates() { return m_collectionCounts; }
+    const CParamStates& GetParamStates() const { return m_params; }
+    const CCurveStates& GetCurveStates() const { return m_curves; }
+    const CSurfaceStates& GetSurfaceStates() const { return m_surfaces; }
+    const CStringStates& GetStringStates() const { return m_strings; }
+    const CCollectionCountStates& GetCollectionCountStates() const { return m_collectionCounts; }
+
+  private:
+    CParamStates m_params;
+    CCurveStates m_curves;  // functions owned
+    CSurfaceStates m_surfaces;  // functions owned
+    CStringStates m_strings;
+    CCollectionCountStates m_collectionCounts;  // identifier + ".count"
+  };
+
   CSkinModel(System::ITimerProvider* timerProvider, System::IThreadInvoker* threadInvoker, Core::IMessageLog* log);
   CSkinModel(const CSkinModel&) = delete;
   CSkinModel& operator=(const CSkinModel&) = delete;
@@ -138,8 +181,16 @@ public:
   // Replaces the all-objects dictionary's log; returns the previous one.
   Core::IMessageLog* SetMessageLog(Core::IMessageLog* log) { return m_allObjects.SetMessageLog(log); }
 
+  // The state as the object value "state"; reading applies it only when the
+  // whole state could be read.  [main]
   bool Serialize(Serialization::IWriteDataStream& stream) const override;
   bool DeSerialize(const Serialization::IReadDataStream& stream) override;
+  // Fills the snapshot from the persistent objects.  [main]
+  void GetState(CState& state) const;
+  // Restores collection counts first, resets persistent objects the snapshot
+  // does not name to their defaults, then sets the saved values; links are
+  // paused and the model disabled meanwhile, and it ends enabled.  [main]
+  void SetState(const CState& state);
 
   const char* GetId() const override { return m_id.GetString(); }
   void SetId(const char* id) override { m_id = id; }
