@@ -61,7 +61,9 @@ struct CCase {
 
 class CSplitterRun {
 public:
-  explicit CSplitterRun(int bandCount) : m_core(Settings(bandCount)), m_reference(1, bandCount, 16, 4, 20.0f, 22000.0f) {
+  CSplitterRun(int bandCount, bool wide)
+      : m_core(Settings(bandCount)), m_reference(1, bandCount, 16, 4, 20.0f, 22000.0f) {
+    m_core.GetCrossovers().SetWideRegisters(wide);
     m_core.SetMaxBlockSize(kMaxBlock);
     bool ok = true;
     m_core.Init(kRate, ok);
@@ -126,6 +128,7 @@ public:
   }
   // Samples of the output that were not 0.
   long GetSounding() const { return m_sounding; }
+  bool UsesWideRegisters() const { return m_core.GetCrossovers().UsesWideRegisters(); }
 
 private:
   static CMonoMixerCore::CSettings Settings(int bandCount) {
@@ -168,28 +171,42 @@ const CCase kCases[] = {
     // Crossovers at 2 and 10 kHz ring down past 2^-1021 within the silence.
     {"TailsReachTheSectionFlush", 3, {{3, {8, 5}, 25, 0, 0, 512, 2, false, false},
                                       {3, {8, 5}, 25, 0, 0, 512, 120, true, false}}},
+    // Neighbours of one even slope, also while they ring down past the flush,
+    // at odd block sizes and while they move.
+    {"PairedCrossovers", 6, {{6, {12}, 1, 0, 0, 3, 7, false, false},     {6, {12}, 1, 0, 0, 61, 5, false, false},
+                             {5, {2}, 1, 0, 0, 300, 3, false, false},    {6, {10, 10, 6, 6, 9}, 1, 0, 0, 64, 4, false, false},
+                             {6, {4}, 1, 0.4f, 0, 64, 3, false, false},  {6, {4}, 1, 0, 0, 64, 3, false, true},
+                             {3, {8}, 25, 0, 0, 512, 2, false, false},   {3, {8}, 25, 0, 0, 512, 120, true, false}}},
 };
 
 class CrossoverReferenceTest : public testing::TestWithParam<CCase> {};
 
 TEST_P(CrossoverReferenceTest, SplitterOutputIsBitIdenticalToThePerSampleReference) {
   const CCase& c = GetParam();
-  CSplitterRun run(c.bandCount);
-  const std::pair<int, int> difference = run.Run(c.phases, c.bandCount);
-  EXPECT_EQ(-1, difference.first) << "block " << difference.first << ", sample " << difference.second;
-  EXPECT_GT(run.GetSounding(), 0);
+  // The loops for every processor, and those built for AVX-512 where this one has it.
+  for (bool wide : {false, true}) {
+    if (wide && !Nimbal::Audio::DSP::CCrossoverChain::HasWideRegisters()) continue;
+    CSplitterRun run(c.bandCount, wide);
+    ASSERT_EQ(wide, run.UsesWideRegisters());
+    const std::pair<int, int> difference = run.Run(c.phases, c.bandCount);
+    EXPECT_EQ(-1, difference.first) << "wide " << wide << ", block " << difference.first << ", sample "
+                                    << difference.second;
+    EXPECT_GT(run.GetSounding(), 0);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CrossoverReferenceTest, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<CCase>& info) { return std::string(info.param.name); });
 
 // Two channels, the second with stride 2, the sum written in place; moving and
-// constant blocks alternate.
-TEST(CrossoverChainReferenceTest, TwoChannelsWithStridesMatchThePerSampleReference) {
+// constant blocks alternate. Crossovers split one by one between the merges,
+// or all at once into their own streams before them.
+void RunTwoChannelsWithStrides(const float (&slopes)[6], bool allSplitsFirst, bool wide) {
   const int bands = 7;
   const int n = 96;
   Nimbal::Audio::DSP::CCrossoverChain chain(2, bands, 16, 4, 20.0f, 22000.0f);
   CCrossoverReference reference(2, bands, 16, 4, 20.0f, 22000.0f);
+  chain.SetWideRegisters(wide);
   chain.SetSampleRate(kRate);
   chain.SetBandParamsCount(2);
   reference.SetSampleRate(kRate);
@@ -200,7 +217,7 @@ TEST(CrossoverChainReferenceTest, TwoChannelsWithStridesMatchThePerSampleReferen
   const float freqs[] = {80, 400, 2000, 3900, 7800, 16000};
   for (int j = 0; j < bands - 1; ++j) {
     values[6 + 7 * j] = freqs[j];
-    values[7 + 7 * j] = static_cast<float>(3 + 2 * j);
+    values[7 + 7 * j] = slopes[j];
     first[6 + 7 * j] = 0.7f;
   }
   // Per side: channel 0 plain, channel 1 every second sample of a wider buffer.
@@ -233,11 +250,39 @@ TEST(CrossoverChainReferenceTest, TwoChannelsWithStridesMatchThePerSampleReferen
     const CParamsValues now = MakeValues(values);
     chain.UpdateCrossovers(now, bands);
     reference.UpdateCrossovers(now, bands);
-    for (int j = 0; j < bands - 1; ++j) {
-      chain.SplitBand(j, *product.vectors[0], *product.vectors[1], n, &variations);
-      reference.SplitBand(j, *expected.vectors[0], *expected.vectors[1], n, &variations);
-      chain.MergeBand(j, *product.vectors[2], *product.vectors[1], *product.vectors[2], n, &variations);
-      reference.MergeBand(j, *expected.vectors[2], *expected.vectors[1], *expected.vectors[2], n, &variations);
+    if (allSplitsFirst) {
+      // Every band into its own streams, then every merge.
+      std::vector<float> bandsOut[bands - 1][2];
+      CAudioStream bandStreams[bands - 1][2];
+      std::vector<std::unique_ptr<CAudioStreams>> bandVectors;
+      std::vector<Nimbal::Containers::IVector<Nimbal::Audio::DSP::IAudioStream>*> targets;
+      for (int j = 0; j < bands - 1; ++j) {
+        bandsOut[j][0].assign(n, 0.0f);
+        bandsOut[j][1].assign(2 * n, 0.0f);
+        bandStreams[j][0].Set(bandsOut[j][0].data(), n);
+        bandStreams[j][1].Set(bandsOut[j][1].data(), 2 * n, 2);
+        bandVectors.emplace_back(new CAudioStreams(2, bandStreams[j], false));
+        targets.push_back(bandVectors.back().get());
+      }
+      chain.SplitBands(bands - 1, *product.vectors[0], targets.data(), n, &variations);
+      for (int j = 0; j < bands - 1; ++j) {
+        reference.SplitBand(j, *expected.vectors[0], *expected.vectors[1], n, &variations);
+        for (int i = 0; i < n; ++i) {
+          ASSERT_EQ(Bits(expected.plain[1][i]), Bits(bandsOut[j][0][i])) << "block " << block << " band " << j;
+          ASSERT_EQ(Bits(expected.wide[1][2 * i]), Bits(bandsOut[j][1][2 * i])) << "block " << block << " band " << j;
+        }
+        chain.MergeBand(j, *product.vectors[2], *bandVectors[j], *product.vectors[2], n, &variations);
+        reference.MergeBand(j, *expected.vectors[2], *expected.vectors[1], *expected.vectors[2], n, &variations);
+      }
+      product.plain[1] = expected.plain[1];
+      product.wide[1] = expected.wide[1];
+    } else {
+      for (int j = 0; j < bands - 1; ++j) {
+        chain.SplitBand(j, *product.vectors[0], *product.vectors[1], n, &variations);
+        reference.SplitBand(j, *expected.vectors[0], *expected.vectors[1], n, &variations);
+        chain.MergeBand(j, *product.vectors[2], *product.vectors[1], *product.vectors[2], n, &variations);
+        reference.MergeBand(j, *expected.vectors[2], *expected.vectors[1], *expected.vectors[2], n, &variations);
+      }
     }
     for (int s = 0; s < 3; ++s) {
       for (int i = 0; i < n; ++i) {
@@ -248,6 +293,17 @@ TEST(CrossoverChainReferenceTest, TwoChannelsWithStridesMatchThePerSampleReferen
     if (block % 2 == 1) {
       for (int j = 0; j < bands - 1; ++j) values[6 + 7 * j] += first[6 + 7 * j] * n;
     }
+  }
+}
+
+TEST(CrossoverChainReferenceTest, TwoChannelsWithStridesMatchThePerSampleReference) {
+  for (bool wide : {false, true}) RunTwoChannelsWithStrides({3, 5, 7, 9, 11, 13}, false, wide);
+}
+
+TEST(CrossoverChainReferenceTest, AllSplitsAtOnceMatchThePerSampleReference) {
+  for (bool wide : {false, true}) {
+    RunTwoChannelsWithStrides({8, 8, 6, 6, 16, 16}, true, wide);
+    RunTwoChannelsWithStrides({4, 4, 4, 7, 2, 2}, true, wide);
   }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 #include <utility>
 
 #if defined(__SSE2__)
@@ -18,6 +19,21 @@ namespace DSP {
 using Algorithm::kTwoPi;
 
 namespace {
+
+// The wavefront steps must melt into their loops: their state lives in registers there.
+#define NIMBAL_INLINE inline __attribute__((always_inline))
+#define NIMBAL_LAMBDA_INLINE __attribute__((always_inline))
+// The same loops built a second time for processors with AVX-512: twice the
+// registers, so that a wavefront's states stay in them, and three-operand
+// instructions. Still one IEEE double operation per scalar one (contraction
+// stays off), so both builds give the same bits.
+#if defined(__GNUC__) && defined(__x86_64__)
+#define NIMBAL_WIDE_KERNELS 1
+#define NIMBAL_WIDE __attribute__((target("avx512f,avx512vl")))
+#else
+#define NIMBAL_WIDE_KERNELS 0
+#define NIMBAL_WIDE
+#endif
 
 // Samples per pass of the sections: long enough that the start and end of a
 // wavefront cost little, short enough that the chunk stays in the first-level
@@ -99,7 +115,7 @@ struct TState {
 // coefficients: coefficients[t]; moving: coefficients[(i / 2)·stride + t] for
 // sample i.
 template <class V, int S, bool Odd, bool Moving>
-void RunStages(const TCoefficients<V>* coefficients, int stride, TState<V>* states, V* v, int n) {
+NIMBAL_INLINE void StagesBody(const TCoefficients<V>* coefficients, int stride, TState<V>* states, V* v, int n) {
   constexpr int T = S + (Odd ? 1 : 0);
   if (T == 0 || n <= 0) return;
   TState<V> state[T > 0 ? T : 1];
@@ -137,6 +153,32 @@ void RunStages(const TCoefficients<V>* coefficients, int stride, TState<V>* stat
   for (int t = 0; t < T; ++t) states[t] = state[t];
 }
 
+// One second-order section on in. Rotate 0 shifts the history; in steady
+// passes, which come in twos, Rotate 1 writes the newest input and output over
+// the oldest (x2, y2) and Rotate 2 reads the slots that way round and writes
+// x1, y1: after the two the history is where a shift leaves it, and nothing
+// was moved.
+template <int Rotate, class V>
+NIMBAL_INLINE V RunSection(const TCoefficients<V>& c, TState<V>& z, V in) {
+  if (Rotate == 2) {
+    const V y = Flush(c.b0 * in + c.b1 * z.x2 + c.b2 * z.x1 + c.a1 * z.y2 + c.a2 * z.y1);
+    z.x1 = in;
+    z.y1 = y;
+    return y;
+  }
+  const V y = Flush(c.b0 * in + c.b1 * z.x1 + c.b2 * z.x2 + c.a1 * z.y1 + c.a2 * z.y2);
+  if (Rotate == 1) {
+    z.x2 = in;
+    z.y2 = y;
+  } else {
+    z.x2 = z.x1;
+    z.x1 = in;
+    z.y2 = z.y1;
+    z.y1 = y;
+  }
+  return y;
+}
+
 // The second-order sections 0 … S − 1 of one cascade, two to a register:
 // sections 2p and 2p + 1 share pair p, section s working s samples behind
 // section 0. Each lane takes its input from the lane before it in the pass
@@ -164,27 +206,25 @@ struct TSectionPairs {
     }
   }
   // One pass: section 0 takes x and works on sample `sample` of 0 … n − 1;
-  // off the edges (edge set) only the lanes on a sample in range keep state.
-  void Step(double x, int sample, bool edge, int n) {
+  // near the block's ends (Edge) only the lanes on a sample in range keep state.
+  template <bool Edge, int Rotate = 0>
+  NIMBAL_INLINE void Step(double x, int sample, int n) {
     const CLanes first = MakeLanes(0.0, x);
 #pragma GCC unroll 8
     for (int p = P - 1; p >= 0; --p) {
       const CLanes in = Join(p == 0 ? first : carry[p - 1], carry[p]);
       TState<CLanes>& q = z[p];
-      const CLanes y = Flush(c[p].b0 * in + c[p].b1 * q.x1 + c[p].b2 * q.x2 + c[p].a1 * q.y1 + c[p].a2 * q.y2);
-      if (!edge) {
-        q.x2 = q.x1;
-        q.x1 = in;
-        q.y2 = q.y1;
-        q.y1 = y;
-      } else {
-        const int i = sample - 2 * p;
-        const CLanes m = MakeMask(i >= 0 && i < n, i - 1 >= 0 && i - 1 < n);
-        q.x2 = Select(m, q.x1, q.x2);
-        q.x1 = Select(m, in, q.x1);
-        q.y2 = Select(m, q.y1, q.y2);
-        q.y1 = Select(m, y, q.y1);
+      if (!Edge) {
+        carry[p] = RunSection<Rotate>(c[p], q, in);
+        continue;
       }
+      const CLanes y = Flush(c[p].b0 * in + c[p].b1 * q.x1 + c[p].b2 * q.x2 + c[p].a1 * q.y1 + c[p].a2 * q.y2);
+      const int i = sample - 2 * p;
+      const CLanes m = MakeMask(i >= 0 && i < n, i - 1 >= 0 && i - 1 < n);
+      q.x2 = Select(m, q.x1, q.x2);
+      q.x1 = Select(m, in, q.x1);
+      q.y2 = Select(m, q.y1, q.y2);
+      q.y1 = Select(m, y, q.y1);
       carry[p] = y;
     }
   }
@@ -196,14 +236,35 @@ struct TSectionPairs {
   CLanes carry[P];
 };
 
-// One cascade's sections over v[0 … n − 1] in place (section s on sample it − s in pass it).
+// One cascade's sections over v[0 … n − 1] in place (section s on sample it − s
+// in pass it). The passes with every section on a sample in range run without
+// the edge tests.
 template <int S>
-void RunSectionPairs(const TCoefficients<double>* coefficients, TState<double>* states, double* v, int n) {
+NIMBAL_INLINE void SectionPairsBody(const TCoefficients<double>* coefficients, TState<double>* states, double* v,
+                                    int n) {
   if (n <= 0) return;
   TSectionPairs<S> pairs;
   pairs.Load(coefficients, states);
-  for (int it = 0, end = n + S - 1; it < end; ++it) {
-    pairs.Step(it < n ? v[it] : 0.0, it, it < S - 1 || it >= n, n);
+  const int end = n + S - 1;
+  const int steadyEnd = n;        // passes [S − 1, n) have every section in range
+  int it = 0;
+  for (; it < std::min(S - 1, end); ++it) {
+    pairs.template Step<true>(it < n ? v[it] : 0.0, it, n);
+    const int i = it - (S - 1);
+    if (i >= 0 && i < n) v[i] = pairs.Output();
+  }
+  for (; it + 1 < steadyEnd; it += 2) {
+    pairs.template Step<false, 1>(v[it], it, n);
+    v[it - (S - 1)] = pairs.Output();
+    pairs.template Step<false, 2>(v[it + 1], it + 1, n);
+    v[it + 1 - (S - 1)] = pairs.Output();
+  }
+  for (; it < steadyEnd; ++it) {
+    pairs.template Step<false>(v[it], it, n);
+    v[it - (S - 1)] = pairs.Output();
+  }
+  for (; it < end; ++it) {
+    pairs.template Step<true>(it < n ? v[it] : 0.0, it, n);
     const int i = it - (S - 1);
     if (i >= 0 && i < n) v[i] = pairs.Output();
   }
@@ -212,87 +273,168 @@ void RunSectionPairs(const TCoefficients<double>* coefficients, TState<double>* 
 
 // A whole split of an even-order crossover in one wavefront: A and C side by
 // side (stage t on sample it − t), then B two sections to a register (section
-// s on sample it − S − s), fed by A's float output of the pass before. in may
-// be the remainder itself: a sample is read long before it is written.
+// s on sample it − S − s), fed by A's float output of the pass before; low and
+// high of sample it − 2S + 1 come out of pass it. `all` keeps C's float output
+// by sample until B has caught up with it.
 template <int S>
-void RunSplit(const TCoefficients<CLanes>* pairCoefficients, TState<CLanes>* pairStates,
-              const TCoefficients<double>* bCoefficients, TState<double>* bStates, float* remainder,
-              int remainderStride, float* band, int bandStride, float* all, int n) {
-  if (n <= 0) return;
-  TCoefficients<CLanes> ac[S];
-  TState<CLanes> acz[S];
-  CLanes acCarry[S] = {};
-  for (int t = 0; t < S; ++t) {
-    ac[t] = pairCoefficients[t];
-    acz[t] = pairStates[t];
+struct TSplitWave {
+  static constexpr int kDelay = 2 * S - 1;
+
+  void Load(const TCoefficients<CLanes>* pairCoefficients, const TState<CLanes>* pairStates,
+            const TCoefficients<double>* bCoefficients, const TState<double>* bStates) {
+    for (int t = 0; t < S; ++t) {
+      ac[t] = pairCoefficients[t];
+      acz[t] = pairStates[t];
+      acCarry[t] = MakeLanes(0.0, 0.0);
+    }
+    b.Load(bCoefficients, bStates);
+    low = 0.0;
   }
-  TSectionPairs<S> b;
-  b.Load(bCoefficients, bStates);
-  double low = 0.0;  // A's float output of the pass before, B's next input
-  for (int it = 0, end = n + 2 * S - 1; it < end; ++it) {
-    const bool edge = it < 2 * S - 1 || it >= n;
+  void Store(TState<CLanes>* pairStates, TState<double>* bStates) const {
+    for (int t = 0; t < S; ++t) pairStates[t] = acz[t];
+    b.Store(bStates);
+  }
+  // Pass `it` of a chunk of n samples, x being sample it (when it < n); near
+  // the chunk's ends (Edge) only the stages on a sample in range run. Returns
+  // whether sample it − 2S + 1 came out, into lowOut and highOut.
+  template <bool Edge, int Rotate = 0>
+  NIMBAL_INLINE bool Step(int it, float x, int n, float& lowOut, float& highOut) {
     // B first: it takes what A left in the pass before.
-    b.Step(low, it - S, edge, n);
-    const int done = it - 2 * S + 1;
-    if (!edge || (done >= 0 && done < n)) {
-      const float lowOut = Crossovers::FlushFloat(static_cast<float>(b.Output()));
-      band[done * bandStride] = lowOut;
-      remainder[done * remainderStride] = Crossovers::FlushFloat(all[done] - lowOut);
+    b.template Step<Edge, Rotate>(low, it - S, n);
+    const int done = it - kDelay;
+    const bool out = !Edge || (done >= 0 && done < n);
+    if (out) {
+      lowOut = Crossovers::FlushFloat(static_cast<float>(b.Output()));
+      highOut = Crossovers::FlushFloat(all[done] - lowOut);
     }
 #pragma GCC unroll 8
     for (int t = S - 1; t >= 0; --t) {
       const int i = it - t;
-      if (edge && (i < 0 || i >= n)) continue;
-      TState<CLanes>& z = acz[t];
-      CLanes in;
-      if (t == 0) {
-        const double x = remainder[i * remainderStride];
-        in = MakeLanes(x, x);
-      } else {
-        in = acCarry[t - 1];
-      }
-      const CLanes y = Flush(ac[t].b0 * in + ac[t].b1 * z.x1 + ac[t].b2 * z.x2 + ac[t].a1 * z.y1 + ac[t].a2 * z.y2);
-      z.x2 = z.x1;
-      z.x1 = in;
-      z.y2 = z.y1;
-      z.y1 = y;
+      if (Edge && (i < 0 || i >= n)) continue;
+      const CLanes y = RunSection<Rotate>(ac[t], acz[t], t == 0 ? MakeLanes(x, x) : acCarry[t - 1]);
       acCarry[t] = y;
       if (t == S - 1) {
         low = Crossovers::FlushFloat(static_cast<float>(Low(y)));
         all[i] = Crossovers::FlushFloat(static_cast<float>(High(y)));
       }
     }
+    return out;
   }
-  for (int t = 0; t < S; ++t) pairStates[t] = acz[t];
-  b.Store(bStates);
+
+  TCoefficients<CLanes> ac[S];
+  TState<CLanes> acz[S];
+  CLanes acCarry[S];
+  TSectionPairs<S> b;
+  double low;  // A's float output of the pass before, B's next input
+  float* all;
+};
+
+// Where one split of a chunk reads and writes: the remainder (in place) and the band.
+struct CSplitTarget {
+  float* remainder;
+  int remainderStride;
+  float* band;
+  int bandStride;
+};
+
+// One split over n samples. in may be the remainder itself: a sample is read
+// long before it is written. Passes [2S − 1, n) have every stage on a sample
+// in range and run without the edge tests.
+template <int S>
+NIMBAL_INLINE void SplitBody(const TCoefficients<CLanes>* pairCoefficients, TState<CLanes>* pairStates,
+              const TCoefficients<double>* bCoefficients, TState<double>* bStates, const CSplitTarget& target,
+              float* all, int n) {
+  if (n <= 0) return;
+  TSplitWave<S> wave;
+  wave.Load(pairCoefficients, pairStates, bCoefficients, bStates);
+  wave.all = all;
+  float* r = target.remainder;
+  const int rs = target.remainderStride;
+  float* l = target.band;
+  const int ls = target.bandStride;
+  auto pass = [&](int it, auto edgeTag, auto rotateTag) NIMBAL_LAMBDA_INLINE {
+    constexpr bool edge = decltype(edgeTag)::value;
+    constexpr int rotate = decltype(rotateTag)::value;
+    float lowOut = 0.0f, highOut = 0.0f;
+    const float x = !edge || it < n ? r[it * rs] : 0.0f;
+    if (wave.template Step<edge, rotate>(it, x, n, lowOut, highOut)) {
+      const int done = it - TSplitWave<S>::kDelay;
+      l[done * ls] = lowOut;
+      r[done * rs] = highOut;
+    }
+  };
+  using CShift = std::integral_constant<int, 0>;
+  const int end = n + TSplitWave<S>::kDelay;
+  int it = 0;
+  for (; it < std::min(TSplitWave<S>::kDelay, end); ++it) pass(it, std::true_type(), CShift());
+  for (; it + 1 < n; it += 2) {
+    pass(it, std::false_type(), std::integral_constant<int, 1>());
+    pass(it + 1, std::false_type(), std::integral_constant<int, 2>());
+  }
+  for (; it < n; ++it) pass(it, std::false_type(), CShift());
+  for (; it < end; ++it) pass(it, std::true_type(), CShift());
+  wave.Store(pairStates, bStates);
 }
 
-using CSplitKernel = void (*)(const TCoefficients<CLanes>*, TState<CLanes>*, const TCoefficients<double>*,
-                              TState<double>*, float*, int, float*, int, float*, int);
-constexpr CSplitKernel kSplitKernels[] = {nullptr,      &RunSplit<1>, &RunSplit<2>, &RunSplit<3>, &RunSplit<4>,
-                                          &RunSplit<5>, &RunSplit<6>, &RunSplit<7>, &RunSplit<8>};
+template <int S>
+void RunSplit(const TCoefficients<CLanes>* pairCoefficients, TState<CLanes>* pairStates,
+              const TCoefficients<double>* bCoefficients, TState<double>* bStates, const CSplitTarget& target,
+              float* all, int n) {
+  SplitBody<S>(pairCoefficients, pairStates, bCoefficients, bStates, target, all, n);
+}
+template <int S>
+NIMBAL_WIDE void RunSplitWide(const TCoefficients<CLanes>* pairCoefficients, TState<CLanes>* pairStates,
+                              const TCoefficients<double>* bCoefficients, TState<double>* bStates,
+                              const CSplitTarget& target, float* all, int n) {
+  SplitBody<S>(pairCoefficients, pairStates, bCoefficients, bStates, target, all, n);
+}
+template <int S>
+void RunSectionPairs(const TCoefficients<double>* coefficients, TState<double>* states, double* v, int n) {
+  SectionPairsBody<S>(coefficients, states, v, n);
+}
+template <int S>
+NIMBAL_WIDE void RunSectionPairsWide(const TCoefficients<double>* coefficients, TState<double>* states, double* v,
+                                     int n) {
+  SectionPairsBody<S>(coefficients, states, v, n);
+}
 
+// Kernel tables by section count, [0] for every processor, [1] for the wide build.
+using CSplitKernel = void (*)(const TCoefficients<CLanes>*, TState<CLanes>*, const TCoefficients<double>*,
+                              TState<double>*, const CSplitTarget&, float*, int);
 using CPairsKernel = void (*)(const TCoefficients<double>*, TState<double>*, double*, int);
-constexpr CPairsKernel kPairKernels[] = {nullptr,
-                                         &RunSectionPairs<1>,
-                                         &RunSectionPairs<2>,
-                                         &RunSectionPairs<3>,
-                                         &RunSectionPairs<4>,
-                                         &RunSectionPairs<5>,
-                                         &RunSectionPairs<6>,
-                                         &RunSectionPairs<7>,
-                                         &RunSectionPairs<8>};
+template <class Sections>
+struct TWavefrontKernels;
+template <int... S>
+struct TWavefrontKernels<std::integer_sequence<int, S...>> {
+  static constexpr CSplitKernel split[2][sizeof...(S) + 1] = {{nullptr, &RunSplit<S + 1>...},
+                                                              {nullptr, &RunSplitWide<S + 1>...}};
+  static constexpr CPairsKernel sectionPairs[2][sizeof...(S) + 1] = {{nullptr, &RunSectionPairs<S + 1>...},
+                                                                     {nullptr, &RunSectionPairsWide<S + 1>...}};
+};
+using CWavefronts = TWavefrontKernels<std::make_integer_sequence<int, kWavefront>>;
+
+template <class V, int S, bool Odd, bool Moving>
+void RunStages(const TCoefficients<V>* coefficients, int stride, TState<V>* states, V* v, int n) {
+  StagesBody<V, S, Odd, Moving>(coefficients, stride, states, v, n);
+}
+template <class V, int S, bool Odd, bool Moving>
+NIMBAL_WIDE void RunStagesWide(const TCoefficients<V>* coefficients, int stride, TState<V>* states, V* v, int n) {
+  StagesBody<V, S, Odd, Moving>(coefficients, stride, states, v, n);
+}
 
 template <class V>
 using TStagesKernel = void (*)(const TCoefficients<V>*, int, TState<V>*, V*, int);
 
 // Kernels for 0 … kWavefront second-order stages, without then with the
-// first-order stage; constant tables, so nothing is set up on the audio thread.
+// first-order stage, [0] for every processor and [1] for the wide build;
+// constant tables, so nothing is set up on the audio thread.
 template <class V, bool Moving, class Sections>
 struct TKernels;
 template <class V, bool Moving, int... S>
 struct TKernels<V, Moving, std::integer_sequence<int, S...>> {
-  static constexpr TStagesKernel<V> table[] = {&RunStages<V, S, false, Moving>..., &RunStages<V, S, true, Moving>...};
+  static constexpr TStagesKernel<V> table[2][2 * sizeof...(S)] = {
+      {&RunStages<V, S, false, Moving>..., &RunStages<V, S, true, Moving>...},
+      {&RunStagesWide<V, S, false, Moving>..., &RunStagesWide<V, S, true, Moving>...}};
 };
 using CSectionCounts = std::make_integer_sequence<int, kWavefront + 1>;
 
@@ -300,17 +442,17 @@ using CSectionCounts = std::make_integer_sequence<int, kWavefront + 1>;
 // stage when odd, in passes of at most kWavefront stages.
 template <class V>
 void RunCascadeStages(const TCoefficients<V>* coefficients, int stride, bool moving, TState<V>* states, int count,
-                      bool odd, V* v, int n);
+                      bool odd, V* v, int n, bool wide);
 
 // One cascade with constant coefficients: its sections two to a register,
 // then the first-order stage on its own.
 template <>
 void RunCascadeStages(const TCoefficients<double>* coefficients, int stride, bool moving, TState<double>* states,
-                      int count, bool odd, double* v, int n) {
+                      int count, bool odd, double* v, int n, bool wide) {
   const int sections = odd ? count - 1 : count;
   if (moving || sections < 2 || sections > kWavefront) {
-    const TStagesKernel<double>* table = moving ? TKernels<double, true, CSectionCounts>::table
-                                                : TKernels<double, false, CSectionCounts>::table;
+    const TStagesKernel<double>* table = moving ? TKernels<double, true, CSectionCounts>::table[wide ? 1 : 0]
+                                                : TKernels<double, false, CSectionCounts>::table[wide ? 1 : 0];
     for (int first = 0; first < count; first += kWavefront) {
       const int stages = std::min(kWavefront, count - first);
       const bool withOdd = odd && first + stages == count;
@@ -319,15 +461,18 @@ void RunCascadeStages(const TCoefficients<double>* coefficients, int stride, boo
     }
     return;
   }
-  kPairKernels[sections](coefficients, states, v, n);
-  if (odd) RunStages<double, 0, true, false>(coefficients + sections, stride, states + sections, v, n);
+  CWavefronts::sectionPairs[wide ? 1 : 0][sections](coefficients, states, v, n);
+  if (odd) {
+    TKernels<double, false, CSectionCounts>::table[wide ? 1 : 0][kWavefront + 1](coefficients + sections, stride,
+                                                                                   states + sections, v, n);
+  }
 }
 
 template <class V>
 void RunCascadeStages(const TCoefficients<V>* coefficients, int stride, bool moving, TState<V>* states, int count,
-                      bool odd, V* v, int n) {
-  const TStagesKernel<V>* table =
-      moving ? TKernels<V, true, CSectionCounts>::table : TKernels<V, false, CSectionCounts>::table;
+                      bool odd, V* v, int n, bool wide) {
+  const TStagesKernel<V>* table = moving ? TKernels<V, true, CSectionCounts>::table[wide ? 1 : 0]
+                                         : TKernels<V, false, CSectionCounts>::table[wide ? 1 : 0];
   for (int first = 0; first < count; first += kWavefront) {
     const int stages = std::min(kWavefront, count - first);
     const bool withOdd = odd && first + stages == count;
@@ -447,8 +592,6 @@ struct CCrossoverChain::CBlockWork {
   CLanes pairs[kChunk];
   double samples[kChunk];
   float all[kChunk];
-  float sum[kChunk];
-  float band[kChunk];
 };
 
 CCrossoverChain::CCrossoverChain(int channels, int bandCount, int maxSlope, int defaultSlope, float minFrequency,
@@ -467,6 +610,20 @@ CCrossoverChain::CCrossoverChain(int channels, int bandCount, int maxSlope, int 
 }
 
 CCrossoverChain::~CCrossoverChain() {}
+
+bool CCrossoverChain::HasWideRegisters() {
+#if NIMBAL_WIDE_KERNELS
+  static const bool s_wide = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl");
+  }();
+  return s_wide;
+#else
+  return false;
+#endif
+}
+
+void CCrossoverChain::SetWideRegisters(bool on) { m_wide = on && HasWideRegisters(); }
 
 void CCrossoverChain::SetSampleRate(double sampleRate) {
   m_angularFactor = sampleRate != 0.0 ? static_cast<float>(kTwoPi / sampleRate) : 0.0f;
@@ -596,6 +753,13 @@ int CCrossoverChain::SetUpTrack(int crossover, const IParamsVariations* variatio
   return entries;
 }
 
+void CCrossoverChain::SplitBands(int count, Containers::IVector<IAudioStream>& remainder,
+                                 Containers::IVector<IAudioStream>* const* bands, int samples,
+                                 const IParamsVariations* variations) {
+  const int crossovers = std::min(count, m_bandCount - 1);
+  for (int j = 0; j < crossovers; ++j) SplitBand(j, remainder, *bands[j], samples, variations);
+}
+
 void CCrossoverChain::SplitBand(int crossover, Containers::IVector<IAudioStream>& remainder,
                                 Containers::IVector<IAudioStream>& band, int samples,
                                 const IParamsVariations* variations) {
@@ -658,8 +822,8 @@ void CCrossoverChain::SplitBand(int crossover, Containers::IVector<IAudioStream>
         LoadStates(a, c, w.pairStates.get());
         LoadCoefficients(b, w.coefficients.get());
         LoadStates(b, w.states.get());
-        kSplitKernels[stages](w.pairCoefficients.get(), w.pairStates.get(), w.coefficients.get(), w.states.get(), r,
-                              rStride, l, lStride, w.all, count);
+        CWavefronts::split[m_wide ? 1 : 0][stages](w.pairCoefficients.get(), w.pairStates.get(), w.coefficients.get(), w.states.get(),
+                              CSplitTarget{r, rStride, l, lStride}, w.all, count);
         StoreStates(w.pairStates.get(), a, c);
         StoreStates(w.states.get(), b);
         continue;
@@ -673,7 +837,7 @@ void CCrossoverChain::SplitBand(int crossover, Containers::IVector<IAudioStream>
         if (!tracking) LoadCoefficients(a, c, w.pairCoefficients.get());
         LoadStates(a, c, w.pairStates.get());
         RunCascadeStages(tracking ? w.pairSets.get() : w.pairCoefficients.get(), w.stages, tracking,
-                         w.pairStates.get(), stages, a.useOddStage, w.pairs, count);
+                         w.pairStates.get(), stages, a.useOddStage, w.pairs, count, m_wide);
         StoreStates(w.pairStates.get(), a, c);
         for (int i = 0; i < count; ++i) {
           w.samples[i] = Crossovers::FlushFloat(static_cast<float>(Low(w.pairs[i])));
@@ -689,7 +853,7 @@ void CCrossoverChain::SplitBand(int crossover, Containers::IVector<IAudioStream>
       if (!tracking) LoadCoefficients(b, w.coefficients.get());
       LoadStates(b, w.states.get());
       RunCascadeStages(tracking ? w.sets.get() : w.coefficients.get(), w.stages, tracking, w.states.get(),
-                       StageCount(b), b.useOddStage, w.samples, count);
+                       StageCount(b), b.useOddStage, w.samples, count, m_wide);
       StoreStates(w.states.get(), b);
       for (int i = 0; i < count; ++i) {
         const float low = Crossovers::FlushFloat(static_cast<float>(w.samples[i]));
@@ -733,26 +897,32 @@ void CCrossoverChain::MergeBand(int crossover, const Containers::IVector<IAudioS
     CCrossoverBank& bank = *m_banks[cur.channel];
     const bool filtered = crossover < bank.GetActiveAllPassCount();
     CCrossoverFilter* allPass = filtered ? &bank.GetAllPass(crossover) : nullptr;
-    if (filtered) LoadCoefficients(*allPass, w.coefficients.get());
+    if (filtered) {
+      LoadCoefficients(*allPass, w.coefficients.get());
+      LoadStates(*allPass, w.states.get());
+    }
+    // Each sample is read before its output is written: out may be sum.
+    const int sStride = cur.in1Stride;
+    const int bStride = cur.in2Stride;
+    const int oStride = cur.out1Stride;
     for (int start = 0; start < n; start += kChunk) {
       const int count = std::min(kChunk, n - start);
-      const float* s = cur.in1 + start * cur.in1Stride;
-      const float* b = cur.in2 + start * cur.in2Stride;
-      float* o = cur.out1 + start * cur.out1Stride;
+      const float* s = cur.in1 + start * sStride;
+      const float* b = cur.in2 + start * bStride;
+      float* o = cur.out1 + start * oStride;
+      if (!filtered) {
+        for (int i = 0; i < count; ++i) o[i * oStride] = Crossovers::FlushFloat(s[i * sStride] + b[i * bStride]);
+        continue;
+      }
+      for (int i = 0; i < count; ++i) w.samples[i] = s[i * sStride];
+      RunCascadeStages(w.coefficients.get(), 0, false, w.states.get(), StageCount(*allPass), allPass->useOddStage,
+                       w.samples, count, m_wide);
       for (int i = 0; i < count; ++i) {
-        w.sum[i] = s[i * cur.in1Stride];
-        w.band[i] = b[i * cur.in2Stride];
+        const float passed = Crossovers::FlushFloat(static_cast<float>(w.samples[i]));
+        o[i * oStride] = Crossovers::FlushFloat(passed + b[i * bStride]);
       }
-      if (filtered) {
-        for (int i = 0; i < count; ++i) w.samples[i] = w.sum[i];
-        LoadStates(*allPass, w.states.get());
-        RunCascadeStages(w.coefficients.get(), 0, false, w.states.get(), StageCount(*allPass), allPass->useOddStage,
-                         w.samples, count);
-        StoreStates(w.states.get(), *allPass);
-        for (int i = 0; i < count; ++i) w.sum[i] = Crossovers::FlushFloat(static_cast<float>(w.samples[i]));
-      }
-      for (int i = 0; i < count; ++i) o[i * cur.out1Stride] = Crossovers::FlushFloat(w.sum[i] + w.band[i]);
     }
+    if (filtered) StoreStates(w.states.get(), *allPass);
   }
 
   if (moving < 2) return;

@@ -21,7 +21,9 @@
 // of one SSE2 register. Every sample meets the same operations in the same
 // order as in a sample-by-sample cascade, so the results are bit for bit the
 // same. A moving crossover has its coefficient sets for the chunk designed
-// first, after samples 1, 3, 5, … as before, and the sections read them.
+// first, after samples 1, 3, 5, … as before, and the sections read them. On
+// processors with AVX-512 the same loops run from a second build that keeps a
+// whole split's states in registers (SetWideRegisters chooses).
 //
 // Values that may come from stored states or controllers are held in range:
 // a slope rounds to an order within 1 ... max slope (not a number: the default
@@ -59,6 +61,14 @@ public:
   CCrossoverChain& operator=(const CCrossoverChain&) = delete;
   ~CCrossoverChain();
 
+  // Whether this processor runs the loops built for AVX-512 (same results,
+  // more registers).  [any]
+  static bool HasWideRegisters();
+  // Those loops (the default where the processor has them) or the ones for
+  // every processor.  [main]
+  void SetWideRegisters(bool on);
+  bool UsesWideRegisters() const { return m_wide; }
+
   // Angular frequency factor = (float)(2π / rate), 0 when the rate is 0.  [main]
   void SetSampleRate(double sampleRate);
   float GetAngularFrequencyFactor() const { return m_angularFactor; }
@@ -94,6 +104,11 @@ public:
   // the remainder (in place) its high part.  [audio]
   void SplitBand(int crossover, Containers::IVector<IAudioStream>& remainder, Containers::IVector<IAudioStream>& band,
                  int samples, const IParamsVariations* variations);
+  // Crossovers 0 … count − 1 in turn on every channel, as SplitBand on each:
+  // bands[j] gets the low part of what reaches crossover j, the remainder (in
+  // place) the high part of the last.  [audio]
+  void SplitBands(int count, Containers::IVector<IAudioStream>& remainder,
+                  Containers::IVector<IAudioStream>* const* bands, int samples, const IParamsVariations* variations);
   // Adds band k + 1 to the running sum: out = AP_k(sum) + band while k is below
   // the active all-pass count, else sum + band. sum and out may be the same
   // streams. Moves compensation all-pass k − 1 with crossover k's track.  [audio]
@@ -159,6 +174,7 @@ private:
   float m_minFrequency;
   float m_maxFrequency;
   CMultibandParamLayout m_layout;
+  bool m_wide = HasWideRegisters();
   float m_angularFactor = 0.0f;
   float m_minOmega = 0.0f;
   float m_maxOmega = 0.0f;

@@ -208,23 +208,37 @@ CMultibandFilterBase::~CMultibandFilterBase() {}
 
 void CMultibandFilterBase::InitCommon() {
   m_remainder.GetVector().Resize(m_inputChannels, false);
-  m_bandInput.GetVector().Resize(m_inputChannels, false);
+  const int splits = std::max(m_settings.bandCount - 1, 1);
+  m_bandInputs.reset(new CDynamicAudioStreams[splits]);
+  m_bandInputPointers.clear();
+  for (int j = 0; j < splits; ++j) {
+    m_bandInputs[j].GetVector().Resize(m_inputChannels, false);
+    m_bandInputPointers.push_back(&m_bandInputs[j]);
+  }
   m_bandOutput.GetVector().Resize(m_outputChannels, false);
   m_responsesDirty = true;
   CollectBandOutputs();
 }
 
 void CMultibandFilterBase::PrepareBuffers() {
-  for (CDynamicAudioStreams* streams : {&m_remainder, &m_bandInput, &m_bandOutput}) {
+  for (CDynamicAudioStreams* streams : {&m_remainder, &m_bandOutput}) {
     for (int c = 0; c < streams->GetCount(); ++c) streams->GetVector()[c].Reserve(m_maxBlockSize);
+  }
+  for (size_t j = 0; j < m_bandInputPointers.size(); ++j) {
+    CDynamicAudioStreams& streams = m_bandInputs[j];
+    for (int c = 0; c < streams.GetCount(); ++c) streams.GetVector()[c].Reserve(m_maxBlockSize);
   }
   for (int j = 0; j < m_settings.bandCount; ++j) m_bypassManagers[j]->Prepare(*m_bands[j], m_maxBlockSize);
   m_bandVariations.Reserve(3, m_bandParamsCount);
 }
 
 void CMultibandFilterBase::SizeStreams(int samples) {
-  for (CDynamicAudioStreams* streams : {&m_remainder, &m_bandInput, &m_bandOutput}) {
+  for (CDynamicAudioStreams* streams : {&m_remainder, &m_bandOutput}) {
     for (int c = 0; c < streams->GetCount(); ++c) streams->GetVector()[c].SetSamplesCount(samples);
+  }
+  for (size_t j = 0; j < m_bandInputPointers.size(); ++j) {
+    CDynamicAudioStreams& streams = m_bandInputs[j];
+    for (int c = 0; c < streams.GetCount(); ++c) streams.GetVector()[c].SetSamplesCount(samples);
   }
 }
 
@@ -262,10 +276,11 @@ void CMultibandFilterBase::Init(double sampleRate, bool& ok) {
 }
 
 void CMultibandFilterBase::ReleaseResources() {
-  for (CDynamicAudioStreams* streams : {&m_remainder, &m_bandInput, &m_bandOutput}) {
-    const int count = streams->GetCount();
-    streams->GetVector().Resize(0, true);
-    streams->GetVector().Resize(count, false);
+  for (int j = 0; j < static_cast<int>(m_bandInputPointers.size()) + 2; ++j) {
+    CDynamicAudioStreams& streams = j == 0 ? m_remainder : j == 1 ? m_bandOutput : m_bandInputs[j - 2];
+    const int count = streams.GetCount();
+    streams.GetVector().Resize(0, true);
+    streams.GetVector().Resize(count, false);
   }
   for (IFilter* band : m_bands) band->ReleaseResources();
 }
@@ -340,19 +355,21 @@ int CMultibandFilterBase::GetLatency() const {
   return latency;
 }
 
+void CMultibandFilterBase::SplitBands(const CProcessContext& context) {
+  if (m_activeBands > 1) {
+    m_crossovers.SplitBands(m_activeBands - 1, m_remainder, m_bandInputPointers.data(), context.samplesCount,
+                            context.variations);
+  }
+}
+
 void CMultibandFilterBase::RunBand(int band, const CProcessContext& context, bool tail, bool& sounding) {
   const int n = context.samplesCount;
-  const int last = m_activeBands - 1;
-  if (band < last) {
-    m_crossovers.SplitBand(band, m_remainder, m_bandInput, n, context.variations);
-  } else {
-    CopyStreams(m_remainder, m_bandInput, n);
-  }
-  const bool silent = tail && IsSilent(m_bandInput, kSilenceThreshold);
+  CDynamicAudioStreams& input = band < m_activeBands - 1 ? m_bandInputs[band] : m_remainder;
+  const bool silent = tail && IsSilent(input, kSilenceThreshold);
   DemuxBandVariations(band, context.variations);
 
   CProcessContext bandContext;
-  bandContext.inputs = &m_bandInput;
+  bandContext.inputs = &input;
   bandContext.outputs = &m_bandOutput;
   bandContext.samplesCount = n;
   bandContext.variations = &m_bandVariations;
@@ -386,6 +403,7 @@ void CMultibandFilterBase::Process(const CProcessContext& context) {
   CProcessContext block = context;
   block.samplesCount = n;
   bool sounding = false;
+  SplitBands(block);
   for (int b = 0; b < m_activeBands; ++b) RunBand(b, block, false, sounding);
   // Moving frequencies left new coefficients behind.
   if (!m_crossovers.IsDesignCurrent()) m_responsesDirty = true;
@@ -417,6 +435,7 @@ bool CMultibandFilterBase::ProcessTail(const CProcessContext& context) {
   CProcessContext block = context;
   block.samplesCount = n;
   bool any = false;
+  SplitBands(block);
   for (int b = 0; b < m_activeBands; ++b) RunBand(b, block, true, any);
   if (!m_crossovers.IsDesignCurrent()) m_responsesDirty = true;
   m_tailActive = any;

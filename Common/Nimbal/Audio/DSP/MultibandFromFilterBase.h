@@ -9,7 +9,9 @@
 //
 // Only the first a bands ("Bands") run; each band's filter runs behind its
 // bypass manager (bypass, mute, solo) and a cross-fader to silence (mute,
-// solo), both with a 10 ms ramp.
+// solo), both with a 10 ms ramp. Every band is split off into its own input
+// before the first band filter runs; the crossovers keep their own state, so
+// the order changes no result.
 //
 // Parameters: "Bands", then per band "Bj Bypass", "Bj Mute", "Bj Solo", T's P
 // parameters with the "Bj " prefix, and for every band but the last the
@@ -177,6 +179,8 @@ protected:
   Containers::TPointersValueVector<Math::IFunction>& GetCurveOutputsVector() { return m_curveOutputs; }
 
 private:
+  // Splits every active band but the last off the remainder.  [audio]
+  void SplitBands(const CProcessContext& context);
   // Runs one band's filter behind its bypass manager and cross-fader.  [audio]
   void RunBand(int band, const CProcessContext& context, bool tail, bool& sounding);
   void InitCommon();
@@ -206,7 +210,10 @@ private:
   int m_activeBands;
   bool m_tailActive = false;
   CDynamicAudioStreams m_remainder;
-  CDynamicAudioStreams m_bandInput;
+  // Inputs of bands 0 … a − 2, all split off before the band filters run
+  // (the last band reads the remainder).
+  std::unique_ptr<CDynamicAudioStreams[]> m_bandInputs;
+  std::vector<Containers::IVector<IAudioStream>*> m_bandInputPointers;
   CDynamicAudioStreams m_bandOutput;
   CDynamicParamsVariations m_bandVariations;
   double m_sampleRate = 0.0;

@@ -92,11 +92,6 @@ CPeakMeter::CPeakMeter(const CSettings& settings)
       m_hold(settings.channels),
       m_outputValues(kOutputsPerChannel * (settings.channels > 0 ? settings.channels : 0)) {
   if (m_settings.channels < 0) m_settings.channels = 0;
-  const int channels = m_settings.channels;
-  if (channels > 0) {
-    m_cursors.reset(new CCursor[channels]());
-    m_frame.reset(new float[channels]());
-  }
   SetParamsInfo(Descriptions().params);
   BuildOutputsInfo();
 }
@@ -110,14 +105,7 @@ CPeakMeter::CPeakMeter(const CPeakMeter& other)
       m_hold(other.m_hold),
       m_clipReset(other.m_clipReset),
       m_maxReset(other.m_maxReset),
-      m_outputValues(other.m_outputValues) {
-  const int channels = m_settings.channels;
-  if (channels > 0) {
-    m_cursors.reset(new CCursor[channels]());
-    m_frame.reset(new float[channels]());
-    std::copy(other.m_frame.get(), other.m_frame.get() + channels, m_frame.get());
-  }
-}
+      m_outputValues(other.m_outputValues) {}
 
 CPeakMeter::~CPeakMeter() {}
 
@@ -218,24 +206,26 @@ void CPeakMeter::ProcessAudio(const Containers::IVector<IAudioStream>& inputs, C
   if (inputs.GetCount() < channels) return;
   if (variations != nullptr && variations->GetCount() >= 1) SetParamsValues(variations->GetAt(0));
 
-  static const float s_silence = 0.0f;
-  CCursor* cursors = m_cursors.get();
+  // Channel by channel, both followers with their state in locals: the hold
+  // follower takes the peak follower's envelope of the same sample, as a
+  // frame-by-frame loop would hand it over.
+  using CState = Algorithm::TPeakEnvelopeFollower<float>::CChannelState;
   for (int k = 0; k < channels; ++k) {
     const IAudioStream& stream = inputs.GetAt(k);
-    const float* first = stream.GetSamples();
-    // A channel without samples reads as silence.
-    cursors[k].samples = first != nullptr ? first : &s_silence;
-    cursors[k].stride = first != nullptr ? stream.GetStride() : 0;
-    cursors[k].position = 0;
-  }
-  float* frame = m_frame.get();
-  for (int i = 0; i < samples; ++i) {
-    for (int k = 0; k < channels; ++k) {
-      frame[k] = cursors[k].samples[cursors[k].position];
-      cursors[k].position += cursors[k].stride;
+    const float* in = stream.GetSamples();
+    const int stride = stream.GetStride();
+    CState peak = m_peak.LoadChannel(k);
+    CState hold = m_hold.LoadChannel(k);
+    float maximum = m_peak.GetMax(k);
+    for (int i = 0; i < samples; ++i) {
+      // A channel without samples reads as silence.
+      const float envelope = peak.Step(in != nullptr ? in[i * stride] : 0.0f);
+      if (envelope > maximum) maximum = envelope;
+      hold.Step(envelope);
     }
-    m_peak.Process(frame);
-    m_hold.Process(m_peak.GetEnvelopes());
+    m_peak.StoreChannel(k, peak);
+    m_peak.SetMax(k, maximum);
+    m_hold.StoreChannel(k, hold);
   }
   // A non-finite sample leaves an envelope NaN for good: the followers start again.
   for (int k = 0; k < channels; ++k) {

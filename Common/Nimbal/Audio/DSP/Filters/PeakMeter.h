@@ -83,17 +83,9 @@ protected:
                     int samples, const IParamsVariations* variations) override;
 
 private:
-  struct CCursor {
-    const float* samples;
-    int stride;
-    int position;
-  };
-
   void BuildOutputsInfo();
 
   CSettings m_settings;
-  std::unique_ptr<CCursor[]> m_cursors;
-  std::unique_ptr<float[]> m_frame;
   CProcessInfo m_processInfo;
   Algorithm::TMemPeakEnvelopeFollower<float> m_peak;
   Algorithm::TPeakEnvelopeFollower<float> m_hold;
