@@ -14,6 +14,7 @@
 #include "Nimbal/Audio/Plugin/AudioPluginDllFilePaths.h"
 #include "Nimbal/Audio/Plugin/AudioPluginModel.h"
 #include "Nimbal/Core/EventProvider.h"
+#include "Nimbal/CoreUtilities/MemMessageLog.h"
 #include "Nimbal/Serialization/DataStream.h"
 #include "Nimbal/Serialization/MemDataObject.h"
 #include "support/EventRecorder.h"
@@ -295,8 +296,17 @@ TEST_F(PluginModel, ALoggedErrorLeavesNoModelAndTheSharedLoadIsRetried) {
   loader.failModel = true;
   loader.sharedFailures = 1;
   CAudioPluginModel model(&loader);
+  Nimbal::CoreUtilities::CMemMessageLog diagnostics;
+  model.SetDiagnosticLog(&diagnostics);
   model.SetConnections(&record);
   EXPECT_EQ(nullptr, model.GetPluginSkinModel());
+  Nimbal::Core::CCharString file;
+  model.GetModelFileName(file);
+  bool reported = false;
+  for (int i = 0; i < diagnostics.GetEntryCount(); ++i) {
+    reported = reported || std::string(diagnostics.GetEntry(i).text.GetString()) == std::string(file.GetString()) + ": bad model";
+  }
+  EXPECT_TRUE(reported);  // the dropped model's error is not lost
   EXPECT_EQ(nullptr, model.GetSharedPluginSkinModel());
   EXPECT_EQ(0, loader.live);
 

@@ -1,5 +1,6 @@
 #include "Nimbal/Audio/Plugin/AudioPluginModel.h"
 
+#include <cstdio>
 #include <string>
 #include <unordered_map>
 
@@ -39,6 +40,20 @@ void ReleaseSharedEntry(SSharedEntry* entry) {
 }
 
 bool HasErrors(const CoreUtilities::CMemMessageLog& log) { return log.GetCount(Core::IMessageLog::kError) > 0; }
+
+// A model that failed to load is dropped, but its errors must not vanish.
+void ReportErrors(const CoreUtilities::CMemMessageLog& log, const char* file, Core::IMessageLog* target) {
+  for (int i = 0; i < log.GetEntryCount(); ++i) {
+    const CoreUtilities::CMemMessageLog::CEntry& entry = log.GetEntry(i);
+    if (entry.type != Core::IMessageLog::kError) continue;
+    const std::string text = std::string(file) + ": " + entry.text.GetString();
+    if (target != nullptr) {
+      target->Log(Core::IMessageLog::kError, text.c_str(), entry.level);
+    } else {
+      std::fprintf(stderr, "%s\n", text.c_str());
+    }
+  }
+}
 
 const char* StateName(const IPluginSkinModel& model) {
   const char* id = model.GetId();
@@ -132,6 +147,7 @@ void CAudioPluginModel::LoadModel() {
   m_loopThread.Get()->GetTimerSerializer().ResetElapsedTimes();
   if (HasErrors(log)) {
     // A model that did not load cleanly is not used.
+    ReportErrors(log, m_modelFile.GetString(), m_diagnosticLog);
     delete model;
     m_skinModel = nullptr;
     m_modelFile.Empty();
@@ -161,6 +177,7 @@ void CAudioPluginModel::LoadSharedModel() {
     GetLoader()->LoadSharedModel(m_sharedModelFile.GetString(), *model, log);
     m_loopThread.Get()->GetTimerSerializer().ResetElapsedTimes();
     if (HasErrors(log)) {
+      ReportErrors(log, m_sharedModelFile.GetString(), m_diagnosticLog);
       // The next SetConnections with a record tries again.
       ReleaseSharedEntry(entry);
       m_sharedSkinModel = nullptr;

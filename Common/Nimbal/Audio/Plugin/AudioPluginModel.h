@@ -74,6 +74,11 @@ public:
   Core::IEventProvider& GetPersistentChangedEvent() override { return m_persistentChanged; }
   Core::IEventProvider& GetNotifyingPersistentChangedEvent() override { return m_notifyingChanged; }
 
+  // Where the errors of a model load that was given up are reported, each as
+  // "<file>: <message>"; null (the default) writes them to standard error.
+  // Borrowed. [main]
+  void SetDiagnosticLog(Core::IMessageLog* log) { m_diagnosticLog = log; }
+
   // The models as this class holds them. [main]
   IPluginSkinModel* GetPluginSkinModel() const { return m_skinModel; }
   IPluginSkinModel* GetSharedPluginSkinModel() const { return m_sharedSkinModel; }
@@ -101,6 +106,7 @@ private:
   void NotifyNotifyingChanged() { m_notifyingChanged.Notify(); }
 
   IPluginSkinModelLoader* m_loader;   // borrowed, may be null
+  Core::IMessageLog* m_diagnosticLog = nullptr;  // borrowed, may be null
   IPluginSkinModel* m_skinModel;        // owned
   IPluginSkinModel* m_sharedSkinModel;  // one reference in the shared table
   CGUIConnections m_connections;
