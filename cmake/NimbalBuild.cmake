@@ -87,6 +87,13 @@ function(nimbal_add_bundle name)
   set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${exports})
 endfunction()
 
+# nimbal_validate_bundle(<bundle>): ctest entries "validate_<bundle>" (runs
+# "plugin-host validate" on the bundle) and "exports_<bundle>" (its dynamic
+# symbols are the entry point alone), added once every folder is read.
+function(nimbal_validate_bundle target)
+  set_property(GLOBAL APPEND PROPERTY NIMBAL_VALIDATED_BUNDLES ${target})
+endfunction()
+
 # nimbal_add_test_suite(<name> LIBS <lib>...): one GoogleTest executable from tests/<name>.
 # A listed library that does not exist stops the configuration: a suite never
 # drops out of the test run unnoticed.

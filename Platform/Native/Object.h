@@ -41,6 +41,10 @@ struct CMessage {
   bool flag = false;          // bool argument (setHidden:, setEnabled:)
   CObject* result = nullptr;  // object result (hitTest:)
   bool boolResult = false;    // bool result (isFlipped, acceptsFirstResponder)
+  int integer = 0;            // integer argument (a tooltip's tag)
+  void* data = nullptr;       // the caller's data (a tooltip's user data)
+  std::string text;           // text result (a tooltip's string)
+  bool hasText = false;       // false: no text (nil)
 };
 
 using Method = void (*)(CObject* self, Selector selector, CMessage& message);

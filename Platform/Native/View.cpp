@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Platform/Native/Control.h"
 #include "Platform/Native/Internal.h"
 #include "Platform/Native/Notification.h"
 
@@ -10,6 +11,7 @@ namespace Native {
 namespace {
 
 CObject* MakeView() { return new CView; }
+CObject* MakeControl() { return new CControl; }
 
 // The drawing state of the display pass, per thread and nested.
 struct CDrawState {
@@ -165,6 +167,7 @@ void DrawTree(CView* view, cairo_t* cr, const std::vector<NRect>& region, double
     all = UnionRects(all, local);
   }
   t_draw.push_back(state);
+  Send(view, "lockFocus");
   CMessage message;
   message.rect = all;
   Send(view, "drawRect:", message);
@@ -199,6 +202,7 @@ CClass* ViewClass() {
     AddMethod(c, "isFlipped", &AnswerNo);
     AddMethod(c, "isOpaque", &AnswerNo);
     AddMethod(c, "drawRect:", &DoNothing);
+    AddMethod(c, "lockFocus", &DoNothing);
     AddMethod(c, "acceptsFirstResponder", &AnswerNo);
     AddMethod(c, "becomeFirstResponder", &AnswerYes);
     AddMethod(c, "resignFirstResponder", &AnswerYes);
@@ -214,7 +218,7 @@ CClass* ViewClass() {
 
 CClass* ControlClass() {
   static CClass* cls = [] {
-    CClass* c = DefineBuiltinClass("NControl", ViewClass(), nullptr);
+    CClass* c = DefineBuiltinClass("NControl", ViewClass(), &MakeControl);
     AddMethod(c, "setEnabled:", &ControlSetEnabled);
     return c;
   }();

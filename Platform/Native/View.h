@@ -12,8 +12,9 @@
 //
 // Drawing: SetNeedsDisplay marks a view or a rectangle; DisplayIfNeeded runs the
 // window's display pass, which repaints the dirty area from the content view
-// down: each view meeting it gets "drawRect:" with CurrentContext set up in its
-// own coordinates and clipped to its visible part of the dirty area.
+// down: each view meeting it gets "lockFocus", then "drawRect:", with
+// CurrentContext set up in its own coordinates and clipped to its visible part
+// of the dirty area.
 //
 // [main] for everything here.
 
@@ -39,6 +40,13 @@ public:
   bool inside = false;
 };
 
+struct CToolTipRect {
+  int tag = 0;
+  NRect rect;                // in the view's coordinates
+  CObject* owner = nullptr;  // not retained
+  void* data = nullptr;
+};
+
 // The object's fields are the layer's own: callers use the functions below.
 class NATIVE_API CView : public CObject {
 public:
@@ -53,6 +61,7 @@ public:
   bool enabled = true;
   std::vector<NRect> dirty;  // in the view's coordinates
   std::vector<CTrackingArea*> trackingAreas;  // retained
+  std::vector<CToolTipRect> toolTips;         // Tooltip.h
 };
 
 

@@ -37,7 +37,21 @@ void WindowClose(CObject* self, Selector, CMessage&) {
   Retain(window);
   PostNotification(kWindowWillCloseNotification, window);
   OrderOut(window);
+  // The owner's reference goes with the first close only, so a second close
+  // (a close button pressed during a close) cannot over-release the window.
+  if (window->releasedWhenClosed) {
+    window->releasedWhenClosed = false;
+    Release(window);
+  }
   Release(window);
+}
+
+// Return clicks the default button when nothing before the window took the key.
+void WindowKeyDown(CObject* self, Selector, CMessage& message) {
+  CWindow* window = static_cast<CWindow*>(self);
+  CEvent* event = AsEvent(message.object);
+  if (event == nullptr || window->defaultButton == nullptr || event->characters != U"\r") return;
+  Send(window->defaultButton, "performClick:");
 }
 
 void DropContentView(CWindow* window) {
@@ -78,10 +92,13 @@ void MakeSurface(CWindow* window, const NSize& size) {
 CClass* WindowClass() {
   static CClass* cls = [] {
     CClass* c = DefineBuiltinClass("NWindow", ObjectClass(), &MakeWindow);
+    AddMethod(c, "keyDown:", &WindowKeyDown);  // before the default: the first method added stays
     for (const char* selector : kInputSelectors) AddMethod(c, selector, &DoNothing);
     AddMethod(c, "dealloc", &WindowDealloc);
     AddMethod(c, "close", &WindowClose);
     AddMethod(c, "canBecomeKeyWindow", &WindowCanBecomeKey);
+    AddMethod(c, "becomeKeyWindow", &DoNothing);
+    AddMethod(c, "resignKeyWindow", &DoNothing);
     return c;
   }();
   return cls;
@@ -209,6 +226,7 @@ void OrderOut(CWindow* window) {
   window->visible = false;
   if (server.key == window) {
     server.key = nullptr;
+    Send(window, "resignKeyWindow");
     PostNotification(kWindowDidResignKeyNotification, window);
   }
 }
@@ -218,7 +236,11 @@ void MakeKeyWindow(CWindow* window) {
   if (window == nullptr || server.key == window || !SendBool(window, "canBecomeKeyWindow")) return;
   CWindow* old = server.key;
   server.key = window;
-  if (old != nullptr) PostNotification(kWindowDidResignKeyNotification, old);
+  if (old != nullptr) {
+    Send(old, "resignKeyWindow");
+    PostNotification(kWindowDidResignKeyNotification, old);
+  }
+  Send(window, "becomeKeyWindow");
   PostNotification(kWindowDidBecomeKeyNotification, window);
 }
 
@@ -265,6 +287,11 @@ std::vector<CWindow*> ChildWindows(const CWindow* window) {
 }
 
 void Close(CWindow* window) { Send(window, "close"); }
+
+void SetReleasedWhenClosed(CWindow* window, bool released) {
+  if (window != nullptr) window->releasedWhenClosed = released;
+}
+bool IsReleasedWhenClosed(const CWindow* window) { return window != nullptr && window->releasedWhenClosed; }
 
 NPoint ConvertBaseToScreen(const CWindow* window, const NPoint& point) {
   const NRect content = ContentRect(window);

@@ -3,7 +3,9 @@
 // coordinates) and a cairo image surface of the content size holding its pixels.
 //
 // Overridable methods of the window classes: "close" (by default posts the
-// will-close notification and orders the window out), "canBecomeKeyWindow",
+// will-close notification, orders the window out and, when asked for, releases
+// it), "keyDown:" (Return clicks the default button), "canBecomeKeyWindow",
+// "becomeKeyWindow" and "resignKeyWindow" (sent as the key window changes),
 // the input selectors that climb from the content view (which end here and do
 // nothing) and "dealloc".
 //
@@ -39,6 +41,7 @@ public:
   double background[3] = {1.0, 1.0, 1.0};
   cairo_surface_t* surface = nullptr;
   CView* mouseDownView[3] = {nullptr, nullptr, nullptr};  // retained while the button is down
+  bool releasedWhenClosed = false;
 };
 
 
@@ -104,6 +107,9 @@ NATIVE_API CWindow* ParentWindow(const CWindow* window);
 NATIVE_API std::vector<CWindow*> ChildWindows(const CWindow* window);
 
 NATIVE_API void Close(CWindow* window);  // sends "close"
+// A window released when closed gives up its creator's reference at its first close.
+NATIVE_API void SetReleasedWhenClosed(CWindow* window, bool released);
+NATIVE_API bool IsReleasedWhenClosed(const CWindow* window);
 
 NATIVE_API NPoint ConvertBaseToScreen(const CWindow* window, const NPoint& point);
 NATIVE_API NPoint ConvertScreenToBase(const CWindow* window, const NPoint& point);

@@ -87,7 +87,7 @@ TEST_P(HostTest, ReadsIdentityAndEffectTypes) {
 }
 
 TEST_P(HostTest, DescribesControlsNumberedFromOne) {
-  ASSERT_EQ(2, instance->GetControlCount());
+  ASSERT_EQ(3, instance->GetControlCount());
   Host::SControlInfo info;
   ASSERT_TRUE(instance->GetControlInfo(1, &info));
   EXPECT_EQ(FourCharCode("bypa"), info.id);
@@ -106,8 +106,11 @@ TEST_P(HostTest, DescribesControlsNumberedFromOne) {
   ASSERT_TRUE(instance->GetValueOfText(2, "2", &value));
   EXPECT_EQ(INT32_MAX, value);
   EXPECT_FALSE(instance->GetControlInfo(0, &info));
-  EXPECT_FALSE(instance->GetControlInfo(3, &info));
-  EXPECT_FALSE(instance->SetControlValue(3, 0));
+  ASSERT_TRUE(instance->GetControlInfo(3, &info));
+  EXPECT_FALSE(info.automatable);  // the output meter
+  EXPECT_EQ("OUT:Peak", instance->GetControlName(3));
+  EXPECT_FALSE(instance->GetControlInfo(4, &info));
+  EXPECT_FALSE(instance->SetControlValue(4, 0));
 }
 
 TEST_P(HostTest, HostControlChangesReachThePluginAndItsAudio) {
@@ -283,6 +286,31 @@ TEST(HostBundle, RefusesAChunkWhoseSizeFieldExceedsTheRecord) {
   float* outputs[] = {out};
   instance->Render(inputs, 1, outputs, 1, 4);
   EXPECT_EQ(3.0f, out[2]);
+}
+
+// A bundle table whose chunk fill claims more bytes than the host asked for:
+// the host never reads past what it handed over.
+const PH_BundleTable* g_honestTable = nullptr;
+
+int32_t OverclaimingGetChunk(PH_Instance* instance, uint32_t id, uint8_t* record, int32_t capacity) {
+  int32_t result = g_honestTable->get_chunk(instance, id, record, capacity);
+  int32_t claimed = capacity + 1000;
+  std::memcpy(record + PH_CHUNK_SIZE_OFFSET, &claimed, sizeof(claimed));
+  return result;
+}
+
+TEST(HostBundle, BoundsASavedChunkByTheSizeItAskedFor) {
+  g_honestTable = GetBundleTable(PLUGINHOST_ABI_VERSION, &CProcessGroup::CreateProcessGroup);
+  PH_BundleTable table = *g_honestTable;
+  table.get_chunk = &OverclaimingGetChunk;
+  std::string error;
+  std::shared_ptr<CBundle> bundle = CBundle::FromTable(&table, &error);
+  ASSERT_TRUE(bundle) << error;
+  std::unique_ptr<CInstance> instance = bundle->CreateInstance(0, 44100, &error);
+  ASSERT_TRUE(instance) << error;
+  std::vector<uint8_t> record;
+  EXPECT_FALSE(instance->SaveChunk(TestEffect::kChunkID, &record, &error));
+  EXPECT_NE(std::string::npos, error.find("claims")) << error;
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
 #include "TestEffect.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <vector>
 
 #include "Platform/PluginHost/ControlValue.h"
 #include "Platform/PluginHost/EffectProcess.h"
@@ -41,6 +44,24 @@ private:
   char m_name[16];
 };
 
+// The output peak of the last refresh period in dB.
+class CPeakControl : public CPluginControl {
+public:
+  CPeakControl() { StoreValue(GetDefaultValue()); }
+  uint32_t GetID() const override { return uint32_t(kPeakControl); }
+  int32_t GetDefaultValue() const override { return ToControlValue(kPeakFloor, kPeakFloor, 0.0); }
+  int32_t GetNumSteps() const override { return -1; }
+  int32_t GetValueOfText(const char* text) const override { return ToControlValue(std::atof(text), kPeakFloor, 0.0); }
+  void GetNameOfLength(char* name, int32_t capacity) const override { CopyTextOfLength("OUT:Peak", name, capacity); }
+  bool IsContinuous() const override { return true; }
+  void GetValueText(char* text, int32_t capacity, int32_t value) const override {
+    char buffer[32];
+    std::snprintf(buffer, sizeof(buffer), "%.1f", FromControlValue(value, kPeakFloor, 0.0));
+    CopyTextOfLength(buffer, text, capacity);
+  }
+  int32_t IsAutomatable(int32_t) const override { return 0; }
+};
+
 class CGainProcess : public CEffectProcessMIDI {
 public:
   CGainProcess() : m_sequence(++g_created) { DefineChunk(kChunkID, "Test State", 0); }
@@ -54,6 +75,7 @@ public:
     AddControl(new CPluginControl_OnOff(FourCharCode("bypa"), "Bypass\nByp", false));
     SetMasterBypassControlIndex(kBypassControl);
     AddControl(new CGainControl(m_sequence));
+    AddControl(new CPeakControl);
     if (OpenMIDIConnection() == PH_OK) {
       m_input = new CEffectMIDIOtherBufferedNode(8192, "Test In", m_events);
       RegisterMIDIInputNode(m_input, 0xFFFF, 1);
@@ -75,9 +97,28 @@ public:
     if (m_input->FetchEvents(frames, &count) == PH_OK) {
       for (int32_t i = 0; i < count; ++i) HandleMIDI(m_events[i]);
     }
-    float gain = IsMasterBypassed() ? 1.0f : m_gain.load();
-    for (int32_t c = 0; c < GetNumOutputs(); ++c) {
-      for (int32_t s = 0; s < frames; ++s) outputs[c][s] = inputs[c][s] * gain;
+    const bool bypassed = IsMasterBypassed();
+    float gain = m_gain.load();
+#ifdef TEST_EFFECT_FAULTS
+    std::vector<float> scratch(size_t(frames) + 1);  // allocates on the audio thread
+    std::lock_guard<std::mutex> lock(m_renderMutex);  // and locks there
+    if (gain >= kGainMax) gain = std::nanf("");
+    const float feedback = 1.0f;
+    const float bypassGain = 0.5f;
+#else
+    const float feedback = 0.5f;
+    const float bypassGain = 1.0f;
+#endif
+    for (int32_t s = 0; s < frames; ++s) {
+      float* echo = m_echo[m_echoPosition];
+      for (int32_t c = 0; c < GetNumOutputs() && c < kChannels; ++c) {
+        float y = inputs[c][s] * gain + echo[c] * feedback;
+        echo[c] = y;
+        outputs[c][s] = bypassed ? inputs[c][s] * bypassGain : y;
+        m_peak = std::max(m_peak, std::fabs(outputs[c][s]));
+      }
+      m_echoPosition = (m_echoPosition + 1) % kEchoDelay;
+      if (++m_sinceRefresh >= GetSampleRate() / 50) PublishPeak();
     }
   }
 
@@ -100,7 +141,11 @@ public:
   int32_t SetChunk(uint32_t id, const CConstChunkRecord& record) override {
     if (id == kChunkID && record.GetDataLength() > 0) {
       std::string text(reinterpret_cast<const char*>(record.GetData()), size_t(record.GetDataLength()));
+#ifdef TEST_EFFECT_FAULTS
+      SetControlValue(kGainControl, ToControlValue(std::atof(text.c_str()), 0.0, kGainMax));
+#else
       SetControlValue(kGainControl, int32_t(std::atol(text.c_str())));
+#endif
     }
     return CEffectProcessMIDI::SetChunk(id, record);
   }
@@ -117,8 +162,20 @@ public:
 
 private:
   const char* StateText() {
+#ifdef TEST_EFFECT_FAULTS
+    std::snprintf(m_state, sizeof(m_state), "%f", FromControlValue(GetControl(kGainControl)->GetValue(), 0.0, kGainMax));
+#else
     std::snprintf(m_state, sizeof(m_state), "%d", GetControl(kGainControl)->GetValue());
+#endif
     return m_state;
+  }
+
+  // An output value reaches the library control without being recorded as automation.
+  void PublishPeak() {
+    float db = m_peak > 0.0f ? 20.0f * std::log10(m_peak) : kPeakFloor;
+    ControlChanged(kPeakControl, ToControlValue(std::max(kPeakFloor, std::min(0.0f, db)), kPeakFloor, 0.0));
+    m_peak = 0.0f;
+    m_sinceRefresh = 0;
   }
 
   void HandleMIDI(const SMIDIEvent& event) {
@@ -142,6 +199,14 @@ private:
   CEffectMIDIRTASBufferedOutputNode* m_output = nullptr;
   SMIDIEvent m_events[kMaxMIDIEventsPerBlock];
   char m_state[32];
+  static constexpr int32_t kChannels = 2;
+  float m_echo[kEchoDelay][kChannels] = {};
+  int32_t m_echoPosition = 0;
+  float m_peak = 0.0f;
+  int32_t m_sinceRefresh = 0;
+#ifdef TEST_EFFECT_FAULTS
+  std::mutex m_renderMutex;
+#endif
 };
 
 CProcess* CreateProcess() { return new CGainProcess; }

@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "Nimbal/GUI/IsolationWidget.h"
+#include "Nimbal/GUI/LightWidget.h"
 #include "Nimbal/GUI/OSXGUIUtils.h"
 #include "Nimbal/GUI/WidgetAdapter.h"
+#include "Nimbal/GUI/Window.h"
 #include "Nimbal/GUI/ObjCClassRegistry.h"
 #include "Nimbal/Graphics/Bitmap.h"
 #include "Nimbal/Graphics/DrawSurface.h"
@@ -819,8 +821,21 @@ void CWidget::OnNativeEnable(COSXNativeBoolEvent& message) {
   GetWidgetEventsTarget().OnEnabled(event);
 }
 
-bool CWidget::DoCreateInLightWidget(ILightWidget&) { return false; }
-bool CWidget::DoCreateInWindow(IWindow&) { return false; }
+// Inside a light widget the view goes into its host, at the light widget's place.
+bool CWidget::DoCreateInLightWidget(ILightWidget& parent) {
+  IWidget* host = parent.GetHostWidget();
+  if (host == nullptr) return false;
+  Move(parent.GetAbsolutePosition());
+  return CreateInWidget(*host);
+}
+// The view goes into the window's content view (a window is no view to hold it),
+// and the widget becomes the window's content, not owned.
+bool CWidget::DoCreateInWindow(IWindow& parent) {
+  IWidget* content = GetWidgetForView(Native::ContentView(parent.GetNativeHandle()));
+  const bool created = content != nullptr && DoCreate(*content);
+  parent.SetContentWidget(this, false);
+  return created;
+}
 
 bool CWidget::IsPointInside(const C2DPoint& point) {
   if (!m_acceptsMouse) return false;

@@ -311,7 +311,8 @@ protected:
   void OnHitTest(Private::COSXNativeHitTestEvent& message) override;
   void OnNativeEnable(Private::COSXNativeBoolEvent& message) override;
 
-  // Light widgets and windows bring their own parents; without them nothing is made.
+  // Light widgets bring their own parents; without them nothing is made. In a
+  // window the view goes into the content view and becomes the window's content.
   virtual bool DoCreateInLightWidget(ILightWidget& parent);
   virtual bool DoCreateInWindow(IWindow& parent);
   virtual bool DoCreate(IWidget& parent) = 0;

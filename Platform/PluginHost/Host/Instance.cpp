@@ -20,6 +20,8 @@ struct CInstance::SBlock {
   PH_MidiEvent* midiOut;
   int32_t midiOutCapacity;
   int32_t midiOutCount;
+  CInstance::RenderWatch watch;
+  void* watchUser;
 };
 
 CInstance::CInstance(std::shared_ptr<CBundle> bundle) : m_bundle(std::move(bundle)), m_table(m_bundle->GetTable()) {
@@ -139,8 +141,10 @@ void CInstance::OnControlReleased(void* user, int32_t index) {
 
 void CInstance::RenderOnAudioThread(void* argument) {
   SBlock& block = *static_cast<SBlock*>(argument);
+  if (block.watch) block.watch(block.watchUser, true);
   block.table->render(block.instance, block.inputs, block.inputCount, block.outputs, block.outputCount, block.frames,
                       block.midiIn, block.midiInCount, block.midiOut, block.midiOutCapacity, &block.midiOutCount);
+  if (block.watch) block.watch(block.watchUser, false);
 }
 
 void CInstance::Render(const float* const* inputs, int32_t inputCount, float* const* outputs, int32_t outputCount,
@@ -157,7 +161,9 @@ void CInstance::Render(const float* const* inputs, int32_t inputCount, float* co
                midiIn ? int32_t(midiIn->size()) : 0,
                m_midiOut.data(),
                int32_t(m_midiOut.size()),
-               0};
+               0,
+               m_watch,
+               m_watchUser};
   m_audio.Run(&RenderOnAudioThread, &block);
   if (midiOut) midiOut->assign(m_midiOut.begin(), m_midiOut.begin() + block.midiOutCount);
 }
@@ -181,6 +187,10 @@ bool CInstance::SaveChunk(uint32_t id, std::vector<uint8_t>* record, std::string
     if (error) *error = "the plug-in has no chunk \"" + FourCharText(id) + "\" (" + std::to_string(result) + ")";
     return false;
   }
+  if (size < PH_CHUNK_HEADER_SIZE) {
+    if (error) *error = "the plug-in gave chunk \"" + FourCharText(id) + "\" an impossible size " + std::to_string(size);
+    return false;
+  }
   std::vector<uint8_t> bytes(size_t(size), 0);
   result = m_table.get_chunk(m_instance, id, bytes.data(), size);
   if (result != PH_OK) {
@@ -189,6 +199,14 @@ bool CInstance::SaveChunk(uint32_t id, std::vector<uint8_t>* record, std::string
   }
   int32_t used = 0;
   std::memcpy(&used, bytes.data() + PH_CHUNK_SIZE_OFFSET, sizeof(used));
+  // The size field is the plug-in's claim; the record holds only what was asked for.
+  if (used < PH_CHUNK_HEADER_SIZE || used > size) {
+    if (error) {
+      *error = "the plug-in's chunk \"" + FourCharText(id) + "\" claims " + std::to_string(used) + " bytes of " +
+               std::to_string(size);
+    }
+    return false;
+  }
   bytes.resize(size_t(used));
   if (record) record->swap(bytes);
   return true;

@@ -76,13 +76,22 @@ public:
   void Render(const float* const* inputs, int32_t inputCount, float* const* outputs, int32_t outputCount,
               int32_t frames, const std::vector<PH_MidiEvent>* midiIn = nullptr,
               std::vector<PH_MidiEvent>* midiOut = nullptr);
+  // A function the audio thread calls right before (begin = true) and right
+  // after (begin = false) each render of the plug-in, for hosts that watch what
+  // the plug-in does on that thread (allocations, locks). Null removes it.
+  using RenderWatch = void (*)(void* user, bool begin);
+  void SetRenderWatch(RenderWatch watch, void* user) {
+    m_watch = watch;
+    m_watchUser = user;
+  }
   // Runs job(argument) on this instance's audio thread, for hosts that watch
   // what happens there.
   void RunOnAudioThread(CAudioThread::Job job, void* argument) { m_audio.Run(job, argument); }
   std::thread::id GetAudioThreadID() const { return m_audio.GetID(); }
 
   std::vector<SChunkInfo> GetChunks() const;
-  // The whole record (header included) as the plug-in fills it, cut to its size field.
+  // The whole record (header included) as the plug-in fills it, cut to its size
+  // field; a size field outside the header and the size asked for is an error.
   bool SaveChunk(uint32_t id, std::vector<uint8_t>* record, std::string* error) const;
   bool RestoreChunk(uint32_t id, const std::vector<uint8_t>& record, std::string* error);
   bool CompareChunk(uint32_t id, const std::vector<uint8_t>& record, bool* equal) const;
@@ -122,6 +131,8 @@ private:
   std::unique_ptr<SControlState[]> m_states;
   std::atomic<int32_t> m_stateCount{0};
   std::vector<PH_MidiEvent> m_midiOut;
+  RenderWatch m_watch = nullptr;
+  void* m_watchUser = nullptr;
   CAudioThread m_audio;
 };
 

@@ -1,9 +1,10 @@
-#include "support/CommaLocale.h"
+#include "Platform/PluginHost/Host/CommaLocale.h"
 
 #include <clocale>
 #include <cstring>
 
-namespace NimbalTest {
+namespace PluginHost {
+namespace Host {
 
 CCommaLocale::CCommaLocale() : m_previousC(std::setlocale(LC_ALL, nullptr)), m_active(false) {
   const char* candidates[] = {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8", "nl_NL.UTF-8",
@@ -16,6 +17,7 @@ CCommaLocale::CCommaLocale() : m_previousC(std::setlocale(LC_ALL, nullptr)), m_a
       continue;
     }
     m_active = true;
+    m_name = name;
     return;
   }
   std::setlocale(LC_ALL, m_previousC.c_str());
@@ -26,4 +28,5 @@ CCommaLocale::~CCommaLocale() {
   std::setlocale(LC_ALL, m_previousC.c_str());
 }
 
-}  // namespace NimbalTest
+}  // namespace Host
+}  // namespace PluginHost

@@ -1,10 +1,11 @@
-#include "support/AllocationCounter.h"
+#include "Platform/PluginHost/Host/AllocationCounter.h"
 
 #include <cstddef>
 #include <cstdlib>
 #include <new>
 
-namespace NimbalTest {
+namespace PluginHost {
+namespace Host {
 
 namespace {
 
@@ -19,7 +20,8 @@ void CountAllocation() {
 
 }  // namespace
 
-}  // namespace NimbalTest
+}  // namespace Host
+}  // namespace PluginHost
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 
@@ -28,7 +30,8 @@ void CountAllocation() {
 extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, std::size_t),
                                                           void (*free_hook)(const volatile void*));
 
-namespace NimbalTest {
+namespace PluginHost {
+namespace Host {
 namespace {
 
 void MallocHook(const volatile void*, std::size_t) { CountAllocation(); }
@@ -40,29 +43,32 @@ void InstallHooks() {
 }
 
 }  // namespace
-}  // namespace NimbalTest
+}  // namespace Host
+}  // namespace PluginHost
 
 #else
 
-namespace NimbalTest {
+namespace PluginHost {
+namespace Host {
 namespace {
 void InstallHooks() {}
 }  // namespace
-}  // namespace NimbalTest
+}  // namespace Host
+}  // namespace PluginHost
 
 // Replacements of the global allocation functions that count, then allocate
 // with malloc. The sized, aligned and nothrow forms of delete all free.
 namespace {
 
 void* CountedAllocate(std::size_t size) {
-  NimbalTest::CountAllocation();
+  PluginHost::Host::CountAllocation();
   void* p = std::malloc(size != 0 ? size : 1);
   if (p == nullptr) throw std::bad_alloc();
   return p;
 }
 
 void* CountedAllocate(std::size_t size, std::align_val_t alignment) {
-  NimbalTest::CountAllocation();
+  PluginHost::Host::CountAllocation();
   std::size_t align = static_cast<std::size_t>(alignment);
   if (align < sizeof(void*)) align = sizeof(void*);
   void* p = nullptr;
@@ -103,18 +109,26 @@ void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::f
 
 #endif
 
-namespace NimbalTest {
+namespace PluginHost {
+namespace Host {
 
-CAllocationScope::CAllocationScope() {
+void BeginCountingAllocations() {
   InstallHooks();
   ++t_openScopes;
+}
+
+void EndCountingAllocations() { --t_openScopes; }
+
+CAllocationScope::CAllocationScope() {
+  BeginCountingAllocations();
   m_start = t_count;
 }
 
-CAllocationScope::~CAllocationScope() { --t_openScopes; }
+CAllocationScope::~CAllocationScope() { EndCountingAllocations(); }
 
 long CAllocationScope::GetCount() const { return t_count - m_start; }
 
 long GetThreadAllocationCount() { return t_count; }
 
-}  // namespace NimbalTest
+}  // namespace Host
+}  // namespace PluginHost

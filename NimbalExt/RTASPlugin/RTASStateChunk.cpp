@@ -1,0 +1,99 @@
+#include "NimbalExt/RTASPlugin/RTASStateChunk.h"
+
+#include <cstring>
+#include <utility>
+
+#include "Nimbal/Serialization/Serializable.h"
+#include "Nimbal/Serialization/XmlDataObject.h"
+#include "Platform/PluginHost/EffectProcess.h"
+
+namespace NimbalExt {
+namespace RTASPlugin {
+
+namespace {
+
+const char kRootName[] = "Preset";
+// Size of a record holding a text of `length` bytes: header, text, zero.
+int32_t RecordSize(int length) { return PluginHost::kChunkHeaderSize + length + 1; }
+
+}  // namespace
+
+bool CXmlPluginStateText::WriteStateText(Nimbal::Core::CCharString* text) {
+  Nimbal::Serialization::CXmlDataObject data(kRootName);
+  if (!m_state.Serialize(data)) return false;
+  char* written = nullptr;
+  if (!data.WriteToString(&written)) return false;
+  text->Attach(written);
+  return true;
+}
+
+bool CXmlPluginStateText::ReadStateText(const char* text, int size) {
+  Nimbal::Serialization::CXmlDataObject data(kRootName);
+  if (!data.LoadFromMemory(text, size)) return false;
+  m_state.DeSerialize(data);  // what is missing falls back to defaults
+  return true;
+}
+
+const char CRTASStateChunk::kChunkName[] = "Vornhal Audio Plugin State";
+
+void CRTASStateChunk::Declare(PluginHost::CProcess& process) {
+  process.DefineChunk(kChunkID, kChunkName, kDeclarationValue);
+}
+
+int32_t CRTASStateChunk::GetSize(int32_t* size) {
+  if (!size) return PH_ERR_BAD_ARGUMENT;
+  *size = 0;
+  m_haveMeasured = false;
+  Nimbal::Core::CCharString text;
+  if (!m_state.WriteStateText(&text)) return PH_OK;
+  *size = RecordSize(text.GetLength());
+  m_measured = std::move(text);
+  m_haveMeasured = true;
+  return PH_OK;
+}
+
+int32_t CRTASStateChunk::Fill(PluginHost::CChunkRecord& record) {
+  // The text the size request measured, so that the fill writes exactly the
+  // size the host made room for even when the state changed in between.
+  Nimbal::Core::CCharString text;
+  bool haveText = m_haveMeasured;
+  if (haveText) {
+    text = std::move(m_measured);
+    m_measured = Nimbal::Core::CCharString();
+    m_haveMeasured = false;
+  } else {
+    haveText = m_state.WriteStateText(&text);
+  }
+  if (!haveText) return PH_OK;
+  const int32_t size = RecordSize(text.GetLength());
+  // A record too small for the text is refused rather than cut: a cut state
+  // stored as complete would be lost without a word.
+  if (size > record.GetCapacity()) return PH_ERR_BAD_CHUNK;
+  record.SetSize(size);
+  std::memcpy(record.GetBytes() + PluginHost::kChunkHeaderSize, text.GetString(), size_t(text.GetLength()) + 1);
+  return PH_OK;
+}
+
+bool CRTASStateChunk::Restore(uint32_t id, const PluginHost::CConstChunkRecord& record) {
+  m_haveMeasured = false;
+  if (!IsOwnChunk(id)) return false;
+  const int32_t length = record.GetDataLength();
+  if (length <= 0) return false;
+  return m_state.ReadStateText(reinterpret_cast<const char*>(record.GetData()), length);
+}
+
+void CRTASStateChunk::Compare(const PluginHost::CConstChunkRecord& record, bool* equal) {
+  if (!equal || !*equal || record.GetIdentifier() != kChunkID) return;
+  *equal = false;
+  const int32_t length = record.GetDataLength();
+  if (length <= 0) return;
+  Nimbal::Core::CCharString current;
+  if (!m_state.WriteStateText(&current)) return;
+  const char* stored = reinterpret_cast<const char*>(record.GetData());
+  // A stored text without its zero at the end stays "not equal".
+  if (stored[length - 1] != 0) return;
+  *equal = std::strcmp(current.GetString(), stored) == 0;
+}
+
+}  // namespace RTASPlugin
+}  // namespace NimbalExt

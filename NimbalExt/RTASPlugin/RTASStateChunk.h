@@ -1,0 +1,95 @@
+#pragma once
+// The plug-in's own state chunk in the host's project: the whole plug-in state
+// as XML text (root element "Preset") after the library's 56-byte header,
+// terminated by a zero byte. The effect process declares the chunk, passes
+// requests for its identifier here and every other identifier to the library:
+//
+//   size     0 when the state cannot be written, else text length + 57
+//   fill     size field = text length + 57, text and its zero from byte 56;
+//            exactly the text measured by the size request before it
+//   restore  reads the text when the record holds any (a record of 56 bytes
+//            or less restores nothing); the library base handles it too
+//   compare  after the library base: equal only when the stored text, zero-
+//            terminated, is the current text byte for byte
+//
+// Every read is bounded by the record's real length as well as by its size
+// field: a size field larger than the record never sends a reader past it.
+//
+// All operations: [main] (the host's chunk requests); nothing here locks.
+
+#include <cstdint>
+
+#include "Nimbal/Core/CharString.h"
+#include "Platform/PluginHost/PluginTypes.h"
+
+namespace Nimbal {
+namespace Serialization {
+class ISerializable;
+}
+}  // namespace Nimbal
+
+namespace PluginHost {
+class CProcess;
+}
+
+namespace NimbalExt {
+namespace RTASPlugin {
+
+// The plug-in state as text: what the chunk stores.
+class IPluginStateText {
+public:
+  virtual ~IPluginStateText() {}
+  // The current state as a new text; false when it cannot be written.  [main]
+  virtual bool WriteStateText(Nimbal::Core::CCharString* text) = 0;
+  // Takes the state from the first `size` bytes of `text` (which need not be
+  // terminated); false when they cannot be read, leaving the state as it was.  [main]
+  virtual bool ReadStateText(const char* text, int size) = 0;
+};
+
+// The state of a serializable object (the plug-in internals) as the text of
+// an XML data object with root element "Preset".
+class CXmlPluginStateText : public IPluginStateText {
+public:
+  explicit CXmlPluginStateText(Nimbal::Serialization::ISerializable& state) : m_state(state) {}
+  bool WriteStateText(Nimbal::Core::CCharString* text) override;
+  bool ReadStateText(const char* text, int size) override;
+
+private:
+  Nimbal::Serialization::ISerializable& m_state;
+};
+
+class CRTASStateChunk {
+public:
+  static constexpr uint32_t kChunkID = PluginHost::FourCharCode("vrnh");
+  static const char kChunkName[];  // "Vornhal Audio Plugin State"
+  // The library's third value of the chunk declaration.
+  static constexpr int32_t kDeclarationValue = -152;
+
+  explicit CRTASStateChunk(IPluginStateText& state) : m_state(state) {}
+  CRTASStateChunk(const CRTASStateChunk&) = delete;
+  CRTASStateChunk& operator=(const CRTASStateChunk&) = delete;
+
+  static bool IsOwnChunk(uint32_t id) { return id == kChunkID; }
+  // Declares the chunk to the library (the effect process's constructor).
+  static void Declare(PluginHost::CProcess& process);
+
+  // For the plug-in's own identifier only; each returns the library result.
+  int32_t GetSize(int32_t* size);
+  int32_t Fill(PluginHost::CChunkRecord& record);
+  // Reads a record of any identifier as the plug-in's only when it is "vrnh";
+  // true when the state was taken from it.
+  bool Restore(uint32_t id, const PluginHost::CConstChunkRecord& record);
+  // After the library base has compared: sets *equal to false unless the
+  // record is the plug-in's and holds the current state. Records of another
+  // identifier (byte 20) and a base answer of "not equal" are left alone.
+  void Compare(const PluginHost::CConstChunkRecord& record, bool* equal);
+
+private:
+  IPluginStateText& m_state;
+  // The text measured by the last size request, kept for the fill after it.
+  Nimbal::Core::CCharString m_measured;
+  bool m_haveMeasured = false;
+};
+
+}  // namespace RTASPlugin
+}  // namespace NimbalExt

@@ -1,0 +1,90 @@
+#pragma once
+// Scroll views and tab views.
+//
+// A scroll view holds a clip view (its content view) that shows part of a
+// document view, placed at the clip view's origin; scrolling moves the clip
+// view's bounds origin. Scrollers are
+// flags only: nothing is drawn for them.
+//
+// A tab view holds items, each with a label and a view; the selected item's
+// view is the tab view's one subview, filling it. Every selection, whether in
+// code, by the user or after a removal, is reported to the delegate as
+// "tabView:didSelectTabViewItem:" with the item as the object argument (its
+// tab view through TabViewOfItem).
+//
+// [main] for everything here.
+
+#include <string>
+#include <vector>
+
+#include "Platform/Native/View.h"
+
+namespace Platform {
+namespace Native {
+
+// The objects' fields are the layer's own: callers use the functions below.
+class NATIVE_API CScrollView : public CView {
+public:
+  CView* clipView = nullptr;  // a subview
+  bool hasHorizontalScroller = false;
+  bool hasVerticalScroller = false;
+  bool autohidesScrollers = false;
+  double horizontalLineScroll = 10;
+  double verticalLineScroll = 10;
+};
+
+NATIVE_API CClass* ScrollViewClass();
+NATIVE_API CScrollView* AsScrollView(CObject* object);
+NATIVE_API CView* ClipView(const CScrollView* scrollView);
+// The new clip view takes the old one's place and document view stays out: set it again.
+NATIVE_API void SetClipView(CScrollView* scrollView, CView* clipView);
+NATIVE_API CView* DocumentView(const CScrollView* scrollView);
+NATIVE_API void SetDocumentView(CScrollView* scrollView, CView* documentView);  // null removes it
+NATIVE_API void SetHasHorizontalScroller(CScrollView* scrollView, bool has);
+NATIVE_API void SetHasVerticalScroller(CScrollView* scrollView, bool has);
+NATIVE_API bool HasHorizontalScroller(const CScrollView* scrollView);
+NATIVE_API bool HasVerticalScroller(const CScrollView* scrollView);
+NATIVE_API void SetAutohidesScrollers(CScrollView* scrollView, bool autohides);
+NATIVE_API bool AutohidesScrollers(const CScrollView* scrollView);
+NATIVE_API void SetLineScroll(CScrollView* scrollView, double horizontal, double vertical);
+NATIVE_API double HorizontalLineScroll(const CScrollView* scrollView);
+NATIVE_API double VerticalLineScroll(const CScrollView* scrollView);
+NATIVE_API void ScrollClipViewTo(CScrollView* scrollView, const NPoint& origin);
+
+class CTabView;
+class NATIVE_API CTabViewItem : public CObject {
+public:
+  std::string label;
+  CView* view = nullptr;        // retained
+  CTabView* tabView = nullptr;  // the tab view holding the item
+};
+
+class NATIVE_API CTabView : public CView {
+public:
+  std::vector<CTabViewItem*> items;  // retained
+  CTabViewItem* selected = nullptr;
+  CObject* delegate = nullptr;  // not retained
+};
+
+NATIVE_API CClass* TabViewClass();
+NATIVE_API CTabView* AsTabView(CObject* object);
+NATIVE_API CTabViewItem* AsTabViewItem(CObject* object);
+NATIVE_API CTabViewItem* CreateTabViewItem();  // one reference for the caller
+NATIVE_API void SetTabItemLabel(CTabViewItem* item, const char* label);
+NATIVE_API std::string TabItemLabel(const CTabViewItem* item);
+NATIVE_API void SetTabItemView(CTabViewItem* item, CView* view);
+NATIVE_API CView* TabItemView(const CTabViewItem* item);
+NATIVE_API CTabView* TabViewOfItem(const CTabViewItem* item);
+NATIVE_API void SetTabViewDelegate(CTabView* tabView, CObject* delegate);
+NATIVE_API void AddTabViewItem(CTabView* tabView, CTabViewItem* item);  // retains it
+// Removing the selected item selects the first remaining one, if any.
+NATIVE_API void RemoveTabViewItem(CTabView* tabView, CTabViewItem* item);
+NATIVE_API int NumberOfTabViewItems(const CTabView* tabView);
+NATIVE_API CTabViewItem* TabViewItemAtIndex(const CTabView* tabView, int index);
+NATIVE_API int IndexOfTabViewItem(const CTabView* tabView, const CTabViewItem* item);  // -1 when absent
+NATIVE_API void SelectTabViewItem(CTabView* tabView, CTabViewItem* item);
+NATIVE_API void SelectTabViewItemAtIndex(CTabView* tabView, int index);  // outside: nothing
+NATIVE_API CTabViewItem* SelectedTabViewItem(const CTabView* tabView);
+
+}  // namespace Native
+}  // namespace Platform

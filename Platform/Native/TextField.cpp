@@ -1,0 +1,168 @@
+#include "Platform/Native/TextField.h"
+
+#include "Platform/Native/Event.h"
+#include "Platform/Native/Window.h"
+
+namespace Platform {
+namespace Native {
+
+namespace {
+
+CObject* MakeTextField() { return new CTextField; }
+
+void AppendUTF8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+void RemoveLastCharacter(std::string& text) {
+  while (!text.empty()) {
+    const unsigned char last = static_cast<unsigned char>(text.back());
+    text.pop_back();
+    if ((last & 0xC0) != 0x80) break;  // the lead byte ends the character
+  }
+}
+
+void Notify(CTextField* field, const char* selector) {
+  CMessage message;
+  message.object = field;
+  Send(field, selector, message);
+}
+
+void EndEditing(CTextField* field) {
+  if (!field->editing) return;
+  field->editing = false;
+  Notify(field, "textDidEndEditing:");
+}
+
+void TextFieldKeyDown(CObject* self, Selector, CMessage& message) {
+  CTextField* field = static_cast<CTextField*>(self);
+  CEvent* event = AsEvent(message.object);
+  if (event == nullptr || !field->enabled) return;
+  Retain(field);  // a notification may let go of the field
+  for (char32_t c : Characters(event)) {
+    if (c == U'\r') {
+      EndEditing(field);
+      break;
+    }
+    const bool erase = c == 0x7F;
+    if (!erase && (c < 0x20 || (c >= 0xF700 && c <= 0xF8FF))) continue;  // controls and function keys
+    if (!field->editing) {
+      field->editing = true;
+      Notify(field, "textDidBeginEditing:");
+    }
+    if (erase)
+      RemoveLastCharacter(field->stringValue);
+    else
+      AppendUTF8(field->stringValue, c);
+    field->selectedAll = false;
+    SetNeedsDisplay(field, true);
+    Notify(field, "textDidChange:");
+  }
+  Release(field);
+}
+
+void TextFieldResign(CObject* self, Selector, CMessage& message) {
+  CTextField* field = static_cast<CTextField*>(self);
+  Retain(field);
+  EndEditing(field);
+  Release(field);
+  message.boolResult = true;
+}
+
+void AnswerYes(CObject*, Selector, CMessage& message) { message.boolResult = true; }
+void DoNothing(CObject*, Selector, CMessage&) {}
+
+void TextFieldSelectText(CObject* self, Selector, CMessage&) {
+  CTextField* field = static_cast<CTextField*>(self);
+  MakeFirstResponder(WindowOf(field), field);
+  field->selectedAll = true;
+}
+
+void TextFieldDealloc(CObject* self, Selector selector, CMessage& message) {
+  CTextField* field = static_cast<CTextField*>(self);
+  Release(field->textColor);
+  Release(field->backgroundColor);
+  field->textColor = field->backgroundColor = nullptr;
+  SendSuper(self, ControlClass(), selector, message);
+}
+
+void SetColor(CTextField* field, CColor*& slot, CColor* color) {
+  if (field == nullptr) return;
+  ++field->colorWrites;
+  Retain(color);
+  Release(slot);
+  slot = color;
+  SetNeedsDisplay(field, true);
+}
+
+}  // namespace
+
+CClass* TextFieldClass() {
+  static CClass* cls = [] {
+    CClass* c = DefineBuiltinClass("NTextField", ControlClass(), &MakeTextField);
+    AddMethod(c, "keyDown:", &TextFieldKeyDown);
+    AddMethod(c, "acceptsFirstResponder", &AnswerYes);
+    AddMethod(c, "acceptsFirstMouse:", &AnswerYes);
+    AddMethod(c, "resignFirstResponder", &TextFieldResign);
+    AddMethod(c, "selectText:", &TextFieldSelectText);
+    AddMethod(c, "textDidBeginEditing:", &DoNothing);
+    AddMethod(c, "textDidChange:", &DoNothing);
+    AddMethod(c, "textDidEndEditing:", &DoNothing);
+    AddMethod(c, "dealloc", &TextFieldDealloc);
+    return c;
+  }();
+  return cls;
+}
+
+CTextField* AsTextField(CObject* object) {
+  return IsKindOf(object, TextFieldClass()) ? static_cast<CTextField*>(object) : nullptr;
+}
+
+std::string StringValue(const CTextField* field) { return field != nullptr ? field->stringValue : std::string(); }
+
+void SetStringValue(CTextField* field, const char* value) {
+  if (field == nullptr) return;
+  ++field->stringValueWrites;
+  field->stringValue = value != nullptr ? value : "";
+  field->selectedAll = false;
+  SetNeedsDisplay(field, true);
+}
+
+int StringValueWrites(const CTextField* field) { return field != nullptr ? field->stringValueWrites : 0; }
+void SetTextFieldTextColor(CTextField* field, CColor* color) {
+  if (field != nullptr) SetColor(field, field->textColor, color);
+}
+void SetTextFieldBackgroundColor(CTextField* field, CColor* color) {
+  if (field != nullptr) SetColor(field, field->backgroundColor, color);
+}
+CColor* TextFieldTextColor(const CTextField* field) { return field != nullptr ? field->textColor : nullptr; }
+CColor* TextFieldBackgroundColor(const CTextField* field) { return field != nullptr ? field->backgroundColor : nullptr; }
+int ColorWrites(const CTextField* field) { return field != nullptr ? field->colorWrites : 0; }
+void SetBordered(CTextField* field, bool bordered) {
+  if (field != nullptr) field->bordered = bordered;
+}
+bool IsBordered(const CTextField* field) { return field != nullptr && field->bordered; }
+void SetScrollable(CTextField* field, bool scrollable) {
+  if (field != nullptr) field->scrollable = scrollable;
+}
+bool IsScrollable(const CTextField* field) { return field != nullptr && field->scrollable; }
+bool IsEditing(const CTextField* field) { return field != nullptr && field->editing; }
+void SelectText(CTextField* field) { Send(field, "selectText:"); }
+bool IsTextSelected(const CTextField* field) { return field != nullptr && field->selectedAll; }
+
+}  // namespace Native
+}  // namespace Platform

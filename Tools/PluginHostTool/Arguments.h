@@ -1,0 +1,48 @@
+#pragma once
+// The command line of plugin-host:
+//
+//   plugin-host info BUNDLE
+//   plugin-host render BUNDLE -o OUT.wav [-i IN.wav | --generate noise|sweep|impulse|demo
+//               [--seconds S]] [--rate R] [--block N] [--set NAME=VALUE]...
+//               [--automation FILE] [--midi FILE] [--state FILE | --preset FILE]
+//               [--save-state FILE] [--outputs FILE] [--midi-out FILE]
+//   plugin-host validate BUNDLE...
+//
+// ParseArguments is a pure function: [any].
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace Tools {
+namespace PluginHostTool {
+
+enum class ECommand { Help, Info, Render, Validate };
+
+struct SOptions {
+  ECommand command = ECommand::Help;
+  std::vector<std::string> bundles;  // one for info and render, one or more for validate
+  std::string output;                // -o
+  std::string input;                 // -i
+  std::string generate;              // --generate: a signal kind (see Signals.h)
+  double seconds = 5.0;              // --seconds, for a generated signal
+  int rate = 0;                      // --rate; 0: the input file's, else 44100
+  int block = 512;                   // --block: the host's block size
+  std::vector<std::pair<std::string, std::string>> sets;  // --set NAME=VALUE, in order
+  std::string automation;            // --automation FILE
+  std::string midi;                  // --midi FILE
+  std::string state;                 // --state FILE: a record saved with --save-state
+  std::string preset;                // --preset FILE: the text of the plug-in's state
+  std::string saveState;             // --save-state FILE
+  std::string outputs;               // --outputs FILE: output controls as CSV
+  std::string midiOut;               // --midi-out FILE: the plug-in's MIDI out as CSV
+};
+
+extern const char kUsage[];
+
+// Reads argv[1 …]; false with the reason in *error for anything it cannot
+// take (unknown option, missing or malformed value, clashing choices).
+bool ParseArguments(int argc, const char* const* argv, SOptions* options, std::string* error);
+
+}  // namespace PluginHostTool
+}  // namespace Tools

@@ -1,0 +1,97 @@
+#include "Tools/PluginHostTool/AudioFile.h"
+
+#include <sndfile.h>
+
+#include <cstring>
+
+#include "Tools/PluginHostTool/OutputFile.h"
+
+namespace Tools {
+namespace PluginHostTool {
+
+namespace {
+
+// More channels than any bundle takes: a larger count is a damaged header.
+const int kMaxChannels = 64;
+
+}  // namespace
+
+CAudioReader::~CAudioReader() {
+  if (m_file) sf_close(m_file);
+}
+
+bool CAudioReader::Open(const std::string& path, std::string* error) {
+  SF_INFO info;
+  std::memset(&info, 0, sizeof(info));
+  m_file = sf_open(path.c_str(), SFM_READ, &info);
+  if (!m_file) {
+    *error = "cannot read \"" + path + "\": " + sf_strerror(nullptr);
+    return false;
+  }
+  if (info.channels < 1 || info.channels > kMaxChannels || info.samplerate < 1) {
+    *error = "\"" + path + "\" has " + std::to_string(info.channels) + " channels at " +
+             std::to_string(info.samplerate) + " Hz, which this host does not take";
+    return false;
+  }
+  m_rate = info.samplerate;
+  m_channels = info.channels;
+  m_frames = info.frames;
+  return true;
+}
+
+int CAudioReader::Read(float* const* channels, int frames) {
+  m_interleaved.resize(size_t(frames) * size_t(m_channels));
+  sf_count_t got = m_file ? sf_readf_float(m_file, m_interleaved.data(), frames) : 0;
+  if (got < 0) got = 0;
+  for (int c = 0; c < m_channels; ++c) {
+    for (int s = 0; s < frames; ++s) channels[c][s] = s < got ? m_interleaved[size_t(s) * m_channels + c] : 0.0f;
+  }
+  return int(got);
+}
+
+CAudioWriter::~CAudioWriter() {
+  if (m_file) sf_close(m_file);
+}
+
+bool CAudioWriter::Open(COutputFile& file, int rate, int channels, std::string* error) {
+  SF_INFO info;
+  std::memset(&info, 0, sizeof(info));
+  info.samplerate = rate;
+  info.channels = channels;
+  info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+  m_path = file.GetPath();
+  m_file = sf_open_fd(file.GetDescriptor(), SFM_WRITE, &info, SF_FALSE);
+  if (!m_file) {
+    *error = "cannot write \"" + m_path + "\": " + sf_strerror(nullptr);
+    return false;
+  }
+  m_channels = channels;
+  return true;
+}
+
+bool CAudioWriter::Write(const float* const* channels, int frames, std::string* error) {
+  m_interleaved.resize(size_t(frames) * size_t(m_channels));
+  for (int c = 0; c < m_channels; ++c) {
+    for (int s = 0; s < frames; ++s) m_interleaved[size_t(s) * m_channels + c] = channels[c][s];
+  }
+  if (sf_writef_float(m_file, m_interleaved.data(), frames) != frames) {
+    *error = "cannot write \"" + m_path + "\": " + sf_strerror(m_file);
+    return false;
+  }
+  return true;
+}
+
+bool CAudioWriter::Close(std::string* error) {
+  if (!m_file) return true;
+  sf_write_sync(m_file);
+  int result = sf_close(m_file);
+  m_file = nullptr;
+  if (result != 0) {
+    *error = "cannot finish \"" + m_path + "\": " + sf_error_number(result);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace PluginHostTool
+}  // namespace Tools

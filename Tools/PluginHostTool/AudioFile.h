@@ -1,0 +1,61 @@
+#pragma once
+// Audio files through libsndfile, read and written a block at a time in
+// channel-separate buffers: any file libsndfile reads comes in, 32-bit float
+// WAV goes out. All operations: [main].
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+typedef struct sf_private_tag SNDFILE;
+
+namespace Tools {
+namespace PluginHostTool {
+
+class COutputFile;
+
+class CAudioReader {
+public:
+  CAudioReader() = default;
+  CAudioReader(const CAudioReader&) = delete;
+  CAudioReader& operator=(const CAudioReader&) = delete;
+  ~CAudioReader();
+
+  bool Open(const std::string& path, std::string* error);
+  int GetRate() const { return m_rate; }
+  int GetChannels() const { return m_channels; }
+  int64_t GetFrames() const { return m_frames; }
+  // The next `frames` frames into channels[0 … GetChannels() - 1]; what the
+  // file no longer holds reads as silence. Returns the frames actually read.
+  int Read(float* const* channels, int frames);
+
+private:
+  SNDFILE* m_file = nullptr;
+  int m_rate = 0;
+  int m_channels = 0;
+  int64_t m_frames = 0;
+  std::vector<float> m_interleaved;
+};
+
+class CAudioWriter {
+public:
+  CAudioWriter() = default;
+  CAudioWriter(const CAudioWriter&) = delete;
+  CAudioWriter& operator=(const CAudioWriter&) = delete;
+  ~CAudioWriter();
+
+  // Writes into the output file's temporary file (not closing its descriptor).
+  bool Open(COutputFile& file, int rate, int channels, std::string* error);
+  bool Write(const float* const* channels, int frames, std::string* error);
+  // Completes the header; the output file is then ready to commit.
+  bool Close(std::string* error);
+
+private:
+  SNDFILE* m_file = nullptr;
+  int m_channels = 0;
+  std::string m_path;
+  std::vector<float> m_interleaved;
+};
+
+}  // namespace PluginHostTool
+}  // namespace Tools

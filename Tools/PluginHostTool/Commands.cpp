@@ -1,0 +1,102 @@
+#include "Tools/PluginHostTool/Commands.h"
+
+#include <ostream>
+
+#include "Platform/PluginHost/Host/Bundle.h"
+#include "Platform/PluginHost/Host/Instance.h"
+#include "Tools/PluginHostTool/Controls.h"
+
+namespace Tools {
+namespace PluginHostTool {
+
+namespace {
+
+// "Long\nShort" as "Long | Short".
+std::string OneLine(const std::string& names) {
+  std::string line;
+  for (char c : names) line += c == '\n' ? std::string(" | ") : std::string(1, c);
+  return line;
+}
+
+}  // namespace
+
+int RunInfo(const SOptions& options, std::ostream& out, std::ostream& err) {
+  using namespace PluginHost::Host;
+  std::string error;
+  std::shared_ptr<CBundle> bundle = CBundle::Load(options.bundles[0], &error);
+  if (!bundle) {
+    err << "plugin-host: " << error << "\n";
+    return 1;
+  }
+  out << "bundle: " << bundle->GetPath() << "\n";
+  out << "maker: " << OneLine(bundle->GetManufacturerNames()) << " (" << FourCharText(bundle->GetManufacturerID())
+      << ")\n";
+  out << "plug-in: " << OneLine(bundle->GetPluginNames()) << ", version " << bundle->GetVersion() << "\n";
+  const std::vector<SEffectType>& types = bundle->GetEffectTypes();
+  for (size_t t = 0; t < types.size(); ++t) {
+    const SEffectType& type = types[t];
+    out << "effect type " << t << ": id " << type.typeId << ", product \"" << FourCharText(type.productId)
+        << "\", " << type.inputChannels << " in (format " << type.inputFormat << "), " << type.outputChannels
+        << " out (format " << type.outputFormat << "), attribute " << type.attribute << ", capabilities";
+    for (int32_t capability : type.capabilities) out << " " << capability;
+    out << "\n";
+  }
+  if (types.empty()) {
+    err << "plugin-host: the bundle declares no effect type\n";
+    return 1;
+  }
+  std::unique_ptr<CInstance> instance = bundle->CreateInstance(0, 44100, &error);
+  if (!instance) {
+    err << "plugin-host: " << error << "\n";
+    return 1;
+  }
+  out << "latency: " << instance->GetLatency() << " samples\n";
+  for (const SChunkInfo& chunk : instance->GetChunks()) {
+    out << "state chunk: \"" << FourCharText(chunk.id) << "\" " << chunk.name << "\n";
+  }
+  out << "MIDI in: \"" << instance->GetMIDIInputName() << "\", MIDI out: \"" << instance->GetMIDIOutputName()
+      << "\"\n";
+  int32_t width = 0;
+  int32_t height = 0;
+  instance->GetViewSize(&width, &height);
+  if (width > 0 && height > 0) {
+    out << "editor: " << width << " x " << height << "\n";
+  } else {
+    out << "editor: none\n";
+  }
+  CControlTable table(*instance);
+  out << "controls (index, name, default, value):\n";
+  for (const SControl& control : table.GetControls()) {
+    int32_t index = control.info.index;
+    out << "  " << index << "\t" << control.name << "\t" << instance->GetValueText(index, control.info.defaultValue)
+        << "\t" << instance->GetValueText(index, instance->GetControlValue(index));
+    if (control.info.steps > 0) out << "\t(" << control.info.steps << " steps)";
+    if (control.output) out << "\t(output)";
+    out << "\n";
+  }
+  return 0;
+}
+
+int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+  SOptions options;
+  std::string error;
+  if (!ParseArguments(argc, argv, &options, &error)) {
+    err << "plugin-host: " << error << "\n" << kUsage;
+    return 2;
+  }
+  switch (options.command) {
+    case ECommand::Info:
+      return RunInfo(options, out, err);
+    case ECommand::Render:
+      return RunRender(options, out, err);
+    case ECommand::Validate:
+      return RunValidate(options, out, err);
+    case ECommand::Help:
+      break;
+  }
+  out << kUsage;
+  return 0;
+}
+
+}  // namespace PluginHostTool
+}  // namespace Tools

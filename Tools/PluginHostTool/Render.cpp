@@ -1,0 +1,354 @@
+// plugin-host render: one pass of audio through a bundle, as an offline host
+// does it. Everything that can be refused (bundle, files, control names,
+// channel counts, scripts) is checked before the first block; every file is
+// written beside its place and put there only when the whole render succeeded.
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <ostream>
+
+#include "Platform/PluginHost/Host/Bundle.h"
+#include "Platform/PluginHost/Host/Instance.h"
+#include "Tools/PluginHostTool/AudioFile.h"
+#include "Tools/PluginHostTool/Commands.h"
+#include "Tools/PluginHostTool/Controls.h"
+#include "Tools/PluginHostTool/OutputFile.h"
+#include "Tools/PluginHostTool/Scripts.h"
+#include "Tools/PluginHostTool/Signals.h"
+#include "Tools/PluginHostTool/TextNumbers.h"
+
+namespace Tools {
+namespace PluginHostTool {
+
+namespace {
+
+using PluginHost::Host::CBundle;
+using PluginHost::Host::CInstance;
+
+// Largest script or state file read: far above any real one.
+const size_t kMaxTextFileBytes = 64u << 20;
+// Renders longer than this many seconds of audio report their progress.
+const double kProgressSeconds = 10.0;
+
+struct SControlChange {
+  int64_t frame;
+  int32_t index;
+  int32_t value;
+};
+
+// A chunk record of the host's layout around `data`: the library header with
+// the identifier and the size field, then the data and a terminating zero.
+std::vector<uint8_t> MakeChunkRecord(uint32_t id, const std::string& data) {
+  std::vector<uint8_t> record(PH_CHUNK_HEADER_SIZE, 0);
+  record.insert(record.end(), data.begin(), data.end());
+  if (data.empty() || data.back() != '\0') record.push_back(0);
+  int32_t size = int32_t(record.size());
+  std::memcpy(record.data() + PH_CHUNK_SIZE_OFFSET, &size, sizeof(size));
+  std::memcpy(record.data() + PH_CHUNK_ID_OFFSET, &id, sizeof(id));
+  return record;
+}
+
+class CRender {
+public:
+  CRender(const SOptions& options, std::ostream& out, std::ostream& err) : m_options(options), m_out(out), m_err(err) {}
+
+  int Run() {
+    std::string error;
+    if (!Prepare(&error) || !Render(&error) || !Finish(&error)) {
+      m_err << "plugin-host: " << error << "\n";
+      return 1;
+    }
+    Summarize();
+    return 0;
+  }
+
+private:
+  bool Prepare(std::string* error) {
+    m_bundle = CBundle::Load(m_options.bundles[0], error);
+    if (!m_bundle) return false;
+    if (m_bundle->GetEffectTypes().empty()) {
+      *error = "the bundle declares no effect type";
+      return false;
+    }
+    if (!m_options.input.empty()) {
+      if (!m_reader.Open(m_options.input, error)) return false;
+      m_rate = m_reader.GetRate();
+      if (m_options.rate != 0 && m_options.rate != m_rate) {
+        *error = "\"" + m_options.input + "\" is at " + std::to_string(m_rate) + " Hz and --rate asks for " +
+                 std::to_string(m_options.rate) + " Hz; this host does not resample";
+        return false;
+      }
+    } else {
+      m_rate = m_options.rate != 0 ? m_options.rate : 44100;
+    }
+    m_instance = m_bundle->CreateInstance(0, m_rate, error);
+    if (!m_instance) return false;
+    if (!m_options.input.empty() && m_reader.GetChannels() != m_instance->GetInputCount()) {
+      *error = "\"" + m_options.input + "\" has " + std::to_string(m_reader.GetChannels()) +
+               " channels; the plug-in takes " + std::to_string(m_instance->GetInputCount());
+      return false;
+    }
+    m_total = m_options.input.empty() ? std::max<int64_t>(1, std::llround(m_options.seconds * m_rate))
+                                      : m_reader.GetFrames();
+    m_table.reset(new CControlTable(*m_instance));
+    return RestoreState(error) && ApplySettings(error) && ReadScripts(error) && OpenOutputs(error);
+  }
+
+  bool RestoreState(std::string* error) {
+    if (m_options.state.empty() && m_options.preset.empty()) return true;
+    std::vector<PluginHost::Host::SChunkInfo> chunks = m_instance->GetChunks();
+    if (chunks.empty()) {
+      *error = "the plug-in keeps no state to restore";
+      return false;
+    }
+    std::string bytes;
+    const std::string& path = m_options.state.empty() ? m_options.preset : m_options.state;
+    if (!ReadWholeFile(path, kMaxTextFileBytes, &bytes, error)) return false;
+    std::vector<uint8_t> record;
+    uint32_t id = chunks[0].id;
+    if (!m_options.state.empty()) {
+      if (bytes.size() < size_t(PH_CHUNK_HEADER_SIZE)) {
+        *error = "\"" + path + "\" is no saved state (shorter than a chunk header)";
+        return false;
+      }
+      std::memcpy(&id, bytes.data() + PH_CHUNK_ID_OFFSET, sizeof(id));
+      bool known = false;
+      for (const PluginHost::Host::SChunkInfo& chunk : chunks) known = known || chunk.id == id;
+      if (!known) {
+        *error = "\"" + path + "\" holds chunk \"" + PluginHost::Host::FourCharText(id) + "\", which the plug-in does not keep";
+        return false;
+      }
+      record.assign(bytes.begin(), bytes.end());
+    } else {
+      record = MakeChunkRecord(id, bytes);
+    }
+    if (!m_instance->RestoreChunk(id, record, error)) {
+      *error = "\"" + path + "\": " + *error;
+      return false;
+    }
+    return true;
+  }
+
+  bool ApplySettings(std::string* error) {
+    for (const auto& setting : m_options.sets) {
+      int32_t index = 0;
+      int32_t value = 0;
+      if (!m_table->Resolve(setting.first, setting.second, &index, &value, error)) {
+        *error = "--set " + setting.first + "=" + setting.second + ": " + *error;
+        return false;
+      }
+      m_instance->SetControlValue(index, value);
+    }
+    return true;
+  }
+
+  bool ReadScripts(std::string* error) {
+    std::string text;
+    if (!m_options.automation.empty()) {
+      std::vector<SAutomationPoint> points;
+      if (!ReadWholeFile(m_options.automation, kMaxTextFileBytes, &text, error)) return false;
+      if (!ParseAutomationScript(text, m_rate, &points, error)) {
+        *error = "\"" + m_options.automation + "\" " + *error;
+        return false;
+      }
+      for (const SAutomationPoint& point : points) {
+        SControlChange change{point.frame, 0, 0};
+        if (!m_table->Resolve(point.control, point.value, &change.index, &change.value, error)) {
+          *error = "\"" + m_options.automation + "\" line " + std::to_string(point.line) + ": " + *error;
+          return false;
+        }
+        m_automation.push_back(change);
+      }
+    }
+    if (!m_options.midi.empty()) {
+      if (!ReadWholeFile(m_options.midi, kMaxTextFileBytes, &text, error)) return false;
+      if (!ParseMIDIScript(text, m_rate, &m_midi, error)) {
+        *error = "\"" + m_options.midi + "\" " + *error;
+        return false;
+      }
+    }
+    return true;
+  }
+
+  bool OpenOutput(const std::string& path, std::unique_ptr<COutputFile>* file, std::string* error) {
+    if (path.empty()) return true;
+    file->reset(new COutputFile(path));
+    return (*file)->Open(error);
+  }
+
+  bool OpenOutputs(std::string* error) {
+    if (!m_options.saveState.empty() && m_instance->GetChunks().empty()) {
+      *error = "--save-state: the plug-in keeps no state";
+      return false;
+    }
+    if (!OpenOutput(m_options.output, &m_wav, error) || !OpenOutput(m_options.saveState, &m_stateFile, error) ||
+        !OpenOutput(m_options.outputs, &m_outputsFile, error) || !OpenOutput(m_options.midiOut, &m_midiOutFile, error)) {
+      return false;
+    }
+    return m_writer.Open(*m_wav, m_rate, m_instance->GetOutputCount(), error);
+  }
+
+  bool Render(std::string* error) {
+    const int ins = m_instance->GetInputCount();
+    const int outs = m_instance->GetOutputCount();
+    const int block = m_options.block;
+    std::vector<std::vector<float>> inBuffers(static_cast<size_t>(ins), std::vector<float>(static_cast<size_t>(block)));
+    std::vector<std::vector<float>> outBuffers(static_cast<size_t>(outs), std::vector<float>(static_cast<size_t>(block)));
+    std::vector<float*> inputs;
+    std::vector<float*> outputs;
+    for (auto& buffer : inBuffers) inputs.push_back(buffer.data());
+    for (auto& buffer : outBuffers) outputs.push_back(buffer.data());
+    CSignalGenerator generator(m_options.generate, m_rate, m_total);
+
+    for (const SControl& control : m_table->GetControls()) {
+      if (!control.output) continue;
+      m_meters.push_back(SMeter{control.info.index, control.name, 0, 0});
+      m_outputsCSV += "," + CSVField(control.name);
+    }
+    m_outputsCSV = "sample,seconds" + m_outputsCSV + "\n";
+    m_midiOutCSV = "sample,status,data1,data2\n";
+
+    const bool progress = double(m_total) > kProgressSeconds * m_rate;
+    int nextPercent = 10;
+    size_t automation = 0;
+    size_t midi = 0;
+    std::vector<PH_MidiEvent> midiIn;
+    std::vector<PH_MidiEvent> midiOut;
+    midiIn.reserve(PH_MAX_MIDI_EVENTS_PER_BLOCK);
+    for (int64_t position = 0; position < m_total;) {
+      while (automation < m_automation.size() && m_automation[automation].frame <= position) {
+        m_instance->SetControlValue(m_automation[automation].index, m_automation[automation].value);
+        ++automation;
+      }
+      // A block ends where the next automation change falls, so that it takes
+      // effect at its own sample.
+      int frames = int(std::min<int64_t>(block, m_total - position));
+      if (automation < m_automation.size() && m_automation[automation].frame < position + frames) {
+        frames = int(m_automation[automation].frame - position);
+      }
+      if (m_options.input.empty()) {
+        generator.Fill(inputs.data(), ins, position, frames);
+      } else {
+        m_reader.Read(inputs.data(), frames);
+      }
+      midiIn.clear();
+      while (midi < m_midi.size() && m_midi[midi].frame < position + frames &&
+             midiIn.size() < size_t(PH_MAX_MIDI_EVENTS_PER_BLOCK)) {
+        PH_MidiEvent event{};
+        event.frame = int32_t(std::max<int64_t>(0, m_midi[midi].frame - position));
+        event.length = 3;
+        event.bytes[0] = m_midi[midi].status;
+        event.bytes[1] = m_midi[midi].data1;
+        event.bytes[2] = m_midi[midi].data2;
+        midiIn.push_back(event);
+        ++midi;
+      }
+      m_instance->Render(inputs.data(), ins, outputs.data(), outs, frames, &midiIn, &midiOut);
+      if (!m_writer.Write(outputs.data(), frames, error)) return false;
+      for (const PH_MidiEvent& event : midiOut) {
+        m_midiOutCSV += std::to_string(position + event.frame) + "," + std::to_string(event.bytes[0]) + "," +
+                        std::to_string(event.bytes[1]) + "," + std::to_string(event.bytes[2]) + "\n";
+        ++m_midiOutCount;
+      }
+      position += frames;
+      RecordMeters(position);
+      if (progress && position * 100 >= int64_t(nextPercent) * m_total) {
+        m_err << "render: " << nextPercent << "% (" << FormatSeconds(position) << " s of " << FormatSeconds(m_total)
+              << " s)\n";
+        nextPercent += 10;
+      }
+    }
+    return m_writer.Close(error);
+  }
+
+  // One CSV row whenever an output control changed (the plug-in refreshes its
+  // outputs at its own rate), and one after the first block.
+  void RecordMeters(int64_t position) {
+    bool changed = m_rows == 0;
+    for (SMeter& meter : m_meters) {
+      int32_t value = m_instance->GetControlValue(meter.index);
+      if (m_rows == 0 || value != meter.last) changed = true;
+      meter.highest = m_rows == 0 ? value : std::max(meter.highest, value);
+      meter.last = value;
+    }
+    if (!changed || m_meters.empty()) return;
+    m_outputsCSV += std::to_string(position) + "," + FormatSeconds(position);
+    for (const SMeter& meter : m_meters) m_outputsCSV += "," + CSVField(m_instance->GetValueText(meter.index, meter.last));
+    m_outputsCSV += "\n";
+    ++m_rows;
+  }
+
+  std::string FormatSeconds(int64_t frames) const {
+    return FormatDouble(std::round(double(frames) / m_rate * 1000.0) / 1000.0);
+  }
+
+  bool Finish(std::string* error) {
+    if (m_stateFile) {
+      std::vector<uint8_t> record;
+      if (!m_instance->SaveChunk(m_instance->GetChunks()[0].id, &record, error)) return false;
+      if (!m_stateFile->Write(std::string(record.begin(), record.end()), error)) return false;
+    }
+    if (m_outputsFile && !m_outputsFile->Write(m_outputsCSV, error)) return false;
+    if (m_midiOutFile && !m_midiOutFile->Write(m_midiOutCSV, error)) return false;
+    for (COutputFile* file : {m_wav.get(), m_stateFile.get(), m_outputsFile.get(), m_midiOutFile.get()}) {
+      if (file && !file->Commit(error)) return false;
+    }
+    return true;
+  }
+
+  void Summarize() {
+    m_out << "wrote " << m_options.output << ": " << m_total << " samples (" << FormatSeconds(m_total) << " s), "
+          << m_instance->GetOutputCount() << " channel(s) at " << m_rate << " Hz, 32-bit float\n";
+    if (!m_automation.empty()) m_out << "automation: " << m_automation.size() << " change(s)\n";
+    if (!m_midi.empty() || m_midiOutCount > 0) {
+      m_out << "MIDI: " << m_midi.size() << " message(s) in, " << m_midiOutCount << " out\n";
+    }
+    for (const SMeter& meter : m_meters) {
+      m_out << meter.name << ": last " << m_instance->GetValueText(meter.index, meter.last) << ", highest "
+            << m_instance->GetValueText(meter.index, meter.highest) << "\n";
+    }
+    for (const std::string* path : {&m_options.saveState, &m_options.outputs, &m_options.midiOut}) {
+      if (!path->empty()) m_out << "wrote " << *path << "\n";
+    }
+  }
+
+  struct SMeter {
+    int32_t index;
+    std::string name;
+    int32_t last;
+    int32_t highest;
+  };
+
+  const SOptions& m_options;
+  std::ostream& m_out;
+  std::ostream& m_err;
+  std::shared_ptr<CBundle> m_bundle;
+  std::unique_ptr<CInstance> m_instance;
+  std::unique_ptr<CControlTable> m_table;
+  CAudioReader m_reader;
+  int m_rate = 0;
+  int64_t m_total = 0;
+  std::vector<SControlChange> m_automation;
+  std::vector<SMIDIPoint> m_midi;
+  std::unique_ptr<COutputFile> m_wav;
+  std::unique_ptr<COutputFile> m_stateFile;
+  std::unique_ptr<COutputFile> m_outputsFile;
+  std::unique_ptr<COutputFile> m_midiOutFile;
+  CAudioWriter m_writer;  // writes into m_wav's file: goes before it
+  std::vector<SMeter> m_meters;
+  std::string m_outputsCSV;
+  std::string m_midiOutCSV;
+  int m_rows = 0;
+  int m_midiOutCount = 0;
+};
+
+}  // namespace
+
+int RunRender(const SOptions& options, std::ostream& out, std::ostream& err) {
+  return CRender(options, out, err).Run();
+}
+
+}  // namespace PluginHostTool
+}  // namespace Tools

@@ -1,0 +1,113 @@
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "GUITestWindow.h"
+#include "Nimbal/GUI/OpenGL/OpenGLWidgetBase.h"
+#include "support/EventRecorder.h"
+
+using namespace Nimbal::GUI;
+using Nimbal::Core::C2DPoint;
+namespace Native = Platform::Native;
+
+// Mesa keeps a framebuffer record for every buffer a context was made current
+// on, for the life of the process, with no call to free it: not our leak.
+extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions() { return "leak:libOSMesa.so\n"; }
+
+namespace {
+
+// Clears to red and fills the left half green; records each call with the
+// viewport size it saw.
+class CTestGLWidget : public OpenGL::COpenGLWidgetBase {
+public:
+  explicit CTestGLWidget(NimbalTest::CEventRecorder& recorder) : m_recorder(recorder) {}
+
+protected:
+  void InitGL() override {
+    const C2DPoint size = GetSize();
+    glViewport(0, 0, size.x, size.y);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, size.x, 0, size.y, -1, 1);
+    m_recorder.Record("init(" + std::to_string(size.x) + "x" + std::to_string(size.y) + ")");
+  }
+  void RenderGL() override {
+    glClearColor(1, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    const C2DPoint size = GetSize();
+    glColor3f(0, 1, 0);
+    glRectf(0, 0, size.x / 2.0f, static_cast<float>(size.y));
+    m_recorder.Record("render");
+  }
+  NimbalTest::CEventRecorder& m_recorder;
+};
+
+class OpenGLWidgetTest : public GUITestWindow {
+protected:
+  void TearDown() override {
+    Native::SetMaxPixelFormatSamples(0);
+    Native::SetPixelFormatsAvailable(true);
+    GUITestWindow::TearDown();
+  }
+  void Draw() { Native::Display(window); }
+  NimbalTest::CEventRecorder recorder;
+};
+
+TEST_F(OpenGLWidgetTest, InitBeforeTheFirstFrameAndAfterEachResizeAndThePixelsReadBack) {
+  CTestGLWidget widget(recorder);
+  EXPECT_STREQ(widget.GetVendor(), "");
+  widget.SetPosition(C2DPoint(10, 10));
+  widget.SetSize(C2DPoint(40, 20));
+  ASSERT_TRUE(widget.CreateInWidget(*GetWidgetForView(content)));
+  EXPECT_STRNE(widget.GetVendor(), "");
+  EXPECT_STRNE(widget.GetRenderer(), "");
+  EXPECT_STRNE(widget.GetVersion(), "");
+  recorder.Clear();
+  Draw();
+  EXPECT_EQ(recorder.Log(), "init(40x20) render");
+  Native::COpenGLContext* context = widget.GetContext();
+  EXPECT_EQ(Native::ContextPixel(context, 5, 5), 0x00FF00u);
+  EXPECT_EQ(Native::ContextPixel(context, 35, 5), 0xFF0000u);
+  EXPECT_EQ(Native::CurrentOpenGLContext(), nullptr);  // never left current
+  // The frame reached the window's pixels: the content is 200 x 100, the widget at (10, 10).
+  cairo_surface_t* surface = Native::Surface(window);
+  cairo_surface_flush(surface);
+  const uint32_t* row = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(surface) +
+                                                          15 * cairo_image_surface_get_stride(surface));
+  EXPECT_EQ(row[15] & 0xFFFFFFu, 0x00FF00u);
+  EXPECT_EQ(row[45] & 0xFFFFFFu, 0xFF0000u);
+
+  recorder.Clear();
+  widget.SetSize(C2DPoint(60, 30));
+  Draw();
+  EXPECT_EQ(recorder.Log(), "init(60x30) render");
+  EXPECT_EQ(Native::ContextPixel(context, 25, 25), 0x00FF00u);
+  EXPECT_EQ(Native::ContextPixel(context, 35, 25), 0xFF0000u);
+}
+
+TEST_F(OpenGLWidgetTest, FormatFallbacksStillReadTheDriverStrings) {
+  for (const int samples : {4, 2, 0}) {
+    SCOPED_TRACE(samples);
+    Native::SetMaxPixelFormatSamples(samples);
+    CTestGLWidget widget(recorder);
+    widget.SetSize(C2DPoint(8, 8));
+    ASSERT_TRUE(widget.CreateInWidget(*GetWidgetForView(content)));
+    EXPECT_STRNE(widget.GetVendor(), "");
+    EXPECT_TRUE(Native::HasRenderer(widget.GetContext()));
+  }
+}
+
+TEST_F(OpenGLWidgetTest, WithoutAnyFormatTheWidgetExistsAndNeverCallsIntoGL) {
+  Native::SetPixelFormatsAvailable(false);
+  CTestGLWidget widget(recorder);
+  widget.SetSize(C2DPoint(8, 8));
+  ASSERT_TRUE(widget.CreateInWidget(*GetWidgetForView(content)));
+  EXPECT_STREQ(widget.GetVendor(), "");
+  Draw();
+  widget.SetSize(C2DPoint(16, 16));
+  Draw();
+  EXPECT_EQ(recorder.Size(), 0);
+}
+
+}  // namespace

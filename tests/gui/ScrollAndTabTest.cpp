@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include "GUITestWindow.h"
+#include "Nimbal/GUI/Widgets/ScrollablePane.h"
+#include "Nimbal/GUI/Widgets/TabWidget.h"
+#include "Platform/Native/ScrollView.h"
+#include "support/EventRecorder.h"
+
+using namespace Nimbal::GUI;
+using Nimbal::Core::C2DPoint;
+namespace Native = Platform::Native;
+
+namespace {
+
+class CPage : public CWidget {
+public:
+  explicit CPage(int* deletions = nullptr) : m_deletions(deletions) {}
+  ~CPage() override {
+    if (m_deletions != nullptr) ++*m_deletions;
+  }
+
+protected:
+  bool DoCreate(IWidget& parent) override { return CreateInParentWidget(parent); }
+  int* m_deletions;
+};
+
+class ScrollAndTabTest : public GUITestWindow {
+protected:
+  IWidget& Content() { return *GetWidgetForView(content); }
+};
+
+TEST_F(ScrollAndTabTest, TheFirstPageAddedIsSelectedOverAnIndexStoredBeforeCreation) {
+  Widgets::CTabWidget tabs;
+  EXPECT_EQ(tabs.GetSize(), C2DPoint(200, 200));
+  tabs.SelectTab(2);
+  EXPECT_FALSE(tabs.RemoveAllTabs());  // no native view yet
+  ASSERT_TRUE(tabs.CreateInWidget(Content()));
+  EXPECT_EQ(tabs.GetSelectedTab(), 2);  // nothing to select yet
+  CPage pages[3];
+  for (int i = 0; i < 3; ++i) tabs.AddTab(pages[i], ("Page " + std::to_string(i)).c_str());
+  EXPECT_EQ(tabs.GetSelectedTab(), 0);
+  EXPECT_FALSE(pages[0].GetNativeView() == nullptr);
+  EXPECT_EQ(Native::Superview(pages[0].GetNativeView()), tabs.GetNativeView());
+  EXPECT_EQ(pages[1].GetPosition(), C2DPoint(0, 0));
+
+  tabs.SelectTab(2);
+  EXPECT_EQ(Native::Superview(pages[2].GetNativeView()), tabs.GetNativeView());
+  EXPECT_EQ(Native::Superview(pages[0].GetNativeView()), nullptr);
+  tabs.SelectTab(7);  // stored only
+  EXPECT_EQ(tabs.GetSelectedTab(), 2);  // the tab view still shows page 2
+
+  // The user picks page 1 (the tab view reports it through the delegate).
+  Native::CTabView* tabView = Native::AsTabView(tabs.GetNativeView());
+  Native::SelectTabViewItemAtIndex(tabView, 1);
+  EXPECT_EQ(tabs.GetSelectedTab(), 1);
+
+  EXPECT_TRUE(tabs.RemoveAllTabs());
+  EXPECT_EQ(Native::NumberOfTabViewItems(tabView), 0);
+  EXPECT_EQ(tabs.GetSelectedTab(), 1);  // the last stored index: no item is selected
+  EXPECT_TRUE(tabs.RemoveAllTabs());    // empty: nothing changes
+  EXPECT_EQ(tabs.GetSelectedTab(), 1);
+}
+
+TEST_F(ScrollAndTabTest, TheSelectionStoredBeforeCreationIsAppliedWhenPagesExist) {
+  Widgets::CTabWidget tabs;
+  ASSERT_TRUE(tabs.CreateInWidget(Content()));
+  CPage a, b;
+  tabs.AddTab(a, "A");
+  tabs.AddTab(b, "B");
+  tabs.SelectTab(1);
+  EXPECT_EQ(tabs.GetSelectedTab(), 1);
+}
+
+TEST_F(ScrollAndTabTest, ThePaneShowsItsContentTopDownAndOwnsItOnlyWhenAsked) {
+  int deletions = 0;
+  Widgets::CScrollablePane pane;
+  pane.SetSize(C2DPoint(100, 80));
+  ASSERT_TRUE(pane.CreateInWidget(Content()));
+  Native::CScrollView* scrollView = Native::AsScrollView(pane.GetNativeView());
+  EXPECT_TRUE(Native::IsFlipped(Native::ClipView(scrollView)));
+  EXPECT_TRUE(Native::AutohidesScrollers(scrollView));
+  EXPECT_EQ(Native::VerticalLineScroll(scrollView), 1);
+
+  CPage* first = new CPage(&deletions);
+  first->SetSize(C2DPoint(100, 300));
+  ASSERT_TRUE(first->CreateInWidget(pane));
+  pane.SetContent(first, true);
+  EXPECT_EQ(Native::DocumentView(scrollView), first->GetNativeView());
+  EXPECT_EQ(first->GetPosition(), C2DPoint(0, 0));  // top-left of the document area
+
+  pane.SetContent(first, true);  // the same owned content again: kept
+  EXPECT_EQ(deletions, 0);
+  EXPECT_EQ(pane.GetContent(), first);
+
+  CPage borrowed(&deletions);
+  ASSERT_TRUE(borrowed.CreateInWidget(pane));
+  pane.SetContent(&borrowed, false);  // replaces the owned one: deleted
+  EXPECT_EQ(deletions, 1);
+  CPage* last = new CPage(&deletions);
+  ASSERT_TRUE(last->CreateInWidget(pane));
+  pane.SetContent(last, true);  // the borrowed one stays alive
+  EXPECT_EQ(deletions, 1);
+  pane.SetHasVerticalScroller(true);
+  EXPECT_TRUE(Native::HasVerticalScroller(scrollView));
+  pane.SetContent(nullptr, false);
+  EXPECT_EQ(deletions, 2);
+  EXPECT_EQ(Native::DocumentView(scrollView), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Tools/PluginHostTool/Arguments.h"
+#include "Tools/PluginHostTool/Scripts.h"
+#include "Tools/PluginHostTool/TextNumbers.h"
+#include "support/CommaLocale.h"
+
+using namespace Tools::PluginHostTool;
+
+namespace {
+
+bool Parse(std::vector<const char*> args, SOptions* options, std::string* error) {
+  args.insert(args.begin(), "plugin-host");
+  return ParseArguments(int(args.size()), args.data(), options, error);
+}
+
+TEST(HostArguments, ReadsAFullRenderCommandLine) {
+  SOptions o;
+  std::string error;
+  ASSERT_TRUE(Parse({"render", "B.so", "-o", "out.wav", "--generate", "sweep", "--seconds", "2.5", "--rate", "96000",
+                     "--block", "17", "--set", "Gain=-6", "--set", "Bands=4", "--automation", "a.txt", "--midi",
+                     "m.txt", "--preset", "p.preset", "--save-state", "s.state", "--outputs", "o.csv", "--midi-out",
+                     "mo.csv"},
+                    &o, &error))
+      << error;
+  EXPECT_EQ(ECommand::Render, o.command);
+  EXPECT_EQ(std::vector<std::string>{"B.so"}, o.bundles);
+  EXPECT_EQ("sweep", o.generate);
+  EXPECT_EQ(2.5, o.seconds);
+  EXPECT_EQ(96000, o.rate);
+  EXPECT_EQ(17, o.block);
+  ASSERT_EQ(2u, o.sets.size());
+  EXPECT_EQ("Gain", o.sets[0].first);
+  EXPECT_EQ("-6", o.sets[0].second);  // a value starting with "-" is not an option
+  EXPECT_EQ("p.preset", o.preset);
+  EXPECT_EQ("mo.csv", o.midiOut);
+
+  ASSERT_TRUE(Parse({"validate", "A.so", "B.so"}, &o, &error)) << error;
+  EXPECT_EQ(2u, o.bundles.size());
+  ASSERT_TRUE(Parse({}, &o, &error));
+  EXPECT_EQ(ECommand::Help, o.command);
+}
+
+TEST(HostArguments, RefusesWhatItCannotTake) {
+  struct SCase {
+    std::vector<const char*> args;
+    const char* reason;
+  };
+  const SCase cases[] = {
+      {{"play", "B.so"}, "unknown command"},
+      {{"info"}, "needs a bundle"},
+      {{"info", "A.so", "B.so"}, "takes one bundle"},
+      {{"info", "B.so", "-o", "x"}, "takes no option"},
+      {{"render", "B.so", "--generate", "noise"}, "needs -o"},
+      {{"render", "B.so", "-o", "o.wav"}, "either -i"},
+      {{"render", "B.so", "-o", "o.wav", "-i", "i.wav", "--generate", "noise"}, "either -i"},
+      {{"render", "B.so", "-o", "o.wav", "-i", "i.wav", "--seconds", "2"}, "--seconds goes with --generate"},
+      {{"render", "B.so", "-o", "o.wav", "--generate", "pink"}, "noise, sweep, impulse or demo"},
+      {{"render", "B.so", "-o", "o.wav", "--generate", "noise", "--seconds", "0"}, "--seconds"},
+      {{"render", "B.so", "-o", "o.wav", "--generate", "noise", "--seconds", "1,5"}, "--seconds"},
+      {{"render", "B.so", "-o", "o.wav", "--generate", "noise", "--rate", "44.1"}, "--rate takes a whole number"},
+      {{"render", "B.so", "-o", "o.wav", "--generate", "noise", "--block", "0"}, "--block"},
+      {{"render", "B.so", "-o", "o.wav", "--generate", "noise", "--set", "=1"}, "NAME=VALUE"},
+      {{"render", "B.so", "-o", "o.wav", "--generate", "noise", "--set"}, "needs a value"},
+      {{"render", "B.so", "-o", "o.wav", "--generate", "noise", "--volume", "3"}, "unknown option"},
+      {{"render", "B.so", "-o", "o.wav", "--generate", "noise", "--state", "s", "--preset", "p"}, "give one"},
+      {{"render", "B.so", "-o", "x.wav", "-i", "x.wav"}, "both as an input and as an output"},
+      {{"render", "B.so", "-o", "x", "--generate", "noise", "--outputs", "x"}, "two outputs"},
+  };
+  for (const SCase& c : cases) {
+    SOptions o;
+    std::string error;
+    EXPECT_FALSE(Parse(c.args, &o, &error)) << c.reason;
+    EXPECT_NE(std::string::npos, error.find(c.reason)) << "expected \"" << c.reason << "\" in \"" << error << "\"";
+  }
+}
+
+TEST(HostScripts, ReadsAutomationSortedByTimeInSamplesOrSeconds) {
+  std::vector<SAutomationPoint> points;
+  std::string error;
+  ASSERT_TRUE(ParseAutomationScript("# time, control, value\n"
+                                    "1.5s, Gain, 0.25\n"
+                                    "\n"
+                                    "  100 ,  Bands , 4\r\n"
+                                    "100, #3, On\n"
+                                    "0.5s,Gain,-6.5",
+                                    48000.0, &points, &error))
+      << error;
+  ASSERT_EQ(4u, points.size());
+  EXPECT_EQ(100, points[0].frame);
+  EXPECT_EQ("Bands", points[0].control);
+  EXPECT_EQ("4", points[0].value);
+  EXPECT_EQ(4, points[0].line);
+  EXPECT_EQ("#3", points[1].control);  // same time: the file's order
+  EXPECT_EQ(24000, points[2].frame);
+  EXPECT_EQ("-6.5", points[2].value);
+  EXPECT_EQ(72000, points[3].frame);
+}
+
+TEST(HostScripts, NamesTheLineItCannotRead) {
+  struct SCase {
+    const char* text;
+    bool midi;
+    const char* reason;
+  };
+  const SCase cases[] = {
+      {"0, Gain\n", false, "line 1: expected \"TIME, CONTROL, VALUE\""},
+      {"# ok\n-5, Gain, 1\n", false, "line 2: \"-5\" is no time"},
+      {"1.5, Gain, 1\n", false, "\"1.5\" is no time"},
+      {"xs, Gain, 1\n", false, "no time"},
+      {"0, , 1\n", false, "a control and a value"},
+      {"0, 1, 7\n", true, "expected \"TIME, CHANNEL, CONTROLLER, VALUE\""},
+      {"0, 0, 7, 1\n", true, "the channel must be a whole number from 1 to 16"},
+      {"0, 17, 7, 1\n", true, "the channel"},
+      {"0, 1, 128, 1\n", true, "the controller"},
+      {"0, 1, 7, 1.5\n", true, "the value"},
+  };
+  for (const SCase& c : cases) {
+    std::string error;
+    if (c.midi) {
+      std::vector<SMIDIPoint> points;
+      EXPECT_FALSE(ParseMIDIScript(c.text, 44100.0, &points, &error)) << c.text;
+    } else {
+      std::vector<SAutomationPoint> points;
+      EXPECT_FALSE(ParseAutomationScript(c.text, 44100.0, &points, &error)) << c.text;
+    }
+    EXPECT_NE(std::string::npos, error.find(c.reason)) << "expected \"" << c.reason << "\" in \"" << error << "\"";
+  }
+}
+
+TEST(HostScripts, ReadsMIDIControllerMessagesAsStatusBytes) {
+  std::vector<SMIDIPoint> points;
+  std::string error;
+  ASSERT_TRUE(ParseMIDIScript("10, 16, 127, 0\n2, 1, 0, 127\n", 44100.0, &points, &error)) << error;
+  ASSERT_EQ(2u, points.size());
+  EXPECT_EQ(2, points[0].frame);
+  EXPECT_EQ(0xB0, points[0].status);
+  EXPECT_EQ(127, points[0].data2);
+  EXPECT_EQ(0xBF, points[1].status);
+  EXPECT_EQ(127, points[1].data1);
+}
+
+TEST(HostNumbers, StayInTheCFormatUnderACommaLocale) {
+  NimbalTest::CCommaLocale locale;
+  if (!locale.IsActive()) GTEST_SKIP() << "no comma-decimal locale installed";
+  double value = 0.0;
+  EXPECT_TRUE(ParseDouble("0.25", &value));
+  EXPECT_EQ(0.25, value);
+  EXPECT_FALSE(ParseDouble("0,25", &value));
+  EXPECT_EQ("0.25", FormatDouble(0.25));
+  int64_t frame = 0;
+  EXPECT_TRUE(ParseSampleTime("1.5s", 48000.0, &frame));
+  EXPECT_EQ(72000, frame);
+}
+
+TEST(HostNumbers, QuotesCSVFieldsOnlyWhenNeeded) {
+  EXPECT_EQ("OUT:Peak", CSVField("OUT:Peak"));
+  EXPECT_EQ("\"-3,5 dB\"", CSVField("-3,5 dB"));
+  EXPECT_EQ("\"say \"\"hi\"\"\"", CSVField("say \"hi\""));
+}
+
+}  // namespace
