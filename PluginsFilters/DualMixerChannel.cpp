@@ -4,8 +4,6 @@
 
 #include "Nimbal/DataModel/Objects/EnumToText.h"
 #include "Nimbal/DataModel/Objects/ParamInfo.h"
-#include "Nimbal/DataModel/Objects/ParamValueToText.h"
-#include "Nimbal/DataModel/Objects/ProductInfo.h"
 
 namespace PluginsFilters {
 
@@ -13,44 +11,28 @@ using Nimbal::Audio::DSP::Filters::CGain;
 using Nimbal::Containers::IConstValueVector;
 using Nimbal::DataModel::Objects::CEnumToText;
 using Nimbal::DataModel::Objects::CParamInfo;
-using Nimbal::DataModel::Objects::CParamValueToText;
 using Nimbal::DataModel::Objects::eParamTypeBoolean;
-using Nimbal::DataModel::Objects::eParamTypeFloat;
 using Nimbal::DataModel::Objects::eParamTypeResetTrigger;
 
 namespace {
 
-struct CDualDescriptions {
-  CDualDescriptions()
-      : product("Dual Mixer Channel", "1", "", ""),
-        params(CDualMixerChannel::kParamsCount),
-        outputs(CPairMixerChannel::kOutputsCount),
-        curves(CPairMixerChannel::kCurvesCount) {
+struct CDualDescriptions : CPairDescriptions {
+  CDualDescriptions() : CPairDescriptions("Dual Mixer Channel", CDualMixerChannel::kParamsCount, kMeterNames) {
     const char* const gains[2] = {"Gain Ch1", "Gain Ch2"};
     const char* const pans[2] = {"Pan Ch1", "Pan Ch2"};
     const char* const mutes[2] = {"Mute Ch1", "Mute Ch2"};
     for (int c = 0; c < 2; ++c) {
-      params.GetVector()[CDualMixerChannel::kGain1 + c].CopyFrom(
-          CParamInfo(eParamTypeFloat, CGain::kMinGaindB, CGain::kMaxGaindB, CGain::kDefaultGaindB, gains[c], "dB",
-                     "", new CParamValueToText("%+.1f", false, "{value}"), true));
+      params.GetVector()[CDualMixerChannel::kGain1 + c].CopyFrom(Gain(gains[c]));
       params.GetVector()[CDualMixerChannel::kPan1 + c].CopyFrom(
-          CParamInfo(eParamTypeFloat, -100.0f, 100.0f, c == 0 ? -100.0f : 100.0f, pans[c], "%", "",
-                     new CParamValueToText("%+.1f", false, "{value}"), true));
+          Level(pans[c], -100.0f, 100.0f, c == 0 ? -100.0f : 100.0f, "%"));
       params.GetVector()[CDualMixerChannel::kMute1 + c].CopyFrom(
           CParamInfo(eParamTypeBoolean, 0.0f, 1.0f, 0.0f, mutes[c], "", "", new CEnumToText("Off;On", 0), true));
     }
     params.GetVector()[CDualMixerChannel::kResetMax].CopyFrom(
         CParamInfo(eParamTypeResetTrigger, 0.0f, 1.0f, 0.0f, "Reset Max", "", ""));
-    const char* const names[CPairMixerChannel::kOutputsCount] = {"Peak Ch1", "Peak Hold Ch1", "Max Peak Ch1",
-                                                                 "Peak Ch2", "Peak Hold Ch2", "Max Peak Ch2"};
-    CMixerMeters::Describe(outputs, names, 2);
-    DescribeResponseCurves(curves, CPairMixerChannel::kCurvesCount);
   }
-
-  Nimbal::DataModel::Objects::CProductInfo product;
-  Nimbal::Audio::DSP::CBaseCoreDSPFilter::ParamInfoCollection params;
-  Nimbal::Audio::DSP::CBaseCoreDSPFilter::ParamInfoCollection outputs;
-  Nimbal::Audio::DSP::CBaseCoreDSPFilter::CurveInfoCollection curves;
+  static constexpr const char* kMeterNames[CPairMixerChannel::kOutputsCount] = {
+      "Peak Ch1", "Peak Hold Ch1", "Max Peak Ch1", "Peak Ch2", "Peak Hold Ch2", "Max Peak Ch2"};
 };
 
 const CDualDescriptions& Descriptions() {
@@ -60,10 +42,7 @@ const CDualDescriptions& Descriptions() {
 
 }  // namespace
 
-CDualMixerChannel::CDualMixerChannel() {
-  SetParamsInfo(Descriptions().params);
-  SetOutputParamsInfo(Descriptions().outputs);
-  SetCurveOutputsInfo(Descriptions().curves);
+CDualMixerChannel::CDualMixerChannel() : CPairMixerChannel(Descriptions()) {
   // The defaults until the first parameters: a copy made before Init has them too.
   const float defaults[kParamsCount] = {0.0f, 0.0f, -100.0f, 100.0f, 0.0f, 0.0f, 0.0f};
   LoadValueSet(Nimbal::Audio::DSP::CParamsValues(kParamsCount, defaults), 0);
@@ -79,10 +58,6 @@ CDualMixerChannel::CDualMixerChannel(const CDualMixerChannel& other)
 CDualMixerChannel::~CDualMixerChannel() {}
 
 Nimbal::Audio::DSP::IFilter* CDualMixerChannel::Clone() const { return new CDualMixerChannel(*this); }
-
-const Nimbal::DataModel::Objects::IConstProductInfo& CDualMixerChannel::GetProductInfo() const {
-  return Descriptions().product;
-}
 
 void CDualMixerChannel::LoadValueSet(const IConstValueVector<float>& values, int k) {
   if (values.GetCount() != kParamsCount || k < 0 || k >= 3) return;
@@ -110,14 +85,9 @@ void CDualMixerChannel::UpdateEffectiveGains() {
 }
 
 void CDualMixerChannel::ProcessContext(const Nimbal::Audio::DSP::CProcessContext& context) {
-  if (!HasPairs(context.inputs, context.outputs)) return;
-  int sets = 0;
-  if (context.variations != nullptr) {
-    sets = context.variations->GetCount();
-    if (sets > 3) sets = 3;
-    for (int k = 1; k < sets; ++k) LoadValueSet(context.variations->GetAt(k), k);
-    if (sets >= 1) SetParamsValues(context.variations->GetAt(0));
-  }
+  Nimbal::Audio::DSP::CStreamPairs streams;
+  if (!streams.Load(context.inputs, context.outputs)) return;
+  const int sets = LoadVariations(context.variations);
   const float* const value = m_sets.other[0];
   const auto mix = [&](float frame[2]) {
     const float x1 = frame[0] * value[kMuteSlot];
@@ -128,12 +98,12 @@ void CDualMixerChannel::ProcessContext(const Nimbal::Audio::DSP::CProcessContext
     frame[1] = (1.0f + p2) * e2 * x2 + (1.0f + p1) * e1 * x1;
   };
   if (sets >= 2) {
-    RunFrames(*context.inputs, *context.outputs, context.samplesCount, mix, [&] {
+    RunFrames(streams, context.samplesCount, mix, [&] {
       m_sets.Step(sets);
       UpdateEffectiveGains();
     });
   } else {
-    RunFrames(*context.inputs, *context.outputs, context.samplesCount, mix, [] {});
+    RunFrames(streams, context.samplesCount, mix, [] {});
   }
 }
 

@@ -29,12 +29,11 @@ public:
   ~CDualMixerChannel() override;
 
   IFilter* Clone() const override;                                                       // [main]
-  const Nimbal::DataModel::Objects::IConstProductInfo& GetProductInfo() const override;  // [any]
   // Once initialised, with exactly kParamsCount values: value set 0, the
   // reset rule and the effective gains.  [audio]
   void SetParamsValues(const Nimbal::Containers::IConstValueVector<float>& values) override;
   // Stores kParamsCount values as value set k (0 … 2); other counts change nothing.  [audio]
-  void LoadValueSet(const Nimbal::Containers::IConstValueVector<float>& values, int k);
+  void LoadValueSet(const Nimbal::Containers::IConstValueVector<float>& values, int k) override;
 
   // Value set 0 and the effective gains, for inspection.  [any]
   float GetGain(int channel) const { return m_sets.gain[0][channel]; }

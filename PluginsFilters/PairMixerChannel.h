@@ -21,6 +21,8 @@
 #include "Nimbal/Containers/PointersValueVector.h"
 #include "Nimbal/Core/Dirty.h"
 #include "Nimbal/CoreUtilities/DynamicCollection.h"
+#include "Nimbal/DataModel/Objects/ParamInfo.h"
+#include "Nimbal/DataModel/Objects/ProductInfo.h"
 #include "Nimbal/Math/Constant.h"
 #include "PluginsFilters/MixerMeters.h"
 
@@ -43,6 +45,22 @@ struct TMixerValueSets {
     // The ramped gains stay within the gain range, however long the block.
     for (int i = 0; i < Gains; ++i) gain[0][i] = Nimbal::Audio::DSP::Filters::CGain::HoldRampedGain(gain[0][i]);
   }
+};
+
+// The records a kind of pair channel shares, built once on first use: its
+// product, parameters, six meters under the given names and three curves.
+struct CPairDescriptions {
+  CPairDescriptions(const char* product, int paramsCount, const char* const* meterNames);
+  // A float parameter with its value text "%+.1f".
+  static Nimbal::DataModel::Objects::CParamInfo Level(const char* name, float min, float max, float defaultValue,
+                                                      const char* unit);
+  // The gain: −60 … +60 dB, default 0 dB.
+  static Nimbal::DataModel::Objects::CParamInfo Gain(const char* name);
+
+  Nimbal::DataModel::Objects::CProductInfo product;
+  Nimbal::Audio::DSP::CBaseCoreDSPFilter::ParamInfoCollection params;
+  Nimbal::Audio::DSP::CBaseCoreDSPFilter::ParamInfoCollection outputs;
+  Nimbal::Audio::DSP::CBaseCoreDSPFilter::CurveInfoCollection curves;
 };
 
 class CPairMixerChannel : public Nimbal::Audio::DSP::CBaseCoreDSPFilter {
@@ -72,8 +90,19 @@ public:
   DirtyFlags& GetCurveOutputsDirty() override { return m_curvesDirty; }  // [audio]
   const CMixerMeters& GetMeters() const { return m_meters; }              // [any]
 
+  const Nimbal::DataModel::Objects::IConstProductInfo& GetProductInfo() const override {  // [any]
+    return m_descriptions.product;
+  }
+  // Stores a vector of this channel's parameters as value set k (0 … 2);
+  // other counts change nothing.  [audio]
+  virtual void LoadValueSet(const Nimbal::Containers::IConstValueVector<float>& values, int k) = 0;
+
 protected:
-  CPairMixerChannel();
+  explicit CPairMixerChannel(const CPairDescriptions& descriptions);
+
+  // Sets 1 … of the block's variations (at most 3 in all) into the value sets,
+  // then set 0 through SetParamsValues; the number of sets used.  [audio]
+  int LoadVariations(const Nimbal::Audio::DSP::IParamsVariations* variations);
 
   // Follower lengths from the sample rate.  [main]
   void OnInit(bool& ok) override;
@@ -82,23 +111,15 @@ protected:
   // The curve values from the current value set 0.  [audio]
   virtual void ComputeCurves(float curves[kCurvesCount]) const = 0;
 
-  // With at least two streams each way: mix(l, r) turns every frame into the
-  // output pair in place, meters the outputs, then step() moves the ramp.  [audio]
+  // Over the block's two stream pairs: mix(frame) turns every frame into the
+  // output pair in place, the meters take it, then step() moves the ramp.  [audio]
   template <class Mix, class StepRamp>
-  void RunFrames(const Nimbal::Containers::IVector<Nimbal::Audio::DSP::IAudioStream>& inputs,
-                 Nimbal::Containers::IVector<Nimbal::Audio::DSP::IAudioStream>& outputs, int samples, Mix mix,
-                 StepRamp step) {
-    using Nimbal::Audio::DSP::IAudioStream;
-    const IAudioStream& in1 = inputs.GetAt(0);
-    const IAudioStream& in2 = inputs.GetAt(1);
-    IAudioStream& out1 = outputs.GetAt(0);
-    IAudioStream& out2 = outputs.GetAt(1);
-    const float* a = in1.GetSamples();
-    const float* b = in2.GetSamples();
-    float* x = out1.GetSamples();
-    float* y = out2.GetSamples();
-    if (a == nullptr || b == nullptr || x == nullptr || y == nullptr) return;
-    const int sa = in1.GetStride(), sb = in2.GetStride(), sx = out1.GetStride(), sy = out2.GetStride();
+  void RunFrames(const Nimbal::Audio::DSP::CStreamPairs& streams, int samples, Mix mix, StepRamp step) {
+    const float* a = streams.in[0];
+    const float* b = streams.in[1];
+    float* x = streams.out[0];
+    float* y = streams.out[1];
+    const int sa = streams.inStride[0], sb = streams.inStride[1], sx = streams.outStride[0], sy = streams.outStride[1];
     CMixerMeters::CBlock meters = m_meters.Load();
     for (int i = 0; i < samples; ++i) {
       float frame[kChannels] = {a[i * sa], b[i * sb]};
@@ -111,17 +132,13 @@ protected:
     }
     m_meters.Store(meters);
   }
-  static bool HasPairs(const Nimbal::Containers::IVector<Nimbal::Audio::DSP::IAudioStream>* inputs,
-                       const Nimbal::Containers::IVector<Nimbal::Audio::DSP::IAudioStream>* outputs) {
-    return inputs != nullptr && outputs != nullptr && inputs->GetCount() >= kChannels &&
-           outputs->GetCount() >= kChannels;
-  }
 
   CMixerMeters m_meters;
 
 private:
   void WireCurves();
 
+  const CPairDescriptions& m_descriptions;
   Nimbal::Math::CConstantFunction m_response[kCurvesCount];
   Nimbal::Containers::TPointersValueVector<Nimbal::Math::IFunction> m_curves;
   Nimbal::CoreUtilities::TDynamicCollection<Nimbal::Core::CDirty, Nimbal::Core::IDirty> m_curvesDirty;

@@ -3,45 +3,26 @@
 #include <cmath>
 
 #include "Nimbal/DataModel/Objects/ParamInfo.h"
-#include "Nimbal/DataModel/Objects/ParamValueToText.h"
-#include "Nimbal/DataModel/Objects/ProductInfo.h"
 
 namespace PluginsFilters {
 
 using Nimbal::Audio::DSP::Filters::CGain;
 using Nimbal::Containers::IConstValueVector;
 using Nimbal::DataModel::Objects::CParamInfo;
-using Nimbal::DataModel::Objects::CParamValueToText;
-using Nimbal::DataModel::Objects::eParamTypeFloat;
 using Nimbal::DataModel::Objects::eParamTypeResetTrigger;
 
 namespace {
 
-struct CStereoDescriptions {
-  CStereoDescriptions()
-      : product("Mixer Channel", "1", "", ""),
-        params(CStereoMixerChannel::kParamsCount),
-        outputs(CPairMixerChannel::kOutputsCount),
-        curves(CPairMixerChannel::kCurvesCount) {
-    params.GetVector()[CStereoMixerChannel::kGain].CopyFrom(
-        CParamInfo(eParamTypeFloat, CGain::kMinGaindB, CGain::kMaxGaindB, CGain::kDefaultGaindB, "Gain", "dB", "",
-                   new CParamValueToText("%+.1f", false, "{value}"), true));
-    params.GetVector()[CStereoMixerChannel::kSpread].CopyFrom(CParamInfo(
-        eParamTypeFloat, -100.0f, 100.0f, 0.0f, "Spread", "%", "", new CParamValueToText("%+.1f", false, "{value}"), true));
-    params.GetVector()[CStereoMixerChannel::kPan].CopyFrom(CParamInfo(
-        eParamTypeFloat, -100.0f, 100.0f, 0.0f, "Pan", "%", "", new CParamValueToText("%+.1f", false, "{value}"), true));
+struct CStereoDescriptions : CPairDescriptions {
+  CStereoDescriptions() : CPairDescriptions("Mixer Channel", CStereoMixerChannel::kParamsCount, kMeterNames) {
+    params.GetVector()[CStereoMixerChannel::kGain].CopyFrom(Gain("Gain"));
+    params.GetVector()[CStereoMixerChannel::kSpread].CopyFrom(Level("Spread", -100.0f, 100.0f, 0.0f, "%"));
+    params.GetVector()[CStereoMixerChannel::kPan].CopyFrom(Level("Pan", -100.0f, 100.0f, 0.0f, "%"));
     params.GetVector()[CStereoMixerChannel::kResetMax].CopyFrom(
         CParamInfo(eParamTypeResetTrigger, 0.0f, 1.0f, 0.0f, "Reset Max", "", ""));
-    const char* const names[CPairMixerChannel::kOutputsCount] = {"Peak(L)", "Peak Hold(L)", "Max Peak(L)",
-                                                                 "Peak(R)", "Peak Hold(R)", "Max Peak(R)"};
-    CMixerMeters::Describe(outputs, names, 2);
-    DescribeResponseCurves(curves, CPairMixerChannel::kCurvesCount);
   }
-
-  Nimbal::DataModel::Objects::CProductInfo product;
-  Nimbal::Audio::DSP::CBaseCoreDSPFilter::ParamInfoCollection params;
-  Nimbal::Audio::DSP::CBaseCoreDSPFilter::ParamInfoCollection outputs;
-  Nimbal::Audio::DSP::CBaseCoreDSPFilter::CurveInfoCollection curves;
+  static constexpr const char* kMeterNames[CPairMixerChannel::kOutputsCount] = {
+      "Peak(L)", "Peak Hold(L)", "Max Peak(L)", "Peak(R)", "Peak Hold(R)", "Max Peak(R)"};
 };
 
 const CStereoDescriptions& Descriptions() {
@@ -51,10 +32,7 @@ const CStereoDescriptions& Descriptions() {
 
 }  // namespace
 
-CStereoMixerChannel::CStereoMixerChannel() {
-  SetParamsInfo(Descriptions().params);
-  SetOutputParamsInfo(Descriptions().outputs);
-  SetCurveOutputsInfo(Descriptions().curves);
+CStereoMixerChannel::CStereoMixerChannel() : CPairMixerChannel(Descriptions()) {
   // The defaults until the first parameters: a copy made before Init has them too.
   const float defaults[kParamsCount] = {0.0f, 0.0f, 0.0f, 0.0f};
   LoadValueSet(Nimbal::Audio::DSP::CParamsValues(kParamsCount, defaults), 0);
@@ -67,10 +45,6 @@ CStereoMixerChannel::CStereoMixerChannel(const CStereoMixerChannel& other)
 CStereoMixerChannel::~CStereoMixerChannel() {}
 
 Nimbal::Audio::DSP::IFilter* CStereoMixerChannel::Clone() const { return new CStereoMixerChannel(*this); }
-
-const Nimbal::DataModel::Objects::IConstProductInfo& CStereoMixerChannel::GetProductInfo() const {
-  return Descriptions().product;
-}
 
 void CStereoMixerChannel::LoadValueSet(const IConstValueVector<float>& values, int k) {
   if (values.GetCount() != kParamsCount || k < 0 || k >= 3) return;
@@ -96,14 +70,9 @@ void CStereoMixerChannel::UpdateMixGain() {
 void CStereoMixerChannel::ProcessAudio(const Nimbal::Containers::IVector<Nimbal::Audio::DSP::IAudioStream>& inputs,
                                        Nimbal::Containers::IVector<Nimbal::Audio::DSP::IAudioStream>& outputs,
                                        int samples, const Nimbal::Audio::DSP::IParamsVariations* variations) {
-  if (!HasPairs(&inputs, &outputs)) return;
-  int sets = 0;
-  if (variations != nullptr) {
-    sets = variations->GetCount();
-    if (sets > 3) sets = 3;
-    for (int k = 1; k < sets; ++k) LoadValueSet(variations->GetAt(k), k);
-    if (sets >= 1) SetParamsValues(variations->GetAt(0));
-  }
+  Nimbal::Audio::DSP::CStreamPairs streams;
+  if (!streams.Load(&inputs, &outputs)) return;
+  const int sets = LoadVariations(variations);
   const float* const value = m_sets.other[0];
   const auto mix = [&](float frame[2]) {
     const float s = value[kSpreadSlot], p = value[kPanSlot], m = m_mixGain;
@@ -113,12 +82,12 @@ void CStereoMixerChannel::ProcessAudio(const Nimbal::Containers::IVector<Nimbal:
     frame[1] = r * ((1.0f + p) * m);
   };
   if (sets >= 2) {
-    RunFrames(inputs, outputs, samples, mix, [&] {
+    RunFrames(streams, samples, mix, [&] {
       m_sets.Step(sets);
       UpdateMixGain();
     });
   } else {
-    RunFrames(inputs, outputs, samples, mix, [] {});
+    RunFrames(streams, samples, mix, [] {});
   }
 }
 

@@ -27,12 +27,11 @@ public:
   ~CStereoMixerChannel() override;
 
   IFilter* Clone() const override;                                                       // [main]
-  const Nimbal::DataModel::Objects::IConstProductInfo& GetProductInfo() const override;  // [any]
   // Once initialised, with exactly kParamsCount values: value set 0, the
   // reset rule and the mix gain.  [audio]
   void SetParamsValues(const Nimbal::Containers::IConstValueVector<float>& values) override;
   // Stores kParamsCount values as value set k (0 … 2); other counts change nothing.  [audio]
-  void LoadValueSet(const Nimbal::Containers::IConstValueVector<float>& values, int k);
+  void LoadValueSet(const Nimbal::Containers::IConstValueVector<float>& values, int k) override;
 
   float GetGain() const { return m_sets.gain[0][0]; }         // [any]
   float GetSpread() const { return m_sets.other[0][kSpreadSlot]; }  // [any]

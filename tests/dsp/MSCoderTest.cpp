@@ -7,6 +7,7 @@
 #include "Nimbal/Audio/DSP/Filters/MSEncoder.h"
 #include "Nimbal/DataModel/Objects/ProductInfo.h"
 #include "support/AllocationCounter.h"
+#include "support/AudioBuffers.h"
 
 namespace {
 
@@ -15,15 +16,6 @@ using Nimbal::Audio::DSP::Filters::CMSDecoder;
 using Nimbal::Audio::DSP::Filters::CMSEncoder;
 using DSPTest::CBuffers;
 using DSPTest::MakeVariations;
-
-void RunBlock(IFilter& filter, CBuffers& in, CBuffers& out, const IParamsVariations* variations = nullptr) {
-  CProcessContext context;
-  context.inputs = &in.Streams();
-  context.outputs = &out.Streams();
-  context.samplesCount = in.GetSamples();
-  context.variations = variations;
-  filter.Process(context);
-}
 
 TEST(MSCoderTest, EncodesHalvedSumAndRightMinusLeftAndDecodesBackExactly) {
   struct CCase {
@@ -45,12 +37,12 @@ TEST(MSCoderTest, EncodesHalvedSumAndRightMinusLeftAndDecodesBackExactly) {
     io.At(1, i) = cases[i].r;
   }
   // In place, as the chain runs them.
-  RunBlock(encoder, io, io);
+  NimbalTest::ProcessBlock(encoder, io, io);
   for (int i = 0; i < n; ++i) {
     EXPECT_EQ(cases[i].mid, io.At(0, i)) << i;
     EXPECT_EQ(cases[i].side, io.At(1, i)) << i;
   }
-  RunBlock(decoder, io, io);
+  NimbalTest::ProcessBlock(decoder, io, io);
   for (int i = 0; i < n; ++i) {
     EXPECT_EQ(cases[i].l, io.At(0, i)) << i;
     EXPECT_EQ(cases[i].r, io.At(1, i)) << i;
@@ -72,7 +64,7 @@ TEST(MSCoderTest, DescribeThemselvesAsTwoInTwoOutWithoutParameters) {
   CBuffers io(2, 1);
   io.At(0, 0) = 1.0f;
   io.At(1, 0) = 2.0f;
-  RunBlock(*clone, io, io);
+  NimbalTest::ProcessBlock(*clone, io, io);
   EXPECT_EQ(-1.0f, io.At(0, 0));
   EXPECT_EQ(3.0f, io.At(1, 0));
 }
@@ -83,8 +75,8 @@ TEST(MSCoderTest, SkipsBlocksWithFewerThanTwoStreams) {
   CBuffers in2(2, 4, 1.0f);
   CBuffers out1(1, 4, 7.0f);
   CBuffers out2(2, 4, 7.0f);
-  RunBlock(encoder, in1, out2);
-  RunBlock(encoder, in2, out1);
+  NimbalTest::ProcessBlock(encoder, in1, out2);
+  NimbalTest::ProcessBlock(encoder, in2, out1);
   for (int i = 0; i < 4; ++i) {
     EXPECT_EQ(7.0f, out1.At(0, i));
     EXPECT_EQ(7.0f, out2.At(0, i));
@@ -109,7 +101,7 @@ protected:
   void Block(float value, int samples) {
     CBuffers io(2, samples, 0.5f);
     const CDynamicParamsVariations variations = MakeVariations({{value}});
-    RunBlock(chain, io, io, &variations);
+    NimbalTest::ProcessBlock(chain, io, io, &variations);
   }
 
   CMSEncoder encoder;
@@ -151,7 +143,7 @@ TEST_F(MSSwitchTest, TheSwitchedPairIsTransparentOnceTheFadesAreOverAndAllocates
     CBuffers expected(io);
     const CDynamicParamsVariations variations = MakeVariations({{value}});
     NimbalTest::CAllocationScope scope;
-    RunBlock(chain, io, io, &variations);
+    NimbalTest::ProcessBlock(chain, io, io, &variations);
     EXPECT_EQ(0, scope.GetCount());
     EXPECT_EQ(expected.Channel(0), io.Channel(0)) << value;
     EXPECT_EQ(expected.Channel(1), io.Channel(1)) << value;

@@ -21,18 +21,13 @@ const IProcessInfo& CMSCoder::GetProcessInfo() const {
 }
 
 void CMSCoder::ProcessContext(const CProcessContext& context) {
-  if (context.inputs == nullptr || context.outputs == nullptr) return;
-  if (context.inputs->GetCount() < 2 || context.outputs->GetCount() < 2) return;
-  const IAudioStream& in1 = context.inputs->GetAt(0);
-  const IAudioStream& in2 = context.inputs->GetAt(1);
-  IAudioStream& out1 = context.outputs->GetAt(0);
-  IAudioStream& out2 = context.outputs->GetAt(1);
-  const float* a = in1.GetSamples();
-  const float* b = in2.GetSamples();
-  float* x = out1.GetSamples();
-  float* y = out2.GetSamples();
-  if (a == nullptr || b == nullptr || x == nullptr || y == nullptr) return;
-  const int sa = in1.GetStride(), sb = in2.GetStride(), sx = out1.GetStride(), sy = out2.GetStride();
+  CStreamPairs streams;
+  if (!streams.Load(context.inputs, context.outputs)) return;
+  const float* a = streams.in[0];
+  const float* b = streams.in[1];
+  float* x = streams.out[0];
+  float* y = streams.out[1];
+  const int sa = streams.inStride[0], sb = streams.inStride[1], sx = streams.outStride[0], sy = streams.outStride[1];
   const int n = context.samplesCount;
   if (m_encode) {
     for (int i = 0; i < n; ++i) {
