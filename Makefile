@@ -2,10 +2,24 @@
 JOBS ?= $(shell nproc)
 CMAKE_GEN := -G Ninja
 
-.PHONY: deps test bench tsan clean
+.PHONY: deps run test bench tsan clean
 
 deps:
 	@bash scripts/install-deps
+
+# Release build, then the demo signal through the mono bundle: 4 bands, band 2
+# muted, band 3 soloed for a while by scripts/run-demo.automation. Writes the
+# audio and the meters to build/run and prints the meter summary.
+RUN_DIR := $(CURDIR)/build/run
+run: deps
+	cmake -S . -B build/release $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DNIMBAL_TESTS=OFF
+	cmake --build build/release -j $(JOBS) --target TarnixMono plugin-host
+	@mkdir -p $(RUN_DIR)
+	build/release/bin/plugin-host render build/release/bundles/TarnixMono.so -o $(RUN_DIR)/TarnixMono-demo.wav \
+	  --generate demo --seconds 6 --set "Bands=4" --set "B2 Mute=1" --automation scripts/run-demo.automation \
+	  --outputs $(RUN_DIR)/TarnixMono-meters.csv
+	@echo "audio:  $(RUN_DIR)/TarnixMono-demo.wav"
+	@echo "meters: $(RUN_DIR)/TarnixMono-meters.csv"
 
 # Test build with AddressSanitizer and UndefinedBehaviorSanitizer, then every suite.
 test: deps

@@ -12,6 +12,16 @@
 //                               ratio_to_direct (hosted over direct) and
 //                               boundary_ns_per_block (what the hand-over adds
 //                               to each block)
+//
+// The same two ways for the mono product at its default settings:
+//   direct  the product filter (CTarnixMixer) processing the blocks itself
+//   hosted  TarnixMono.so loaded by the host library, rendered with
+//           CInstance::Render: the effect process's parameter, MIDI and output
+//           work and the hand-over on top of the filter
+//
+//   BM_ProductBoundary/block:<n>  counters: ns_per_sample and worst_block_ns
+//                                 (hosted), direct_ns_per_sample,
+//                                 ratio_to_direct, boundary_ns_per_block
 
 #include <benchmark/benchmark.h>
 
@@ -21,6 +31,8 @@
 #include <vector>
 
 #include "DSPBenchmark.h"
+#include "Nimbal/Audio/DSP/AudioStream.h"
+#include "PluginsFilters/TarnixMixer.h"
 #include "Platform/PluginHost/BundleTable.h"
 #include "Platform/PluginHost/Host/Bundle.h"
 #include "Platform/PluginHost/Host/Instance.h"
@@ -100,5 +112,74 @@ void BM_HostBoundary(benchmark::State& state) {
 }
 
 BENCHMARK(BM_HostBoundary)->ArgName("block")->Arg(32)->Arg(64)->Arg(512)->Iterations(1);
+
+// The product filter on one channel, called the way the effect process calls
+// it, without parameter changes (the defaults stay).
+class CDirectProduct {
+public:
+  explicit CDirectProduct(int blockSize) : m_in(1, &m_inStream, false), m_out(1, &m_outStream, false) {
+    m_mixer.SetMaxBlockSize(blockSize);
+    bool ok = true;
+    m_mixer.Init(NimbalBench::kSampleRate, ok);
+  }
+  void Render(const float* input, float* output, int frames) {
+    m_inStream.Set(const_cast<float*>(input), frames, 1);
+    m_outStream.Set(output, frames, 1);
+    Nimbal::Audio::DSP::CProcessContext context;
+    context.inputs = &m_in;
+    context.outputs = &m_out;
+    context.samplesCount = frames;
+    m_mixer.Process(context);
+  }
+
+private:
+  PluginsFilters::CTarnixMixer m_mixer;
+  Nimbal::Audio::DSP::CAudioStream m_inStream;
+  Nimbal::Audio::DSP::CAudioStream m_outStream;
+  Nimbal::Audio::DSP::CAudioStreams m_in;
+  Nimbal::Audio::DSP::CAudioStreams m_out;
+};
+
+void BM_ProductBoundary(benchmark::State& state) {
+  const int blockSize = static_cast<int>(state.range(0));
+  const std::vector<float> input = NimbalBench::Noise(1 << 16);
+  std::string error;
+  std::shared_ptr<PluginHost::Host::CBundle> bundle =
+      PluginHost::Host::CBundle::Load(NIMBAL_BENCH_PRODUCT_BUNDLE, &error);
+  std::unique_ptr<PluginHost::Host::CInstance> hosted =
+      bundle ? bundle->CreateInstance(0, int32_t(NimbalBench::kSampleRate), &error) : nullptr;
+  if (!hosted) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  CDirectProduct direct(blockSize);
+  std::vector<float> output(static_cast<size_t>(blockSize));
+  NimbalBench::CBlockTimes hostedTimes;
+  NimbalBench::CBlockTimes directTimes;
+  for (auto _ : state) {
+    directTimes = NimbalBench::TimeBlocks(
+        [&](float* block, int count) {
+          direct.Render(block, output.data(), count);
+          std::copy(output.begin(), output.begin() + count, block);
+        },
+        input, blockSize);
+    hostedTimes = NimbalBench::TimeBlocks(
+        [&](float* block, int count) {
+          const float* inputs[] = {block};
+          float* outputs[] = {output.data()};
+          hosted->Render(inputs, 1, outputs, 1, count);
+          std::copy(output.begin(), output.begin() + count, block);
+        },
+        input, blockSize);
+  }
+  state.counters["ns_per_sample"] = hostedTimes.nanosecondsPerSample;
+  state.counters["worst_block_ns"] = hostedTimes.worstBlockNanoseconds;
+  state.counters["direct_ns_per_sample"] = directTimes.nanosecondsPerSample;
+  state.counters["ratio_to_direct"] = hostedTimes.nanosecondsPerSample / directTimes.nanosecondsPerSample;
+  state.counters["boundary_ns_per_block"] =
+      (hostedTimes.nanosecondsPerSample - directTimes.nanosecondsPerSample) * blockSize;
+}
+
+BENCHMARK(BM_ProductBoundary)->ArgName("block")->Arg(32)->Arg(64)->Arg(512)->Iterations(1);
 
 }  // namespace

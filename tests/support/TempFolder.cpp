@@ -45,4 +45,10 @@ void WriteTextFile(const std::string& path, const std::string& text) {
   file << text;
 }
 
+bool RedirectUserPreferences() {
+  static CTempFolder folder;
+  setenv("XDG_CONFIG_HOME", folder.Join("preferences").c_str(), 1);
+  return true;
+}
+
 }  // namespace NimbalTest

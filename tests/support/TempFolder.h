@@ -25,4 +25,10 @@ private:
 std::string ReadTextFile(const std::string& path);
 void WriteTextFile(const std::string& path, const std::string& text);
 
+// Points the user's preferences folder (XDG_CONFIG_HOME) at a temporary folder
+// that lives as long as the program, so that the plug-in instances a test
+// creates never write below the real home folder. Call it before the first
+// instance (a static initialiser of the test file will do); always true.
+bool RedirectUserPreferences();
+
 }  // namespace NimbalTest

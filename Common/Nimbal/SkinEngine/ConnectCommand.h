@@ -17,15 +17,35 @@
 
 #include <functional>
 #include <string>
+#include <type_traits>
 
 #include "Nimbal/Core/Command.h"
+#include "Nimbal/Core/Disconnect.h"
 #include "Nimbal/SkinEngine/FindObject.h"
 
 namespace Nimbal {
 namespace SkinEngine {
 
+// What a connect command bound: the identifier it looked up and its target as
+// something that can be cut (null when the target cannot).
+class IConnectBinding {
+public:
+  virtual const char* GetBoundId() const = 0;                // [main]
+  virtual Core::IDisconnect* GetDisconnectTarget() const = 0;  // [main]
+  virtual ~IConnectBinding() {}
+};
+
+template <class Target>
+typename std::enable_if<std::is_polymorphic<Target>::value, Core::IDisconnect*>::type AsDisconnect(Target* target) {
+  return dynamic_cast<Core::IDisconnect*>(target);
+}
+template <class Target>
+typename std::enable_if<!std::is_polymorphic<Target>::value, Core::IDisconnect*>::type AsDisconnect(Target*) {
+  return nullptr;
+}
+
 template <class Target, class T, class Call>
-class TBaseConnectCommand : public virtual Core::TIReturnCommand<bool> {
+class TBaseConnectCommand : public virtual Core::TIReturnCommand<bool>, public virtual IConnectBinding {
 public:
   TBaseConnectCommand(ISkinDynamicObjectsDictionary* dictionary, Target* target, Call call, const char* id)
       : m_dictionary(dictionary), m_target(target), m_call(std::move(call)), m_id(id ? id : "") {}
@@ -33,6 +53,8 @@ public:
   TBaseConnectCommand& operator=(const TBaseConnectCommand&) = delete;
 
   const char* GetId() const { return m_id.c_str(); }  // [main]
+  const char* GetBoundId() const override { return m_id.c_str(); }
+  Core::IDisconnect* GetDisconnectTarget() const override { return AsDisconnect(m_target); }
 
 protected:
   T* Find() const { return FindObject<T>(m_dictionary, m_id.c_str(), true); }

@@ -19,7 +19,10 @@ void COpenUrlFunctionWrapperCommand::Execute() {
     }
     return;
   }
-  if (m_opener) m_opener(address);
+  if ((!m_opener || !m_opener(address)) && m_log) {
+    m_log->Log(Nimbal::Core::IMessageLog::kError, (std::string("'") + address + "': address could not be opened.").c_str(),
+               0);
+  }
 }
 
 bool COpenUrlFunctionWrapperCommand::GetLiteral(const char* argUrl, Nimbal::Core::CCharString* literal) {

@@ -24,12 +24,12 @@ class COpenUrlFunctionWrapperCommand
       public virtual Nimbal::Core::TIConnect<Nimbal::DataModel::Objects::IConstCaptureString>,
       public virtual Nimbal::Core::IDisconnect {
 public:
-  // Opens target, given as one argument; true on success. The result is not
-  // used by the command.
+  // Opens target, given as one argument; true on success. A failure (or no
+  // opener) is reported to the log.
   typedef bool (*DocumentOpener)(const char* target);
 
-  // Unconnected. Both borrowed; a null opener opens nothing, a null log reports
-  // nothing.
+  // Unconnected. Both borrowed; a null opener refuses every address, a null
+  // log reports nothing.
   explicit COpenUrlFunctionWrapperCommand(DocumentOpener opener, Nimbal::Core::IMessageLog* log = nullptr);
   COpenUrlFunctionWrapperCommand(const COpenUrlFunctionWrapperCommand&) = delete;
   COpenUrlFunctionWrapperCommand& operator=(const COpenUrlFunctionWrapperCommand&) = delete;

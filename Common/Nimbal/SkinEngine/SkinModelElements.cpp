@@ -8,6 +8,8 @@
 // handlers (create objects, queue deferred commands); leave a handler empty
 // ({}) when the element needs none in that pass.
 
+#include "Nimbal/SkinEngine/ModelActionElements.h"
+#include "Nimbal/SkinEngine/ModelCollectionElements.h"
 #include "Nimbal/SkinEngine/ModelLinkElements.h"
 #include "Nimbal/SkinEngine/ModelValueElements.h"
 #include "Nimbal/SkinEngine/SkinModelFactory.h"
@@ -18,6 +20,8 @@ namespace SkinEngine {
 void RegisterModelElements(CSkinModelFactory& factory) {
   RegisterModelValueElements(factory);
   RegisterModelLinkElements(factory);
+  RegisterModelActionElements(factory);
+  RegisterModelCollectionElements(factory);
 }
 
 }  // namespace SkinEngine

@@ -3,7 +3,11 @@
 #include <string>
 
 #include "Nimbal/Core/CharStringTokenizer.h"
+#include "Nimbal/DataModel/ModelPropertyParams.h"
 #include "Nimbal/Runtime/DynamicObject.h"
+#include "Nimbal/SkinEngine/ConnectCommand.h"
+#include "Nimbal/SkinEngine/EntryRemovedDisconnector.h"
+#include "Nimbal/SkinEngine/SkinCollection.h"
 
 namespace Nimbal {
 namespace SkinEngine {
@@ -59,7 +63,10 @@ CSkinModelFactory::CSkinModelFactory(Core::IMessageLog* log, CSkinParser* parser
       m_scriptHost(scriptHost),
       m_dictionary(nullptr),
       m_exposure(nullptr),
-      m_preParsed(false) {
+      m_preParsed(false),
+      m_pendingForEach(nullptr),
+      m_pendingCollection(nullptr),
+      m_opener(nullptr) {
   SelectSources();
   RegisterModelElements(*this);
   RegisterParseHandlers();
@@ -192,15 +199,8 @@ void CSkinModelFactory::ApplyRefreshTimes(const IConstNamedAttributes& attribute
 }
 
 void CSkinModelFactory::PublishAlive() {
-  typedef DataModel::TConstCaptureValueWrapper<Core::IConstEnable, DataModel::Objects::IConstParamInfo,
-                                               DataModel::Objects::CParamInfo, bool>
-      CAliveWrapper;
-  Core::IConstEnable& enable = *m_model;
-  auto* alive = new CAliveWrapper(&enable, &Core::IConstEnable::IsEnabled, &enable.GetEnableChangedEventProvider(),
-                                  nullptr, nullptr);
-  const SPropertyParam info = {DataModel::Objects::eParamTypeBoolean, 0.0f, 1.0f, 0.0f, nullptr, "asleep;alive"};
-  FillPropertyInfo(alive->GetInfoRecord(), "alive", info);
-  m_model->AddConstParam("alive", static_cast<SkinModelTypes::IConstParamWrapper*>(alive), 7, true);
+  m_model->AddConstParam("alive", static_cast<SkinModelTypes::IConstParamWrapper*>(DataModel::CreateAliveParam(*m_model)),
+                         7, true);
 }
 
 bool CSkinModelFactory::OnModelStart(const IConstNamedAttributes& attributes) {
@@ -231,6 +231,53 @@ void CSkinModelFactory::MakeListedObjects(const Core::CCharString& ids, bool per
   }
 }
 
+void CSkinModelFactory::WatchBinding(ILinkCommand& command) {
+  auto* binding = dynamic_cast<IConnectBinding*>(&command);
+  if (!binding) return;
+  Core::IDisconnect* target = binding->GetDisconnectTarget();
+  Runtime::IDynamicObject* object = m_dictionary->Find(binding->GetBoundId());
+  if (!target || !object) return;
+  // An item's links to its own objects go with the item; only bindings that
+  // cross to objects of other items (or, for the top model, to any item) can dangle.
+  if (m_linkModel && m_model->GetAllObjects().Find(binding->GetBoundId()) == object) return;
+  m_model->AddDisconnectable(new CEntryRemovedDisconnector(*m_dictionary, object, *target), true);
+}
+
+void CSkinModelFactory::SetPendingCollection(CSkinCollection* collection) {
+  m_pendingCollection = collection;
+  if (collection) m_pendingForEach = nullptr;
+}
+
+void CSkinModelFactory::SetPendingForEach(CForEachSkinCollection* collection) {
+  m_pendingForEach = collection;
+  if (collection) m_pendingCollection = nullptr;
+}
+
+namespace {
+
+// Gives the item factory to the pending collection (clearing it), or destroys it.
+template <class Collection>
+bool HandOverContent(Collection*& pending, ISkinCollectionItemFactory* itemFactory) {
+  Collection* collection = pending;
+  pending = nullptr;
+  if (collection && itemFactory) {
+    collection->SetItemFactory(itemFactory);
+  } else {
+    delete itemFactory;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool CSkinModelFactory::SetCollectionContent(ISkinCollectionItemFactory* itemFactory) {
+  return HandOverContent(m_pendingCollection, itemFactory);
+}
+
+bool CSkinModelFactory::SetForEachContent(ISkinCollectionItemFactory* itemFactory) {
+  return HandOverContent(m_pendingForEach, itemFactory);
+}
+
 bool CSkinModelFactory::OnModelEnd() {
   bool result = true;
   if (m_linkModel) {
@@ -244,11 +291,16 @@ bool CSkinModelFactory::OnModelEnd() {
   }
 
   Log(Core::IMessageLog::kInformation, "Pre-Linking objects (managing dynamic collections)...");
-  Drain(m_preLinkCommands, [&result](ILinkCommand& command) { result = command.Execute() && result; });
+  auto runLink = [this, &result](ILinkCommand& command) {
+    const bool found = command.Execute();
+    if (found) WatchBinding(command);
+    result = found && result;
+  };
+  Drain(m_preLinkCommands, runLink);
   Log(Core::IMessageLog::kInformation, "Setting up collections count...");
   Drain(m_collectionCountCommands, [](Core::ICommand& command) { command.Execute(); });
   Log(Core::IMessageLog::kInformation, "Linking objects...");
-  Drain(m_linkCommands, [&result](ILinkCommand& command) { result = command.Execute() && result; });
+  Drain(m_linkCommands, runLink);
 
   Log(Core::IMessageLog::kInformation, "Storing objects information...");
   MakeListedObjects(m_persistentIds, true);

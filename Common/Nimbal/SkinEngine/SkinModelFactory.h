@@ -30,6 +30,7 @@
 #include "Nimbal/DataModel/Objects/ParamInfo.h"
 #include "Nimbal/DataModel/Reverse.h"
 #include "Nimbal/Math/Function.h"
+#include "Nimbal/SkinEngine/OpenUrlFunctionWrapperCommand.h"
 #include "Nimbal/SkinEngine/SkinModel.h"
 #include "Nimbal/SkinEngine/SkinParser.h"
 
@@ -41,6 +42,10 @@ class CParamValueToText;
 }  // namespace DataModel
 
 namespace SkinEngine {
+
+class CForEachSkinCollection;
+class CSkinCollection;
+class ISkinCollectionItemFactory;
 
 // Scripts attached to model objects. No creator passes one yet; the factory
 // only forwards to it.
@@ -72,16 +77,6 @@ public:
     EndHandler preParseEnd;
     StartHandler parseStart;
     EndHandler parseEnd;
-  };
-
-  // The information of a property parameter (".enabled", ".count" ...).
-  struct SPropertyParam {
-    int type;                // 0 boolean, 1 integer, 2 float
-    float min;
-    float max;
-    float defaultValue;
-    const char* unit;        // or null
-    const char* valueTexts;  // ";"-separated texts of the values, or null
   };
 
   // Nothing is owned. The dictionary and the exposure come from the link model
@@ -128,6 +123,22 @@ public:
   void AddPersistentId(const char* id);
   void AddExposedId(const char* id);
 
+  // Collections whose content is still being recorded (at most one of the
+  // two is set). The GUI side hands over its own item factory for the
+  // pending collection of the same kind; with none pending the item factory
+  // is destroyed. Both give true.  [main]
+  void SetPendingCollection(CSkinCollection* collection);
+  void SetPendingForEach(CForEachSkinCollection* collection);
+  CSkinCollection* GetPendingCollection() const { return m_pendingCollection; }
+  CForEachSkinCollection* GetPendingForEach() const { return m_pendingForEach; }
+  bool SetCollectionContent(ISkinCollectionItemFactory* itemFactory);
+  bool SetForEachContent(ISkinCollectionItemFactory* itemFactory);
+
+  // What URL actions open documents with; the owner (the GUI) provides it.
+  // Null (the default): addresses are refused with a message.  [main]
+  void SetDocumentOpener(COpenUrlFunctionWrapperCommand::DocumentOpener opener) { m_opener = opener; }
+  COpenUrlFunctionWrapperCommand::DocumentOpener GetDocumentOpener() const { return m_opener; }
+
   // Queues of the link phase; the factory owns the commands.  [main]
   void AddPreLinkCommand(ILinkCommand* command);
   void AddCollectionCountCommand(Core::ICommand* command);
@@ -160,8 +171,9 @@ public:
   bool ReadNameAndComment(DataModel::IObjectInfo& info, const IConstNamedAttributes& attributes, const char* prefix);
   bool ReadValueFormatAttributes(DataModel::Objects::CParamValueToText& valueToText,
                                  const IConstNamedAttributes& attributes);
-  // Each also publishes its property parameter (id.enabled ...) when the
-  // element has an id and somebody refers to it.
+  // Each also publishes its property parameter (id.enabled ...; the creators
+  // of DataModel/ModelPropertyParams.h) when the element has an id and
+  // somebody refers to it.
   bool ReadEnabledAttribute(Core::IEnable& target, const IConstNamedAttributes& attributes, const char* prefix);
   bool ReadReverseAttribute(DataModel::IReverse& target, const IConstNamedAttributes& attributes,
                             const char* prefix);
@@ -182,42 +194,16 @@ public:
   // (such objects must exist whether or not the skin names them).
   void ReferencePersistentOrExposedId(const IConstNamedAttributes& attributes);
 
-  // Property parameters: the full name's parameter flags decide; flags 0
-  // publish nothing and give true. The wrapper goes to the model, owned.  [main]
-  template <class Target, class GetType, class SetType, class G, class S>
-  bool PublishPropertyParam(const char* name, Target* target, G getter, S setter, Core::IEventProvider* changedEvent,
-                            const SPropertyParam& info) {
-    int flags = m_exposure->GetParamFlags(name);
-    if (flags == 0) return true;
-    auto* wrapper = new DataModel::TCaptureValueWrapper<Target, DataModel::Objects::IConstParamInfo,
-                                                        DataModel::Objects::CParamInfo, GetType, SetType>(
-        target, getter, setter, nullptr, nullptr, changedEvent, nullptr, nullptr);
-    FillPropertyInfo(wrapper->GetInfoRecord(), name, info);
-    return m_model->AddParam(name, static_cast<SkinModelTypes::IParamWrapper*>(wrapper), flags, true);
-  }
-  template <class Target, class GetType, class G>
-  bool PublishConstPropertyParam(const char* name, Target* target, G getter, Core::IEventProvider* changedEvent,
-                                 const SPropertyParam& info) {
-    int flags = m_exposure->GetParamFlags(name);
-    if (flags == 0) return true;
-    auto* wrapper = new DataModel::TConstCaptureValueWrapper<Target, DataModel::Objects::IConstParamInfo,
-                                                             DataModel::Objects::CParamInfo, GetType>(
-        target, getter, changedEvent, nullptr, nullptr);
-    FillPropertyInfo(wrapper->GetInfoRecord(), name, info);
-    return m_model->AddConstParam(name, static_cast<SkinModelTypes::IConstParamWrapper*>(wrapper), flags, true);
-  }
-  // id + "." + prefix + property; empty when the element has no id.
-  static Core::CCharString MakePropertyName(const IConstNamedAttributes& attributes, const char* prefix,
-                                            const char* property);
-
 private:
-  static void FillPropertyInfo(DataModel::Objects::CParamInfo& record, const char* name, const SPropertyParam& info);
   void SelectSources();
   void RegisterHandlers(bool preParse);
   void BeginPass(const char* message);
   void PublishAlive();
   void ApplyRefreshTimes(const IConstNamedAttributes& attributes);
   void MakeListedObjects(const Core::CCharString& ids, bool persistent);
+  // After a connect command found its object: when that object belongs to
+  // another model (a collection item's), its removal cuts the command's target.
+  void WatchBinding(ILinkCommand& command);
 
   std::list<std::unique_ptr<ILinkCommand>> m_preLinkCommands;
   std::list<std::unique_ptr<Core::ICommand>> m_collectionCountCommands;
@@ -232,6 +218,9 @@ private:
   ISkinDynamicObjectsDictionary* m_dictionary;
   ISkinModelExposure* m_exposure;
   bool m_preParsed;
+  CForEachSkinCollection* m_pendingForEach;
+  CSkinCollection* m_pendingCollection;
+  COpenUrlFunctionWrapperCommand::DocumentOpener m_opener;
   Containers::CNamedAttributes m_definitions;
   std::vector<SElementHandlers> m_elements;
 };

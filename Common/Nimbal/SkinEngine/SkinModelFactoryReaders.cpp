@@ -6,18 +6,18 @@
 #include <string>
 
 #include "Nimbal/Core/CharStringTokenizer.h"
-#include "Nimbal/DataModel/Objects/EnumToText.h"
+#include "Nimbal/DataModel/ModelPropertyParams.h"
 #include "Nimbal/DataModel/Objects/ParamTextEnumValueBuilderString.h"
 #include "Nimbal/DataModel/Objects/ParamValueCurve.h"
 #include "Nimbal/DataModel/Objects/ParamValueToText.h"
 #include "Nimbal/Math/FunctionsOperation.h"
+#include "Nimbal/SkinEngine/ModelPropertyPublication.h"
 #include "Nimbal/SkinEngine/SkinModelFactory.h"
 
 namespace Nimbal {
 namespace SkinEngine {
 
 using Containers::CNamedAttributes;
-using DataModel::Objects::CParamInfo;
 
 namespace {
 
@@ -124,23 +124,16 @@ bool CSkinModelFactory::ReadEnabledAttribute(Core::IEnable& target, const IConst
                                              const char* prefix) {
   target.SetEnabled(!CNamedAttributes::IsAttributeEqual(attributes, Prefixed(prefix, "enabled").c_str(), "false"));
   if (!HasId(attributes)) return true;
-  const SPropertyParam info = {DataModel::Objects::eParamTypeBoolean, 0.0f, 1.0f,
-                               target.IsEnabled() ? 1.0f : 0.0f, nullptr, "disabled;enabled"};
-  return PublishPropertyParam<Core::IEnable, bool, bool>(MakePropertyName(attributes, prefix, "enabled").GetString(),
-                                                         &target, &Core::IEnable::IsEnabled,
-                                                         &Core::IEnable::SetEnabled,
-                                                         &target.GetEnableChangedEventProvider(), info);
+  return PublishModelProperty(*this, DataModel::MakePropertyName(attributes.GetAttribute("id"), prefix, "enabled"),
+                              [&target](const char* name) { return DataModel::CreateEnableParam(target, name); });
 }
 
 bool CSkinModelFactory::ReadReverseAttribute(DataModel::IReverse& target, const IConstNamedAttributes& attributes,
                                              const char* prefix) {
   target.SetReverse(CNamedAttributes::IsAttributeEqual(attributes, Prefixed(prefix, "reverse").c_str(), "true"));
   if (!HasId(attributes)) return true;
-  const SPropertyParam info = {DataModel::Objects::eParamTypeBoolean, 0.0f, 1.0f,
-                               target.IsReversed() ? 1.0f : 0.0f, nullptr, "normal;reverse"};
-  return PublishPropertyParam<DataModel::IReverse, bool, bool>(
-      MakePropertyName(attributes, prefix, "reverse").GetString(), &target, &DataModel::IReverse::IsReversed,
-      &DataModel::IReverse::SetReverse, &target.GetReverseChangedEventProvider(), info);
+  return PublishModelProperty(*this, DataModel::MakePropertyName(attributes.GetAttribute("id"), prefix, "reverse"),
+                              [&target](const char* name) { return DataModel::CreateReverseParam(target, name); });
 }
 
 bool CSkinModelFactory::ReadRefreshTimeAttribute(Core::IRefreshTime& target, const IConstNamedAttributes& attributes,
@@ -150,11 +143,10 @@ bool CSkinModelFactory::ReadRefreshTimeAttribute(Core::IRefreshTime& target, con
   target.SetRefreshTime(CNamedAttributes::GetIntAttribute(attributes, name, before));
   if (!HasId(attributes)) return true;
   // The parameter's default is the period the object had before the skin set it.
-  const SPropertyParam info = {DataModel::Objects::eParamTypeInteger, 0.0f, 1000000.0f, static_cast<float>(before),
-                               "ms", nullptr};
-  return PublishPropertyParam<Core::IRefreshTime, int, int>(MakePropertyName(attributes, nullptr, name).GetString(),
-                                                            &target, &Core::IRefreshTime::GetRefreshTime,
-                                                            &Core::IRefreshTime::SetRefreshTime, nullptr, info);
+  return PublishModelProperty(*this, DataModel::MakePropertyName(attributes.GetAttribute("id"), nullptr, name),
+                              [&target, before](const char* property) {
+                                return DataModel::CreateRefreshTimeParam(target, property, before);
+                              });
 }
 
 int CSkinModelFactory::ReadResponseCurve(const IConstNamedAttributes& attributes, const char* name) {
@@ -238,30 +230,6 @@ void CSkinModelFactory::ReferencePersistentOrExposedId(const IConstNamedAttribut
 void CSkinModelFactory::AddPersistentId(const char* id) { AppendId(m_persistentIds, id); }
 
 void CSkinModelFactory::AddExposedId(const char* id) { AppendId(m_exposedIds, id); }
-
-Core::CCharString CSkinModelFactory::MakePropertyName(const IConstNamedAttributes& attributes, const char* prefix,
-                                                      const char* property) {
-  Core::CCharString name;
-  if (!HasId(attributes)) return name;
-  name = attributes.GetAttribute("id");
-  name += ".";
-  if (prefix) name += prefix;
-  name += property;
-  return name;
-}
-
-void CSkinModelFactory::FillPropertyInfo(CParamInfo& record, const char* name, const SPropertyParam& info) {
-  // Prepared apart and copied in once, so the wrapper's record announces one change.
-  CParamInfo prepared;
-  prepared.SetName(name);
-  prepared.SetMin(info.min);
-  prepared.SetMax(info.max);
-  if (info.unit) prepared.SetUnit(info.unit);
-  if (info.valueTexts) prepared.SetValueToText(new DataModel::Objects::CEnumToText(info.valueTexts), true);
-  prepared.SetDefault(info.defaultValue);
-  prepared.SetType(info.type);
-  record.CopyFrom(prepared);
-}
 
 }  // namespace SkinEngine
 }  // namespace Nimbal

@@ -1,0 +1,123 @@
+// The mono product bundle as a host loads it: its identity, and two copies of
+// the module in one process, each with its own statics and message-loop thread.
+
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Platform/PluginHost/Host/Bundle.h"
+#include "Platform/PluginHost/Host/Instance.h"
+#include "Platform/PluginHost/PluginTypes.h"
+#include "support/TempFolder.h"
+
+using PluginHost::Host::CBundle;
+using PluginHost::Host::CInstance;
+
+namespace {
+
+const bool g_preferences = NimbalTest::RedirectUserPreferences();
+
+int CountThreads() {
+  int count = 0;
+  if (DIR* tasks = opendir("/proc/self/task")) {
+    while (dirent* entry = readdir(tasks)) count += entry->d_name[0] != '.';
+    closedir(tasks);
+  }
+  return count;
+}
+
+// A second block of a 1 kHz tone after a first: the filter has settled.
+std::vector<float> RenderTone(CInstance& instance) {
+  std::vector<float> in(512), out(512);
+  for (size_t s = 0; s < in.size(); ++s) in[s] = 0.5f * float(std::sin(2.0 * M_PI * 1000.0 * double(s) / 44100.0));
+  const float* inputs[] = {in.data()};
+  float* outputs[] = {out.data()};
+  instance.Render(inputs, 1, outputs, 1, int32_t(in.size()));
+  instance.Render(inputs, 1, outputs, 1, int32_t(in.size()));
+  return out;
+}
+
+TEST(MonoBundle, DescribesItselfToTheHost) {
+  std::string error;
+  std::shared_ptr<CBundle> bundle = CBundle::Load(NIMBAL_TARNIX_MONO_BUNDLE, &error);
+  ASSERT_TRUE(bundle) << error;
+  ASSERT_EQ(1u, bundle->GetEffectTypes().size());
+  const PluginHost::Host::SEffectType& type = bundle->GetEffectTypes()[0];
+  EXPECT_EQ(PluginHost::FourCharCode("13tk"), type.productId);
+  EXPECT_EQ(1, type.inputChannels);
+  EXPECT_EQ(1, type.outputChannels);
+  EXPECT_EQ(1, bundle->GetVersion());
+  EXPECT_EQ(0u, bundle->GetPluginNames().find("TarnixMono\n"));
+  std::unique_ptr<CInstance> instance = bundle->CreateInstance(0, 44100, &error);
+  ASSERT_TRUE(instance) << error;
+  int32_t width = -1, height = -1;
+  instance->GetViewSize(&width, &height);
+  EXPECT_EQ(0, width);  // no editor yet: no view
+  EXPECT_EQ(0, height);
+}
+
+TEST(MonoBundle, EveryInstanceIsIndependent) {
+  std::string error;
+  std::shared_ptr<CBundle> bundle = CBundle::Load(NIMBAL_TARNIX_MONO_BUNDLE, &error);
+  ASSERT_TRUE(bundle) << error;
+  std::unique_ptr<CInstance> first = bundle->CreateInstance(0, 44100, &error);
+  std::unique_ptr<CInstance> second = bundle->CreateInstance(0, 44100, &error);
+  ASSERT_TRUE(first && second) << error;
+  const int32_t bandGain = 6;  // "B1 Gain"
+  ASSERT_EQ("B1 Gain", second->GetControlName(bandGain));
+  second->SetControlValue(bandGain, INT32_MAX);
+  const std::vector<float> untouched = RenderTone(*first);
+  EXPECT_NE(untouched, RenderTone(*second));
+  std::unique_ptr<CInstance> third = bundle->CreateInstance(0, 44100, &error);
+  ASSERT_TRUE(third) << error;
+  EXPECT_EQ(untouched, RenderTone(*third));
+}
+
+// A copy of the bundle named `name` in `folder`, with a model file in its data
+// folder: an instance then starts the copy's message-loop thread to load it
+// (no skin model loader is registered yet, so nothing is loaded).
+std::string CopyBundle(const NimbalTest::CTempFolder& folder, const std::string& name) {
+  const std::string data = folder.Join(name + " data");
+  const std::string models = data + "/Model";
+  if (mkdir(data.c_str(), 0700) != 0 || mkdir(models.c_str(), 0700) != 0) return "";
+  NimbalTest::WriteTextFile(models + "/model.model", "<Model/>");
+  const std::string path = folder.Join(name + ".so");
+  NimbalTest::WriteTextFile(path, NimbalTest::ReadTextFile(NIMBAL_TARNIX_MONO_BUNDLE));
+  return path;
+}
+
+TEST(MonoBundle, TwoCopiesKeepTheirOwnStaticsAndMessageLoopThreads) {
+  NimbalTest::CTempFolder folder;
+  std::string error;
+  std::shared_ptr<CBundle> first = CBundle::Load(CopyBundle(folder, "First"), &error);
+  ASSERT_TRUE(first) << error;
+  std::shared_ptr<CBundle> second = CBundle::Load(CopyBundle(folder, "Second"), &error);
+  ASSERT_TRUE(second) << error;
+
+  std::unique_ptr<CInstance> a1 = first->CreateInstance(0, 44100, &error);
+  ASSERT_TRUE(a1) << error;
+  const int afterFirst = CountThreads();
+  std::unique_ptr<CInstance> a2 = first->CreateInstance(0, 44100, &error);
+  ASSERT_TRUE(a2) << error;
+  const int perInstance = CountThreads() - afterFirst;  // the host's audio thread of the instance
+  const int beforeSecond = CountThreads();
+  std::unique_ptr<CInstance> b1 = second->CreateInstance(0, 44100, &error);
+  ASSERT_TRUE(b1) << error;
+  // The second copy's first instance brings a message-loop thread of its own.
+  EXPECT_EQ(perInstance + 1, CountThreads() - beforeSecond);
+
+  const std::vector<float> expected = RenderTone(*a1);
+  // The second copy works on alone once the first is gone.
+  a1.reset();
+  a2.reset();
+  first.reset();
+  EXPECT_EQ(expected, RenderTone(*b1));
+}
+
+}  // namespace
