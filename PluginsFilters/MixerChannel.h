@@ -19,7 +19,6 @@
 // Threads as IFilter: Init on the host's set-up thread, the rest on the audio
 // thread; no lock, no allocation and no virtual call in the sample loop.
 
-#include "Nimbal/Audio/DSP/Algorithm/PeakEnvelopeFollower.h"
 #include "Nimbal/Audio/DSP/BaseCoreDSPFilter.h"
 #include "Nimbal/Audio/DSP/GainRamp.h"
 #include "Nimbal/Audio/DSP/ParamsValues.h"
@@ -27,6 +26,7 @@
 #include "Nimbal/Core/Dirty.h"
 #include "Nimbal/CoreUtilities/DynamicCollection.h"
 #include "Nimbal/Math/Constant.h"
+#include "PluginsFilters/MixerMeters.h"
 
 namespace PluginsFilters {
 
@@ -67,8 +67,8 @@ public:
 
   // The current linear gain.  [audio]
   float GetGain() const { return m_ramp.GetGain(); }
-  const Nimbal::Audio::DSP::Algorithm::TMemPeakEnvelopeFollower<float>& GetPeakFollower() const { return m_peak; }
-  const Nimbal::Audio::DSP::Algorithm::TPeakEnvelopeFollower<float>& GetHoldFollower() const { return m_hold; }
+  const CMixerMeters::CPeakFollower& GetPeakFollower() const { return m_meters.GetPeakFollower(); }
+  const CMixerMeters::CHoldFollower& GetHoldFollower() const { return m_meters.GetHoldFollower(); }
 
 protected:
   // Follower lengths and coefficients from the sample rate.  [main]
@@ -85,9 +85,7 @@ private:
   void WireCurve();
 
   Nimbal::Audio::DSP::CGainRamp m_ramp;
-  Nimbal::Audio::DSP::Algorithm::TMemPeakEnvelopeFollower<float> m_peak;
-  Nimbal::Audio::DSP::Algorithm::TPeakEnvelopeFollower<float> m_hold;
-  bool m_resetMax;
+  CMixerMeters m_meters;
   Nimbal::Math::CConstantFunction m_response;
   Nimbal::Containers::TPointersValueVector<Nimbal::Math::IFunction> m_curves;
   Nimbal::CoreUtilities::TDynamicCollection<Nimbal::Core::CDirty, Nimbal::Core::IDirty> m_curvesDirty;

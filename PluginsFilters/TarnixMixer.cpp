@@ -1,7 +1,5 @@
 #include "PluginsFilters/TarnixMixer.h"
 
-#include <algorithm>
-
 #include "Nimbal/DataModel/Objects/ProductInfo.h"
 
 namespace PluginsFilters {
@@ -22,20 +20,10 @@ const int kMembers = 4;
 
 }  // namespace
 
-CTarnixMixer::CCore::CSettings CTarnixMixer::GetCoreSettings() {
-  CCore::CSettings settings;
-  settings.bandCurveChannels = {0};
-  settings.totalCurveChannels = {0};
-  settings.multiband.minFrequency = 20.0f;
-  settings.multiband.maxFrequency = 22000.0f;
-  settings.multiband.maxSlope = 16;
-  settings.multiband.defaultSlope = 4;
-  settings.multiband.bandCount = 7;
-  return settings;
-}
+CTarnixMixer::CCore::CSettings CTarnixMixer::GetCoreSettings() { return CCore::MakeProductSettings({0}, {0}); }
 
 CTarnixMixer::CTarnixMixer()
-    : CFilterChain(kMembers),
+    : CTarnixMixerChain(kMembers),
       m_core(GetCoreSettings()),
       m_analyzer(kAnalyzerSettings),
       m_peakMeter(CPeakMeter::CSettings(1, -60.0f, 0.0f, 10.0f)) {
@@ -44,7 +32,7 @@ CTarnixMixer::CTarnixMixer()
 
 CTarnixMixer::CTarnixMixer(const CTarnixMixer& other)
     : IFilter(),
-      CFilterChain(kMembers),
+      CTarnixMixerChain(kMembers),
       m_core(other.m_core),
       m_analyzer(other.m_analyzer),
       m_peakMeter(other.m_peakMeter) {
@@ -77,37 +65,11 @@ void CTarnixMixer::SetUpChain() {
 
 Nimbal::Audio::DSP::IFilter* CTarnixMixer::Clone() const { return new CTarnixMixer(*this); }
 
-void CTarnixMixer::Process(const Nimbal::Audio::DSP::CProcessContext& context) {
-  using Nimbal::Audio::DSP::AreFinite;
-  // The input is tested first: the chain may work in place.
-  const bool finiteInput = context.inputs == nullptr || AreFinite(*context.inputs);
-  CFilterChain::Process(context);
-  if (!finiteInput || (context.outputs != nullptr && !AreFinite(*context.outputs))) Recover(context);
-}
-
-bool CTarnixMixer::ProcessTail(const Nimbal::Audio::DSP::CProcessContext& context) {
-  const bool ringing = CFilterChain::ProcessTail(context);
-  if (context.outputs != nullptr && !Nimbal::Audio::DSP::AreFinite(*context.outputs)) {
-    Recover(context);
-    return false;
-  }
-  return ringing;
-}
-
 void CTarnixMixer::ClearState() {
   m_core.ClearState();
   m_gain.ClearState();
   m_peakMeter.ClearState();
   m_analyzer.ClearState();
-}
-
-void CTarnixMixer::Recover(const Nimbal::Audio::DSP::CProcessContext& context) {
-  ClearState();
-  if (context.outputs != nullptr) Nimbal::Audio::DSP::ClearStreams(*context.outputs);
-}
-
-int CTarnixMixer::GetTailSize() const {
-  return std::max({0, m_core.GetTailSize(), m_gain.GetTailSize(), m_peakMeter.GetTailSize(), m_analyzer.GetTailSize()});
 }
 
 }  // namespace PluginsFilters

@@ -10,27 +10,22 @@
 // "Peak Max" (24); the core's total and seven band response curves, then
 // "Instant Spectrum" (9). Every other member parameter stays at its default.
 //
-// Non-finite audio: one bit-test pass over the input before the chain runs and
-// one over the output after it (a few integer operations per sample against
-// hundreds of floating-point ones in the chain; nothing else on finite audio). A block whose input or output holds an
-// infinity or a NaN comes out as silence, and every member's processing state
-// (crossovers, band meters, peak meter, analyser) is cleared as Init leaves it,
-// parameters kept: the next finite block sounds as after a fresh start.
+// Non-finite audio and the tail: as every product (TarnixMixerChain.h).
 //
 // Threads as IFilter: construction, Clone and Init on the host's set-up thread;
 // processing, parameter updates and UpdateOutputs on the audio thread. No
 // locks; once Init has run with the largest block size, blocks allocate nothing.
 
-#include "Nimbal/Audio/DSP/FilterChain.h"
 #include "Nimbal/Audio/DSP/Filters/Gain.h"
 #include "Nimbal/Audio/DSP/Filters/PeakMeter.h"
 #include "Nimbal/Audio/DSP/Filters/SpectrumAnalyzer.h"
 #include "PluginsFilters/MixerChannel.h"
+#include "PluginsFilters/TarnixMixerChain.h"
 #include "PluginsFilters/TarnixMixerCore.h"
 
 namespace PluginsFilters {
 
-class CTarnixMixer : public Nimbal::Audio::DSP::CFilterChain {
+class CTarnixMixer : public CTarnixMixerChain {
 public:
   using CCore = TTarnixMixerCore<CMixerChannel>;
 
@@ -46,14 +41,9 @@ public:
   ~CTarnixMixer() override;
 
   IFilter* Clone() const override;  // [main]
-  // The longest tail of the members.  [any]
-  int GetTailSize() const override;
-  // The chain, behind the non-finite check.  [audio]
-  void Process(const Nimbal::Audio::DSP::CProcessContext& context) override;
-  bool ProcessTail(const Nimbal::Audio::DSP::CProcessContext& context) override;
   // Every member's processing state back to what Init leaves; parameters,
   // maxima and the clip flag stay.  [audio]
-  void ClearState();
+  void ClearState() override;
 
   CCore& GetCore() { return m_core; }
   const CCore& GetCore() const { return m_core; }
@@ -63,8 +53,6 @@ public:
 
 private:
   void SetUpChain();
-  // Silence in place of a block that brought a non-finite value, from clean state.
-  void Recover(const Nimbal::Audio::DSP::CProcessContext& context);
 
   // Constructed in this order, destroyed in reverse; the chain only refers to them.
   CCore m_core;

@@ -21,6 +21,7 @@
 // processing and UpdateOutputs on the audio thread. No locks; UpdateOutputs
 // allocates nothing.
 
+#include <utility>
 #include <vector>
 
 #include "Nimbal/Audio/DSP/BandResponses.h"
@@ -45,6 +46,19 @@ public:
     std::vector<int> totalCurveChannels;
     typename Base::CSettings multiband;
   };
+  // The products' settings with the given curve lists: 20 Hz to 22 kHz,
+  // slopes up to 16 (default 4), 7 bands.
+  static CSettings MakeProductSettings(std::vector<int> bandCurves, std::vector<int> totalCurves) {
+    CSettings settings;
+    settings.bandCurveChannels = std::move(bandCurves);
+    settings.totalCurveChannels = std::move(totalCurves);
+    settings.multiband.minFrequency = 20.0f;
+    settings.multiband.maxFrequency = 22000.0f;
+    settings.multiband.maxSlope = 16;
+    settings.multiband.defaultSlope = 4;
+    settings.multiband.bandCount = 7;
+    return settings;
+  }
 
   explicit TTarnixMixerCore(const CSettings& settings)
       : Base(settings.multiband),

@@ -156,6 +156,18 @@ bool AreFinite(const Containers::IVector<IAudioStream>& streams) {
   return true;
 }
 
+bool CStreamPairs::Load(const Containers::IVector<IAudioStream>* inputs, Containers::IVector<IAudioStream>* outputs) {
+  if (inputs == nullptr || outputs == nullptr || inputs->GetCount() < 2 || outputs->GetCount() < 2) return false;
+  for (int c = 0; c < 2; ++c) {
+    in[c] = inputs->GetAt(c).GetSamples();
+    inStride[c] = inputs->GetAt(c).GetStride();
+    out[c] = outputs->GetAt(c).GetSamples();
+    outStride[c] = outputs->GetAt(c).GetStride();
+    if (in[c] == nullptr || out[c] == nullptr) return false;
+  }
+  return true;
+}
+
 }  // namespace DSP
 }  // namespace Audio
 }  // namespace Nimbal

@@ -198,6 +198,18 @@ bool IsSilent(const Containers::IVector<IAudioStream>& streams, float threshold)
 // pass.  [audio]
 bool AreFinite(const Containers::IVector<IAudioStream>& streams);
 
+// The first two input and output streams of a block as plain pointers and
+// strides, for loops over two-channel frames.  [audio]
+struct CStreamPairs {
+  const float* in[2] = {nullptr, nullptr};
+  float* out[2] = {nullptr, nullptr};
+  int inStride[2] = {0, 0};
+  int outStride[2] = {0, 0};
+  // False, and nothing to process, unless both sides are given with at least
+  // two streams that all have samples.
+  bool Load(const Containers::IVector<IAudioStream>* inputs, Containers::IVector<IAudioStream>* outputs);
+};
+
 }  // namespace DSP
 }  // namespace Audio
 }  // namespace Nimbal

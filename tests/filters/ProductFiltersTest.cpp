@@ -1,0 +1,263 @@
+// The three product filters: what they share (one body over all three), then
+// the dual and the stereo product's own lists and signal paths.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "FiltersTestHelpers.h"
+#include "Nimbal/Audio/DSP/ProcessInfo.h"
+#include "Nimbal/DataModel/Objects/CurveInfo.h"
+#include "Nimbal/DataModel/Objects/ParamInfo.h"
+#include "Nimbal/DataModel/Objects/ProductInfo.h"
+#include "PluginsFilters/DualTarnixMixer.h"
+#include "PluginsFilters/StereoTarnixMixer.h"
+#include "PluginsFilters/TarnixMixer.h"
+#include "support/AllocationCounter.h"
+
+namespace {
+
+using namespace FiltersTest;
+using PluginsFilters::CDualTarnixMixer;
+using PluginsFilters::CStereoTarnixMixer;
+using PluginsFilters::CTarnixMixer;
+
+constexpr double kRate = 44100.0;
+
+CChannels Noise(int channels, int samples, unsigned seed) {
+  CChannels buffers(channels, samples);
+  for (int c = 0; c < channels; ++c) {
+    for (float& v : buffers.Channel(c)) {
+      seed = seed * 1103515245u + 12345u;
+      v = static_cast<float>((seed >> 9) & 0xffff) / 65536.0f - 0.5f;
+    }
+  }
+  return buffers;
+}
+
+// The chain's switch sections start active and take their state from the first
+// parameters; an Init after those ends their fades at once. So a product
+// started like this sounds from its first sample as its values say.
+void Start(Nimbal::Audio::DSP::IFilter& filter, const CParamsValues& values) {
+  filter.SetParamsValues(values);
+  bool ok = true;
+  filter.Init(kRate, ok);
+  EXPECT_TRUE(ok);
+}
+
+template <class T>
+struct TProduct {
+  TProduct() : values(DefaultValues(mixer)) { Start(mixer, values); }
+  void Restart() { Start(mixer, values); }
+  int Channels() const { return mixer.GetProcessInfo().GetOutputs().GetCount(); }
+  // `in` through `filter` in blocks of `block`, the values held.
+  CChannels Run(Nimbal::Audio::DSP::IFilter& filter, const CChannels& in, int block = 512) {
+    CChannels out(in.GetChannels(), in.GetSamples());
+    const CDynamicParamsVariations held = HoldValues(values);
+    for (int start = 0; start < in.GetSamples(); start += block) {
+      const int n = std::min(block, in.GetSamples() - start);
+      CChannels a(in.GetChannels(), n);
+      CChannels b(in.GetChannels(), n);
+      for (int c = 0; c < in.GetChannels(); ++c) {
+        for (int i = 0; i < n; ++i) a.At(c, i) = CChannels(in).At(c, start + i);
+      }
+      ProcessBlock(filter, a, b, &held);
+      for (int c = 0; c < in.GetChannels(); ++c) {
+        for (int i = 0; i < n; ++i) out.At(c, start + i) = b.At(c, i);
+      }
+    }
+    return out;
+  }
+  void Set(const char* name, float value) { SetParam(values, mixer, name, value); }
+
+  T mixer;
+  CParamsValues values;
+};
+
+template <class T>
+class ProductFilterTest : public testing::Test {};
+using Products = testing::Types<CTarnixMixer, CDualTarnixMixer, CStereoTarnixMixer>;
+TYPED_TEST_SUITE(ProductFilterTest, Products);
+
+TYPED_TEST(ProductFilterTest, ACloneHasTheSameListsAndProcessesAlike) {
+  TProduct<TypeParam> p;
+  p.Set("Bands", 5.0f);
+  p.Set("Freq 2-3", 700.0f);
+  p.Run(p.mixer, Noise(p.Channels(), 1024, 1));
+  std::unique_ptr<Nimbal::Audio::DSP::IFilter> clone(p.mixer.Clone());
+  Start(*clone, p.values);
+  EXPECT_EQ(ParamNames(p.mixer), ParamNames(*clone));
+  EXPECT_EQ(OutputNames(p.mixer), OutputNames(*clone));
+  EXPECT_EQ(p.mixer.GetCurveOutputs().GetCount(), clone->GetCurveOutputs().GetCount());
+  p.Restart();
+  const CChannels in = Noise(p.Channels(), 4096, 7);
+  const CChannels ours = p.Run(p.mixer, in);
+  const CChannels theirs = p.Run(*clone, in);
+  for (int c = 0; c < p.Channels(); ++c) EXPECT_EQ(CChannels(ours).Channel(c), CChannels(theirs).Channel(c)) << c;
+}
+
+TYPED_TEST(ProductFilterTest, TailIsTheLongestMembersTailNotTheirSum) {
+  TProduct<TypeParam> p;
+  int longest = 0;
+  long long sum = 0;
+  for (int i = 0; i < p.mixer.GetFiltersCount(); ++i) {
+    const int tail = p.mixer.GetItem(i).GetFilter()->GetTailSize();
+    longest = std::max(longest, tail);
+    sum += tail;
+  }
+  EXPECT_EQ(longest, p.mixer.GetTailSize());
+  EXPECT_LT(longest, sum);
+  EXPECT_GE(p.mixer.GetTailSize(), 189630);
+}
+
+TYPED_TEST(ProductFilterTest, ANonFiniteBlockComesOutSilentAndTheNextSoundsAsAfterAFreshStart) {
+  TProduct<TypeParam> p;
+  const CChannels in = Noise(p.Channels(), 512, 11);
+  TProduct<TypeParam> fresh;
+  const CChannels expected = fresh.Run(fresh.mixer, in);
+  p.Run(p.mixer, Noise(p.Channels(), 512, 5));
+  CChannels bad = Noise(p.Channels(), 64, 9);
+  bad.At(p.Channels() - 1, 10) = std::numeric_limits<float>::infinity();
+  const CChannels silent = p.Run(p.mixer, bad);
+  for (int c = 0; c < p.Channels(); ++c) EXPECT_EQ(std::vector<float>(64, 0.0f), CChannels(silent).Channel(c));
+  const CChannels after = p.Run(p.mixer, in);
+  for (int c = 0; c < p.Channels(); ++c) EXPECT_EQ(CChannels(expected).Channel(c), CChannels(after).Channel(c));
+}
+
+TYPED_TEST(ProductFilterTest, BlocksWithMovingParametersAllocateNothing) {
+  TypeParam host;
+  host.SetMaxBlockSize(512);
+  bool ok = true;
+  host.Init(kRate, ok);
+  CParamsValues values = DefaultValues(host);
+  SetParam(values, host, "Bands", 7.0f);
+  std::vector<float> step(values.GetCount(), 0.0f);
+  step[ParamIndex(host, "Freq 1-2")] = 0.01f;
+  step[ParamIndex(host, "B2 Reset Max")] = 0.001f;
+  const CDynamicParamsVariations moving = MakeVariations({ReadValues(values), step});
+  const CDynamicParamsVariations held = HoldValues(values);
+  CChannels in = Noise(host.GetProcessInfo().GetOutputs().GetCount(), 512, 3);
+  CChannels out(in.GetChannels(), 512);
+  NimbalTest::CAllocationScope scope;
+  for (int n : {512, 1, 100}) {
+    for (const IParamsVariations* variations : {static_cast<const IParamsVariations*>(&moving),
+                                                static_cast<const IParamsVariations*>(&held)}) {
+      CProcessContext context;
+      context.inputs = &in.Streams();
+      context.outputs = &out.Streams();
+      context.samplesCount = n;
+      context.variations = variations;
+      host.Process(context);
+      host.UpdateOutputs();
+    }
+  }
+  EXPECT_EQ(0, scope.GetCount());
+}
+
+// The band block of a channel with the given own parameters, for bands 1 … 7.
+std::vector<std::string> CoreNames(const std::vector<const char*>& own) {
+  std::vector<std::string> names = {"Bands"};
+  for (int m = 1; m <= 7; ++m) {
+    const std::string prefix = "B" + std::to_string(m) + " ";
+    for (const char* sw : {"Bypass", "Mute", "Solo"}) names.push_back(prefix + sw);
+    for (const char* name : own) names.push_back(prefix + name);
+    if (m < 7) {
+      const std::string pair = std::to_string(m) + "-" + std::to_string(m + 1);
+      names.push_back("Freq " + pair);
+      names.push_back("Slope " + pair);
+    }
+  }
+  return names;
+}
+
+std::vector<std::string> MeterNames(const std::vector<const char*>& own) {
+  std::vector<std::string> names;
+  for (int m = 1; m <= 7; ++m) {
+    for (const char* name : own) names.push_back("B" + std::to_string(m) + " " + name);
+  }
+  for (const char* name : own) names.push_back(name);
+  return names;
+}
+
+TEST(DualTarnixMixerTest, PublishesNinetyTwoParametersFortyEightMetersAndElevenCurves) {
+  CDualTarnixMixer mixer;
+  const std::vector<const char*> own = {"Gain Ch1", "Gain Ch2", "Pan Ch1", "Pan Ch2", "Mute Ch1", "Mute Ch2",
+                                        "Reset Max"};
+  std::vector<std::string> names = CoreNames(own);
+  names.insert(names.begin(), "M/S");
+  for (const char* name : own) names.push_back(name);
+  names.push_back("Analysis");
+  EXPECT_EQ(names, ParamNames(mixer));
+  ASSERT_EQ(92u, names.size());
+  EXPECT_EQ(0.0f, mixer.GetParamsInfo().GetAt(0).GetDefault());
+  EXPECT_EQ("Off", ValueText(mixer.GetParamsInfo().GetAt(0), 0.0f));
+  EXPECT_EQ(1.0f, mixer.GetParamsInfo().GetAt(91).GetDefault());
+  EXPECT_EQ(-100.0f, mixer.GetParamsInfo().GetAt(86).GetDefault());
+  EXPECT_EQ(100.0f, mixer.GetParamsInfo().GetAt(87).GetDefault());
+  EXPECT_EQ(MeterNames({"Peak Ch1", "Peak Hold Ch1", "Max Peak Ch1", "Peak Ch2", "Peak Hold Ch2", "Max Peak Ch2"}),
+            OutputNames(mixer));
+  EXPECT_EQ(11, mixer.GetCurveOutputs().GetCount());
+  EXPECT_EQ(11, mixer.GetCurveOutputsInfo().GetCount());
+  EXPECT_STREQ("Dual Channels Sonvelle", mixer.GetProductInfo().GetComment());
+  EXPECT_EQ(2, mixer.GetProcessInfo().GetInputs().GetCount());
+}
+
+TEST(DualTarnixMixerTest, MidSideOnEqualsOffAtTheDefaultsOnceTheFadesAreOver) {
+  TProduct<CDualTarnixMixer> off;
+  TProduct<CDualTarnixMixer> on;
+  on.Set("M/S", 1.0f);
+  on.Restart();
+  const CChannels in = Noise(2, 2048, 4);
+  CChannels a = off.Run(off.mixer, in);
+  CChannels b = on.Run(on.mixer, in);
+  for (int c = 0; c < 2; ++c) {
+    for (int i = 0; i < 2048; ++i) ASSERT_NEAR(a.At(c, i), b.At(c, i), 1e-5f) << c << " " << i;
+  }
+  // With "M/S" on the pans move signal between mid and side: crossed master
+  // pans swap them, and decoding the swapped pair gives −L and R.
+  on.Set("Pan Ch1", 100.0f);
+  on.Set("Pan Ch2", -100.0f);
+  on.Restart();
+  CChannels crossed = on.Run(on.mixer, in);
+  for (int i = 0; i < 2048; ++i) {
+    ASSERT_NEAR(-a.At(0, i), crossed.At(0, i), 1e-5f) << i;
+    ASSERT_NEAR(a.At(1, i), crossed.At(1, i), 1e-5f) << i;
+  }
+}
+
+TEST(StereoTarnixMixerTest, PublishesSixtySixParametersWithANarrowingMasterSpread) {
+  CStereoTarnixMixer mixer;
+  std::vector<std::string> names = CoreNames({"Gain", "Spread", "Pan", "Reset Max"});
+  for (const char* name : {"Gain", "Spread", "Reset Max", "Analysis"}) names.push_back(name);
+  EXPECT_EQ(names, ParamNames(mixer));
+  ASSERT_EQ(66u, names.size());
+  const auto& spread = mixer.GetParamsInfo().GetAt(63);
+  EXPECT_EQ(-100.0f, spread.GetMin());
+  EXPECT_EQ(0.0f, spread.GetMax());
+  EXPECT_EQ(0.0f, spread.GetDefault());
+  EXPECT_EQ("-12.50", ValueText(spread, -12.5f));
+  EXPECT_EQ(100.0f, mixer.GetParamsInfo().GetAt(5).GetMax());  // band spreads keep both ways
+  EXPECT_EQ(1.0f, mixer.GetParamsInfo().GetAt(65).GetDefault());
+  EXPECT_EQ(MeterNames({"Peak(L)", "Peak Hold(L)", "Max Peak(L)", "Peak(R)", "Peak Hold(R)", "Max Peak(R)"}),
+            OutputNames(mixer));
+  EXPECT_EQ(11, mixer.GetCurveOutputsInfo().GetCount());
+}
+
+TEST(StereoTarnixMixerTest, MasterSpreadAtMinusOneHundredGivesTheMonoSumOnBothSides) {
+  TProduct<CStereoTarnixMixer> p;
+  p.Set("Bands", 1.0f);
+  p.Set("Spread", -100.0f);
+  const CChannels in = Noise(2, 1024, 6);
+  CChannels out = p.Run(p.mixer, in);
+  CChannels source(in);
+  for (int i = 0; i < 1024; ++i) {
+    ASSERT_EQ(out.At(0, i), out.At(1, i)) << i;
+    ASSERT_NEAR((source.At(0, i) + source.At(1, i)) * 0.5f, out.At(0, i), 1e-6f) << i;
+  }
+}
+
+}  // namespace
