@@ -334,6 +334,12 @@ TEST_F(GlobalSettings, NoUserFolderSkipsLoadAndSaveAndSaysSo) {
   EXPECT_EQ(80.0, settings.GetOutputRefreshRate());  // nothing was reset
   EXPECT_EQ(2, log.GetCount(Nimbal::Core::IMessageLog::kWarning));
   EXPECT_FALSE(Nimbal::System::CFilePath::Exists("global.pref"));
+
+  // With no log set, the skip still reaches standard error.
+  CAudioPluginDefaultSettings unlogged(&noUser, dataFolder.c_str());
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(unlogged.Save());
+  EXPECT_FALSE(testing::internal::GetCapturedStderr().empty());
 }
 
 TEST_F(GlobalSettings, AFailedSaveKeepsTheOldFile) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -217,9 +218,13 @@ const char* CAudioPluginDefaultSettings::GetSettingsPath() const {
 }
 
 void CAudioPluginDefaultSettings::Report(int type, const char* text, const char* path) {
-  if (m_log == nullptr) return;
   std::string message(text);
   if (path != nullptr && path[0] != '\0') message.append(": ").append(path);
+  // Without an owner's log the message still reaches the host's output.
+  if (m_log == nullptr) {
+    std::fprintf(stderr, "%s\n", message.c_str());
+    return;
+  }
   m_log->Log(type, message.c_str(), 0);
 }
 

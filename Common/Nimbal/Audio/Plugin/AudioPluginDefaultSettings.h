@@ -94,7 +94,7 @@ public:
   CAudioPluginDefaultSettings& operator=(const CAudioPluginDefaultSettings&) = delete;
   ~CAudioPluginDefaultSettings() override;
 
-  // Where Load and Save report what they skip or cannot do (null: nowhere).
+  // Where Load and Save report what they skip or cannot do (null: standard error).
   // The log must outlive its use. [main]
   void SetMessageLog(Core::IMessageLog* log) { m_log = log; }
 
