@@ -12,7 +12,9 @@
 // edits) and the audio thread (MIDI input, output publication) and read by
 // render once per block; it is kept in an atomic so that neither side tears it.
 // The events notify on the writer's thread. Value-changed is notified on the
-// audio thread too, so it is wait-free: its listeners only record the change.
+// audio thread too, so it is wait-free: its listeners only record the change
+// and never connect to or disconnect from it while it runs them (that would
+// wait for itself). Other threads may connect and disconnect at any time.
 
 #include <atomic>
 #include <cstdint>
