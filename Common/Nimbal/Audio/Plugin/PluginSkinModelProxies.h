@@ -20,8 +20,9 @@ namespace Plugin {
 // published as the first of their read-write or read-only interfaces found, with
 // the record's mask (7 for referred strings, 7 for all without a record);
 // other objects are skipped. False when an add failed (a name taken in the
-// editor model: the earlier object stays) or when the plug-in model's thread
-// could not list its objects.  [editor thread]
+// editor model: the earlier object stays), and with nothing published when a
+// model has no thread invoker or the plug-in model's thread could not list its
+// objects (it does not run).  [editor thread]
 bool CreatePluginSkinModelProxies(SkinEngine::ISkinModel& editorModel, SkinEngine::ISkinModel& pluginModel,
                                   SkinEngine::ISkinModelExposure* editorExposure);
 
