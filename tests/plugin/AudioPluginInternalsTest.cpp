@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -18,7 +19,10 @@
 #include "Nimbal/Serialization/XmlDataObject.h"
 #include "PluginsFilters/TarnixMixer.h"
 #include "plugin/PluginStateFixture.h"
+#include "support/AllocationCounter.h"
 #include "support/EventRecorder.h"
+#include "support/FilterParams.h"
+#include "support/FunctionCommand.h"
 #include "support/TempFolder.h"
 
 using Nimbal::Audio::DSP::CBaseCoreDSPFilter;
@@ -33,8 +37,8 @@ namespace {
 
 typedef TAudioPluginConfig<CAudioPluginDllFilePaths> CConfig;
 
-// Two parameters laid out as the state fixture's, one output, two curve and
-// two string outputs, one built-in preset, and optionally a synchroniser of
+// Two parameters laid out as the state fixture's, one output, two curve, one
+// surface and two string outputs, one built-in preset, and optionally a synchroniser of
 // its own. It records the values it is given.
 class CProbeFilter : public CBaseCoreDSPFilter {
 public:
@@ -49,6 +53,8 @@ public:
     texts.items = {"a", nullptr};
     curves.items.resize(2);
     dirty.m_vector.Resize(2);
+    m_surfaceOutputsInfo.m_vector.Resize(1);
+    surfaceDirty.m_vector.Resize(1);
   }
   IFilter* Clone() const override { return nullptr; }
   const Nimbal::DataModel::Objects::IConstProductInfo& GetProductInfo() const override { return m_product; }
@@ -63,6 +69,11 @@ public:
     return curves;
   }
   DirtyFlags& GetCurveOutputsDirty() override { return dirty; }
+  const Nimbal::Containers::IConstValueVector<const Nimbal::Math::IBinaryFunction&>& GetSurfaceOutputs()
+      const override {
+    return surfaces;
+  }
+  DirtyFlags& GetSurfaceOutputsDirty() override { return surfaceDirty; }
   const Nimbal::Audio::DSP::ILegacyPresets& GetLegacyPresets() const override { return legacy; }
 
   struct STexts : Nimbal::Containers::IConstValueVector<const char*> {
@@ -75,7 +86,13 @@ public:
     int GetCount() const override { return static_cast<int>(items.size()); }
     const Nimbal::Math::IFunction& GetValue(int index) const override { return items[index]; }
   } curves;
+  struct SSurfaces : Nimbal::Containers::IConstValueVector<const Nimbal::Math::IBinaryFunction&> {
+    Nimbal::Math::CConstantBinaryFunction plane{1.0f};
+    int GetCount() const override { return 1; }
+    const Nimbal::Math::IBinaryFunction& GetValue(int) const override { return plane; }
+  } surfaces;
   Nimbal::CoreUtilities::TDynamicCollection<Nimbal::Core::CDirty, Nimbal::Core::IDirty> dirty;
+  Nimbal::CoreUtilities::TDynamicCollection<Nimbal::Core::CDirty, Nimbal::Core::IDirty> surfaceDirty;
   std::vector<float> received;
   Nimbal::Audio::DSP::COutputDataSync sync;
   Nimbal::Audio::DSP::CLegacyPresets legacy{1, std::unique_ptr<Nimbal::Audio::DSP::CLegacyPreset>(
@@ -257,6 +274,105 @@ TEST(AudioPluginInternals, OutputsAreAllStoredBeforeAnyListenerIsNotified) {
   instance.internals.UpdateOutputCaptures();
   EXPECT_EQ("curve0 text0 text1 text1", recorder.Log());
   EXPECT_EQ(nullptr, record.GetStrings()->GetAt(1).CreateValue());
+}
+
+TEST(AudioPluginInternals, OutputRefreshAllocatesNothingAndReadersSeeTheNewValues) {
+  SBundle bundle;
+  SInstance instance(bundle.config);
+  instance.Connect();
+  const auto& record = instance.internals.GetConnections();
+  CProbeFilter& probe = instance.Probe();
+  // Listeners that allocate nothing themselves.
+  NimbalTest::CFunctionCommand curveHeard, surfaceHeard, textHeard;
+  auto listen = [&](const auto& capture, NimbalTest::CFunctionCommand& command) {
+    const_cast<std::remove_const_t<std::remove_reference_t<decltype(capture)>>&>(capture)
+        .GetValueChangedEventProvider()
+        .Connect(command);
+  };
+  listen(record.GetCurves()->GetAt(1), curveHeard);
+  listen(record.GetSurfaces()->GetAt(0), surfaceHeard);
+  listen(record.GetStrings()->GetAt(0), textHeard);
+
+  // Texts longer than a stored text are cut on a character boundary.
+  std::string longText(Nimbal::Audio::Plugin::COutputCaptures::kTextCapacity - 2, 'x');
+  longText += "\xC3\xA9 and more";
+  for (int round = 1; round <= 3; ++round) {
+    probe.curves.items[1] = Nimbal::Math::CConstantFunction(float(round));
+    probe.dirty.m_vector[1].SetDirty();
+    probe.surfaces.plane.SetValue(float(10 * round));
+    probe.surfaceDirty.m_vector[0].SetDirty();
+    probe.texts.items[0] = round == 2 ? longText.c_str() : round == 1 ? "one" : nullptr;
+    {
+      NimbalTest::CAllocationScope scope;
+      instance.internals.UpdateOutputCaptures();
+      EXPECT_EQ(0, scope.GetCount()) << "round " << round;
+    }
+    EXPECT_FALSE(probe.dirty.m_vector[1].IsDirty());
+    EXPECT_FALSE(probe.surfaceDirty.m_vector[0].IsDirty());
+    EXPECT_EQ(round, curveHeard.GetRuns());
+    EXPECT_EQ(round, surfaceHeard.GetRuns());
+    EXPECT_EQ(round, textHeard.GetRuns());
+    std::unique_ptr<const Nimbal::Math::IFunction> curve(record.GetCurves()->GetAt(1).CreateValue());
+    EXPECT_EQ(float(round), curve->Evaluate(0.0f));
+    std::unique_ptr<const Nimbal::Math::IBinaryFunction> surface(record.GetSurfaces()->GetAt(0).CreateValue());
+    EXPECT_EQ(float(10 * round), surface->Evaluate(0.0f, 0.0f));
+    std::unique_ptr<char[]> text(record.GetStrings()->GetAt(0).CreateValue());
+    const std::string expected = round == 1 ? "one" : round == 2 ? longText.substr(0, longText.size() - 11) : "";
+    EXPECT_EQ(expected, text ? std::string(text.get()) : std::string());
+    EXPECT_EQ(round == 3, text == nullptr);
+  }
+  // Nothing changed: nothing announced.
+  instance.internals.UpdateOutputCaptures();
+  EXPECT_EQ(3, curveHeard.GetRuns());
+  EXPECT_EQ(3, surfaceHeard.GetRuns());
+  EXPECT_EQ(3, textHeard.GetRuns());
+}
+
+// The product's response curves are rewired on the audio thread when bands go
+// silent; the refresh still allocates nothing, and readers get the new shape
+// once they have built clones of it.
+TEST(AudioPluginInternals, RewiredCurvesReachReadersWithoutAllocatingOnTheAudioThread) {
+  SBundle bundle;
+  IFilter* mixer = new PluginsFilters::CTarnixMixer();
+  bool ok = true;
+  mixer->Init(44100.0, ok);
+  SInstance instance(bundle.config, mixer);
+  instance.Connect();
+  const auto& curves = *instance.internals.GetConnections().GetCurves();
+  ASSERT_GT(curves.GetCount(), 4);
+  std::atomic<int> announced(0);
+  NimbalTest::CFunctionCommand total([&] { ++announced; });
+  const_cast<std::remove_const_t<std::remove_reference_t<decltype(curves.GetAt(0))>>&>(curves.GetAt(0))
+      .GetValueChangedEventProvider()
+      .Connect(total);
+  Nimbal::Audio::DSP::CParamsValues values = NimbalTest::DefaultValues(*mixer);
+  mixer->SetParamsValues(values);
+  mixer->UpdateOutputs();
+  instance.internals.UpdateOutputCaptures();
+
+  auto matchesLive = [&](int c) {
+    std::unique_ptr<const Nimbal::Math::IFunction> seen(curves.GetAt(c).CreateValue());
+    for (float f : {30.0f, 500.0f, 2000.0f, 12000.0f}) {
+      if (seen->Evaluate(f) != mixer->GetCurveOutputs().GetValue(c).Evaluate(f)) return false;
+    }
+    return true;
+  };
+  for (float bands : {3.0f, 7.0f, 2.0f}) {
+    SCOPED_TRACE(bands);
+    NimbalTest::SetParam(values, *mixer, "Bands", bands);
+    mixer->SetParamsValues(values);
+    const int before = announced.load();
+    for (int refresh = 0; refresh < 8; ++refresh) {
+      mixer->UpdateOutputs();
+      NimbalTest::CAllocationScope scope;
+      instance.internals.UpdateOutputCaptures();
+      EXPECT_EQ(0, scope.GetCount());
+      // Readers come when notified; reading builds the clones a new shape needs.
+      if (announced.load() != before) matchesLive(0);
+    }
+    EXPECT_GT(announced.load(), before);
+    for (int c = 0; c < curves.GetCount(); ++c) EXPECT_TRUE(matchesLive(c)) << "curve " << c;
+  }
 }
 
 TEST(AudioPluginInternals, GlobalDefaultChangesReachOnlyInstancesThatFollowThem) {

@@ -66,6 +66,9 @@ public:
   const char* GetTypeId() const override { return GetStaticClassId(); }              // [any]
   float Evaluate(float x, float y) const override { return F(x, y); }                // [any]
   IBinaryFunction* Clone() const override { return new TBinaryFunction(); }          // [any]
+  // Nothing to copy: the kind is the whole value.
+  bool HasShapeOf(const IBinaryFunction& source) const override { return typeid(source) == typeid(*this); }  // [audio]
+  void DescribeShape(CFunctionShape& shape) const override { shape.AddBinaryFunctionNode(GetTypeId(), 0); }  // [audio]
 };
 
 // The stand-in that composites and proxies evaluate where a function of two

@@ -52,6 +52,11 @@ public:
   const char* GetTypeId() const override { return GetStaticClassId(); }    // [any]
   float Evaluate(float) const override { return m_value; }                  // [any]
   IFunction* Clone() const override { return new CConstantFunction(*this); }  // [any]
+  bool HasShapeOf(const IFunction& source) const override { return typeid(source) == typeid(*this); }  // [audio]
+  void CopyValuesFrom(const IFunction& source) override {                                             // [audio]
+    m_value = dynamic_cast<const CConstantFunction&>(source).m_value;
+  }
+  void DescribeShape(CFunctionShape& shape) const override { shape.AddFunctionNode(GetTypeId(), 0); }  // [audio]
 
   float GetValue() const { return m_value; }              // [any]
   void SetValue(float value) { m_value = value; }         // [any]
@@ -71,6 +76,11 @@ public:
   const char* GetTypeId() const override { return GetStaticClassId(); }    // [any]
   float Evaluate(float, float) const override { return m_value; }           // [any]
   IBinaryFunction* Clone() const override { return new CConstantBinaryFunction(*this); }  // [any]
+  bool HasShapeOf(const IBinaryFunction& source) const override { return typeid(source) == typeid(*this); }  // [audio]
+  void CopyValuesFrom(const IBinaryFunction& source) override {                                             // [audio]
+    m_value = dynamic_cast<const CConstantBinaryFunction&>(source).m_value;
+  }
+  void DescribeShape(CFunctionShape& shape) const override { shape.AddBinaryFunctionNode(GetTypeId(), 0); }  // [audio]
 
   float GetValue() const { return m_value; }              // [any]
   void SetValue(float value) { m_value = value; }         // [any]

@@ -60,6 +60,48 @@ bool CBinaryFunctionProxy::DeSerialize(const Serialization::IReadDataStream& str
   return result;
 }
 
+bool CFunctionProxy::HasShapeOf(const IFunction& source) const {
+  if (typeid(source) != typeid(*this) || !m_target.IsOwned()) return false;
+  return m_target.Get()->HasShapeOf(dynamic_cast<const CFunctionProxy&>(source).GetTarget());
+}
+
+void CFunctionProxy::CopyValuesFrom(const IFunction& source) {
+  const_cast<IFunction*>(m_target.Get())->CopyValuesFrom(dynamic_cast<const CFunctionProxy&>(source).GetTarget());
+}
+
+void CFunctionProxy::DescribeShape(CFunctionShape& shape) const {
+  shape.AddFunctionNode(GetTypeId(), 1);
+  shape.Add(m_target.Get());
+}
+
+bool CFunctionProxy::AdoptShape(int count, CFunctionShape::CReader& reader) {
+  if (count != 1) return false;
+  const IFunction* target = reader.NextFunction();
+  m_target.Set(target != nullptr ? target : SharedIdentity(), target != nullptr);
+  return !reader.Failed();
+}
+
+bool CBinaryFunctionProxy::HasShapeOf(const IBinaryFunction& source) const {
+  if (typeid(source) != typeid(*this) || !m_target.IsOwned()) return false;
+  return m_target.Get()->HasShapeOf(dynamic_cast<const CBinaryFunctionProxy&>(source).GetTarget());
+}
+
+void CBinaryFunctionProxy::CopyValuesFrom(const IBinaryFunction& source) {
+  const_cast<IBinaryFunction*>(m_target.Get())->CopyValuesFrom(dynamic_cast<const CBinaryFunctionProxy&>(source).GetTarget());
+}
+
+void CBinaryFunctionProxy::DescribeShape(CFunctionShape& shape) const {
+  shape.AddBinaryFunctionNode(GetTypeId(), 1);
+  shape.Add(m_target.Get());
+}
+
+bool CBinaryFunctionProxy::AdoptShape(int count, CFunctionShape::CReader& reader) {
+  if (count != 1) return false;
+  const IBinaryFunction* target = reader.NextBinaryFunction();
+  m_target.Set(target != nullptr ? target : SharedAverage(), target != nullptr);
+  return !reader.Failed();
+}
+
 namespace {
 
 [[maybe_unused]] const bool s_registeredProxy = Runtime::RegisterClass<CFunctionProxy, IFunction>();

@@ -40,6 +40,13 @@ public:
   const char* GetTypeId() const override { return GetStaticClassId(); }          // [any]
   float Evaluate(float x) const override { return m_target.Get()->Evaluate(x); }  // [any]
   IFunction* Clone() const override { return new CFunctionProxy(*this); }         // [any]
+  // An owned target of the source's target's shape. [audio]
+  bool HasShapeOf(const IFunction& source) const override;
+  void CopyValuesFrom(const IFunction& source) override;
+  // The node with count 1, then the target. [audio]
+  void DescribeShape(CFunctionShape& shape) const override;
+  // Owns the target taken from reader; null gives the shared stand-in. [any] but not [audio]
+  bool AdoptShape(int count, CFunctionShape::CReader& reader) override;
 
 private:
   Core::TOwnershipWithClone<const IFunction> m_target;
@@ -66,6 +73,13 @@ public:
   const char* GetTypeId() const override { return GetStaticClassId(); }  // [any]
   float Evaluate(float x, float y) const override { return m_target.Get()->Evaluate(x, y); }  // [any]
   IBinaryFunction* Clone() const override { return new CBinaryFunctionProxy(*this); }          // [any]
+  // An owned target of the source's target's shape. [audio]
+  bool HasShapeOf(const IBinaryFunction& source) const override;
+  void CopyValuesFrom(const IBinaryFunction& source) override;
+  // The node with count 1, then the target. [audio]
+  void DescribeShape(CFunctionShape& shape) const override;
+  // Owns the target taken from reader; null gives the shared stand-in. [any] but not [audio]
+  bool AdoptShape(int count, CFunctionShape::CReader& reader) override;
 
 private:
   Core::TOwnershipWithClone<const IBinaryFunction> m_target;

@@ -113,6 +113,48 @@ bool TNFunctionsAggregate<I>::DeSerialize(const Serialization::IReadDataStream& 
   return true;
 }
 
+template <class I>
+bool TNFunctionsAggregate<I>::HasShapeOf(const I& source) const {
+  if (!m_owned || typeid(source) != typeid(*this)) return false;
+  const TNFunctionsAggregate& other = dynamic_cast<const TNFunctionsAggregate&>(source);
+  const int count = m_functions.GetCount();
+  if (other.m_functions.GetCount() != count) return false;
+  for (int i = 0; i < count; ++i) {
+    const I* mine = m_functions[i];
+    const I* theirs = other.m_functions[i];
+    if (mine == nullptr || theirs == nullptr) {
+      if (mine != theirs) return false;
+    } else if (!mine->HasShapeOf(*theirs)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+template <class I>
+void TNFunctionsAggregate<I>::CopyValuesFrom(const I& source) {
+  const TNFunctionsAggregate& other = dynamic_cast<const TNFunctionsAggregate&>(source);
+  // Owned members: HasShapeOf made sure of it.
+  for (int i = 0; i < m_functions.GetCount(); ++i) {
+    if (m_functions[i] != nullptr) const_cast<I*>(m_functions[i])->CopyValuesFrom(*other.m_functions[i]);
+  }
+}
+
+template <class I>
+void TNFunctionsAggregate<I>::DescribeShape(CFunctionShape& shape) const {
+  shape.AddFunctionNode(this->GetTypeId(), m_functions.GetCount());
+  for (int i = 0; i < m_functions.GetCount(); ++i) shape.Add(m_functions[i]);
+}
+
+template <class I>
+bool TNFunctionsAggregate<I>::AdoptShape(int count, CFunctionShape::CReader& reader) {
+  Clear();
+  m_owned = 1;
+  m_functions.Resize(count > 0 ? count : 0, true);
+  for (int i = 0; i < m_functions.GetCount(); ++i) m_functions[i] = reader.NextFunction();
+  return count >= 0 && !reader.Failed();
+}
+
 template class TNFunctionsAggregate<IFunction>;
 
 }  // namespace Math

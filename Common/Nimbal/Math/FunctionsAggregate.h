@@ -64,6 +64,15 @@ public:
   // aggregate empty and gives false; nothing is kept of a half-read list. [any]
   bool DeSerialize(const Serialization::IReadDataStream& stream) override;
 
+  // Same class and count, each member null where source's is and otherwise of
+  // its shape; only an aggregate that owns its members takes values. [audio]
+  bool HasShapeOf(const I& source) const override;
+  void CopyValuesFrom(const I& source) override;
+  // The aggregate's node with its count, then its members. [audio]
+  void DescribeShape(CFunctionShape& shape) const override;
+  // Owns count members taken from reader. [any] but not [audio]
+  bool AdoptShape(int count, CFunctionShape::CReader& reader) override;
+
   // A new deep copy of the same kind, owned by the caller; Clone returns it seen
   // as I. [any]
   virtual TNFunctionsAggregate* CloneAggregate() const = 0;

@@ -50,6 +50,34 @@ bool CBinaryFunctionComposition::DeSerialize(const Serialization::IReadDataStrea
          result;
 }
 
+bool CBinaryFunctionComposition::HasShapeOf(const IBinaryFunction& source) const {
+  if (typeid(source) != typeid(*this) || !m_function.IsOwned() || !m_binaryFunction.IsOwned()) return false;
+  const CBinaryFunctionComposition& other = dynamic_cast<const CBinaryFunctionComposition&>(source);
+  return m_function.Get()->HasShapeOf(*other.m_function.Get()) &&
+         m_binaryFunction.Get()->HasShapeOf(*other.m_binaryFunction.Get());
+}
+
+void CBinaryFunctionComposition::CopyValuesFrom(const IBinaryFunction& source) {
+  const CBinaryFunctionComposition& other = dynamic_cast<const CBinaryFunctionComposition&>(source);
+  const_cast<IFunction*>(m_function.Get())->CopyValuesFrom(*other.m_function.Get());
+  const_cast<IBinaryFunction*>(m_binaryFunction.Get())->CopyValuesFrom(*other.m_binaryFunction.Get());
+}
+
+void CBinaryFunctionComposition::DescribeShape(CFunctionShape& shape) const {
+  shape.AddBinaryFunctionNode(GetTypeId(), 2);
+  shape.Add(m_function.Get());
+  shape.Add(m_binaryFunction.Get());
+}
+
+bool CBinaryFunctionComposition::AdoptShape(int count, CFunctionShape::CReader& reader) {
+  if (count != 2) return false;
+  const IFunction* function = reader.NextFunction();
+  const IBinaryFunction* binaryFunction = reader.NextBinaryFunction();
+  m_binaryFunction.Set(binaryFunction != nullptr ? binaryFunction : SharedAverage(), binaryFunction != nullptr);
+  m_function.Set(function != nullptr ? function : SharedIdentity(), function != nullptr);
+  return !reader.Failed();
+}
+
 namespace {
 
 [[maybe_unused]] const bool s_registeredComposition = Runtime::RegisterClass<CFunctionsComposition, IFunction>();

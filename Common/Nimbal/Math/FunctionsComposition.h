@@ -61,6 +61,13 @@ public:
     return m_function.Get()->Evaluate(m_binaryFunction.Get()->Evaluate(x, y));
   }
   IBinaryFunction* Clone() const override { return new CBinaryFunctionComposition(*this); }  // [any]
+  // Both parts owned and of the source's parts' shapes. [audio]
+  bool HasShapeOf(const IBinaryFunction& source) const override;
+  void CopyValuesFrom(const IBinaryFunction& source) override;
+  // The node with count 2, then the function, then the binary function. [audio]
+  void DescribeShape(CFunctionShape& shape) const override;
+  // Owns both parts taken from reader; a null part is the shared stand-in. [any] but not [audio]
+  bool AdoptShape(int count, CFunctionShape::CReader& reader) override;
 
   const IFunction& GetFunction() const { return *m_function.Get(); }                    // [any]
   const IBinaryFunction& GetBinaryFunction() const { return *m_binaryFunction.Get(); }  // [any]

@@ -71,6 +71,9 @@ public:
   const char* GetTypeId() const override { return GetStaticClassId(); }              // [any]
   float Evaluate(float x) const override { return F(x); }                            // [any]
   IFunction* Clone() const override { return new TFunction(); }                      // [any]
+  // Nothing to copy: the kind is the whole value.
+  bool HasShapeOf(const IFunction& source) const override { return typeid(source) == typeid(*this); }  // [audio]
+  void DescribeShape(CFunctionShape& shape) const override { shape.AddFunctionNode(GetTypeId(), 0); }  // [audio]
 };
 
 // The stand-in that composites and proxies evaluate where a function of one

@@ -20,11 +20,6 @@ using DataModel::Objects::CParamInfo;
 
 namespace {
 
-bool SameText(const char* a, const char* b) {
-  if (a == nullptr || b == nullptr) return a == b;
-  return std::strcmp(a, b) == 0;
-}
-
 const DataModel::Objects::CProductInfo& EmptyProductInfo() {
   static const DataModel::Objects::CProductInfo empty("", "", "", "");
   return empty;
@@ -71,11 +66,19 @@ CAudioPluginInternalsBase::CAudioPluginInternalsBase(DSP::IFilter* filter, doubl
   // host-facing input, one MIDI output and one automation switch per output.
   m_midiController.SetCounts(m_inputInfos.GetCount(), m_outputInfos->GetCount());
 
-  m_curveCaptures.reset(new CurveCollection(filter->GetCurveOutputsInfo(), filter->GetCurveOutputs(), &m_lock));
-  m_stringCaptures.reset(new StringCollection(filter->GetStringOutputsInfo(), filter->GetStringOutputs(), &m_lock));
-  m_surfaceCaptures.reset(
-      new SurfaceCollection(filter->GetSurfaceOutputsInfo(), filter->GetSurfaceOutputs(), &m_lock));
+  m_published.reset(
+      new COutputCaptures(filter->GetCurveOutputs(), filter->GetSurfaceOutputs(), filter->GetStringOutputs()));
+  m_curveCaptures.reset(new CurveCollection(filter->GetCurveOutputsInfo(), filter->GetCurveOutputs(), nullptr));
+  m_stringCaptures.reset(new StringCollection(filter->GetStringOutputsInfo(), filter->GetStringOutputs(), nullptr));
+  m_surfaceCaptures.reset(new SurfaceCollection(filter->GetSurfaceOutputsInfo(), filter->GetSurfaceOutputs(), nullptr));
+  for (int i = 0; i < m_curveCaptures->GetCount(); ++i) {
+    m_curveCaptures->GetElement(i).SetPublished(&m_published->GetCurves(), i);
+  }
+  for (int i = 0; i < m_surfaceCaptures->GetCount(); ++i) {
+    m_surfaceCaptures->GetElement(i).SetPublished(&m_published->GetSurfaces(), i);
+  }
   m_stringCount = m_stringCaptures->GetCount();
+  for (int i = 0; i < m_stringCount; ++i) m_stringCaptures->GetElement(i).SetPublished(&m_published->GetTexts(), i);
   m_stringChanged.reset(new bool[m_stringCount > 0 ? m_stringCount : 1]());
 
   IAudioPluginDefaultSettings& defaults = GetDefaultSettings();
@@ -113,6 +116,7 @@ CAudioPluginInternalsBase::~CAudioPluginInternalsBase() {
   m_surfaceCaptures.reset();
   m_stringCaptures.reset();
   m_curveCaptures.reset();
+  m_published.reset();
   m_inputInfos.Set(&m_bypassInfo, nullptr);
   delete m_filter;
   m_filter = nullptr;
@@ -208,30 +212,28 @@ void CAudioPluginInternalsBase::UpdateOutputCaptures() {
   DSP::IFilter::DirtyFlags& surfacesDirty = m_filter->GetSurfaceOutputsDirty();
   const Containers::IConstValueVector<const char*>& strings = m_filter->GetStringOutputs();
 
-  Core::CAutoLock guard(m_lock);
-  // Every stored value is replaced before the first thread-safe notification,
-  // so a listener reacting to one output sees the whole refresh.
+  // Every value is published before the first notification, so a listener
+  // reacting to one output sees the whole refresh.
   for (int i = 0; i < curveCount; ++i) {
-    if (curvesDirty.GetAt(i).IsDirty()) m_curveCaptures->GetElement(i).StoreValue(curves.GetValue(i));
+    if (curvesDirty.GetAt(i).IsDirty()) m_published->MarkCurveChanged(i);
   }
   for (int i = 0; i < surfaceCount; ++i) {
-    if (surfacesDirty.GetAt(i).IsDirty()) m_surfaceCaptures->GetElement(i).StoreValue(surfaces.GetValue(i));
+    if (surfacesDirty.GetAt(i).IsDirty()) m_published->MarkSurfaceChanged(i);
   }
-  for (int i = 0; i < m_stringCount; ++i) {
-    StringCollection::Element& capture = m_stringCaptures->GetElement(i);
-    const char* text = strings.GetValue(i);
-    m_stringChanged[i] = !SameText(capture.GetStoredValue(), text);
-    if (m_stringChanged[i]) capture.StoreValue(text);
-  }
+  for (int i = 0; i < m_stringCount; ++i) m_stringChanged[i] = m_published->CheckText(i, strings.GetValue(i));
+  m_published->Publish(curves, surfaces);
+
   for (int i = 0; i < curveCount; ++i) {
     Core::IDirty& dirty = curvesDirty.GetAt(i);
-    if (!dirty.IsDirty()) continue;
+    const bool caughtUp = m_published->TakeCaughtUpCurve(i);
+    if (!dirty.IsDirty() && !caughtUp) continue;
     dirty.ResetDirty();
     m_curveCaptures->GetElement(i).NotifyValueChanged();
   }
   for (int i = 0; i < surfaceCount; ++i) {
     Core::IDirty& dirty = surfacesDirty.GetAt(i);
-    if (!dirty.IsDirty()) continue;
+    const bool caughtUp = m_published->TakeCaughtUpSurface(i);
+    if (!dirty.IsDirty() && !caughtUp) continue;
     dirty.ResetDirty();
     m_surfaceCaptures->GetElement(i).NotifyValueChanged();
   }

@@ -9,8 +9,8 @@
 // destruction on the host's main thread; CountProcessedSamples,
 // GetOutputDataSync and UpdateOutputCaptures on the audio thread; presets and
 // history on the editor's thread; the default-settings handlers on whichever
-// thread changed the global defaults. The lock guards only the capture
-// objects' stored values.
+// thread changed the global defaults. The capture objects read the outputs'
+// values from a store the audio thread publishes into without a lock.
 
 #include <memory>
 
@@ -24,6 +24,7 @@
 #include "Nimbal/Audio/Plugin/GUIConnections.h"
 #include "Nimbal/Audio/Plugin/MIDIController.h"
 #include "Nimbal/Audio/Plugin/MTCaptureObjectFactory.h"
+#include "Nimbal/Audio/Plugin/OutputCaptures.h"
 #include "Nimbal/Audio/Plugin/PluginGUI.h"
 #include "Nimbal/Audio/Plugin/Preset.h"
 #include "Nimbal/Containers/VectorMux.h"
@@ -37,7 +38,6 @@
 #include "Nimbal/DataModel/Objects/SurfaceInfo.h"
 #include "Nimbal/Serialization/IncrementalHistoryManager.h"
 #include "Nimbal/Serialization/XmlDataObject.h"
-#include "Nimbal/System/CriticalSection.h"
 
 namespace Nimbal {
 namespace Math {
@@ -97,7 +97,8 @@ public:
   // result is passed through. The filter then gets every current parameter
   // value at once: Init brings it back to its defaults. [main]
   void SetSampleRate(double rate, bool& ok);
-  // Copies the changed outputs into the capture objects, then notifies. [audio]
+  // Publishes the changed outputs to the capture objects' readers, then
+  // notifies; allocates nothing and takes no lock. [audio]
   void UpdateOutputCaptures();
 
   bool Serialize(Serialization::IWriteDataStream& stream) const override;
@@ -166,7 +167,7 @@ private:
   CAudioPluginState m_state;
   Serialization::CIncrementalHistoryManager m_history;
   IStaticSettings* m_staticSettings;  // borrowed
-  mutable System::CCriticalSection m_lock;
+  std::unique_ptr<COutputCaptures> m_published;
   std::unique_ptr<CurveCollection> m_curveCaptures;
   std::unique_ptr<StringCollection> m_stringCaptures;
   std::unique_ptr<SurfaceCollection> m_surfaceCaptures;

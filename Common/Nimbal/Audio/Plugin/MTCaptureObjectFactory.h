@@ -4,8 +4,11 @@
 // borrowed (recursive) lock shared with the plug-in internals, and hands out
 // further copies on request. The writer (the audio thread's output refresh, or
 // SetValue) stores under the lock; readers clone under the lock and own the
-// clone. The value-changed event is notified on the writer's thread without a
-// lock of its own, so its listeners only record the change and return.
+// clone. An owner that publishes the values itself without a lock (the plug-in
+// internals, see OutputCaptures.h) points the objects at its published values
+// instead, and readers copy from there. The value-changed event is notified on
+// the writer's thread without a lock of its own, so its listeners only record
+// the change and return.
 
 #include <atomic>
 
@@ -20,6 +23,17 @@ namespace Nimbal {
 namespace Audio {
 namespace Plugin {
 
+// Where an owner keeps the values it published for its capture objects.
+template <class T>
+class TIPublishedValues {
+public:
+  // A copy of output index's newest value, owned by the caller. [any] but not [audio]
+  virtual typename Core::TCreatedValue<T>::Type CreatePublishedValue(int index) const = 0;
+
+protected:
+  ~TIPublishedValues() {}
+};
+
 template <class T, class Info>
 class TMTCaptureObjectFactory : public virtual DataModel::TICaptureObjectFactory<T, Info>,
                                 public virtual Core::ILock {
@@ -27,24 +41,32 @@ public:
   typedef typename Core::TCreatedValue<T>::Type Created;
 
   TMTCaptureObjectFactory() : m_lock(nullptr), m_info(nullptr), m_captured(false) {}
-  // Copies take the record, a copy of the stored value and the lock; not the
-  // subscribers nor the capture state.
+  // Copies take the record, a copy of the stored value, the lock and the
+  // published values; not the subscribers nor the capture state.
   TMTCaptureObjectFactory(const TMTCaptureObjectFactory& other)
-      : m_lock(other.m_lock), m_info(other.m_info), m_captured(false) {
+      : m_lock(other.m_lock),
+        m_info(other.m_info),
+        m_published(other.m_published),
+        m_publishedIndex(other.m_publishedIndex),
+        m_captured(false) {
     CopyValue(other);
   }
   TMTCaptureObjectFactory& operator=(const TMTCaptureObjectFactory& other) {
     if (this == &other) return *this;
     m_lock = other.m_lock;
     m_info = other.m_info;
+    m_published = other.m_published;
+    m_publishedIndex = other.m_publishedIndex;
     CopyValue(other);
     return *this;
   }
   ~TMTCaptureObjectFactory() override {}
 
   Core::IEventProvider& GetValueChangedEventProvider() override { return m_valueChanged; }  // [any]
-  // A copy of the stored value, taken under the lock; the caller owns it. [any]
+  // A copy of the published value when the owner publishes one, else of the
+  // stored value, taken under the lock; the caller owns it. [any] but not [audio]
   Created CreateValue() const override {
+    if (m_published != nullptr) return m_published->CreatePublishedValue(m_publishedIndex);
     Core::CAutoLock guard(const_cast<TMTCaptureObjectFactory&>(*this));
     return m_value.CreateValue();
   }
@@ -79,6 +101,12 @@ public:
   // notifies value-changed itself (NotifyValueChanged) before unlocking.
   void SetLock(Core::ILock* lock) { m_lock = lock; }
   void SetInfo(const Info* info) { m_info = info; }
+  // From now on CreateValue copies output index of values (borrowed), not the
+  // stored value. [main]
+  void SetPublished(const TIPublishedValues<T>* values, int index) {
+    m_published = values;
+    m_publishedIndex = index;
+  }
   // Stores without locking and without value-changed; the caller holds the lock. [audio]
   void StoreValue(T value) { m_value.SetValue(value); }
   void NotifyValueChanged() const { m_valueChanged.Notify(); }
@@ -96,6 +124,8 @@ private:
   Core::TValueFactory<T, Core::CEventProvider> m_value;
   Core::ILock* m_lock;  // borrowed, may be null
   const Info* m_info;   // borrowed
+  const TIPublishedValues<T>* m_published = nullptr;  // borrowed, may be null
+  int m_publishedIndex = 0;
   Core::CWaitFreeEventProvider m_valueChanged;
   System::CMTEventProvider m_beginCapture;
   System::CMTEventProvider m_endCapture;

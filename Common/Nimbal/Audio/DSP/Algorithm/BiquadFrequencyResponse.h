@@ -33,6 +33,12 @@ public:
   // succeeded. An absent value keeps the current one.  [any]
   bool Serialize(Serialization::IWriteDataStream& stream) const override;
   bool DeSerialize(const Serialization::IReadDataStream& stream) override;
+  // Same class (gain or phase); the coefficients and the rate. [audio]
+  bool HasShapeOf(const Math::IFunction& source) const override { return typeid(source) == typeid(*this); }
+  void CopyValuesFrom(const Math::IFunction& source) override {
+    *this = dynamic_cast<const CBiquadFrequencyResponse&>(source);
+  }
+  void DescribeShape(Math::CFunctionShape& shape) const override { shape.AddFunctionNode(GetTypeId(), 0); }
 
   double b0 = 0.0;             // "inputCoeff0": weight of the current input
   double b1 = 0.0;             // "inputCoeff1": weight of the previous input

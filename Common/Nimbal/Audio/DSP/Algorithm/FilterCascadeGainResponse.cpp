@@ -88,6 +88,29 @@ float CFilterCascadeGainResponse::Evaluate(float x) const {
 
 Math::IFunction* CFilterCascadeGainResponse::Clone() const { return new CFilterCascadeGainResponse(*this); }
 
+bool CFilterCascadeGainResponse::HasShapeOf(const Math::IFunction& source) const {
+  if (typeid(source) != typeid(*this)) return false;
+  return dynamic_cast<const CFilterCascadeGainResponse&>(source).biquads.GetCount() <= biquads.GetCapacity();
+}
+
+void CFilterCascadeGainResponse::CopyValuesFrom(const Math::IFunction& source) {
+  const CFilterCascadeGainResponse& other = dynamic_cast<const CFilterCascadeGainResponse&>(source);
+  biquads.Resize(other.biquads.GetCount());  // within the capacity: no allocation
+  for (int i = 0; i < other.biquads.GetCount(); ++i) biquads[i] = other.biquads[i];
+  useOddStage = other.useOddStage;
+  CopyOddFilter(oddFilter, other.oddFilter);
+}
+
+void CFilterCascadeGainResponse::DescribeShape(Math::CFunctionShape& shape) const {
+  shape.AddFunctionNode(GetTypeId(), biquads.GetCount());
+}
+
+bool CFilterCascadeGainResponse::AdoptShape(int count, Math::CFunctionShape::CReader&) {
+  if (count < 0) return false;
+  biquads.Resize(count);
+  return true;
+}
+
 namespace {
 
 [[maybe_unused]] const bool s_registered = Runtime::RegisterClass<CFilterCascadeGainResponse, Math::IFunction>();

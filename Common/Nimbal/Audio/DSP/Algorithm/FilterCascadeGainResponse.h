@@ -44,6 +44,13 @@ public:
   const char* GetTypeId() const override;   // [any]
   float Evaluate(float x) const override;   // [any]
   Math::IFunction* Clone() const override;  // [any]
+  // Room for the source's sections is the whole shape. [audio]
+  bool HasShapeOf(const Math::IFunction& source) const override;
+  void CopyValuesFrom(const Math::IFunction& source) override;
+  // The node with the number of sections. [audio]
+  void DescribeShape(Math::CFunctionShape& shape) const override;
+  // Room for count sections. [any] but not [audio]
+  bool AdoptShape(int count, Math::CFunctionShape::CReader& reader) override;
 
   BiquadVector biquads;     // one magnitude function per second-order section
   bool useOddStage = false;  // the first-order stage counts

@@ -29,6 +29,16 @@ public:
   bool Serialize(Serialization::IWriteDataStream& stream) const override;
   // Each absent value keeps the current one; true when all four were read.
   bool DeSerialize(const Serialization::IReadDataStream& stream) override;
+  // Same class (gain or phase); the coefficients and the rate. [audio]
+  bool HasShapeOf(const Math::IFunction& source) const override { return typeid(source) == typeid(*this); }
+  void CopyValuesFrom(const Math::IFunction& source) override {
+    const CMonoQuadFrequencyResponse& other = dynamic_cast<const CMonoQuadFrequencyResponse&>(source);
+    a0 = other.a0;
+    a1 = other.a1;
+    b1 = other.b1;
+    invSampleRate = other.invSampleRate;
+  }
+  void DescribeShape(Math::CFunctionShape& shape) const override { shape.AddFunctionNode(GetTypeId(), 0); }
 
   double a0 = 0.0;             // weight of the current input
   double a1 = 0.0;             // weight of the previous input

@@ -31,6 +31,13 @@ public:
   const char* GetTypeId() const override;   // [any]
   float Evaluate(float x) const override;   // [any]
   Math::IFunction* Clone() const override;  // [any]
+  bool HasShapeOf(const Math::IFunction& source) const override { return typeid(source) == typeid(*this); }  // [audio]
+  void CopyValuesFrom(const Math::IFunction& source) override {                                             // [audio]
+    const CTodBFunction& other = dynamic_cast<const CTodBFunction&>(source);
+    m_mindB = other.m_mindB;
+    m_maxdB = other.m_maxdB;
+  }
+  void DescribeShape(Math::CFunctionShape& shape) const override { shape.AddFunctionNode(GetTypeId(), 0); }  // [audio]
 
 private:
   float m_mindB = -200.0f;

@@ -1,0 +1,316 @@
+#include "Nimbal/Audio/Plugin/OutputCaptures.h"
+
+#include <cstring>
+
+#include "Nimbal/Math/Function.h"
+#include "Nimbal/Math/FunctionShape.h"
+
+namespace Nimbal {
+namespace Audio {
+namespace Plugin {
+
+namespace {
+
+constexpr int kSetCount = 3;
+constexpr int kFresh = 4;  // on the newest set's index until a reader took it
+constexpr int kSpareCount = 2;
+constexpr int kRetiredCount = kSetCount + kSpareCount;
+
+Math::IFunction* Build(const Math::CFunctionShape& shape, const Math::IFunction*) { return shape.BuildFunction(); }
+Math::IBinaryFunction* Build(const Math::CFunctionShape& shape, const Math::IBinaryFunction*) {
+  return shape.BuildBinaryFunction();
+}
+
+}  // namespace
+
+// One clone per set and output, plus what travels between the audio thread
+// and the readers' side when a shape changes.
+template <class F>
+class COutputCaptures::TFunctionOutputs {
+public:
+  struct SOutput {
+    F* values[kSetCount] = {};                // owned; the audio thread swaps its set's only
+    unsigned versions[kSetCount] = {};        // [audio] the refresh each set's value is from
+    unsigned changed = 0;                     // [audio] the refresh of the last change
+    bool late = false;                        // [audio] a copy failed since the last success
+    bool caughtUp = false;                    // [audio] a copy succeeded after failing
+    std::atomic<F*> spares[kSpareCount] = {};     // clones of the asked shape, made by the readers' side
+    std::atomic<F*> retired[kRetiredCount] = {};  // clones the audio thread let go, freed by the readers' side
+    std::atomic<bool> shapeAsked{false};      // shape holds a record for the readers' side
+    Math::CFunctionShape shape;               // written by the audio thread while not asked
+  };
+
+  explicit TFunctionOutputs(const Containers::IConstValueVector<const F&>& sources)
+      : m_count(sources.GetCount()), m_outputs(new SOutput[m_count > 0 ? m_count : 1]) {
+    for (int i = 0; i < m_count; ++i) {
+      for (F*& value : m_outputs[i].values) value = sources.GetValue(i).Clone();
+    }
+  }
+  ~TFunctionOutputs() {
+    for (int i = 0; i < m_count; ++i) {
+      SOutput& output = m_outputs[i];
+      for (F* value : output.values) delete value;
+      for (auto& spare : output.spares) delete spare.load();
+      for (auto& retired : output.retired) delete retired.load();
+    }
+  }
+
+  int GetCount() const { return m_count; }
+  void Mark(int index, unsigned refresh) {
+    if (index < 0 || index >= m_count) return;
+    m_outputs[index].changed = refresh;
+  }
+
+  // Brings set's values of every output changed since it was last written up
+  // to date; true when something was written.
+  bool Store(int set, const Containers::IConstValueVector<const F&>& sources) {
+    bool wrote = false;
+    for (int i = 0; i < m_count; ++i) {
+      SOutput& output = m_outputs[i];
+      if (output.versions[set] == output.changed) continue;
+      wrote = true;
+      if (CopyInto(output, set, sources.GetValue(i))) {
+        output.versions[set] = output.changed;
+        output.caughtUp = output.caughtUp || output.late;
+        output.late = false;
+      } else {
+        output.late = true;
+      }
+    }
+    return wrote;
+  }
+
+  bool TakeCaughtUp(int index) {
+    if (index < 0 || index >= m_count || !m_outputs[index].caughtUp) return false;
+    m_outputs[index].caughtUp = false;
+    return true;
+  }
+
+  F* Create(int set, int index) const {
+    if (index < 0 || index >= m_count) return nullptr;
+    return m_outputs[index].values[set]->Clone();
+  }
+
+  // Frees what the audio thread let go and builds the shapes it asked for.
+  void Maintain() {
+    for (int i = 0; i < m_count; ++i) {
+      SOutput& output = m_outputs[i];
+      for (auto& retired : output.retired) delete retired.exchange(nullptr, std::memory_order_acquire);
+      if (!output.shapeAsked.load(std::memory_order_acquire)) continue;
+      for (auto& spare : output.spares) {
+        if (spare.load(std::memory_order_acquire) != nullptr) continue;
+        F* made = Build(output.shape, static_cast<const F*>(nullptr));
+        if (made == nullptr) break;
+        spare.store(made, std::memory_order_release);
+      }
+      output.shapeAsked.store(false, std::memory_order_release);
+    }
+  }
+
+private:
+  // Hands a clone over for freeing; false when every place is still taken.
+  static bool Retire(SOutput& output, F* value) {
+    for (auto& retired : output.retired) {
+      if (retired.load(std::memory_order_acquire) == nullptr) {
+        retired.store(value, std::memory_order_release);
+        return true;
+      }
+    }
+    return false;
+  }
+
+  static bool CopyInto(SOutput& output, int set, const F& source) {
+    F*& target = output.values[set];
+    if (target->CopyFrom(source)) return true;
+    for (auto& place : output.spares) {
+      F* spare = place.load(std::memory_order_acquire);
+      if (spare == nullptr) continue;
+      if (!spare->HasShapeOf(source)) {
+        // Built for a shape the source has left again.
+        if (Retire(output, spare)) place.store(nullptr, std::memory_order_release);
+        continue;
+      }
+      if (!Retire(output, target)) return false;
+      place.store(nullptr, std::memory_order_release);
+      target = spare;
+      target->CopyValuesFrom(source);
+      return true;
+    }
+    // Nothing fits: the readers' side builds clones of the new shape.
+    if (!output.shapeAsked.load(std::memory_order_acquire)) {
+      output.shape.Clear();
+      output.shape.Add(&source);
+      if (output.shape.IsComplete()) output.shapeAsked.store(true, std::memory_order_release);
+    }
+    return false;
+  }
+
+  int m_count;
+  std::unique_ptr<SOutput[]> m_outputs;
+};
+
+class COutputCaptures::CTextOutputs {
+public:
+  struct SText {
+    char bytes[kTextCapacity];
+    bool isNull;
+  };
+  struct SOutput {
+    SText values[kSetCount];
+    unsigned versions[kSetCount] = {};
+    unsigned changed = 0;
+    SText last;  // [audio] the last text seen, as stored
+  };
+
+  explicit CTextOutputs(const Texts& sources)
+      : m_count(sources.GetCount()), m_outputs(new SOutput[m_count > 0 ? m_count : 1]) {
+    for (int i = 0; i < m_count; ++i) {
+      SOutput& output = m_outputs[i];
+      Assign(output.last, sources.GetValue(i));
+      for (SText& value : output.values) value = output.last;
+    }
+  }
+
+  int GetCount() const { return m_count; }
+
+  bool Check(int index, const char* text, unsigned refresh) {
+    if (index < 0 || index >= m_count) return false;
+    SOutput& output = m_outputs[index];
+    if (Equals(output.last, text)) return false;
+    Assign(output.last, text);
+    output.changed = refresh;
+    return true;
+  }
+
+  bool Store(int set) {
+    bool wrote = false;
+    for (int i = 0; i < m_count; ++i) {
+      SOutput& output = m_outputs[i];
+      if (output.versions[set] == output.changed) continue;
+      output.values[set] = output.last;
+      output.versions[set] = output.changed;
+      wrote = true;
+    }
+    return wrote;
+  }
+
+  char* Create(int set, int index) const {
+    if (index < 0 || index >= m_count) return nullptr;
+    const SText& value = m_outputs[index].values[set];
+    if (value.isNull) return nullptr;
+    const size_t length = std::strlen(value.bytes);
+    char* copy = new char[length + 1];
+    std::memcpy(copy, value.bytes, length + 1);
+    return copy;
+  }
+
+private:
+  static void Assign(SText& target, const char* text) {
+    target.isNull = text == nullptr;
+    const int length = text != nullptr ? GetStoredLength(text, kTextCapacity) : 0;
+    if (length > 0) std::memcpy(target.bytes, text, size_t(length));
+    target.bytes[length] = '\0';
+  }
+  static bool Equals(const SText& stored, const char* text) {
+    if (text == nullptr || stored.isNull) return (text == nullptr) == stored.isNull;
+    const int length = GetStoredLength(text, kTextCapacity);
+    return std::strncmp(stored.bytes, text, size_t(length)) == 0 && stored.bytes[length] == '\0';
+  }
+
+  int m_count;
+  std::unique_ptr<SOutput[]> m_outputs;
+};
+
+template <>
+Math::IFunction* COutputCaptures::TReader<const Math::IFunction&>::CreatePublishedValue(int index) const {
+  std::lock_guard<std::mutex> guard(m_owner.m_readers);
+  m_owner.MaintainLocked();
+  return m_owner.m_curves->Create(m_owner.AcquireNewest(), index);
+}
+
+template <>
+Math::IBinaryFunction* COutputCaptures::TReader<const Math::IBinaryFunction&>::CreatePublishedValue(
+    int index) const {
+  std::lock_guard<std::mutex> guard(m_owner.m_readers);
+  m_owner.MaintainLocked();
+  return m_owner.m_surfaces->Create(m_owner.AcquireNewest(), index);
+}
+
+template <>
+char* COutputCaptures::TReader<const char*>::CreatePublishedValue(int index) const {
+  std::lock_guard<std::mutex> guard(m_owner.m_readers);
+  return m_owner.m_texts->Create(m_owner.AcquireNewest(), index);
+}
+
+COutputCaptures::COutputCaptures(const Curves& curves, const Surfaces& surfaces, const Texts& texts)
+    : m_curves(new TFunctionOutputs<Math::IFunction>(curves)),
+      m_surfaces(new TFunctionOutputs<Math::IBinaryFunction>(surfaces)),
+      m_texts(new CTextOutputs(texts)),
+      m_newest(2),
+      m_curveReader(*this),
+      m_surfaceReader(*this),
+      m_textReader(*this) {}
+
+COutputCaptures::~COutputCaptures() {}
+
+void COutputCaptures::MarkCurveChanged(int index) {
+  m_curves->Mark(index, m_refresh + 1);
+  m_changed = true;
+}
+
+void COutputCaptures::MarkSurfaceChanged(int index) {
+  m_surfaces->Mark(index, m_refresh + 1);
+  m_changed = true;
+}
+
+bool COutputCaptures::CheckText(int index, const char* text) {
+  const bool changed = m_texts->Check(index, text, m_refresh + 1);
+  m_changed = m_changed || changed;
+  return changed;
+}
+
+void COutputCaptures::Publish(const Curves& curves, const Surfaces& surfaces) {
+  if (m_changed) ++m_refresh;
+  m_changed = false;
+  bool wrote = m_curves->Store(m_back, curves);
+  wrote = m_surfaces->Store(m_back, surfaces) || wrote;
+  wrote = m_texts->Store(m_back) || wrote;
+  if (!wrote) return;
+  m_back = m_newest.exchange(m_back | kFresh, std::memory_order_acq_rel) & ~kFresh;
+}
+
+bool COutputCaptures::TakeCaughtUpCurve(int index) { return m_curves->TakeCaughtUp(index); }
+
+bool COutputCaptures::TakeCaughtUpSurface(int index) { return m_surfaces->TakeCaughtUp(index); }
+
+void COutputCaptures::Maintain() {
+  std::lock_guard<std::mutex> guard(m_readers);
+  MaintainLocked();
+}
+
+void COutputCaptures::MaintainLocked() const {
+  m_curves->Maintain();
+  m_surfaces->Maintain();
+}
+
+int COutputCaptures::AcquireNewest() const {
+  if (m_newest.load(std::memory_order_acquire) & kFresh) {
+    m_front = m_newest.exchange(m_front, std::memory_order_acq_rel) & ~kFresh;
+  }
+  return m_front;
+}
+
+int COutputCaptures::GetStoredLength(const char* text, int capacity) {
+  if (text == nullptr || capacity <= 0) return 0;
+  const int limit = capacity - 1;
+  int length = 0;
+  while (length < limit && text[length] != '\0') ++length;
+  if (length < limit || text[length] == '\0') return length;
+  // Cut before the character the limit falls into.
+  while (length > 0 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80) --length;
+  return length;
+}
+
+}  // namespace Plugin
+}  // namespace Audio
+}  // namespace Nimbal

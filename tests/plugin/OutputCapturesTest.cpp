@@ -1,0 +1,152 @@
+// The store the audio thread publishes curve, surface and text outputs into:
+// texts cut on character boundaries, a writer thread that never waits, and
+// readers that always find one whole refresh of an output (also run under
+// ThreadSanitizer).
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Nimbal/Audio/Plugin/OutputCaptures.h"
+#include "Nimbal/Math/Constant.h"
+#include "Nimbal/Math/FunctionsOperation.h"
+#include "Nimbal/Math/UnaryFunction.h"
+#include "support/AllocationCounter.h"
+
+using Nimbal::Audio::Plugin::COutputCaptures;
+using Nimbal::Math::CConstantBinaryFunction;
+using Nimbal::Math::CConstantFunction;
+using Nimbal::Math::IBinaryFunction;
+using Nimbal::Math::IFunction;
+namespace FL = Nimbal::Math::FunctionsLibrary;
+
+namespace {
+
+using Product = Nimbal::Math::TFunctionsOperation<&FL::Product>;
+
+template <class T>
+class CPointers : public Nimbal::Containers::IConstValueVector<const T&> {
+public:
+  std::vector<const T*> items;
+  int GetCount() const override { return static_cast<int>(items.size()); }
+  const T& GetValue(int index) const override { return *items[index]; }
+};
+
+class CTexts : public Nimbal::Containers::IConstValueVector<const char*> {
+public:
+  std::vector<const char*> items;
+  int GetCount() const override { return static_cast<int>(items.size()); }
+  const char* GetValue(int index) const override { return items[index]; }
+};
+
+// A live curve, a · b (· x when rewired), whose factors the writer sets to the
+// same value on every refresh: a reader that saw half a refresh would find
+// a ≠ b.
+struct SLiveCurve {
+  CConstantFunction a{1.0f}, b{1.0f};
+  Product product{3};
+  SLiveCurve() { Wire(false); }
+  void Wire(bool withIdentity) {
+    product.SetFunction(0, &a);
+    product.SetFunction(1, &b);
+    product.SetFunction(2, withIdentity ? Nimbal::Math::SharedIdentity() : nullptr);
+  }
+};
+
+}  // namespace
+
+TEST(OutputCaptures, TextsAreCutOnCharacterBoundaries) {
+  const std::string x9(9, 'x');
+  struct SCase {
+    std::string text;
+    int capacity;
+    int expected;
+  } cases[] = {
+      {"", 10, 0},
+      {"short", 10, 5},
+      {x9, 10, 9},                    // fills the buffer exactly
+      {x9 + "y", 10, 9},              // one byte too many
+      {"xxxxxxxx\xC3\xA9", 10, 8},    // a two-byte character across the end goes whole
+      {"xxxxxxx\xC3\xA9", 10, 9},     // ... and stays when it fits
+      {"xxxxxx\xE2\x82\xAC!", 10, 9},  // a three-byte character just fits
+      {"xxxxxxx\xE2\x82\xAC", 10, 7},  // ... or goes whole
+      {"abc", 0, 0},
+  };
+  for (const SCase& c : cases) {
+    EXPECT_EQ(c.expected, COutputCaptures::GetStoredLength(c.text.c_str(), c.capacity)) << c.text;
+  }
+  EXPECT_EQ(0, COutputCaptures::GetStoredLength(nullptr, 10));
+}
+
+TEST(OutputCaptures, ReadersSeeWholeRefreshesWhileTheWriterNeverWaitsNorAllocates) {
+  SLiveCurve live;
+  CConstantBinaryFunction plane(1.0f);
+  CPointers<IFunction> curves;
+  curves.items = {&live.product};
+  CPointers<IBinaryFunction> surfaces;
+  surfaces.items = {&plane};
+  CTexts texts;
+  texts.items = {"1"};
+  COutputCaptures captures(curves, surfaces, texts);
+
+  static const char* const kTexts[] = {"1", "2", "3", "4", "5", "6", "7", "8"};
+  std::atomic<bool> stop(false);
+  std::atomic<long> writerAllocations(0);
+  std::atomic<int> refreshes(0);
+  // The writer rewires whenever the reader has seen the last shape, so both
+  // shapes keep reaching the reader without any timing assumption.
+  std::atomic<int> shapesSeen(0);
+  std::thread writer([&] {
+    for (int i = 1; !stop.load(); ++i) {
+      const float value = float(i % 8 + 1);
+      live.a.SetValue(value);
+      live.b.SetValue(value);
+      live.Wire(shapesSeen.load() % 2 == 0);
+      plane.SetValue(value);
+      texts.items[0] = kTexts[i % 8];
+      NimbalTest::CAllocationScope scope;
+      captures.MarkCurveChanged(0);
+      captures.MarkSurfaceChanged(0);
+      captures.CheckText(0, texts.items[0]);
+      captures.Publish(curves, surfaces);
+      captures.TakeCaughtUpCurve(0);
+      writerAllocations += scope.GetCount();
+      ++refreshes;
+    }
+  });
+
+  bool lastRewired = false;
+  int reads = 0;
+  for (; reads < 1000000 && (reads < 3000 || refreshes.load() < 200 || shapesSeen.load() < 6); ++reads) {
+    // Failures stop the loop: the writer must be joined before the test ends.
+    std::unique_ptr<IFunction> curve(captures.GetCurves().CreatePublishedValue(0));
+    const Product* product = dynamic_cast<const Product*>(curve.get());
+    if (product == nullptr || product->GetCount() != 3) {
+      ADD_FAILURE() << "not the published product";
+      break;
+    }
+    const float a = product->GetFunction(0)->Evaluate(0.0f), b = product->GetFunction(1)->Evaluate(0.0f);
+    if (a != b) {
+      ADD_FAILURE() << "half a refresh: " << a << " and " << b;
+      break;
+    }
+    const bool rewired = product->GetFunction(2) != nullptr;
+    if (rewired != lastRewired) ++shapesSeen;
+    lastRewired = rewired;
+    std::unique_ptr<IBinaryFunction> surface(captures.GetSurfaces().CreatePublishedValue(0));
+    const float height = surface->Evaluate(0.0f, 0.0f);
+    EXPECT_TRUE(height >= 1.0f && height <= 8.0f);
+    std::unique_ptr<char[]> text(captures.GetTexts().CreatePublishedValue(0));
+    EXPECT_TRUE(text != nullptr && std::strlen(text.get()) == 1);
+  }
+  stop = true;
+  writer.join();
+  EXPECT_EQ(0, writerAllocations.load());
+  EXPECT_GE(shapesSeen.load(), 6);  // each new shape reached the reader
+  EXPECT_LT(reads, 1000000);
+}
