@@ -43,6 +43,16 @@ struct SLiveGraph {
   }
 };
 
+// A kind that takes no part in copying.
+class CNoCopyFunction : public IFunction {
+public:
+  bool Serialize(Nimbal::Serialization::IWriteDataStream&) const override { return true; }
+  bool DeSerialize(const Nimbal::Serialization::IReadDataStream&) override { return true; }
+  const char* GetTypeId() const override { return "NoCopy"; }
+  float Evaluate(float x) const override { return x; }
+  IFunction* Clone() const override { return new CNoCopyFunction(); }
+};
+
 void ExpectSameValues(const IFunction& expected, const IFunction& actual) {
   for (float x : kPoints) EXPECT_EQ(expected.Evaluate(x), actual.Evaluate(x)) << "at " << x;
 }
@@ -105,11 +115,11 @@ TEST(FunctionCopy, BorrowingAggregatesAndUnsupportedKindsAreNeverWrittenInto) {
   EXPECT_FALSE(borrowing.CopyFrom(live.sum));
 
   // A kind without a copy cannot be recorded either.
-  TLUTFunction<CLinearLookupTable> table;
-  std::unique_ptr<IFunction> tableClone(table.Clone());
-  EXPECT_FALSE(tableClone->CopyFrom(table));
+  CNoCopyFunction plain;
+  std::unique_ptr<IFunction> plainClone(plain.Clone());
+  EXPECT_FALSE(plainClone->CopyFrom(plain));
   Product holder(1, true);
-  holder.SetFunction(0, table.Clone());
+  holder.SetFunction(0, plain.Clone());
   CFunctionShape shape;
   shape.Add(&holder);
   EXPECT_FALSE(shape.IsComplete());
@@ -157,4 +167,34 @@ TEST(FunctionCopy, ProxiesAndBinaryCompositionsCopyTheirParts) {
   EXPECT_EQ(nullptr, shape.BuildFunction());  // the root is of the other kind
   ASSERT_TRUE(rebuilt->CopyFrom(rewired));
   EXPECT_EQ(-1.0f, rebuilt->Evaluate(3.0f, 5.0f));
+}
+
+TEST(FunctionCopy, TablesCopyWithinTheStorageTheyHold) {
+  auto ramp = [](float x) { return 2.0f * x; };
+  TLUTFunction<CLinearLookupTable> live(8, ramp, 0.0f, 1.0f);
+  TCircularLUTFunction<CSplineLookupTable> circular(8, ramp, 0.0f, 1.0f);
+  std::unique_ptr<IFunction> clone(live.Clone()), circularClone(circular.Clone());
+
+  // Fewer or as many values: copied in place.
+  for (int count : {5, 8}) {
+    live.GetTable().SetCount(count);
+    live.GetTable().SetMax(4.0f);
+    for (int i = 0; i < count; ++i) live.GetTable().SetValue(i, float(i * i));
+    ASSERT_TRUE(clone->CopyFrom(live)) << count;
+    ExpectSameValues(live, *clone);
+  }
+  circular.SetOffset(3);
+  ASSERT_TRUE(circularClone->CopyFrom(circular));
+  ExpectSameValues(circular, *circularClone);
+
+  // More values than the clone has room for: refused, then rebuilt.
+  live.GetTable().SetCount(40);
+  for (int i = 0; i < 40; ++i) live.GetTable().SetValue(i, float(-i));
+  EXPECT_FALSE(clone->CopyFrom(live));
+  CFunctionShape shape;
+  shape.Add(&live);
+  std::unique_ptr<IFunction> rebuilt(shape.BuildFunction());
+  ASSERT_NE(nullptr, rebuilt);
+  ASSERT_TRUE(rebuilt->CopyFrom(live));
+  ExpectSameValues(live, *rebuilt);
 }

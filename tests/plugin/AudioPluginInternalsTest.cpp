@@ -6,7 +6,6 @@
 #include <limits>
 #include <memory>
 #include <string>
-#include <type_traits>
 #include <vector>
 
 #include "Nimbal/Audio/DSP/BaseCoreDSPFilter.h"
@@ -120,6 +119,12 @@ struct SBundle {
   NimbalTest::CTempFolder folder;
   CConfig config;
 };
+
+// The record lists read-only objects; listeners still subscribe to them.
+template <class Capture>
+Nimbal::Core::IEventProvider& ValueChangedEvents(const Capture& capture) {
+  return const_cast<Capture&>(capture).GetValueChangedEventProvider();
+}
 
 struct SInstance {
   explicit SInstance(CConfig& config, IFilter* filter = new CProbeFilter())
@@ -246,11 +251,7 @@ TEST(AudioPluginInternals, OutputsAreAllStoredBeforeAnyListenerIsNotified) {
   probe.dirty.m_vector[0].SetDirty();
   probe.texts.items = {"b", "now"};
 
-  // The record lists read-only objects; listeners still subscribe to them.
-  auto events = [](const auto& capture) -> Nimbal::Core::IEventProvider& {
-    return const_cast<std::remove_const_t<std::remove_reference_t<decltype(capture)>>&>(capture)
-        .GetValueChangedEventProvider();
-  };
+  auto events = [](const auto& capture) -> Nimbal::Core::IEventProvider& { return ValueChangedEvents(capture); };
   NimbalTest::CEventRecorder recorder;
   std::string seenText;
   events(record.GetCurves()->GetAt(0)).Connect(recorder.Listener("curve0", [&] {
@@ -284,14 +285,9 @@ TEST(AudioPluginInternals, OutputRefreshAllocatesNothingAndReadersSeeTheNewValue
   CProbeFilter& probe = instance.Probe();
   // Listeners that allocate nothing themselves.
   NimbalTest::CFunctionCommand curveHeard, surfaceHeard, textHeard;
-  auto listen = [&](const auto& capture, NimbalTest::CFunctionCommand& command) {
-    const_cast<std::remove_const_t<std::remove_reference_t<decltype(capture)>>&>(capture)
-        .GetValueChangedEventProvider()
-        .Connect(command);
-  };
-  listen(record.GetCurves()->GetAt(1), curveHeard);
-  listen(record.GetSurfaces()->GetAt(0), surfaceHeard);
-  listen(record.GetStrings()->GetAt(0), textHeard);
+  ValueChangedEvents(record.GetCurves()->GetAt(1)).Connect(curveHeard);
+  ValueChangedEvents(record.GetSurfaces()->GetAt(0)).Connect(surfaceHeard);
+  ValueChangedEvents(record.GetStrings()->GetAt(0)).Connect(textHeard);
 
   // Texts longer than a stored text are cut on a character boundary.
   std::string longText(Nimbal::Audio::Plugin::COutputCaptures::kTextCapacity - 2, 'x');
@@ -342,9 +338,7 @@ TEST(AudioPluginInternals, RewiredCurvesReachReadersWithoutAllocatingOnTheAudioT
   ASSERT_GT(curves.GetCount(), 4);
   std::atomic<int> announced(0);
   NimbalTest::CFunctionCommand total([&] { ++announced; });
-  const_cast<std::remove_const_t<std::remove_reference_t<decltype(curves.GetAt(0))>>&>(curves.GetAt(0))
-      .GetValueChangedEventProvider()
-      .Connect(total);
+  ValueChangedEvents(curves.GetAt(0)).Connect(total);
   Nimbal::Audio::DSP::CParamsValues values = NimbalTest::DefaultValues(*mixer);
   mixer->SetParamsValues(values);
   mixer->UpdateOutputs();
@@ -362,15 +356,22 @@ TEST(AudioPluginInternals, RewiredCurvesReachReadersWithoutAllocatingOnTheAudioT
     NimbalTest::SetParam(values, *mixer, "Bands", bands);
     mixer->SetParamsValues(values);
     const int before = announced.load();
+    int read = before;
     for (int refresh = 0; refresh < 8; ++refresh) {
       mixer->UpdateOutputs();
-      NimbalTest::CAllocationScope scope;
-      instance.internals.UpdateOutputCaptures();
-      EXPECT_EQ(0, scope.GetCount());
-      // Readers come when notified; reading builds the clones a new shape needs.
-      if (announced.load() != before) matchesLive(0);
+      {
+        NimbalTest::CAllocationScope scope;
+        instance.internals.UpdateOutputCaptures();
+        EXPECT_EQ(0, scope.GetCount());
+      }
+      // Readers come only when notified, as the editor's proxies do; reading
+      // builds the clones a new shape needs.
+      if (announced.load() != read) {
+        read = announced.load();
+        matchesLive(0);
+      }
     }
-    EXPECT_GT(announced.load(), before);
+    EXPECT_GT(announced.load(), before + 1);  // the change, then the new shape
     for (int c = 0; c < curves.GetCount(); ++c) EXPECT_TRUE(matchesLive(c)) << "curve " << c;
   }
 }

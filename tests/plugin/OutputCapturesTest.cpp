@@ -114,7 +114,7 @@ TEST(OutputCaptures, ReadersSeeWholeRefreshesWhileTheWriterNeverWaitsNorAllocate
       captures.MarkSurfaceChanged(0);
       captures.CheckText(0, texts.items[0]);
       captures.Publish(curves, surfaces);
-      captures.TakeCaughtUpCurve(0);
+      captures.TakeCallForCurveReaders(0);
       writerAllocations += scope.GetCount();
       ++refreshes;
     }

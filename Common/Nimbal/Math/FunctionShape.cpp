@@ -45,26 +45,31 @@ void CFunctionShape::AddNode(const char* classId, int count, bool binary) {
   m_nodes[m_count++] = SNode{classId, count, binary};
 }
 
-IFunction* CFunctionShape::BuildFunction() const {
-  if (!IsComplete() || m_nodes[0].binary || m_nodes[0].classId == nullptr) return nullptr;
-  CReader reader(*this);
-  IFunction* root = reader.NextFunction();
-  if (reader.Failed() || !reader.AtEnd()) {
+namespace {
+
+// The root and all below it, or null when the record does not describe one
+// whole object.
+template <class I>
+I* BuildRoot(const CFunctionShape& shape, I* (CFunctionShape::CReader::*next)()) {
+  CFunctionShape::CReader reader(shape);
+  I* root = (reader.*next)();
+  if (root == nullptr || reader.Failed() || !reader.AtEnd()) {
     delete root;
     return nullptr;
   }
   return root;
 }
 
+}  // namespace
+
+IFunction* CFunctionShape::BuildFunction() const {
+  if (!IsComplete() || m_nodes[0].binary) return nullptr;
+  return BuildRoot(*this, &CReader::NextFunction);
+}
+
 IBinaryFunction* CFunctionShape::BuildBinaryFunction() const {
-  if (!IsComplete() || !m_nodes[0].binary || m_nodes[0].classId == nullptr) return nullptr;
-  CReader reader(*this);
-  IBinaryFunction* root = reader.NextBinaryFunction();
-  if (reader.Failed() || !reader.AtEnd()) {
-    delete root;
-    return nullptr;
-  }
-  return root;
+  if (!IsComplete() || !m_nodes[0].binary) return nullptr;
+  return BuildRoot(*this, &CReader::NextBinaryFunction);
 }
 
 const char* CFunctionShape::CReader::Next(bool binary, int& count) {
@@ -79,11 +84,12 @@ const char* CFunctionShape::CReader::Next(bool binary, int& count) {
   return m_failed ? nullptr : node.classId;
 }
 
-IFunction* CFunctionShape::CReader::NextFunction() {
+template <class I>
+I* CFunctionShape::CReader::NextOf(bool binary) {
   int count = 0;
-  const char* classId = Next(false, count);
+  const char* classId = Next(binary, count);
   if (classId == nullptr) return nullptr;
-  IFunction* made = Runtime::CreateObject<IFunction>(classId);
+  I* made = Runtime::CreateObject<I>(classId);
   if (made == nullptr || !made->AdoptShape(count, *this)) {
     delete made;
     m_failed = true;
@@ -92,18 +98,9 @@ IFunction* CFunctionShape::CReader::NextFunction() {
   return made;
 }
 
-IBinaryFunction* CFunctionShape::CReader::NextBinaryFunction() {
-  int count = 0;
-  const char* classId = Next(true, count);
-  if (classId == nullptr) return nullptr;
-  IBinaryFunction* made = Runtime::CreateObject<IBinaryFunction>(classId);
-  if (made == nullptr || !made->AdoptShape(count, *this)) {
-    delete made;
-    m_failed = true;
-    return nullptr;
-  }
-  return made;
-}
+IFunction* CFunctionShape::CReader::NextFunction() { return NextOf<IFunction>(false); }
+
+IBinaryFunction* CFunctionShape::CReader::NextBinaryFunction() { return NextOf<IBinaryFunction>(true); }
 
 }  // namespace Math
 }  // namespace Nimbal

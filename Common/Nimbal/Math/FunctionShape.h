@@ -62,6 +62,8 @@ public:
     // The next node's class identifier when it is of the given kind; null for
     // a null member or a failure.
     const char* Next(bool binary, int& count);
+    template <class I>
+    I* NextOf(bool binary);
 
     const CFunctionShape& m_shape;
     int m_next = 0;

@@ -62,6 +62,20 @@ public:
   const char* GetTypeId() const override { return GetStaticClassId(); }  // [any]
   float Evaluate(float x) const override { return m_table.Interpolate(x); }  // [any]
   IFunction* Clone() const override { return new TLUTFunction(*this); }  // [any]
+  // Same class and room enough for the source's table. [audio]
+  bool HasShapeOf(const IFunction& source) const override {
+    return typeid(source) == typeid(*this) && m_table.CanHold(dynamic_cast<const TLUTFunction&>(source).m_table);
+  }
+  void CopyValuesFrom(const IFunction& source) override {  // [audio]
+    m_table.CopyWithin(dynamic_cast<const TLUTFunction&>(source).m_table);
+  }
+  // The node with the table's count. [audio]
+  void DescribeShape(CFunctionShape& shape) const override { shape.AddFunctionNode(GetTypeId(), m_table.GetCount()); }
+  // Room for count values. [any] but not [audio]
+  bool AdoptShape(int count, CFunctionShape::CReader&) override {
+    m_table.SetCount(count);
+    return count >= 0;
+  }
 
 private:
   Table m_table;
@@ -114,6 +128,18 @@ public:
     return table.InterpolateSteps(t);
   }
   IFunction* Clone() const override { return new TCircularLUTFunction(*this); }  // [any]
+  // As the plain table function's, with the offset. [audio]
+  bool HasShapeOf(const IFunction& source) const override {
+    return typeid(source) == typeid(*this) &&
+           m_lookup.HasShapeOf(dynamic_cast<const TCircularLUTFunction&>(source).m_lookup);
+  }
+  void CopyValuesFrom(const IFunction& source) override {
+    const TCircularLUTFunction& other = dynamic_cast<const TCircularLUTFunction&>(source);
+    m_lookup.CopyValuesFrom(other.m_lookup);
+    m_offset = other.m_offset;
+  }
+  void DescribeShape(CFunctionShape& shape) const override { shape.AddFunctionNode(GetTypeId(), GetCount()); }
+  bool AdoptShape(int count, CFunctionShape::CReader& reader) override { return m_lookup.AdoptShape(count, reader); }
 
 private:
   TLUTFunction<Table> m_lookup;
@@ -158,6 +184,11 @@ public:
     return table.Interpolate(v);
   }
   IFunction* Clone() const override { return new TDeprecatedCircularLUTFunction(*this); }  // [any]
+  // The table as the base's, with the offset value. [audio]
+  void CopyValuesFrom(const IFunction& source) override {
+    Base::CopyValuesFrom(source);
+    m_offsetValue = dynamic_cast<const TDeprecatedCircularLUTFunction&>(source).m_offsetValue;
+  }
 
 private:
   float m_offsetValue = 0.0f;

@@ -144,6 +144,21 @@ public:
 
   ~TLookupTable() override {}
 
+  // Whether other's values fit in the storage held, so that CopyWithin does
+  // not allocate. [any]
+  bool CanHold(const TLookupTable& other) const { return other.m_storage.GetCount() <= m_storage.GetCapacity(); }
+  // As assignment, within the storage held; only after CanHold(other). [audio]
+  void CopyWithin(const TLookupTable& other) {
+    if (this == &other) return;
+    m_storage.Resize(other.m_storage.GetCount());
+    for (int i = 0; i < other.m_storage.GetCount(); ++i) m_storage[i] = other.m_storage[i];
+    m_count = other.m_count;
+    m_min = other.m_min;
+    m_max = other.m_max;
+    m_scale = other.m_scale;
+    RefreshStorageStart();
+  }
+
   int GetCount() const override { return m_count; }
 
   // Resizes the storage to count + pads, keeping the entries that fit; new

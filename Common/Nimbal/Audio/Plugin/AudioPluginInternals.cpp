@@ -225,15 +225,15 @@ void CAudioPluginInternalsBase::UpdateOutputCaptures() {
 
   for (int i = 0; i < curveCount; ++i) {
     Core::IDirty& dirty = curvesDirty.GetAt(i);
-    const bool caughtUp = m_published->TakeCaughtUpCurve(i);
-    if (!dirty.IsDirty() && !caughtUp) continue;
+    const bool call = m_published->TakeCallForCurveReaders(i);
+    if (!dirty.IsDirty() && !call) continue;
     dirty.ResetDirty();
     m_curveCaptures->GetElement(i).NotifyValueChanged();
   }
   for (int i = 0; i < surfaceCount; ++i) {
     Core::IDirty& dirty = surfacesDirty.GetAt(i);
-    const bool caughtUp = m_published->TakeCaughtUpSurface(i);
-    if (!dirty.IsDirty() && !caughtUp) continue;
+    const bool call = m_published->TakeCallForSurfaceReaders(i);
+    if (!dirty.IsDirty() && !call) continue;
     dirty.ResetDirty();
     m_surfaceCaptures->GetElement(i).NotifyValueChanged();
   }

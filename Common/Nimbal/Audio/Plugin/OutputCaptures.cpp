@@ -13,8 +13,13 @@ namespace {
 
 constexpr int kSetCount = 3;
 constexpr int kFresh = 4;  // on the newest set's index until a reader took it
-constexpr int kSpareCount = 2;
+constexpr int kSpareCount = kSetCount;  // one new clone per set when a shape changes
 constexpr int kRetiredCount = kSetCount + kSpareCount;
+
+// The shape record's hand-over: the audio thread writes it while idle (or
+// after taking back an ask nobody has started on); the readers' side reads it
+// while building.
+enum EShapeState { kShapeIdle, kShapeAsked, kShapeBuilding };
 
 Math::IFunction* Build(const Math::CFunctionShape& shape, const Math::IFunction*) { return shape.BuildFunction(); }
 Math::IBinaryFunction* Build(const Math::CFunctionShape& shape, const Math::IBinaryFunction*) {
@@ -34,10 +39,11 @@ public:
     unsigned changed = 0;                     // [audio] the refresh of the last change
     bool late = false;                        // [audio] a copy failed since the last success
     bool caughtUp = false;                    // [audio] a copy succeeded after failing
+    bool callReader = false;                  // [audio] a new shape was asked for
     std::atomic<F*> spares[kSpareCount] = {};     // clones of the asked shape, made by the readers' side
     std::atomic<F*> retired[kRetiredCount] = {};  // clones the audio thread let go, freed by the readers' side
-    std::atomic<bool> shapeAsked{false};      // shape holds a record for the readers' side
-    Math::CFunctionShape shape;               // written by the audio thread while not asked
+    std::atomic<int> shapeState{kShapeIdle};
+    Math::CFunctionShape shape;               // the shape asked for
   };
 
   explicit TFunctionOutputs(const Containers::IConstValueVector<const F&>& sources)
@@ -62,8 +68,9 @@ public:
   }
 
   // Brings set's values of every output changed since it was last written up
-  // to date; true when something was written.
-  bool Store(int set, const Containers::IConstValueVector<const F&>& sources) {
+  // to date; true when something was written. failed tells whether a value
+  // could not be copied (its shape changed) and so the set is not whole.
+  bool Store(int set, const Containers::IConstValueVector<const F&>& sources, bool& failed) {
     bool wrote = false;
     for (int i = 0; i < m_count; ++i) {
       SOutput& output = m_outputs[i];
@@ -75,15 +82,19 @@ public:
         output.late = false;
       } else {
         output.late = true;
+        failed = true;
       }
     }
     return wrote;
   }
 
-  bool TakeCaughtUp(int index) {
-    if (index < 0 || index >= m_count || !m_outputs[index].caughtUp) return false;
-    m_outputs[index].caughtUp = false;
-    return true;
+  bool TakeCallForReaders(int index) {
+    if (index < 0 || index >= m_count) return false;
+    SOutput& output = m_outputs[index];
+    const bool call = output.caughtUp || output.callReader;
+    output.caughtUp = false;
+    output.callReader = false;
+    return call;
   }
 
   F* Create(int set, int index) const {
@@ -96,14 +107,15 @@ public:
     for (int i = 0; i < m_count; ++i) {
       SOutput& output = m_outputs[i];
       for (auto& retired : output.retired) delete retired.exchange(nullptr, std::memory_order_acquire);
-      if (!output.shapeAsked.load(std::memory_order_acquire)) continue;
+      int asked = kShapeAsked;
+      if (!output.shapeState.compare_exchange_strong(asked, kShapeBuilding, std::memory_order_acq_rel)) continue;
       for (auto& spare : output.spares) {
         if (spare.load(std::memory_order_acquire) != nullptr) continue;
         F* made = Build(output.shape, static_cast<const F*>(nullptr));
         if (made == nullptr) break;
         spare.store(made, std::memory_order_release);
       }
-      output.shapeAsked.store(false, std::memory_order_release);
+      output.shapeState.store(kShapeIdle, std::memory_order_release);
     }
   }
 
@@ -136,11 +148,22 @@ private:
       target->CopyValuesFrom(source);
       return true;
     }
-    // Nothing fits: the readers' side builds clones of the new shape.
-    if (!output.shapeAsked.load(std::memory_order_acquire)) {
-      output.shape.Clear();
-      output.shape.Add(&source);
-      if (output.shape.IsComplete()) output.shapeAsked.store(true, std::memory_order_release);
+    // Nothing fits: the readers' side builds clones of the new shape. An ask
+    // not started on yet is taken back and written again, as the shape may
+    // have moved on since.
+    int state = output.shapeState.load(std::memory_order_acquire);
+    const bool fresh = state == kShapeIdle;
+    if (state == kShapeAsked &&
+        output.shapeState.compare_exchange_strong(state, kShapeIdle, std::memory_order_acq_rel)) {
+      state = kShapeIdle;
+    }
+    if (state != kShapeIdle) return false;  // being built now
+    output.shape.Clear();
+    output.shape.Add(&source);
+    if (output.shape.IsComplete()) {
+      output.shapeState.store(kShapeAsked, std::memory_order_release);
+      // Readers build when they read, and read when notified.
+      output.callReader = output.callReader || fresh;
     }
     return false;
   }
@@ -272,16 +295,21 @@ bool COutputCaptures::CheckText(int index, const char* text) {
 void COutputCaptures::Publish(const Curves& curves, const Surfaces& surfaces) {
   if (m_changed) ++m_refresh;
   m_changed = false;
-  bool wrote = m_curves->Store(m_back, curves);
-  wrote = m_surfaces->Store(m_back, surfaces) || wrote;
+  bool failed = false;
+  bool wrote = m_curves->Store(m_back, curves, failed);
+  wrote = m_surfaces->Store(m_back, surfaces, failed) || wrote;
   wrote = m_texts->Store(m_back) || wrote;
-  if (!wrote) return;
+  // A newest set that missed a value is replaced as soon as another set is
+  // whole, even when nothing new was written into it: the readers may hold
+  // the lagging set, which the audio thread cannot bring up to date.
+  if (!wrote && !m_newestLags) return;
+  m_newestLags = failed;
   m_back = m_newest.exchange(m_back | kFresh, std::memory_order_acq_rel) & ~kFresh;
 }
 
-bool COutputCaptures::TakeCaughtUpCurve(int index) { return m_curves->TakeCaughtUp(index); }
+bool COutputCaptures::TakeCallForCurveReaders(int index) { return m_curves->TakeCallForReaders(index); }
 
-bool COutputCaptures::TakeCaughtUpSurface(int index) { return m_surfaces->TakeCaughtUp(index); }
+bool COutputCaptures::TakeCallForSurfaceReaders(int index) { return m_surfaces->TakeCallForReaders(index); }
 
 void COutputCaptures::Maintain() {
   std::lock_guard<std::mutex> guard(m_readers);

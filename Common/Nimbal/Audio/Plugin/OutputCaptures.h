@@ -58,10 +58,11 @@ public:
   // Copies every output changed since the free set was last written into it,
   // from the sources, and makes that set the newest. [audio]
   void Publish(const Curves& curves, const Surfaces& surfaces);
-  // Whether the output's value reached the readers late, once its new shape
-  // could be copied, and so needs a notification of its own; once. [audio]
-  bool TakeCaughtUpCurve(int index);
-  bool TakeCaughtUpSurface(int index);
+  // Whether the output needs a notification of its own, once: its value
+  // reached the readers late, once its new shape could be copied, or its new
+  // shape waits for a reader to build it. [audio]
+  bool TakeCallForCurveReaders(int index);
+  bool TakeCallForSurfaceReaders(int index);
 
   // Builds the clones that shape changes asked for and frees replaced ones;
   // every reader does it first. [any] but not [audio]
@@ -99,6 +100,7 @@ private:
   std::unique_ptr<CTextOutputs> m_texts;
   unsigned m_refresh = 0;   // [audio] counts the Publish calls that wrote
   bool m_changed = false;   // [audio] something was marked since the last Publish
+  bool m_newestLags = false;  // [audio] the newest set misses a value that could not be copied
   int m_back = 1;           // [audio] the set being written
   mutable std::atomic<int> m_newest;  // the newest whole set, with kFresh until a reader took it
   mutable int m_front = 0;            // the readers' set; under m_readers
