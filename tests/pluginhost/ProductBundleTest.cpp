@@ -80,13 +80,12 @@ TEST(MonoBundle, EveryInstanceIsIndependent) {
 }
 
 // A copy of the bundle named `name` in `folder`, with a model file in its data
-// folder: an instance then starts the copy's message-loop thread to load it
-// (no skin model loader is registered yet, so nothing is loaded).
+// folder: an instance then starts the copy's message-loop thread to load it.
 std::string CopyBundle(const NimbalTest::CTempFolder& folder, const std::string& name) {
   const std::string data = folder.Join(name + " data");
   const std::string models = data + "/Model";
   if (mkdir(data.c_str(), 0700) != 0 || mkdir(models.c_str(), 0700) != 0) return "";
-  NimbalTest::WriteTextFile(models + "/model.model", "<Model/>");
+  NimbalTest::WriteTextFile(models + "/model.model", "<MODEL/>");
   const std::string path = folder.Join(name + ".so");
   NimbalTest::WriteTextFile(path, NimbalTest::ReadTextFile(NIMBAL_TARNIX_MONO_BUNDLE));
   return path;
