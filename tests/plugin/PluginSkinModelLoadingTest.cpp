@@ -2,8 +2,10 @@
 
 #include <string>
 
+#include "Nimbal/Audio/DSP/ProcessInfo.h"
 #include "Nimbal/Audio/Plugin/GUIConnections.h"
 #include "Nimbal/Audio/Plugin/PluginSkinModelLoading.h"
+#include "Nimbal/Containers/NamedAttributes.h"
 #include "Nimbal/CoreUtilities/MemMessageLog.h"
 #include "Nimbal/DataModel/Objects/CaptureParam.h"
 #include "Nimbal/DataModel/Objects/CaptureString.h"
@@ -89,6 +91,43 @@ TEST_F(PluginSkinModelLoadingTest, TheModelFileSeesTheVariablesAndOnlyItsReferre
   EXPECT_FALSE(Has("dsp.input0"));
 }
 
+class COutputs : public Nimbal::Containers::IConstVector<
+                     Nimbal::DataModel::TIConstCaptureObject<float, IConstParamInfo>> {
+public:
+  int GetCount() const override { return 3; }
+  const Nimbal::DataModel::TIConstCaptureObject<float, IConstParamInfo>& GetAt(int i) const override {
+    return m_params[i];
+  }
+
+private:
+  CCaptureParam m_params[3];
+};
+
+// Each variable exists only when the connections hold what it counts or names;
+// a later definition replaces an earlier value.
+TEST_F(PluginSkinModelLoadingTest, DefinesTheVariablesOfWhatThePluginHas) {
+  Nimbal::Audio::DSP::CProcessInfo process(1, 2);
+  COutputs outputs;
+  CGUIConnections full;
+  full.productInfo = &m_product;
+  full.processInfo = &process;
+  full.inputParams = &m_inputs;
+  full.outputParams = &outputs;
+  const char* const names[] = {"PLUGIN_AUDIO_INPUTS_COUNT", "PLUGIN_AUDIO_OUTPUTS_COUNT", "PLUGIN_NAME",
+                               "PLUGIN_INPUT_PARAMS_COUNT", "PLUGIN_OUTPUT_PARAMS_COUNT"};
+  const char* const values[] = {"1", "2", "Tester", "2", "3"};
+  Nimbal::Containers::CNamedAttributes variables;
+  variables.SetAttribute("PLUGIN_NAME", "Old");
+  DefinePluginSkinVariables(full, variables);
+  for (int i = 0; i < 5; ++i) {
+    ASSERT_NE(nullptr, variables.GetAttribute(names[i])) << names[i];
+    EXPECT_STREQ(values[i], variables.GetAttribute(names[i])) << names[i];
+  }
+  Nimbal::Containers::CNamedAttributes none;
+  DefinePluginSkinVariables(CGUIConnections(), none);
+  for (const char* name : names) EXPECT_EQ(nullptr, none.GetAttribute(name)) << name;
+}
+
 TEST_F(PluginSkinModelLoadingTest, AFailedPreParseRegistersNothing) {
   const std::string path = File("model.model", "<MODEL><EXPOSED_OBJECTS param_ids='dsp.input0'/>");
   EXPECT_FALSE(LoadPluginSkinModel(path.c_str(), m_model, m_connections, &m_log, nullptr, nullptr, nullptr));
@@ -135,6 +174,21 @@ TEST_F(PluginSkinModelLoadingTest, TheSkinEngineLoaderIsRegisteredAtStartUp) {
   const std::string path = File("model.model", "<MODEL><EXPOSED_OBJECTS param_ids='dsp.input0'/></MODEL>");
   EXPECT_TRUE(loader->LoadPluginModel(path.c_str(), *model, m_connections, m_log, nullptr, nullptr, nullptr));
   EXPECT_NE(nullptr, model->GetSkinModel()->GetAllObjects().Find("dsp.input0"));
+  delete model;
+
+  // What tools are told of a loaded model: its exposed objects and their values.
+  model = loader->CreateModel(&m_timers, nullptr);
+  const std::string exposing = File("exposing.model",
+                                    "<MODEL><PARAM id='level' max='10' default='2.5'/><STRING id='label' default='Hi'/>"
+                                    "<PARAM id='hidden' max='1'/>"
+                                    "<EXPOSED_OBJECTS object_ids='level;label'/></MODEL>");
+  ASSERT_TRUE(loader->LoadPluginModel(exposing.c_str(), *model, m_connections, m_log, nullptr, nullptr, nullptr));
+  Nimbal::Core::CCharString report;
+  model->DescribeExposedObjects(report);
+  const std::string text = report.GetString();
+  EXPECT_NE(std::string::npos, text.find("  level = 2.5\n")) << text;
+  EXPECT_NE(std::string::npos, text.find("  label = Hi\n")) << text;
+  EXPECT_EQ(std::string::npos, text.find("hidden")) << text;
   delete model;
 }
 

@@ -8,6 +8,8 @@
 #include "Nimbal/Audio/Plugin/PluginSkinObjects.h"
 #include "Nimbal/Containers/NamedAttributes.h"
 #include "Nimbal/Core/CharString.h"
+#include "Nimbal/DataModel/Objects/CaptureParam.h"
+#include "Nimbal/DataModel/Objects/CaptureString.h"
 #include "Nimbal/DataModel/Objects/ProductInfo.h"
 #include "Nimbal/SkinEngine/SkinModel.h"
 #include "Nimbal/SkinEngine/SkinModelFactory.h"
@@ -40,10 +42,32 @@ public:
   Core::IEventProvider& GetTrackedChangeEvent() override { return m_model.GetTrackedChangeEvent(); }
   SkinEngine::ISkinModel* GetSkinModel() override { return &m_model; }
   const SkinEngine::ISkinModel* GetSkinModel() const override { return &m_model; }
+  void DescribeExposedObjects(Core::CCharString& out) override;
 
 private:
   SkinEngine::CSkinModel m_model;
 };
+
+void CPluginSkinModel::DescribeExposedObjects(Core::CCharString& out) {
+  using namespace DataModel::Objects;
+  SkinEngine::CDynamicObjectsDictionary& exposed = m_model.GetExposedObjects();
+  std::unique_ptr<Containers::IConstValueIterator<const char*>> names(exposed.CreateIdIterator());
+  Core::CCharString line;
+  for (names->First(); !names->IsDone(); names->Next()) {
+    const char* id = names->GetCurrent();
+    Runtime::IDynamicObject* object = exposed.Find(id);
+    const IConstCaptureParam* param = object ? Runtime::GetInterface<IConstCaptureParam>(*object) : nullptr;
+    const IConstCaptureString* text = object ? Runtime::GetInterface<IConstCaptureString>(*object) : nullptr;
+    if (param != nullptr) {
+      line.Format("  %s = %g\n", id, double(param->GetValue()));
+    } else if (text != nullptr) {
+      line.Format("  %s = %s\n", id, text->GetValue() ? text->GetValue() : "");
+    } else {
+      line.Format("  %s\n", id);
+    }
+    out.Append(line);
+  }
+}
 
 CPluginSkinModelLoader g_loader;
 
