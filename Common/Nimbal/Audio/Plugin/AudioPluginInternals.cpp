@@ -225,17 +225,16 @@ void CAudioPluginInternalsBase::UpdateOutputCaptures() {
 
   for (int i = 0; i < curveCount; ++i) {
     Core::IDirty& dirty = curvesDirty.GetAt(i);
-    const bool call = m_published->TakeCallForCurveReaders(i);
-    if (!dirty.IsDirty() && !call) continue;
-    dirty.ResetDirty();
-    m_curveCaptures->GetElement(i).NotifyValueChanged();
+    const bool changed = dirty.IsDirty();
+    if (changed) dirty.ResetDirty();
+    // Also when a reader must come to build a new shape or may now read it.
+    if (changed || m_published->TakeCallForCurveReaders(i)) m_curveCaptures->GetElement(i).NotifyValueChanged();
   }
   for (int i = 0; i < surfaceCount; ++i) {
     Core::IDirty& dirty = surfacesDirty.GetAt(i);
-    const bool call = m_published->TakeCallForSurfaceReaders(i);
-    if (!dirty.IsDirty() && !call) continue;
-    dirty.ResetDirty();
-    m_surfaceCaptures->GetElement(i).NotifyValueChanged();
+    const bool changed = dirty.IsDirty();
+    if (changed) dirty.ResetDirty();
+    if (changed || m_published->TakeCallForSurfaceReaders(i)) m_surfaceCaptures->GetElement(i).NotifyValueChanged();
   }
   for (int i = 0; i < m_stringCount; ++i) {
     if (!m_stringChanged[i]) continue;

@@ -35,8 +35,8 @@ class COutputCaptures::TFunctionOutputs {
 public:
   struct SOutput {
     F* values[kSetCount] = {};                // owned; the audio thread swaps its set's only
-    unsigned versions[kSetCount] = {};        // [audio] the refresh each set's value is from
-    unsigned changed = 0;                     // [audio] the refresh of the last change
+    Refresh versions[kSetCount] = {};        // [audio] the refresh each set's value is from
+    Refresh changed = 0;                     // [audio] the refresh of the last change
     bool late = false;                        // [audio] a copy failed since the last success
     bool caughtUp = false;                    // [audio] a copy succeeded after failing
     bool callReader = false;                  // [audio] a new shape was asked for
@@ -62,7 +62,7 @@ public:
   }
 
   int GetCount() const { return m_count; }
-  void Mark(int index, unsigned refresh) {
+  void Mark(int index, Refresh refresh) {
     if (index < 0 || index >= m_count) return;
     m_outputs[index].changed = refresh;
   }
@@ -180,8 +180,8 @@ public:
   };
   struct SOutput {
     SText values[kSetCount];
-    unsigned versions[kSetCount] = {};
-    unsigned changed = 0;
+    Refresh versions[kSetCount] = {};
+    Refresh changed = 0;
     SText last;  // [audio] the last text seen, as stored
   };
 
@@ -196,7 +196,7 @@ public:
 
   int GetCount() const { return m_count; }
 
-  bool Check(int index, const char* text, unsigned refresh) {
+  bool Check(int index, const char* text, Refresh refresh) {
     if (index < 0 || index >= m_count) return false;
     SOutput& output = m_outputs[index];
     if (Equals(output.last, text)) return false;
@@ -310,11 +310,6 @@ void COutputCaptures::Publish(const Curves& curves, const Surfaces& surfaces) {
 bool COutputCaptures::TakeCallForCurveReaders(int index) { return m_curves->TakeCallForReaders(index); }
 
 bool COutputCaptures::TakeCallForSurfaceReaders(int index) { return m_surfaces->TakeCallForReaders(index); }
-
-void COutputCaptures::Maintain() {
-  std::lock_guard<std::mutex> guard(m_readers);
-  MaintainLocked();
-}
 
 void COutputCaptures::MaintainLocked() const {
   m_curves->Maintain();

@@ -16,9 +16,10 @@
 // character boundary.
 //
 // Threads: construction and destruction [main] while the audio thread is
-// stopped; Mark*, CheckText and Publish [audio]; Maintain and the readers
+// stopped; Mark*, CheckText, Publish and TakeCall* [audio]; the readers
 // [any] but not [audio], serialised among themselves by a lock the audio
-// thread never takes.
+// thread never takes. Each reader first builds the clones that shape changes
+// asked for and frees the ones the audio thread let go.
 
 #include <atomic>
 #include <memory>
@@ -64,10 +65,6 @@ public:
   bool TakeCallForCurveReaders(int index);
   bool TakeCallForSurfaceReaders(int index);
 
-  // Builds the clones that shape changes asked for and frees replaced ones;
-  // every reader does it first. [any] but not [audio]
-  void Maintain();
-
   // The readers, one per kind of output.
   const TIPublishedValues<const Math::IFunction&>& GetCurves() const { return m_curveReader; }
   const TIPublishedValues<const Math::IBinaryFunction&>& GetSurfaces() const { return m_surfaceReader; }
@@ -78,6 +75,8 @@ public:
   static int GetStoredLength(const char* text, int capacity);
 
 private:
+  typedef unsigned long long Refresh;  // never wraps in practice
+
   template <class F>
   class TFunctionOutputs;
   class CTextOutputs;
@@ -98,7 +97,7 @@ private:
   std::unique_ptr<TFunctionOutputs<Math::IFunction>> m_curves;
   std::unique_ptr<TFunctionOutputs<Math::IBinaryFunction>> m_surfaces;
   std::unique_ptr<CTextOutputs> m_texts;
-  unsigned m_refresh = 0;   // [audio] counts the Publish calls that wrote
+  Refresh m_refresh = 0;    // [audio] counts the refreshes that changed something
   bool m_changed = false;   // [audio] something was marked since the last Publish
   bool m_newestLags = false;  // [audio] the newest set misses a value that could not be copied
   int m_back = 1;           // [audio] the set being written
