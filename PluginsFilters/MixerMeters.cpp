@@ -84,25 +84,58 @@ void CMixerMeters::ApplyResetMax(float value) {
   }
 }
 
-CMixerMeters::CBlock CMixerMeters::Load() const {
-  CBlock block;
-  for (int c = 0; c < 2; ++c) {
-    const int k = c < m_peak.GetChannelCount() ? c : 0;
-    block.peak[c] = m_peak.LoadChannel(k);
-    block.hold[c] = m_hold.LoadChannel(k);
-    block.maximum[c] = m_peak.GetMax(k);
+namespace {
+
+// One output's followers and maximum, kept in locals for the length of a block.
+struct CLocalMeter {
+  CMixerMeters::CChannelState peak;
+  CMixerMeters::CChannelState hold;
+  float maximum;
+
+  void Step(float out) {
+    const float envelope = peak.Step(out);
+    if (envelope > maximum) maximum = envelope;
+    hold.Step(envelope);
   }
-  return block;
+};
+
+CLocalMeter LoadMeter(const CMixerMeters& meters, int c) {
+  return {meters.GetPeakFollower().LoadChannel(c), meters.GetHoldFollower().LoadChannel(c),
+          meters.GetPeakFollower().GetMax(c)};
 }
 
-void CMixerMeters::Store(const CBlock& block) {
+// False when a follower was left non-finite.
+bool StoreMeter(CMixerMeters& meters, int c, const CLocalMeter& meter) {
+  meters.GetPeakFollower().StoreChannel(c, meter.peak);
+  meters.GetPeakFollower().SetMax(c, meter.maximum);
+  meters.GetHoldFollower().StoreChannel(c, meter.hold);
+  return std::isfinite(meter.peak.envelope) && std::isfinite(meter.hold.envelope);
+}
+
+}  // namespace
+
+void CMixerMeters::Run(const float* const* out, const int* strides, int channels, int samples) {
+  if (channels > m_peak.GetChannelCount()) channels = m_peak.GetChannelCount();
   bool finite = true;
-  const int channels = m_peak.GetChannelCount() < 2 ? m_peak.GetChannelCount() : 2;
-  for (int c = 0; c < channels; ++c) {
-    m_peak.StoreChannel(c, block.peak[c]);
-    m_peak.SetMax(c, block.maximum[c]);
-    m_hold.StoreChannel(c, block.hold[c]);
-    finite = finite && std::isfinite(m_peak.GetEnvelope(c)) && std::isfinite(m_hold.GetEnvelope(c));
+  if (channels >= 2) {
+    // Two outputs side by side: their recurrences overlap.
+    CLocalMeter a = LoadMeter(*this, 0);
+    CLocalMeter b = LoadMeter(*this, 1);
+    const float* x = out[0];
+    const float* y = out[1];
+    const int sx = strides[0], sy = strides[1];
+    for (int i = 0; i < samples; ++i) {
+      a.Step(x[i * sx]);
+      b.Step(y[i * sy]);
+    }
+    finite = StoreMeter(*this, 0, a);
+    finite = StoreMeter(*this, 1, b) && finite;
+  } else if (channels == 1) {
+    CLocalMeter a = LoadMeter(*this, 0);
+    const float* x = out[0];
+    const int sx = strides[0];
+    for (int i = 0; i < samples; ++i) a.Step(x[i * sx]);
+    finite = StoreMeter(*this, 0, a);
   }
   // A non-finite sample would leave the envelopes NaN for good.
   if (!finite) Reset();

@@ -39,23 +39,12 @@ public:
   void ApplyResetMax(float value);
   bool GetResetState() const { return m_resetState; }
 
-  // One block's meter steps kept in locals: load, step each frame, store.  [audio]
-  struct CBlock {
-    CChannelState peak[2];
-    CChannelState hold[2];
-    float maximum[2];
-    // Output c's next sample.
-    void Step(int c, float out) {
-      const float envelope = peak[c].Step(out);
-      if (envelope > maximum[c]) maximum[c] = envelope;
-      hold[c].Step(envelope);
-    }
-  };
-  // For at most two channels.
-  CBlock Load() const;
-  // Stores the block's state; restarts followers left non-finite (the maxima
-  // only ever take finite levels).
-  void Store(const CBlock& block);
+  // Steps the meters of outputs 0 … channels - 1 (at most two) over one block
+  // of their samples, output c's sample i at out[c][i * strides[c]]. Both
+  // followers of every output run in one loop with their state in locals;
+  // followers left non-finite restart (the maxima only ever take finite
+  // levels).  [audio]
+  void Run(const float* const* out, const int* strides, int channels, int samples);
 
   // Output kOutputsPerChannel·c + EOutput of channel c, in dB.  [audio]
   void Publish(Nimbal::Audio::DSP::CParamsValues& outputs) const;
