@@ -89,6 +89,7 @@ public:
   }
   DirtyFlags& GetCurveOutputsDirty() override { return m_curvesDirty; }  // [audio]
   const CMixerMeters& GetMeters() const { return m_meters; }              // [any]
+  CMixerMeters& GetMeters() { return m_meters; }                          // [main]
 
   const Nimbal::DataModel::Objects::IConstProductInfo& GetProductInfo() const override {  // [any]
     return m_descriptions.product;
