@@ -150,6 +150,12 @@ int32_t CRTASEffectProcess::ControlChanged(int32_t index, int32_t value) {
   return CEffectProcessMIDI::ControlChanged(index, value);
 }
 
+void CRTASEffectProcess::GetModelReport(std::string* text) {
+  Nimbal::Core::CCharString report;
+  m_internals.GetModel().GetReport(report);
+  text->assign(report.GetString());
+}
+
 void CRTASEffectProcess::ReadMIDIInput(int frames) {
   if (!m_midiIn) return;
   if (m_midiIn->GetBinding() != GetMIDIInputBinding()) m_midiIn->Bind(GetMIDIInputBinding());

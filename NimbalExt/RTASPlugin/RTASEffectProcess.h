@@ -59,6 +59,8 @@ public:
   void RenderAudio(const float* const* inputs, float* const* outputs, int32_t frames) override;
   int32_t UpdateSampleRate(int32_t rate) override;
   int32_t ControlChanged(int32_t index, int32_t value) override;
+  // The plug-in model's load outcome and exposed objects.  [main]
+  void GetModelReport(std::string* text) override;
 
   Nimbal::Audio::Plugin::CAudioPluginInternals& GetInternals() { return m_internals; }
   CRTASParamsAdapter& GetInputAdapters() { return m_inputs; }

@@ -11,13 +11,17 @@
 // Threads: the value is written by the main thread (host controls, editor
 // edits) and the audio thread (MIDI input, output publication) and read by
 // render once per block; it is kept in an atomic so that neither side tears it.
-// The events are locked providers and notify on the writer's thread.
+// The events notify on the writer's thread. Value-changed is notified on the
+// audio thread too, so it is wait-free: its listeners only record the change
+// and never connect to or disconnect from it while it runs them (that would
+// wait for itself). Other threads may connect and disconnect at any time.
 
 #include <atomic>
 #include <cstdint>
 
 #include "Nimbal/Containers/Vector.h"
 #include "Nimbal/CoreUtilities/DynamicCollection.h"
+#include "Nimbal/Core/WaitFreeEventProvider.h"
 #include "Nimbal/DataModel/CaptureValue.h"
 #include "Nimbal/DataModel/Objects/ParamInfo.h"
 #include "Nimbal/System/MTEventProvider.h"
@@ -83,7 +87,7 @@ private:
   int m_paramIndex;
   PluginHost::CProcess* m_process;
   const IConstParamInfoVector* m_infos;
-  Nimbal::System::CMTEventProvider m_valueChanged;
+  Nimbal::Core::CWaitFreeEventProvider m_valueChanged;
   Nimbal::System::CMTEventProvider m_beginCapture;
   Nimbal::System::CMTEventProvider m_endCapture;
   bool m_captured;

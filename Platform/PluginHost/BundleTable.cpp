@@ -293,6 +293,15 @@ int32_t GetViewSize(PH_Instance* instance, int32_t* width, int32_t* height) {
   return PH_OK;
 }
 
+int32_t GetModelReport(PH_Instance* instance, char* text, int32_t capacity, int32_t* length) {
+  if (!instance || capacity < 0 || (capacity > 0 && !text)) return PH_ERR_BAD_ARGUMENT;
+  std::string report;
+  instance->process->GetModelReport(&report);
+  if (length) *length = report.size() > size_t(INT32_MAX) ? INT32_MAX : int32_t(report.size());
+  CopyTextOfLength(report.c_str(), text, capacity);
+  return PH_OK;
+}
+
 const PH_BundleTable kTable = {
     PLUGINHOST_ABI_VERSION, sizeof(PH_BundleTable),
     CreateGroup,            DestroyGroup,
@@ -308,6 +317,7 @@ const PH_BundleTable kTable = {
     GetChunkSize,           GetChunk,
     SetChunk,               CompareChunk,
     GetMIDINodeNames,       GetViewSize,
+    GetModelReport,
 };
 
 }  // namespace

@@ -63,6 +63,9 @@ public:
   // A control's value changed (by the host or by SetControlValue); the base
   // stores it in the control.  [any]
   virtual int32_t ControlChanged(int32_t index, int32_t value);
+  // For tools: what the plug-in tells about its own data model, as lines of
+  // text (the base: nothing).  [main]
+  virtual void GetModelReport(std::string* text) { text->clear(); }
 
   // --- The library's own operations.
 

@@ -162,6 +162,13 @@ typedef struct PH_BundleTable {
 
   /* The editor view: size in pixels; 0 when the instance has no view. [main] */
   int32_t (*get_view_size)(PH_Instance* instance, int32_t* width, int32_t* height);
+
+  /* For tools: the plug-in's own account of its data model (whether it loaded,
+   * the messages of the load, its objects and their values), lines of UTF-8
+   * text, "" when it has none. Fitted into `capacity` bytes, terminator
+   * included (text may be null when capacity is 0); *length, when given,
+   * receives the whole text's length without the terminator. [main] */
+  int32_t (*get_model_report)(PH_Instance* instance, char* text, int32_t capacity, int32_t* length);
 } PH_BundleTable;
 
 typedef const PH_BundleTable* (*PH_BundleEntryFunction)(uint32_t host_abi_version);

@@ -64,6 +64,9 @@ int RunInfo(const SOptions& options, std::ostream& out, std::ostream& err) {
   } else {
     out << "editor: none\n";
   }
+  // The plug-in's data model: its files, their load messages, its objects.
+  const std::string model = instance->GetModelReport();
+  out << (model.empty() ? std::string("model: none\n") : model);
   CControlTable table(*instance);
   out << "controls (index, name, default, value):\n";
   for (const SControl& control : table.GetControls()) {

@@ -277,6 +277,11 @@ TEST_F(PluginModel, NothingToLoadInvokesNothing) {
   model.SetConnections(nullptr);
   model.SetConnections(&noPaths);
   model.SetConnections(&missingFiles);
+  Nimbal::Core::CCharString report;
+  model.GetReport(report);
+  const std::string models = missing.GetModelFilePath();
+  const std::string shared = missing.GetSharedModelFilePath();
+  EXPECT_EQ("shared model: " + shared + " not found\nmodel: " + models + " not found\n", report.GetString());
   CMemDataObject state;
   EXPECT_TRUE(model.Serialize(state));
   EXPECT_EQ(0, state.GetValueCount());
@@ -309,9 +314,19 @@ TEST_F(PluginModel, ALoggedErrorLeavesNoModelAndTheSharedLoadIsRetried) {
   EXPECT_TRUE(reported);  // the dropped model's error is not lost
   EXPECT_EQ(nullptr, model.GetSharedPluginSkinModel());
   EXPECT_EQ(0, loader.live);
+  // Tools see why: each model's outcome with the errors of its load.
+  const std::string models = paths.GetModelFilePath();
+  const std::string shared = paths.GetSharedModelFilePath();
+  Nimbal::Core::CCharString report;
+  model.GetReport(report);
+  EXPECT_EQ("shared model: " + shared + " not used: it has errors\n  error: bad shared model\n" +
+                "model: " + models + " not used: it has errors\n  error: bad model\n",
+            report.GetString());
 
   loader.failModel = false;
   model.SetConnections(&record);
+  model.GetReport(report);
+  EXPECT_EQ("shared model: " + shared + " loaded\nmodel: " + models + " loaded\nobjects:\n", report.GetString());
   EXPECT_NE(nullptr, model.GetPluginSkinModel());
   ASSERT_NE(nullptr, model.GetSharedPluginSkinModel());
   EXPECT_EQ(model.GetSharedPluginSkinModel(), Instance(model)->linkedShared);

@@ -1,12 +1,15 @@
-// The mono product bundle as a host loads it: its identity, and two copies of
-// the module in one process, each with its own statics and message-loop thread.
+// The mono product bundle as a host loads it: its identity, its data model read
+// from the files of its data folder, and two copies of the module in one
+// process, each with its own statics and message-loop thread.
 
 #include <gtest/gtest.h>
 
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +18,7 @@
 #include "Platform/PluginHost/Host/Instance.h"
 #include "Platform/PluginHost/PluginTypes.h"
 #include "support/TempFolder.h"
+#include "support/WaitUntil.h"
 
 using PluginHost::Host::CBundle;
 using PluginHost::Host::CInstance;
@@ -79,14 +83,72 @@ TEST(MonoBundle, EveryInstanceIsIndependent) {
   EXPECT_EQ(untouched, RenderTone(*third));
 }
 
+// The value of "  <id> = <value>" in a model report; NaN when absent.
+double ReportedValue(const std::string& report, const std::string& id) {
+  const std::string key = "\n  " + id + " = ";
+  const size_t at = report.find(key);
+  return at == std::string::npos ? std::nan("") : std::strtod(report.c_str() + at + key.size(), nullptr);
+}
+
+// The shipped model files of the mono product load without a message of error
+// or warning, and the model's objects follow the plug-in: the master peak
+// output and the last MIDI controller reach them on the model's timer.
+TEST(MonoBundle, LoadsItsModelFilesAndItsOutputsReachTheModelObjects) {
+  std::string error;
+  std::shared_ptr<CBundle> bundle = CBundle::Load(NIMBAL_TARNIX_MONO_BUNDLE, &error);
+  ASSERT_TRUE(bundle) << error;
+  std::unique_ptr<CInstance> instance = bundle->CreateInstance(0, 44100, &error);
+  ASSERT_TRUE(instance) << error;
+  const std::string loaded = instance->GetModelReport();
+  // Another live instance of the bundle would already hold the shared model.
+  EXPECT_TRUE(loaded.find("Model/shared.model loaded\n") != std::string::npos ||
+              loaded.find("Model/shared.model reused\n") != std::string::npos)
+      << loaded;
+  EXPECT_NE(std::string::npos, loaded.find("Model/model.model loaded\n")) << loaded;
+  EXPECT_EQ(std::string::npos, loaded.find("error:")) << loaded;
+  EXPECT_EQ(std::string::npos, loaded.find("warning:")) << loaded;
+  // The build constants and the shared model's objects as the file uses them.
+  EXPECT_NE(std::string::npos, loaded.find("\n  build.name = TarnixMono\n")) << loaded;
+  EXPECT_NE(std::string::npos, loaded.find("\n  build.layout = 1 in, 1 out, 52 parameters, 24 meters\n")) << loaded;
+  EXPECT_EQ(-60.0, ReportedValue(loaded, "common.meter_floor")) << loaded;
+  EXPECT_EQ(-60.0, ReportedValue(loaded, "meter.peak")) << loaded;
+
+  // The master meter's maximum is the output's largest sample in dB, up to the
+  // meter's float arithmetic.
+  const double kDecibelTolerance = 1e-3;
+  float outputMax = 0.0f;
+  std::vector<PH_MidiEvent> midi(1);
+  midi[0].frame = 0;
+  midi[0].length = 3;
+  midi[0].bytes[0] = 0xB0;  // controller 21 on channel 1
+  midi[0].bytes[1] = 21;
+  midi[0].bytes[2] = 64;
+  std::vector<float> in(512), out(512);
+  for (size_t s = 0; s < in.size(); ++s) in[s] = 0.5f * float(std::sin(2.0 * M_PI * 1000.0 * double(s) / 44100.0));
+  const float* inputs[] = {in.data()};
+  float* outputs[] = {out.data()};
+  std::string report;
+  // Each round renders past the output refresh period; the model copies the
+  // outputs on its own 25 ms timer meanwhile.
+  const bool reached = NimbalTest::WaitUntil([&] {
+    for (int block = 0; block < 8; ++block) {
+      instance->Render(inputs, 1, outputs, 1, int32_t(in.size()), &midi);
+      for (float sample : out) outputMax = std::max(outputMax, std::fabs(sample));
+    }
+    report = instance->GetModelReport();
+    return std::fabs(ReportedValue(report, "meter.peak_max") - 20.0 * std::log10(outputMax)) < kDecibelTolerance &&
+           ReportedValue(report, "meter.peak") > -60.0 && ReportedValue(report, "midi.cc_shown") == 21.0;
+  });
+  EXPECT_TRUE(reached) << report << "output maximum " << 20.0 * std::log10(outputMax) << " dB";
+}
+
 // A copy of the bundle named `name` in `folder`, with a model file in its data
-// folder: an instance then starts the copy's message-loop thread to load it
-// (no skin model loader is registered yet, so nothing is loaded).
+// folder: an instance then starts the copy's message-loop thread to load it.
 std::string CopyBundle(const NimbalTest::CTempFolder& folder, const std::string& name) {
   const std::string data = folder.Join(name + " data");
   const std::string models = data + "/Model";
   if (mkdir(data.c_str(), 0700) != 0 || mkdir(models.c_str(), 0700) != 0) return "";
-  NimbalTest::WriteTextFile(models + "/model.model", "<Model/>");
+  NimbalTest::WriteTextFile(models + "/model.model", "<MODEL/>");
   const std::string path = folder.Join(name + ".so");
   NimbalTest::WriteTextFile(path, NimbalTest::ReadTextFile(NIMBAL_TARNIX_MONO_BUNDLE));
   return path;

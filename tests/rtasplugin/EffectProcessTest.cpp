@@ -12,7 +12,9 @@
 #include "Nimbal/Audio/DSP/BaseCoreDSPFilter.h"
 #include "Nimbal/Audio/DSP/ProcessInfo.h"
 #include "Nimbal/Audio/Plugin/PluginGUI.h"
+#include "Nimbal/Audio/Plugin/MIDICCMessage.h"
 #include "Nimbal/Containers/Vector.h"
+#include "Nimbal/DataModel/Objects/CaptureParamTimerProxy.h"
 #include "Nimbal/DataModel/Objects/ProductInfo.h"
 #include "NimbalExt/RTASPlugin/RTASEffectProcess.h"
 #include "Platform/PluginHost/BundleTable.h"
@@ -20,6 +22,8 @@
 #include "Platform/PluginHost/Host/Bundle.h"
 #include "Platform/PluginHost/Host/Instance.h"
 #include "Platform/PluginHost/ProcessGroup.h"
+#include "support/AllocationCounter.h"
+#include "support/FakeTimerProvider.h"
 #include "support/TempFolder.h"
 
 using Nimbal::Audio::DSP::CProcessContext;
@@ -62,6 +66,7 @@ public:
   }
 
   std::vector<SBlock> blocks;
+  bool recording = true;  // off: processes without keeping the blocks (which allocates)
   struct SLevels : Nimbal::Containers::IConstValueVector<float> {
     float level = -60.0f;
     int GetCount() const override { return 1; }
@@ -70,6 +75,10 @@ public:
 
 private:
   void Record(const CProcessContext& context, bool tail, float gain) {
+    if (!recording) {
+      Write(context, tail, gain);
+      return;
+    }
     SBlock block{tail, context.samplesCount, {}, {}, {}};
     if (context.variations != nullptr) {
       for (int v = 0; v < context.variations->GetCount(); ++v) {
@@ -88,15 +97,17 @@ private:
                                       : 0.0f);
       }
     }
-    if (context.outputs != nullptr && context.outputs->GetCount() > 0) {
-      auto& out = context.outputs->GetAt(0);
-      const auto* in = context.inputs != nullptr && context.inputs->GetCount() > 0 ? &context.inputs->GetAt(0) : nullptr;
-      for (int s = 0; s < context.samplesCount; ++s) {
-        out.GetSamples()[s * out.GetStride()] =
-            tail ? 0.25f : gain * (in != nullptr ? in->GetSamples()[s * in->GetStride()] : 0.0f);
-      }
-    }
+    Write(context, tail, gain);
     blocks.push_back(block);
+  }
+  static void Write(const CProcessContext& context, bool tail, float gain) {
+    if (context.outputs == nullptr || context.outputs->GetCount() == 0) return;
+    auto& out = context.outputs->GetAt(0);
+    const auto* in = context.inputs != nullptr && context.inputs->GetCount() > 0 ? &context.inputs->GetAt(0) : nullptr;
+    for (int s = 0; s < context.samplesCount; ++s) {
+      out.GetSamples()[s * out.GetStride()] =
+          tail ? 0.25f : gain * (in != nullptr ? in->GetSamples()[s * in->GetStride()] : 0.0f);
+    }
   }
 
   Nimbal::DataModel::Objects::CProductInfo m_product{"Probe"};
@@ -337,6 +348,66 @@ TEST_F(EffectProcess, SendsOutputsAsControllerMessagesWithinTheirRange) {
     EXPECT_EQ(3, midiOut[0].length);
     EXPECT_EQ(c.expected, std::vector<uint8_t>(midiOut[0].bytes, midiOut[0].bytes + 3));
   }
+}
+
+// Every optional path of the render at once: a controller mapped onto an input
+// on a bent curve, an output sent as a controller and published as
+// automation, and an editor's proxies listening to both parameters and to the
+// last controller message. The audio thread allocates nothing on any of them,
+// from the very first block.
+TEST_F(EffectProcess, RendersWithoutAllocatingOnEveryPath) {
+  probe->recording = false;
+  auto& input = Controller().GetInputSettings().GetAt(2);  // "B"
+  input.SetEnabled(true);
+  input.SetChannel(0);
+  input.SetNumber(7);
+  input.SetCurve(Nimbal::DataModel::Objects::eParamValueCurveExp2);
+  auto& output = Controller().GetOutputSettings().GetAt(0);
+  output.SetEnabled(true);
+  output.SetChannel(1);
+  output.SetNumber(10);
+  output.SetMin(-60.0f);
+  output.SetMax(0.0f);
+  output.SetCurve(Nimbal::DataModel::Objects::eParamValueCurveLog3);
+  Controller().GetAutomationSettings().GetAt(0).SetEnabled(true);
+  NimbalTest::CFakeTimerProvider timers;
+  Nimbal::DataModel::Objects::CConstCaptureParamTimerProxy level(process->GetOutputAdapters().GetAdapter(0), &timers);
+  Nimbal::DataModel::Objects::CCaptureParamTimerProxy b(Input(2), &timers);
+  Nimbal::Audio::Plugin::CConstMIDICCMessageTimerProxy last(Controller().GetLastMessage(), timers);
+
+  struct SWatch {
+    long start = 0;
+    long allocations = 0;
+  } watch;
+  instance->SetRenderWatch(
+      [](void* user, bool begin) {
+        auto& w = *static_cast<SWatch*>(user);
+        if (begin) {
+          PluginHost::Host::BeginCountingAllocations();
+          w.start = NimbalTest::GetThreadAllocationCount();
+          return;
+        }
+        w.allocations += NimbalTest::GetThreadAllocationCount() - w.start;
+        PluginHost::Host::EndCountingAllocations();
+      },
+      &watch);
+  std::vector<PH_MidiEvent> midiIn{Event(0xB4, 7, 0)};
+  std::vector<PH_MidiEvent> midiOut;
+  int sent = 0;
+  for (int k = 0; k < 4; ++k) {
+    midiIn[0].bytes[2] = uint8_t(40 * k);
+    probe->m_levels.level = -15.0f * float(k);
+    Render(kPublishingBlock, 0.5f, &midiIn, &midiOut);
+    sent += int(midiOut.size());
+  }
+  instance->SetRenderWatch(nullptr, nullptr);
+  EXPECT_EQ(0, watch.allocations);
+  // The paths really ran.
+  EXPECT_EQ(4, sent);
+  EXPECT_EQ(4, instance->GetPluginSetCount(kLevelControl));
+  EXPECT_EQ(5, last.GetChannel());
+  EXPECT_EQ(120, last.GetValue());
+  EXPECT_NE(0.5f, b.GetValue());
 }
 
 TEST_F(EffectProcess, BypassesThroughTheFirstControl) {

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "FakeEffectProcess.h"
+#include "Nimbal/DataModel/Objects/CaptureParamTimerProxy.h"
 #include "Nimbal/DataModel/Objects/ParamInfo.h"
 #include "NimbalExt/RTASPlugin/RTASParamAdapter.h"
 #include "NimbalExt/RTASPlugin/RTASPluginControl.h"
@@ -14,6 +17,9 @@
 #include "Platform/PluginHost/Host/Bundle.h"
 #include "Platform/PluginHost/Host/Instance.h"
 #include "support/EventRecorder.h"
+#include "support/FakeTimerProvider.h"
+#include "support/FunctionCommand.h"
+#include "support/WaitUntil.h"
 
 using Nimbal::DataModel::Objects::CParamInfo;
 using namespace NimbalExt::RTASPlugin;
@@ -232,6 +238,37 @@ TEST_F(HostControls, OutputValuesFromTheDSPReachTheControlWithoutAutomation) {
   // The read-only collection hands out the same adapters.
   const IConstParamObject& seen = process->Outputs().GetAt(0);
   EXPECT_EQ(-60.0f, seen.GetValue());
+}
+
+// The editor's proxies come and go on their own thread (a skin model loaded or
+// cleared) while the audio thread publishes output values: connecting must not
+// disturb the notifications, and once a proxy is destroyed the audio thread
+// must never run its listener again.
+TEST_F(HostControls, EditorProxiesComeAndGoWhileTheAudioThreadPublishes) {
+  CRTASParamAdapter& peak = process->Outputs().GetAdapter(0);
+  std::atomic<bool> stop(false);
+  std::atomic<long> published(0);
+  std::thread audio([&] {
+    for (long k = 0; !stop.load(); ++k) {
+      peak.UpdateFromDSP(k % 2 == 0 ? -10.0f : -20.0f);
+      ++published;
+    }
+  });
+  NimbalTest::CFakeTimerProvider timers;
+  for (int round = 0; round < 100; ++round) {
+    auto proxy = std::make_unique<Nimbal::DataModel::Objects::CConstCaptureParamTimerProxy>(peak, &timers);
+    NimbalTest::CFunctionCommand seen;
+    proxy->GetValueChangedEventProvider().Connect(seen);
+    // The proxy publishes on its own timer what the audio thread reported.
+    ASSERT_TRUE(NimbalTest::WaitUntil([&] {
+      timers.Advance(Nimbal::DataModel::Objects::CConstCaptureParamTimerProxy::kDefaultRefreshTimeMs);
+      return seen.GetRuns() > 0;
+    })) << round;
+    proxy.reset();
+  }
+  stop = true;
+  audio.join();
+  EXPECT_GT(published.load(), 0);
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 
 #include "Nimbal/Core/Command.h"
 #include "Nimbal/SkinEngine/SkinCollection.h"
+#include "Nimbal/SkinEngine/SkinModel.h"
+#include "Nimbal/SkinEngine/SkinModelCollectionItem.h"
 
 using namespace Nimbal;
 using Nimbal::SkinEngine::CForEachSkinCollection;
@@ -236,6 +238,37 @@ TEST(ForEachSkinCollection, ItemsLetGoBeforeTheSourceItemsGoAndAreDeletedAfter) 
   each.Disconnect();
   source.SetCount(3);
   EXPECT_EQ(1, each.GetCount());
+}
+
+}  // namespace
+
+namespace {
+
+// An item's objects leave the collection's model with the item; the model's
+// own objects stay, also one that merely shares a name with an item object.
+TEST(RemoveObjectsOf, TakesOnlyTheItemsOwnObjectsOutOfTheCollectionModel) {
+  using Nimbal::SkinEngine::CSkinModel;
+  CSkinModel collection(nullptr, nullptr, nullptr);
+  CSkinModel item(nullptr, nullptr, nullptr);
+  CSkinModel::CCaptureParam a, b, own, sameName, itemSameName;
+  ASSERT_TRUE(item.AddParam("a", &a, 1, false));
+  ASSERT_TRUE(item.AddParam("b", &b, 1, false));
+  ASSERT_TRUE(item.AddParam("d", &itemSameName, 1, false));
+  // An item publishes its objects in the collection's dictionary as they are.
+  for (const char* id : {"a", "b"}) {
+    ASSERT_TRUE(collection.GetAllObjects().Add(id, item.GetAllObjects().Find(id), false));
+  }
+  ASSERT_TRUE(collection.AddParam("c", &own, 1, false));
+  ASSERT_TRUE(collection.AddParam("d", &sameName, 1, false));
+
+  Nimbal::SkinEngine::RemoveObjectsOf(collection, item);
+  EXPECT_EQ(nullptr, collection.GetAllObjects().Find("a"));
+  EXPECT_EQ(nullptr, collection.GetAllObjects().Find("b"));
+  EXPECT_NE(nullptr, collection.GetAllObjects().Find("c"));
+  EXPECT_NE(nullptr, collection.GetAllObjects().Find("d"));
+  EXPECT_EQ(3, item.GetAllObjects().GetCount());  // the item keeps its own
+  collection.Clear();
+  item.Clear();
 }
 
 }  // namespace

@@ -102,6 +102,7 @@ TEST_F(HostCommands, InfoListsIdentityTypesAndEveryControl) {
   EXPECT_NE(std::string::npos, run.out.find("  1\tBypass\tOff\tOff\t(2 steps)\n"));
   EXPECT_NE(std::string::npos, run.out.find("\t1.00\t1.00\n"));  // the gain: default and value
   EXPECT_NE(std::string::npos, run.out.find("  3\tOUT:Peak\t-60.0\t-60.0\t(output)\n"));
+  EXPECT_NE(std::string::npos, run.out.find("\nmodel: none\n"));  // a plug-in without a data model
 }
 
 // A constant stereo input through the gain: a --set, an automation change at

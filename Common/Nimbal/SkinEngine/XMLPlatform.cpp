@@ -6,17 +6,31 @@
 namespace Nimbal {
 namespace SkinEngine {
 
-bool InitializeXMLPlatform() {
-  // A function-local static is initialised exactly once, even with racing callers.
-  static const bool s_initialized = []() {
+namespace {
+
+// Without the matching terminate, an unloaded bundle would leave the shared
+// library's globals behind unreachable.
+struct SXMLPlatform {
+  SXMLPlatform() {
     try {
       xercesc::XMLPlatformUtils::Initialize();
-      return true;
+      initialized = true;
     } catch (...) {
-      return false;
+      initialized = false;
     }
-  }();
-  return s_initialized;
+  }
+  ~SXMLPlatform() {
+    if (initialized) xercesc::XMLPlatformUtils::Terminate();
+  }
+  bool initialized = false;
+};
+
+}  // namespace
+
+bool InitializeXMLPlatform() {
+  // A function-local static is initialised exactly once, even with racing callers.
+  static const SXMLPlatform s_platform;
+  return s_platform.initialized;
 }
 
 }  // namespace SkinEngine

@@ -1,6 +1,7 @@
 #include "Platform/PluginHost/Host/Instance.h"
 
 #include <cstring>
+#include <vector>
 
 #include "Platform/PluginHost/Host/Bundle.h"
 
@@ -247,6 +248,14 @@ void CInstance::GetViewSize(int32_t* width, int32_t* height) const {
   m_table.get_view_size(m_instance, &w, &h);
   if (width) *width = w;
   if (height) *height = h;
+}
+
+std::string CInstance::GetModelReport() const {
+  int32_t length = 0;
+  if (m_table.get_model_report(m_instance, nullptr, 0, &length) != PH_OK || length <= 0) return std::string();
+  std::vector<char> text(size_t(length) + 1);
+  m_table.get_model_report(m_instance, text.data(), int32_t(text.size()), nullptr);
+  return std::string(text.data());
 }
 
 }  // namespace Host

@@ -100,6 +100,8 @@ public:
   std::string GetMIDIOutputName() const;
   // Width and height of the editor view; 0, 0 without one.
   void GetViewSize(int32_t* width, int32_t* height) const;
+  // The plug-in's account of its data model ("" without one).
+  std::string GetModelReport() const;
 
   // For CBundle: takes the plug-in instance made with the callbacks of GetCallbacks.
   const PH_HostCallbacks* GetCallbacks() const { return &m_callbacks; }

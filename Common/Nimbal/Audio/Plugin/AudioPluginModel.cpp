@@ -89,6 +89,7 @@ void CAudioPluginModel::RunOnLoop(void (CAudioPluginModel::*operation)()) {
 }
 
 void CAudioPluginModel::SetConnections(const IPluginGUIConnections* connections) {
+  m_loadReport.Empty();
   if (connections != nullptr) {
     m_connections.CopyFrom(*connections);
     LoadSharedModelIfNeeded();
@@ -114,8 +115,11 @@ void CAudioPluginModel::LoadSharedModelIfNeeded() {
   if (m_sharedSkinModel != nullptr) return;
   Core::CCharString file;
   GetSharedModelFileName(file);
-  if (file.GetString()[0] != '\0' && System::CFilePath::Exists(file.GetString())) {
+  if (file.GetString()[0] == '\0') return;
+  if (System::CFilePath::Exists(file.GetString())) {
     RunOnLoop(&CAudioPluginModel::LoadSharedModel);
+  } else {
+    ReportLoad("shared model", file.GetString(), "not found", nullptr);
   }
 }
 
@@ -123,8 +127,11 @@ void CAudioPluginModel::ReloadModel() {
   if (m_skinModel != nullptr) RunOnLoop(&CAudioPluginModel::ClearModel);
   Core::CCharString file;
   GetModelFileName(file);
-  if (file.GetString()[0] != '\0' && System::CFilePath::Exists(file.GetString())) {
+  if (file.GetString()[0] == '\0') return;
+  if (System::CFilePath::Exists(file.GetString())) {
     RunOnLoop(&CAudioPluginModel::LoadModel);
+  } else {
+    ReportLoad("model", file.GetString(), "not found", nullptr);
   }
 }
 
@@ -137,9 +144,13 @@ IPluginSkinModel* CAudioPluginModel::CreateModel() {
 
 void CAudioPluginModel::LoadModel() {
   IPluginSkinModel* model = CreateModel();
-  if (model == nullptr) return;
-  m_skinModel = model;
   GetModelFileName(m_modelFile);
+  if (model == nullptr) {
+    ReportLoad("model", m_modelFile.GetString(), "not loaded: no skin model loader", nullptr);
+    m_modelFile.Empty();
+    return;
+  }
+  m_skinModel = model;
   CoreUtilities::CMemMessageLog log;
   model->SetLoadLog(&log);
   GetLoader()->LoadPluginModel(m_modelFile.GetString(), *model, m_connections, log, &m_persistentChangedCommand,
@@ -147,12 +158,14 @@ void CAudioPluginModel::LoadModel() {
   m_loopThread.Get()->GetTimerSerializer().ResetElapsedTimes();
   if (HasErrors(log)) {
     // A model that did not load cleanly is not used.
+    ReportLoad("model", m_modelFile.GetString(), "not used: it has errors", &log);
     ReportErrors(log, m_modelFile.GetString(), m_diagnosticLog);
     delete model;
     m_skinModel = nullptr;
     m_modelFile.Empty();
     return;
   }
+  ReportLoad("model", m_modelFile.GetString(), "loaded", &log);
   ConnectCommands(*model);
   model->SetLoadLog(nullptr);
 }
@@ -166,9 +179,14 @@ void CAudioPluginModel::LoadSharedModel() {
     ++entry->count;
     entry->Notify();
     m_sharedSkinModel = entry->model;
+    ReportLoad("shared model", m_sharedModelFile.GetString(), "reused", nullptr);
   } else {
     IPluginSkinModel* model = CreateModel();
-    if (model == nullptr) return;
+    if (model == nullptr) {
+      ReportLoad("shared model", m_sharedModelFile.GetString(), "not loaded: no skin model loader", nullptr);
+      m_sharedModelFile.Empty();
+      return;
+    }
     SSharedEntry* entry = new SSharedEntry;
     entry->model = model;
     entry->count = 1;
@@ -177,6 +195,7 @@ void CAudioPluginModel::LoadSharedModel() {
     GetLoader()->LoadSharedModel(m_sharedModelFile.GetString(), *model, log);
     m_loopThread.Get()->GetTimerSerializer().ResetElapsedTimes();
     if (HasErrors(log)) {
+      ReportLoad("shared model", m_sharedModelFile.GetString(), "not used: it has errors", &log);
       ReportErrors(log, m_sharedModelFile.GetString(), m_diagnosticLog);
       // The next SetConnections with a record tries again.
       ReleaseSharedEntry(entry);
@@ -186,6 +205,7 @@ void CAudioPluginModel::LoadSharedModel() {
     }
     SharedTable()[key] = entry;
     m_sharedSkinModel = model;
+    ReportLoad("shared model", m_sharedModelFile.GetString(), "loaded", &log);
     model->SetLoadLog(nullptr);
   }
   ConnectCommands(*m_sharedSkinModel);
@@ -220,6 +240,33 @@ void CAudioPluginModel::ConnectCommands(IPluginSkinModel& model) {
 void CAudioPluginModel::DisconnectCommands(IPluginSkinModel& model) {
   model.GetPersistentChangeEvent().Disconnect(&m_persistentChangedCommand);
   model.GetTrackedChangeEvent().Disconnect(&m_notifyingChangedCommand);
+}
+
+void CAudioPluginModel::ReportLoad(const char* kind, const char* file, const char* outcome,
+                                   const CoreUtilities::CMemMessageLog* log) {
+  Core::CCharString line;
+  line.Format("%s: %s %s\n", kind, file, outcome);
+  m_loadReport.Append(line.GetString());
+  // The parser's progress messages (information) would only bury these.
+  for (int i = 0; log != nullptr && i < log->GetEntryCount(); ++i) {
+    const CoreUtilities::CMemMessageLog::CEntry& entry = log->GetEntry(i);
+    if (entry.type != Core::IMessageLog::kError && entry.type != Core::IMessageLog::kWarning) continue;
+    line.Format("  %s: %s\n", entry.type == Core::IMessageLog::kError ? "error" : "warning", entry.text.GetString());
+    m_loadReport.Append(line.GetString());
+  }
+}
+
+void CAudioPluginModel::GetReport(Core::CCharString& out) const {
+  out = m_loadReport;
+  if (m_skinModel == nullptr) return;
+  out.Append("objects:\n");
+  Core::TArgCommandWrapper<Core::TConstArgCommand<CAudioPluginModel, Core::CCharString*>> command(
+      this, &CAudioPluginModel::DescribeObjectsOnLoop, &out);
+  RunOnLoop(command);
+}
+
+void CAudioPluginModel::DescribeObjectsOnLoop(Core::CCharString* out) const {
+  if (m_skinModel != nullptr) m_skinModel->DescribeExposedObjects(*out);
 }
 
 bool CAudioPluginModel::Serialize(Serialization::IWriteDataStream& stream) const {

@@ -21,6 +21,9 @@
 #include "Nimbal/System/MessageLoopThread.h"
 
 namespace Nimbal {
+namespace CoreUtilities {
+class CMemMessageLog;
+}
 namespace Audio {
 namespace Plugin {
 
@@ -79,6 +82,13 @@ public:
   // Borrowed. [main]
   void SetDiagnosticLog(Core::IMessageLog* log) { m_diagnosticLog = log; }
 
+  // For tools: a line per model of the last SetConnections, whether it was
+  // loaded ("<kind>: <file> loaded", "... reused", "... not found", "... not
+  // used: it has errors"), each followed by the errors and warnings of its
+  // load ("  error: ", "  warning: "); then, with an instance model,
+  // "objects:" and its exposed objects with their current values. [main]
+  void GetReport(Core::CCharString& out) const;
+
   // The models as this class holds them. [main]
   IPluginSkinModel* GetPluginSkinModel() const { return m_skinModel; }
   IPluginSkinModel* GetSharedPluginSkinModel() const { return m_sharedSkinModel; }
@@ -101,6 +111,8 @@ private:
   void DeSerializeOnLoop(const Serialization::IReadDataStream* stream);
   void ConnectCommands(IPluginSkinModel& model);
   void DisconnectCommands(IPluginSkinModel& model);
+  void ReportLoad(const char* kind, const char* file, const char* outcome, const CoreUtilities::CMemMessageLog* log);
+  void DescribeObjectsOnLoop(Core::CCharString* out) const;
 
   void NotifyPersistentChanged() { m_persistentChanged.Notify(); }
   void NotifyNotifyingChanged() { m_notifyingChanged.Notify(); }
@@ -113,6 +125,7 @@ private:
   mutable LoopThreadHolder m_loopThread;
   Core::CCharString m_modelFile;
   Core::CCharString m_sharedModelFile;
+  Core::CCharString m_loadReport;  // see GetReport
   System::CMTEventProvider m_persistentChanged;
   Core::TCommand<CAudioPluginModel> m_persistentChangedCommand;
   System::CMTEventProvider m_notifyingChanged;

@@ -12,6 +12,9 @@
 #include "Nimbal/System/TimerProvider.h"
 
 namespace Nimbal {
+namespace Core {
+class CCharString;
+}
 namespace SkinEngine {
 class ISkinModel;
 }
@@ -35,6 +38,9 @@ public:
   // The model as the skin engine sees it (null when there is none behind it). [any]
   virtual SkinEngine::ISkinModel* GetSkinModel() = 0;
   virtual const SkinEngine::ISkinModel* GetSkinModel() const = 0;
+  // Appends one line per exposed object for tools: "  <id> = <value>" for
+  // parameters and texts, "  <id>" for other kinds. [message-loop]
+  virtual void DescribeExposedObjects(Core::CCharString& out) {}
   virtual ~IPluginSkinModel() {}
 };
 

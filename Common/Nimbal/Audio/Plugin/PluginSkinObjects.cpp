@@ -25,26 +25,14 @@ using DataModel::Objects::CConstCaptureParamTimerProxy;
 using SkinEngine::ISkinModel;
 using SkinEngine::ISkinModelExposure;
 
-enum EFlagsQuery { eParamQuery, eCurveQuery, eStringQuery, eSurfaceQuery };
-
 std::string IndexedName(const char* prefix, int index, const char* suffix = "") {
   char number[16];
   std::snprintf(number, sizeof(number), "%d", index);
   return std::string(prefix) + number + suffix;
 }
 
-int GetMask(ISkinModelExposure* exposure, EFlagsQuery query, const std::string& name) {
-  if (!exposure) return 7;
-  switch (query) {
-    case eCurveQuery:
-      return exposure->GetCurveFlags(name.c_str());
-    case eStringQuery:
-      return exposure->GetFlags(name.c_str());
-    case eSurfaceQuery:
-      return exposure->GetSurfaceFlags(name.c_str());
-    default:
-      return exposure->GetParamFlags(name.c_str());
-  }
+int GetMask(ISkinModelExposure* exposure, EExposureQuery query, const std::string& name) {
+  return GetExposureMask(exposure, query, name.c_str());
 }
 
 template <class T>
@@ -83,7 +71,7 @@ bool Publish(ISkinModel& m, const char* id, DataModel::CConstCaptureSurfaceTimer
 // switch is adopted by the model without being published: handing it to an
 // add operation with mask 0 would delete it under the switch.
 template <class Proxy, class Source>
-Proxy* PublishPolled(ISkinModel& model, ISkinModelExposure* exposure, EFlagsQuery query, const std::string& name,
+Proxy* PublishPolled(ISkinModel& model, ISkinModelExposure* exposure, EExposureQuery query, const std::string& name,
                      Source& source) {
   const int mask = GetMask(exposure, query, name);
   const std::string pauseName = name + ".paused";
@@ -102,7 +90,7 @@ Proxy* PublishPolled(ISkinModel& model, ISkinModelExposure* exposure, EFlagsQuer
 }
 
 template <class Proxy, class Vector>
-void PublishOutputs(ISkinModel& model, ISkinModelExposure* exposure, EFlagsQuery query, const char* prefix,
+void PublishOutputs(ISkinModel& model, ISkinModelExposure* exposure, EExposureQuery query, const char* prefix,
                     const Vector* outputs) {
   if (!outputs) return;
   for (int n = 0; n < outputs->GetCount(); ++n) {
@@ -165,6 +153,20 @@ void PublishMIDI(IMIDIController& midi, ISkinModel& model, ISkinModelExposure* e
 }
 
 }  // namespace
+
+int GetExposureMask(SkinEngine::ISkinModelExposure* exposure, EExposureQuery query, const char* name) {
+  if (!exposure) return 7;
+  switch (query) {
+    case eCurveQuery:
+      return exposure->GetCurveFlags(name);
+    case eStringQuery:
+      return exposure->GetFlags(name);
+    case eSurfaceQuery:
+      return exposure->GetSurfaceFlags(name);
+    default:
+      return exposure->GetParamFlags(name);
+  }
+}
 
 void RegisterPluginSkinObjects(const IPluginGUIConnections& connections, SkinEngine::ISkinModel& model,
                                SkinEngine::ISkinModelExposure* exposure, Core::ICommand* first,

@@ -23,6 +23,12 @@ class IPluginGUIConnections;
 // Prefix of the surface outputs' names, followed by the index.
 extern const char* const kSurfaceOutputPrefix;
 
+// What a name is asked about in an exposure record.
+enum EExposureQuery { eParamQuery, eCurveQuery, eStringQuery, eSurfaceQuery };
+// The publication mask the record gives the name; 7 without a record (strings
+// only ever get bit 0 from a record).  [thread owning the record]
+int GetExposureMask(SkinEngine::ISkinModelExposure* exposure, EExposureQuery query, const char* name);
+
 // Without an exposure record every name is created with mask 7. Commands may
 // be null and are not owned; they are called on the model's timer thread:
 // the first and second by input parameters (the second not for parameters of
