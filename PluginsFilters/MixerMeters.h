@@ -45,11 +45,10 @@ public:
   bool GetResetState() const { return m_resetState; }
 
   // Steps the meters of outputs 0 … channels - 1 (at most two) over one block
-  // of their samples, output c's sample i at out[c][i * strides[c]]. Both
-  // followers of every output run in one loop with their state in locals;
-  // followers left non-finite restart (the maxima only ever take finite
-  // levels).  [audio]
-  // With a bank, the block waits there for the bank's Flush.
+  // of their samples, output c's sample i at out[c][i * strides[c]]: with a
+  // bank, once the bank flushes; else at once, both followers of every output
+  // in one loop with their state in locals. Followers left non-finite restart
+  // (the maxima only ever take finite levels).  [audio]
   void Run(const float* const* out, const int* strides, int channels, int samples);
   // The bank that steps these meters beside others' (null: each Run steps
   // them at once).  [main]
