@@ -140,15 +140,9 @@ void CMixerChannel::ProcessAudio(const IVector<IAudioStream>& inputs, IVector<IA
   const int inStride = in.GetStride();
   const int outStride = out.GetStride();
 
-  // Gain ramp and both meters in one loop with their state in locals, so that
-  // the three recurrences overlap.
-  CMixerMeters::CBlock meters = m_meters.Load();
-  m_ramp.Run(samples, entries, [](float gain) { return CGain::HoldRampedGain(gain); }, [&](int i, float gain) {
-    const float x = gain * source[i * inStride];
-    meters.Step(0, x);
-    destination[i * outStride] = x;
-  });
-  m_meters.Store(meters);
+  m_ramp.Run(samples, entries, [](float gain) { return CGain::HoldRampedGain(gain); },
+             [&](int i, float gain) { destination[i * outStride] = gain * source[i * inStride]; });
+  m_meters.Run(&destination, &outStride, 1, samples);
 }
 
 void CMixerChannel::UpdateOutputs() {

@@ -69,6 +69,7 @@ public:
   float GetGain() const { return m_ramp.GetGain(); }
   const CMixerMeters::CPeakFollower& GetPeakFollower() const { return m_meters.GetPeakFollower(); }
   const CMixerMeters::CHoldFollower& GetHoldFollower() const { return m_meters.GetHoldFollower(); }
+  CMixerMeters& GetMeters() { return m_meters; }  // [main]
 
 protected:
   // Follower lengths and coefficients from the sample rate.  [main]

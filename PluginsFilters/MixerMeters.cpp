@@ -2,6 +2,12 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <limits>
+
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
 
 #include "Nimbal/DataModel/Objects/CurveInfo.h"
 #include "Nimbal/DataModel/Objects/ParamInfo.h"
@@ -55,6 +61,9 @@ CMixerMeters::CMixerMeters(int channels, bool resetState)
   HighMeterTable();
 }
 
+CMixerMeters::CMixerMeters(const CMixerMeters& other)
+    : m_peak(other.m_peak), m_hold(other.m_hold), m_resetState(other.m_resetState) {}
+
 void CMixerMeters::SetSampleRate(double sampleRate) {
   const double rate = std::isfinite(sampleRate) && sampleRate > 0.0 ? sampleRate : 0.0;
   m_hold.SetHold(WholeSamples(1.5 * rate + 0.5));
@@ -84,28 +93,249 @@ void CMixerMeters::ApplyResetMax(float value) {
   }
 }
 
-CMixerMeters::CBlock CMixerMeters::Load() const {
-  CBlock block;
-  for (int c = 0; c < 2; ++c) {
-    const int k = c < m_peak.GetChannelCount() ? c : 0;
-    block.peak[c] = m_peak.LoadChannel(k);
-    block.hold[c] = m_hold.LoadChannel(k);
-    block.maximum[c] = m_peak.GetMax(k);
-  }
-  return block;
+namespace {
+
+// Outputs the bank steps in one vector.
+constexpr int kVectorLanes = 8;
+
+}  // namespace
+
+CMixerMeters::CLane CMixerMeters::LoadLane(int c) const {
+  return {m_peak.LoadChannel(c), m_hold.LoadChannel(c), m_peak.GetMax(c)};
 }
 
-void CMixerMeters::Store(const CBlock& block) {
+bool CMixerMeters::StoreLane(int c, const CLane& lane) {
+  m_peak.StoreChannel(c, lane.peak);
+  m_peak.SetMax(c, lane.maximum);
+  m_hold.StoreChannel(c, lane.hold);
+  return std::isfinite(lane.peak.envelope) && std::isfinite(lane.hold.envelope);
+}
+
+void CMixerMeters::Run(const float* const* out, const int* strides, int channels, int samples) {
+  if (m_bank != nullptr && m_bank->Defer(*this, out, strides, channels, samples)) return;
+  RunNow(out, strides, channels, samples);
+}
+
+void CMixerMeters::RunNow(const float* const* out, const int* strides, int channels, int samples) {
+  if (channels > m_peak.GetChannelCount()) channels = m_peak.GetChannelCount();
   bool finite = true;
-  const int channels = m_peak.GetChannelCount() < 2 ? m_peak.GetChannelCount() : 2;
-  for (int c = 0; c < channels; ++c) {
-    m_peak.StoreChannel(c, block.peak[c]);
-    m_peak.SetMax(c, block.maximum[c]);
-    m_hold.StoreChannel(c, block.hold[c]);
-    finite = finite && std::isfinite(m_peak.GetEnvelope(c)) && std::isfinite(m_hold.GetEnvelope(c));
+  if (channels >= 2) {
+    // Two outputs side by side: their recurrences overlap.
+    CLane a = LoadLane(0);
+    CLane b = LoadLane(1);
+    const float* x = out[0];
+    const float* y = out[1];
+    const int sx = strides[0], sy = strides[1];
+    for (int i = 0; i < samples; ++i) {
+      a.Step(x[i * sx]);
+      b.Step(y[i * sy]);
+    }
+    finite = StoreLane(0, a);
+    finite = StoreLane(1, b) && finite;
+  } else if (channels == 1) {
+    CLane a = LoadLane(0);
+    const float* x = out[0];
+    const int sx = strides[0];
+    for (int i = 0; i < samples; ++i) a.Step(x[i * sx]);
+    finite = StoreLane(0, a);
   }
   // A non-finite sample would leave the envelopes NaN for good.
   if (!finite) Reset();
+}
+
+void CMixerMeterBank::Reserve(int samples, int lanes) {
+  lanes = lanes < 0 ? 0 : lanes > kMaxLanes ? kMaxLanes : lanes;
+  samples = samples > 0 ? samples : 0;
+  Flush();
+  m_width = (lanes + kVectorLanes - 1) / kVectorLanes * kVectorLanes;
+  m_capacity = samples;
+  m_samples.reset(new float[static_cast<size_t>(m_capacity) * (m_width > 0 ? m_width : 1)]());
+}
+
+bool CMixerMeterBank::Defer(CMixerMeters& meters, const float* const* out, const int* strides, int channels,
+                            int samples) {
+  if (channels > meters.GetChannelCount()) channels = meters.GetChannelCount();
+  if (channels < 0) channels = 0;
+  if (samples < 0) samples = 0;
+  if (samples > m_capacity || channels > m_width) return false;
+  bool waiting = false;
+  for (int k = 0; k < m_lanes; ++k) waiting = waiting || m_owners[k] == &meters;
+  if (waiting || m_lanes + channels > m_width || (m_lanes > 0 && samples != m_samplesCount)) Flush();
+  for (int c = 0; c < channels; ++c) {
+    const int lane = m_lanes++;
+    m_owners[lane] = &meters;
+    m_channels[lane] = c;
+    const float* x = out[c];
+    const int stride = strides[c];
+    float* row = m_samples.get() + lane * m_capacity;
+    if (stride == 1 && samples > 0) {
+      std::memcpy(row, x, sizeof(float) * samples);
+    } else {
+      for (int i = 0; i < samples; ++i) row[i] = x[i * stride];
+    }
+  }
+  m_samplesCount = samples;
+  return true;
+}
+
+namespace {
+
+// Eight lanes in GCC's generic vectors: one AVX register in the wide build,
+// two SSE registers (or scalars) elsewhere; every lane rounds as a scalar float.
+typedef float CFloats __attribute__((vector_size(32)));
+typedef int CInts __attribute__((vector_size(32)));
+
+#define NIMBAL_METER_INLINE inline __attribute__((always_inline))
+
+// Whether any lane of a mask is set (through SSE's sign-bit mask of both halves).
+NIMBAL_METER_INLINE bool AnyLane(const CInts& mask) {
+#if defined(__SSE__)
+  __m128 low, high;
+  __builtin_memcpy(&low, &mask, sizeof low);
+  __builtin_memcpy(&high, reinterpret_cast<const char*>(&mask) + sizeof low, sizeof high);
+  return _mm_movemask_ps(_mm_or_ps(low, high)) != 0;
+#else
+  int any = 0;
+  for (int j = 0; j < 8; ++j) any |= mask[j];
+  return any != 0;
+#endif
+}
+
+// One kind of follower for eight outputs: the scalar Step lane by lane, the
+// same operations on the same values, its branches as masks.
+struct CFollowerVector {
+  CFloats envelope;
+  CInts hold;
+  CInts clipped;
+  CFloats attack;
+  CFloats release;
+  CInts holdSamples;
+};
+
+// The new envelopes are f.envelope (vectors go by reference: no vector ABI).
+NIMBAL_METER_INLINE void StepFollower(CFollowerVector& f, const CFloats& in) {
+  const CFloats x = (CFloats)((CInts)in & 0x7fffffff);
+  const CInts rise = x > f.envelope;
+  const CInts holding = ~rise & (f.hold < f.holdSamples);
+  const CFloats difference = f.envelope - x;
+  const CFloats attacked = difference * f.attack + x;
+  const CFloats released = difference * f.release + x;
+  CFloats next = rise ? attacked : holding ? f.envelope : released;
+  // Rising: 0; holding: one more (the mask is −1); else as it was.
+  f.hold = (f.hold - holding) & ~rise;
+  f.clipped |= x > 1.0f;
+  // Flushing is rare: a predicted branch keeps the test off the recurrence.
+  const CInts tiny = (CFloats)((CInts)next & 0x7fffffff) < std::numeric_limits<float>::min();
+  if (__builtin_expect(AnyLane(tiny), 0)) next = (CFloats)((CInts)next & ~tiny);
+  f.envelope = next;
+}
+
+struct CMeterVector {
+  CFollowerVector peak;
+  CFollowerVector hold;
+  CFloats maximum;
+  CInts used;  // lanes that belong to an output; the others read silence
+};
+
+// Eight outputs over `count` samples, output j's at lanes[j][0 … count − 1],
+// their state in locals.
+NIMBAL_METER_INLINE void StepMeterVectorBody(CMeterVector& meters, const float* const* lanes, int count) {
+  CMeterVector m = meters;
+  const float* const l0 = lanes[0];
+  const float* const l1 = lanes[1];
+  const float* const l2 = lanes[2];
+  const float* const l3 = lanes[3];
+  const float* const l4 = lanes[4];
+  const float* const l5 = lanes[5];
+  const float* const l6 = lanes[6];
+  const float* const l7 = lanes[7];
+  for (int i = 0; i < count; ++i) {
+    const CFloats in = {l0[i], l1[i], l2[i], l3[i], l4[i], l5[i], l6[i], l7[i]};
+    StepFollower(m.peak, (CFloats)((CInts)in & m.used));
+    const CFloats envelope = m.peak.envelope;
+    m.maximum = envelope > m.maximum ? envelope : m.maximum;
+    StepFollower(m.hold, envelope);
+  }
+  meters = m;
+}
+
+void StepMeterVector(CMeterVector& meters, const float* const* lanes, int count) {
+  StepMeterVectorBody(meters, lanes, count);
+}
+
+#if defined(__GNUC__) && defined(__x86_64__)
+__attribute__((target("avx2"))) void StepMeterVectorWide(CMeterVector& meters, const float* const* lanes,
+                                                          int count) {
+  StepMeterVectorBody(meters, lanes, count);
+}
+
+bool HasWideMeterRegisters() {
+  static const bool s_wide = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+  }();
+  return s_wide;
+}
+#else
+void StepMeterVectorWide(CMeterVector& meters, const float* const* lanes, int count) {
+  StepMeterVectorBody(meters, lanes, count);
+}
+bool HasWideMeterRegisters() { return false; }
+#endif
+
+void LoadFollower(const CMixerMeters::CChannelState& state, int j, CFollowerVector& f) {
+  f.envelope[j] = state.envelope;
+  f.hold[j] = state.hold;
+  f.clipped[j] = 0;
+  f.attack[j] = state.attack;
+  f.release[j] = state.release;
+  f.holdSamples[j] = state.holdSamples;
+}
+
+void StoreFollower(const CFollowerVector& f, int j, CMixerMeters::CChannelState& state) {
+  state.envelope = f.envelope[j];
+  state.hold = f.hold[j];
+  state.clipped = f.clipped[j] != 0;
+}
+
+}  // namespace
+
+void CMixerMeterBank::Flush() {
+  if (m_lanes == 0) return;
+  const bool wide = HasWideMeterRegisters();
+  for (int first = 0; first < m_lanes; first += kVectorLanes) {
+    CMeterVector vector = {};
+    CMixerMeters::CLane lanes[kVectorLanes];
+    const int count = m_lanes - first < kVectorLanes ? m_lanes - first : kVectorLanes;
+    for (int j = 0; j < count; ++j) {
+      lanes[j] = m_owners[first + j]->LoadLane(m_channels[first + j]);
+      LoadFollower(lanes[j].peak, j, vector.peak);
+      LoadFollower(lanes[j].hold, j, vector.hold);
+      vector.maximum[j] = lanes[j].maximum;
+      vector.used[j] = -1;
+    }
+    // Lanes without an output read lane 0's samples, masked to silence.
+    const float* rows[kVectorLanes];
+    for (int j = 0; j < kVectorLanes; ++j) rows[j] = m_samples.get() + (j < count ? first + j : first) * m_capacity;
+    if (wide) {
+      StepMeterVectorWide(vector, rows, m_samplesCount);
+    } else {
+      StepMeterVector(vector, rows, m_samplesCount);
+    }
+    bool finite[kVectorLanes];
+    for (int j = 0; j < count; ++j) {
+      StoreFollower(vector.peak, j, lanes[j].peak);
+      StoreFollower(vector.hold, j, lanes[j].hold);
+      lanes[j].maximum = vector.maximum[j];
+      finite[j] = m_owners[first + j]->StoreLane(m_channels[first + j], lanes[j]);
+    }
+    // A non-finite sample would leave the envelopes NaN for good.
+    for (int j = 0; j < count; ++j) {
+      if (!finite[j]) m_owners[first + j]->Reset();
+    }
+  }
+  m_lanes = 0;
+  m_samplesCount = 0;
 }
 
 void CMixerMeters::Publish(Nimbal::Audio::DSP::CParamsValues& outputs) const {

@@ -10,11 +10,15 @@
 // Plain data owned by one channel: set up in Init [main], stepped and
 // published on the audio thread [audio] without allocation.
 
+#include <memory>
+
 #include "Nimbal/Audio/DSP/Algorithm/PeakEnvelopeFollower.h"
 #include "Nimbal/Audio/DSP/BaseCoreDSPFilter.h"
 #include "Nimbal/Audio/DSP/ParamsValues.h"
 
 namespace PluginsFilters {
+
+class CMixerMeterBank;
 
 class CMixerMeters {
 public:
@@ -25,8 +29,9 @@ public:
 
   // Followers at zero with no timing until SetSampleRate; the reset state given.
   explicit CMixerMeters(int channels, bool resetState = false);
-  // Followers with their settings, levels and maxima, and the reset state.
-  CMixerMeters(const CMixerMeters& other) = default;
+  // Followers with their settings, levels and maxima, and the reset state;
+  // not the bank.
+  CMixerMeters(const CMixerMeters& other);
   CMixerMeters& operator=(const CMixerMeters&) = delete;
 
   // Hold and release lengths from the rate (not finite or negative: 0).  [main]
@@ -39,23 +44,32 @@ public:
   void ApplyResetMax(float value);
   bool GetResetState() const { return m_resetState; }
 
-  // One block's meter steps kept in locals: load, step each frame, store.  [audio]
-  struct CBlock {
-    CChannelState peak[2];
-    CChannelState hold[2];
-    float maximum[2];
-    // Output c's next sample.
-    void Step(int c, float out) {
-      const float envelope = peak[c].Step(out);
-      if (envelope > maximum[c]) maximum[c] = envelope;
-      hold[c].Step(envelope);
+  // Steps the meters of outputs 0 … channels - 1 (at most two) over one block
+  // of their samples, output c's sample i at out[c][i * strides[c]]: with a
+  // bank, once the bank flushes; else at once, both followers of every output
+  // in one loop with their state in locals. Followers left non-finite restart
+  // (the maxima only ever take finite levels).  [audio]
+  void Run(const float* const* out, const int* strides, int channels, int samples);
+  // The bank that steps these meters beside others' (null: each Run steps
+  // them at once).  [main]
+  void SetBank(CMixerMeterBank* bank) { m_bank = bank; }
+  int GetChannelCount() const { return m_peak.GetChannelCount(); }  // [any]
+
+  // Output c's followers and maximum as plain values, for loops that keep
+  // them in locals.  [audio]
+  struct CLane {
+    CChannelState peak;
+    CChannelState hold;
+    float maximum;
+    void Step(float out) {
+      const float envelope = peak.Step(out);
+      if (envelope > maximum) maximum = envelope;
+      hold.Step(envelope);
     }
   };
-  // For at most two channels.
-  CBlock Load() const;
-  // Stores the block's state; restarts followers left non-finite (the maxima
-  // only ever take finite levels).
-  void Store(const CBlock& block);
+  CLane LoadLane(int c) const;
+  // False when a follower was left non-finite (the caller then calls Reset).
+  bool StoreLane(int c, const CLane& lane);
 
   // Output kOutputsPerChannel·c + EOutput of channel c, in dB.  [audio]
   void Publish(Nimbal::Audio::DSP::CParamsValues& outputs) const;
@@ -70,9 +84,48 @@ public:
   const CHoldFollower& GetHoldFollower() const { return m_hold; }
 
 private:
+  void RunNow(const float* const* out, const int* strides, int channels, int samples);
+
   CPeakFollower m_peak;
   CHoldFollower m_hold;
   bool m_resetState;
+  CMixerMeterBank* m_bank = nullptr;
+};
+
+// The meters of several channels (the bands of one mixer) stepped together:
+// each Run leaves its block here, and Flush steps every output's followers in
+// one loop, eight outputs to a vector. Each lane does the scalar step's
+// operations in its order, so the levels come out bit for bit the same; only
+// the recurrences of different outputs now overlap.
+//
+// Owned by the mixer core with its channels: Reserve [main]; Defer and Flush
+// [audio], without allocation. Nothing may read the meters between a Run and
+// the next Flush.
+class CMixerMeterBank {
+public:
+  // Outputs one bank takes at most.
+  static constexpr int kMaxLanes = 16;
+
+  CMixerMeterBank() = default;
+  CMixerMeterBank(const CMixerMeterBank&) = delete;
+  CMixerMeterBank& operator=(const CMixerMeterBank&) = delete;
+
+  // Room for blocks of up to `samples` for `lanes` outputs (at most kMaxLanes).  [main]
+  void Reserve(int samples, int lanes);
+  // Takes a meters' block for the next Flush (first flushing what could not
+  // share the pass with it); false when it does not fit: the caller steps it.  [audio]
+  bool Defer(CMixerMeters& meters, const float* const* out, const int* strides, int channels, int samples);
+  // Steps every waiting block's meters.  [audio]
+  void Flush();
+
+private:
+  std::unique_ptr<float[]> m_samples;  // sample i of lane k at [k * m_capacity + i]
+  int m_capacity = 0;
+  int m_width = 0;
+  int m_lanes = 0;
+  int m_samplesCount = 0;
+  CMixerMeters* m_owners[kMaxLanes] = {};
+  int m_channels[kMaxLanes] = {};
 };
 
 // A mixer channel's flat response curves ("Frequency Response (Gain)", then

@@ -89,6 +89,7 @@ public:
   }
   DirtyFlags& GetCurveOutputsDirty() override { return m_curvesDirty; }  // [audio]
   const CMixerMeters& GetMeters() const { return m_meters; }              // [any]
+  CMixerMeters& GetMeters() { return m_meters; }                          // [main]
 
   const Nimbal::DataModel::Objects::IConstProductInfo& GetProductInfo() const override {  // [any]
     return m_descriptions.product;
@@ -112,7 +113,8 @@ protected:
   virtual void ComputeCurves(float curves[kCurvesCount]) const = 0;
 
   // Over the block's two stream pairs: mix(frame) turns every frame into the
-  // output pair in place, the meters take it, then step() moves the ramp.  [audio]
+  // output pair in place, then step() moves the ramp; the meters take the
+  // block's outputs after.  [audio]
   template <class Mix, class StepRamp>
   void RunFrames(const Nimbal::Audio::DSP::CStreamPairs& streams, int samples, Mix mix, StepRamp step) {
     const float* a = streams.in[0];
@@ -120,17 +122,14 @@ protected:
     float* x = streams.out[0];
     float* y = streams.out[1];
     const int sa = streams.inStride[0], sb = streams.inStride[1], sx = streams.outStride[0], sy = streams.outStride[1];
-    CMixerMeters::CBlock meters = m_meters.Load();
     for (int i = 0; i < samples; ++i) {
       float frame[kChannels] = {a[i * sa], b[i * sb]};
       mix(frame);
-      meters.Step(0, frame[0]);
-      meters.Step(1, frame[1]);
       x[i * sx] = frame[0];
       y[i * sy] = frame[1];
       step();
     }
-    m_meters.Store(meters);
+    m_meters.Run(streams.out, streams.outStride, kChannels, samples);
   }
 
   CMixerMeters m_meters;

@@ -15,7 +15,8 @@
 // The band splitter (MultibandFromFilterBase.h) does the processing; the core
 // adds the curves (MixerResponseCurves.h), refreshed by UpdateOutputs from the
 // crossovers' band responses whenever the crossovers or the band switches
-// changed, and its own product information.
+// changed, and its own product information. The band channels' meters wait
+// in one bank (MixerMeters.h) and step together at the end of each block.
 //
 // Threads as IFilter: construction, Clone and Init on the host's set-up thread;
 // processing and UpdateOutputs on the audio thread. No locks; UpdateOutputs
@@ -27,6 +28,7 @@
 #include "Nimbal/Audio/DSP/BandResponses.h"
 #include "Nimbal/Audio/DSP/MultibandFromFilterBase.h"
 #include "Nimbal/DataModel/Objects/ProductInfo.h"
+#include "PluginsFilters/MixerMeters.h"
 #include "PluginsFilters/MixerResponseCurves.h"
 
 namespace PluginsFilters {
@@ -66,12 +68,14 @@ public:
         m_curves(settings.bandCurveChannels, settings.totalCurveChannels, this->GetBandCount()) {
     ConnectCurves();
     m_curves.InitCurveOutputsInfo(this->GetCurveOutputsInfoCollection());
+    WireMeters(Nimbal::Audio::DSP::CBaseCoreDSPFilter::kDefaultMaxBlockSize);
   }
   // The band splitter's copy, with its own curves over its own bands (all
   // marked dirty): the copy's changes never mark the original's curves.
   TTarnixMixerCore(const TTarnixMixerCore& other)
       : IFilter(), Base(other), m_responses(other.m_responses), m_curves(other.m_curves) {
     ConnectCurves();
+    WireMeters(other.m_meterBlockSize);
   }
   TTarnixMixerCore& operator=(const TTarnixMixerCore&) = delete;
   ~TTarnixMixerCore() override {}
@@ -79,6 +83,21 @@ public:
   IFilter* Clone() const override { return new TTarnixMixerCore(*this); }  // [main]
   const Nimbal::DataModel::Objects::IConstProductInfo& GetProductInfo() const override {  // [any]
     return GetTarnixMixerCoreProductInfo();
+  }
+
+  void SetMaxBlockSize(int samples) override {  // [main]
+    Base::SetMaxBlockSize(samples);
+    WireMeters(samples);
+  }
+  // The band splitter, then the band meters all in one pass.  [audio]
+  void Process(const Nimbal::Audio::DSP::CProcessContext& context) override {
+    Base::Process(context);
+    m_meterBank.Flush();
+  }
+  bool ProcessTail(const Nimbal::Audio::DSP::CProcessContext& context) override {
+    const bool ringing = Base::ProcessTail(context);
+    m_meterBank.Flush();
+    return ringing;
   }
 
   // The band responses when the crossovers or switches changed, the band
@@ -102,6 +121,15 @@ private:
       m_responses.WireBands(0);
     }
   }
+  // Every band's meters step in the shared bank, for blocks up to `samples`.
+  void WireMeters(int samples) {
+    int lanes = 0;
+    for (int j = 0; j < this->GetBandCount(); ++j) lanes += this->GetBand(j).GetMeters().GetChannelCount();
+    const bool fits = lanes <= CMixerMeterBank::kMaxLanes;
+    for (int j = 0; j < this->GetBandCount(); ++j) this->GetBand(j).GetMeters().SetBank(fits ? &m_meterBank : nullptr);
+    m_meterBlockSize = samples > 0 ? samples : 0;
+    m_meterBank.Reserve(fits ? m_meterBlockSize : 0, fits ? lanes : 0);
+  }
   void ConnectCurves() {
     RefreshResponses();
     m_curves.Connect(*this, m_responses, this->GetCurveOutputsVector());
@@ -109,6 +137,8 @@ private:
 
   Nimbal::Audio::DSP::CBandResponses m_responses;
   CMixerResponseCurves m_curves;
+  CMixerMeterBank m_meterBank;
+  int m_meterBlockSize = 0;
 };
 
 }  // namespace PluginsFilters

@@ -180,10 +180,13 @@ NIMBAL_INLINE V RunSection(const TCoefficients<V>& c, TState<V>& z, V in) {
 }
 
 // The second-order sections 0 … S − 1 of one cascade, two to a register:
-// sections 2p and 2p + 1 share pair p, section s working s samples behind
-// section 0. Each lane takes its input from the lane before it in the pass
-// before. With S odd the high lane of the last pair is spare and never stored.
-template <int S>
+// sections 2p and 2p + 1 share pair p, section s working D·s samples behind
+// section 0 (D is 1 or 2). Each lane takes its input from the lane before it
+// D passes before: with D = 2 a section's input chain (a multiply and four
+// adds) spans two passes and no longer holds up the next pass. Pass `it`
+// writes its outputs over those of pass it − D, in carry[it % D]. With S odd
+// the high lane of the last pair is spare and never stored.
+template <int S, int D = 1>
 struct TSectionPairs {
   static constexpr int P = (S + 1) / 2;
 
@@ -196,7 +199,7 @@ struct TSectionPairs {
       c[p] = {MakeLanes(a.b0, b.b0), MakeLanes(a.b1, b.b1), MakeLanes(a.b2, b.b2), MakeLanes(a.a1, b.a1),
               MakeLanes(a.a2, b.a2)};
       z[p] = {MakeLanes(x.x1, y.x1), MakeLanes(x.x2, y.x2), MakeLanes(x.y1, y.y1), MakeLanes(x.y2, y.y2)};
-      carry[p] = MakeLanes(0.0, 0.0);
+      for (int d = 0; d < D; ++d) carry[d][p] = MakeLanes(0.0, 0.0);
     }
   }
   void Store(TState<double>* states) const {
@@ -205,68 +208,88 @@ struct TSectionPairs {
       if (2 * p + 1 < S) states[2 * p + 1] = {High(z[p].x1), High(z[p].x2), High(z[p].y1), High(z[p].y2)};
     }
   }
-  // One pass: section 0 takes x and works on sample `sample` of 0 … n − 1;
-  // near the block's ends (Edge) only the lanes on a sample in range keep state.
-  template <bool Edge, int Rotate = 0>
+  // One pass, `Slot` being its number modulo D: section 0 takes x and works on
+  // sample `sample` of 0 … n − 1; near the block's ends (Edge) only the lanes
+  // on a sample in range keep state.
+  template <bool Edge, int Rotate = 0, int Slot = 0>
   NIMBAL_INLINE void Step(double x, int sample, int n) {
     const CLanes first = MakeLanes(0.0, x);
+    // Pairs run downwards: pair p − 1 still finds the older outputs after
+    // pair p has written over its own.
+    CLanes* slot = carry[Slot];
 #pragma GCC unroll 8
     for (int p = P - 1; p >= 0; --p) {
-      const CLanes in = Join(p == 0 ? first : carry[p - 1], carry[p]);
+      const CLanes in = Join(p == 0 ? first : slot[p - 1], slot[p]);
       TState<CLanes>& q = z[p];
       if (!Edge) {
-        carry[p] = RunSection<Rotate>(c[p], q, in);
+        slot[p] = RunSection<Rotate>(c[p], q, in);
         continue;
       }
       const CLanes y = Flush(c[p].b0 * in + c[p].b1 * q.x1 + c[p].b2 * q.x2 + c[p].a1 * q.y1 + c[p].a2 * q.y2);
-      const int i = sample - 2 * p;
-      const CLanes m = MakeMask(i >= 0 && i < n, i - 1 >= 0 && i - 1 < n);
+      const int i = sample - 2 * D * p;
+      const CLanes m = MakeMask(i >= 0 && i < n, i - D >= 0 && i - D < n);
       q.x2 = Select(m, q.x1, q.x2);
       q.x1 = Select(m, in, q.x1);
       q.y2 = Select(m, q.y1, q.y2);
       q.y1 = Select(m, y, q.y1);
-      carry[p] = y;
+      slot[p] = y;
     }
   }
-  // The last section's output of this pass (sample `sample` − (S − 1)).
-  double Output() const { return S % 2 == 0 ? High(carry[P - 1]) : Low(carry[P - 1]); }
+  // Step with the slot of pass `sample`, chosen at run time.
+  template <bool Edge>
+  NIMBAL_INLINE void StepAny(double x, int sample, int n) {
+    if (D == 2 && (sample & 1) != 0) {
+      Step<Edge, 0, D - 1>(x, sample, n);
+    } else {
+      Step<Edge, 0, 0>(x, sample, n);
+    }
+  }
+  // The last section's output of pass `sample` (sample `sample` − D·(S − 1)).
+  double Output(int sample = 0) const {
+    const CLanes& last = carry[D == 2 ? (sample & 1) : 0][P - 1];
+    return S % 2 == 0 ? High(last) : Low(last);
+  }
 
   TCoefficients<CLanes> c[P];
   TState<CLanes> z[P];
-  CLanes carry[P];
+  CLanes carry[D][P];
 };
 
-// One cascade's sections over v[0 … n − 1] in place (section s on sample it − s
-// in pass it). The passes with every section on a sample in range run without
-// the edge tests.
+// One cascade's sections over v[0 … n − 1] in place (section s on sample
+// it − D·s in pass it). Up to two pairs wait on their input chain, so they
+// run two samples apart; more pairs fill a pass without it. The passes with
+// every section on a sample in range run without the edge tests, two at a time.
 template <int S>
 NIMBAL_INLINE void SectionPairsBody(const TCoefficients<double>* coefficients, TState<double>* states, double* v,
                                     int n) {
   if (n <= 0) return;
-  TSectionPairs<S> pairs;
+  constexpr int D = S <= 4 ? 2 : 1;
+  constexpr int kDelay = D * (S - 1);
+  TSectionPairs<S, D> pairs;
   pairs.Load(coefficients, states);
-  const int end = n + S - 1;
-  const int steadyEnd = n;        // passes [S − 1, n) have every section in range
+  const int end = n + kDelay;
+  const int steadyEnd = n;  // passes [kDelay, n) have every section in range
   int it = 0;
-  for (; it < std::min(S - 1, end); ++it) {
-    pairs.template Step<true>(it < n ? v[it] : 0.0, it, n);
-    const int i = it - (S - 1);
-    if (i >= 0 && i < n) v[i] = pairs.Output();
+  for (; it < std::min(kDelay, end); ++it) {
+    pairs.template StepAny<true>(it < n ? v[it] : 0.0, it, n);
+    const int i = it - kDelay;
+    if (i >= 0 && i < n) v[i] = pairs.Output(it);
   }
+  // With D = 2 kDelay is even: the steady passes start on slot 0.
   for (; it + 1 < steadyEnd; it += 2) {
-    pairs.template Step<false, 1>(v[it], it, n);
-    v[it - (S - 1)] = pairs.Output();
-    pairs.template Step<false, 2>(v[it + 1], it + 1, n);
-    v[it + 1 - (S - 1)] = pairs.Output();
+    pairs.template Step<false, 1, 0>(v[it], it, n);
+    v[it - kDelay] = pairs.Output(0);
+    pairs.template Step<false, 2, D - 1>(v[it + 1], it + 1, n);
+    v[it + 1 - kDelay] = pairs.Output(D - 1);
   }
   for (; it < steadyEnd; ++it) {
-    pairs.template Step<false>(v[it], it, n);
-    v[it - (S - 1)] = pairs.Output();
+    pairs.template StepAny<false>(v[it], it, n);
+    v[it - kDelay] = pairs.Output(it);
   }
   for (; it < end; ++it) {
-    pairs.template Step<true>(it < n ? v[it] : 0.0, it, n);
-    const int i = it - (S - 1);
-    if (i >= 0 && i < n) v[i] = pairs.Output();
+    pairs.template StepAny<true>(it < n ? v[it] : 0.0, it, n);
+    const int i = it - kDelay;
+    if (i >= 0 && i < n) v[i] = pairs.Output(it);
   }
   pairs.Store(states);
 }

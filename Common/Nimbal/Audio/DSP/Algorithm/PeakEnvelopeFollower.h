@@ -96,7 +96,7 @@ public:
       } else {
         envelope = (envelope - x) * release + x;
       }
-      clipped = clipped || x > 1.0f;
+      clipped |= x > 1.0f;
       envelope = FlushTiny(envelope);
       return envelope;
     }
@@ -148,7 +148,13 @@ public:
   // the smallest normal float in magnitude) become +0. A comparison behind a
   // predicted branch keeps the test off the envelope's recurrence.
   static float FlushTiny(float value) {
-    if (__builtin_expect(std::fabs(value) < std::numeric_limits<float>::min(), 0)) return 0.0f;
+    if (__builtin_expect(std::fabs(value) < std::numeric_limits<float>::min(), 0)) {
+      value = 0.0f;
+#if defined(__GNUC__) && defined(__SSE__)
+      // Without it the compiler turns the branch into a mask, on the recurrence.
+      __asm__ volatile("" : "+x"(value));
+#endif
+    }
     return value;
   }
 

@@ -1,0 +1,130 @@
+// The meter bank steps its meters exactly as each would step alone.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "PluginsFilters/MixerMeters.h"
+
+namespace {
+
+using PluginsFilters::CMixerMeterBank;
+using PluginsFilters::CMixerMeters;
+
+bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// Everything a meter shows of one output, compared bit for bit.
+void ExpectSameMeters(const CMixerMeters& expected, const CMixerMeters& actual, int block) {
+  for (int c = 0; c < expected.GetChannelCount(); ++c) {
+    SCOPED_TRACE(testing::Message() << "block " << block << ", output " << c);
+    EXPECT_TRUE(SameBits(expected.GetPeakFollower().GetEnvelope(c), actual.GetPeakFollower().GetEnvelope(c)))
+        << expected.GetPeakFollower().GetEnvelope(c) << " " << actual.GetPeakFollower().GetEnvelope(c);
+    EXPECT_TRUE(SameBits(expected.GetHoldFollower().GetEnvelope(c), actual.GetHoldFollower().GetEnvelope(c)))
+        << expected.GetHoldFollower().GetEnvelope(c) << " " << actual.GetHoldFollower().GetEnvelope(c);
+    EXPECT_TRUE(SameBits(expected.GetPeakFollower().GetMax(c), actual.GetPeakFollower().GetMax(c)));
+    EXPECT_EQ(expected.GetPeakFollower().IsClipped(c), actual.GetPeakFollower().IsClipped(c));
+    EXPECT_EQ(expected.GetHoldFollower().IsClipped(c), actual.GetHoldFollower().IsClipped(c));
+  }
+}
+
+// Meters of one or two outputs at a rate, with their own copy that steps alone.
+struct CMeterPair {
+  CMeterPair(int channels, double rate) : rate(rate), banked(channels), alone(channels) {
+    banked.SetSampleRate(rate);
+    alone.SetSampleRate(rate);
+  }
+  double rate;
+  CMixerMeters banked;
+  CMixerMeters alone;
+};
+
+// What a block brings to every output.
+enum class ESignal { kNoise, kLoud, kSilence, kNaNInFirstMeter };
+
+struct CBlockCase {
+  int samples;
+  ESignal signal;
+  bool flushAfter;  // else the next block's Run forces the flush
+};
+
+TEST(MixerMetersTest, ABankStepsItsMetersBitForBitAsEachAlone) {
+  // Low rates so that the releases reach the flush to zero within the test;
+  // meters of one and two outputs, nine outputs in all (two vectors).
+  std::vector<std::unique_ptr<CMeterPair>> meters;
+  const int shapes[][2] = {{1, 100}, {2, 150}, {1, 44100}, {2, 100}, {1, 230}, {2, 8000}};
+  for (const auto& shape : shapes) meters.emplace_back(new CMeterPair(shape[0], shape[1]));
+  const int capacity = 256;
+  CMixerMeterBank bank;
+  bank.Reserve(capacity, 9);
+  for (auto& m : meters) m->banked.SetBank(&bank);
+
+  const CBlockCase blocks[] = {
+      {64, ESignal::kNoise, true},      {64, ESignal::kLoud, true},     {17, ESignal::kNoise, false},
+      {64, ESignal::kNoise, false},     {1, ESignal::kLoud, true},      {256, ESignal::kSilence, true},
+      {300, ESignal::kNoise, true},  // longer than the bank holds: stepped at once
+      {64, ESignal::kNaNInFirstMeter, true}, {0, ESignal::kNoise, true}, {64, ESignal::kNoise, true},
+  };
+  std::mt19937 random(7);
+  std::uniform_real_distribution<float> noise(-1.0f, 1.0f);
+  int block = 0;
+  auto runBlock = [&](const CBlockCase& kind) {
+    for (size_t k = 0; k < meters.size(); ++k) {
+      std::vector<float> samples[2];
+      for (int c = 0; c < 2; ++c) {
+        samples[c].resize(kind.samples);
+        for (float& x : samples[c]) {
+          x = kind.signal == ESignal::kSilence ? 0.0f : noise(random) * (kind.signal == ESignal::kLoud ? 4.0f : 0.5f);
+        }
+      }
+      if (kind.signal == ESignal::kNaNInFirstMeter && k == 0 && kind.samples > 3) {
+        samples[0][3] = std::numeric_limits<float>::quiet_NaN();
+      }
+      // A stride of 2 on the second output, as interleaved host buffers bring.
+      std::vector<float> strided(2 * kind.samples + 1);
+      for (int i = 0; i < kind.samples; ++i) strided[2 * i] = samples[1][i];
+      const float* out[2] = {samples[0].data(), strided.data()};
+      const int strides[2] = {1, 2};
+      const int channels = meters[k]->alone.GetChannelCount();
+      meters[k]->alone.Run(out, strides, channels, kind.samples);
+      meters[k]->banked.Run(out, strides, channels, kind.samples);
+    }
+    if (kind.flushAfter) {
+      bank.Flush();
+      for (auto& m : meters) ExpectSameMeters(m->alone, m->banked, block);
+    }
+    ++block;
+  };
+  for (const CBlockCase& kind : blocks) runBlock(kind);
+  // Long silences: the slow-rate envelopes fall through the flush to zero.
+  for (int i = 0; i < 60; ++i) runBlock({256, ESignal::kSilence, true});
+  for (auto& m : meters) {
+    if (m->rate > 1000.0) continue;
+    EXPECT_EQ(0.0f, m->banked.GetPeakFollower().GetEnvelope(0));
+    EXPECT_EQ(0.0f, m->banked.GetHoldFollower().GetEnvelope(0));
+  }
+}
+
+TEST(MixerMetersTest, ACopyOfBankedMetersStepsAlone) {
+  CMixerMeterBank bank;
+  bank.Reserve(64, 1);
+  CMixerMeters meters(1);
+  meters.SetSampleRate(44100.0);
+  meters.SetBank(&bank);
+  CMixerMeters copy(meters);
+  const std::vector<float> samples(64, 0.5f);
+  const float* out[1] = {samples.data()};
+  const int stride = 1;
+  copy.Run(out, &stride, 1, 64);
+  EXPECT_EQ(0.5f, copy.GetPeakFollower().GetEnvelope(0));
+  meters.Run(out, &stride, 1, 64);
+  EXPECT_EQ(0.0f, meters.GetPeakFollower().GetEnvelope(0));  // waits for the flush
+  bank.Flush();
+  EXPECT_EQ(0.5f, meters.GetPeakFollower().GetEnvelope(0));
+}
+
+}  // namespace
