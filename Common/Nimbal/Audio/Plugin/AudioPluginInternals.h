@@ -40,10 +40,6 @@
 #include "Nimbal/Serialization/XmlDataObject.h"
 
 namespace Nimbal {
-namespace Math {
-class IFunction;
-class IBinaryFunction;
-}  // namespace Math
 namespace Audio {
 namespace DSP {
 class IFilter;
