@@ -94,6 +94,10 @@ void CProcess::ReleaseControl(int32_t index) {
   if (GetControl(index) && m_host.control_released) m_host.control_released(m_host.user, index);
 }
 
+void CProcess::ReportMessage(int32_t level, const char* text) {
+  if (m_host.message) m_host.message(m_host.user, level, text ? text : "");
+}
+
 void CProcess::DefineChunk(uint32_t id, const char* name, int32_t) {
   if (IsChunkDefined(id)) return;
   m_chunks.push_back(SChunk{id, name ? name : ""});

@@ -87,6 +87,9 @@ public:
   // The user starts and ends a gesture on a control; the host is told.  [any]
   void TouchControl(int32_t index);
   void ReleaseControl(int32_t index);
+  // Something for the host's log (PH_MESSAGE_WARNING, PH_MESSAGE_ERROR), while
+  // answering one of the host's calls.  [main]
+  void ReportMessage(int32_t level, const char* text);
 
   int32_t GetSampleRate() const { return m_sampleRate.load(std::memory_order_relaxed); }  // [any]
   // The host's channel counts of this instance (its effect type's formats).  [any]

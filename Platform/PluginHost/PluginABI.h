@@ -35,6 +35,9 @@ enum {
   PH_ERR_NOT_SUPPORTED = -6
 };
 
+/* Levels of the messages a plug-in sends the host. */
+enum { PH_MESSAGE_ERROR = 0, PH_MESSAGE_WARNING = 1 };
+
 /* Size of the chunk record header owned by the library; the plug-in's data starts here. */
 #define PH_CHUNK_HEADER_SIZE 56
 /* Byte offsets in a chunk record: total size (int32) and identifier (uint32). */
@@ -102,6 +105,10 @@ typedef struct PH_HostCallbacks {
   /* The user began (touched) or ended (released) a gesture on a control. */
   void (*control_touched)(void* user, int32_t index);
   void (*control_released)(void* user, int32_t index);
+  /* Something the host may log: level PH_MESSAGE_ERROR or PH_MESSAGE_WARNING
+   * and a line of UTF-8 text, valid during the call. Only from the thread of
+   * the host's call it answers, never from render. */
+  void (*message)(void* user, int32_t level, const char* text);
 } PH_HostCallbacks;
 
 typedef struct PH_BundleTable {

@@ -30,6 +30,7 @@ CInstance::CInstance(std::shared_ptr<CBundle> bundle) : m_bundle(std::move(bundl
   m_callbacks.control_set = &OnControlSet;
   m_callbacks.control_touched = &OnControlTouched;
   m_callbacks.control_released = &OnControlReleased;
+  m_callbacks.message = &OnMessage;
 }
 
 CInstance::~CInstance() {
@@ -138,6 +139,19 @@ void CInstance::OnControlTouched(void* user, int32_t index) {
 
 void CInstance::OnControlReleased(void* user, int32_t index) {
   if (SControlState* state = static_cast<CInstance*>(user)->StateOf(index)) state->releases.fetch_add(1);
+}
+
+void CInstance::OnMessage(void* user, int32_t level, const char* text) {
+  CInstance& instance = *static_cast<CInstance*>(user);
+  std::lock_guard<std::mutex> lock(instance.m_messagesLock);
+  instance.m_messages.push_back((level == PH_MESSAGE_ERROR ? "error: " : "warning: ") + std::string(text));
+}
+
+std::vector<std::string> CInstance::TakeMessages() {
+  std::lock_guard<std::mutex> lock(m_messagesLock);
+  std::vector<std::string> messages;
+  messages.swap(m_messages);
+  return messages;
 }
 
 void CInstance::RenderOnAudioThread(void* argument) {

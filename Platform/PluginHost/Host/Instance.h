@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -69,6 +70,9 @@ public:
   int32_t GetPluginSetValue(int32_t index) const;
   int32_t GetTouchCount(int32_t index) const;
   int32_t GetReleaseCount(int32_t index) const;
+  // The messages the plug-in sent for the host's log since the last call, each
+  // "warning: " or "error: " and its text, oldest first.
+  std::vector<std::string> TakeMessages();
 
   // One block of `frames` samples on the audio thread. MIDI in (in frame order,
   // at most PH_MAX_MIDI_EVENTS_PER_BLOCK used) goes to the plug-in; its MIDI out
@@ -119,6 +123,7 @@ private:
   static void OnControlSet(void* user, int32_t index, int32_t value);
   static void OnControlTouched(void* user, int32_t index);
   static void OnControlReleased(void* user, int32_t index);
+  static void OnMessage(void* user, int32_t level, const char* text);
   static void RenderOnAudioThread(void* block);
   SControlState* StateOf(int32_t index) const;
 
@@ -133,6 +138,8 @@ private:
   std::unique_ptr<SControlState[]> m_states;
   std::atomic<int32_t> m_stateCount{0};
   std::vector<PH_MidiEvent> m_midiOut;
+  std::mutex m_messagesLock;
+  std::vector<std::string> m_messages;
   RenderWatch m_watch = nullptr;
   void* m_watchUser = nullptr;
   CAudioThread m_audio;
