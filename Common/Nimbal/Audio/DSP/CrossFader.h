@@ -33,6 +33,9 @@ public:
   void SetFadeTime(float milliseconds);
   // Starts a fade when the selection changes, whatever the increment.  [audio]
   void Select(bool second);
+  // Ends any fade at the selection: for a selection made before there was
+  // any sound to fade from.  [audio]
+  void Settle() { m_fade.Settle(); }
 
   // Copies the selected input, or cross-fades while fading.  [audio]
   void Process(const Containers::IVector<IAudioStream>& first, const Containers::IVector<IAudioStream>& second,

@@ -40,6 +40,9 @@ public:
   // Starts a fade from where the ramp stands when the state changes; with a
   // zero increment the switch is immediate.  [audio]
   void SetBypass(bool bypass);
+  // Ends any fade at the state: for a state set before there was any sound
+  // to fade from.  [audio]
+  void Settle() { m_fade.Settle(); }
 
   // One block through the filter; needs inputs and outputs.  [audio]
   void Process(IFilter& filter, const CProcessContext& context);

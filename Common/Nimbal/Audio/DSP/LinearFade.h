@@ -40,6 +40,11 @@ struct CLinearFade {
     increment = -increment;
   }
   void SnapToTarget() { position = towardsSecond ? 1.0f : 0.0f; }
+  // Ends any fade at the end the ramp heads for.  [audio]
+  void Settle() {
+    fading = false;
+    SnapToTarget();
+  }
   // One block of the fade from first to second into destination; the fade
   // ends when the ramp reaches its end.  [audio]
   void Run(const Containers::IVector<IAudioStream>& first, const Containers::IVector<IAudioStream>& second,

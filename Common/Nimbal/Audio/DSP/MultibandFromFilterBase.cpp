@@ -193,6 +193,7 @@ CMultibandFilterBase::CMultibandFilterBase(const CMultibandFilterBase& other, IF
       m_responsesDirty(other.m_responsesDirty),
       m_activeBands(other.m_activeBands),
       m_tailActive(other.m_tailActive),
+      m_settleSwitches(other.m_settleSwitches),
       m_sampleRate(other.m_sampleRate),
       m_bandParamsCount(other.m_bandParamsCount),
       m_maxBlockSize(other.m_maxBlockSize) {
@@ -258,6 +259,7 @@ void CMultibandFilterBase::SetMaxBlockSize(int samples) {
 void CMultibandFilterBase::Init(double sampleRate, bool& ok) {
   m_sampleRate = sampleRate;
   m_tailActive = false;
+  m_settleSwitches = true;
   m_crossovers.SetSampleRate(sampleRate);
   m_crossovers.ClearState();
   for (IFilter* band : m_bands) band->Init(sampleRate, ok);
@@ -317,6 +319,10 @@ void CMultibandFilterBase::UpdateCrossovers(const Containers::IConstValueVector<
                m_crossFaders[j].IsSecondSelected() != silenced;
     m_bypassManagers[j]->SetBypass(bypassed);
     m_crossFaders[j].Select(silenced);
+    if (m_settleSwitches) {
+      m_bypassManagers[j]->Settle();
+      m_crossFaders[j].Settle();
+    }
   }
 
   const int bands = CMultibandParamLayout::kBandsIndex;
@@ -400,6 +406,7 @@ void CMultibandFilterBase::Process(const CProcessContext& context) {
   if (context.variations != nullptr && context.variations->GetCount() > 0) {
     UpdateCrossovers(context.variations->GetAt(0));
   }
+  m_settleSwitches = false;
   CProcessContext block = context;
   block.samplesCount = n;
   bool sounding = false;

@@ -209,6 +209,9 @@ private:
   bool m_responsesDirty = true;
   int m_activeBands;
   bool m_tailActive = false;
+  // From Init to the first block that sounds, band switches take their state
+  // at once: there is nothing yet to fade from.
+  bool m_settleSwitches = true;
   CDynamicAudioStreams m_remainder;
   // Inputs of bands 0 … a − 2, all split off before the band filters run
   // (the last band reads the remainder).
