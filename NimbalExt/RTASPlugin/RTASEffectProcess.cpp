@@ -16,6 +16,7 @@ namespace RTASPlugin {
 using Nimbal::Audio::DSP::CAudioStream;
 using Nimbal::Audio::DSP::CProcessContext;
 using Nimbal::Audio::DSP::IFilter;
+using Layout = Nimbal::Audio::Plugin::CPluginParamLayout;
 
 namespace {
 
@@ -32,8 +33,9 @@ CRTASEffectProcess::CRTASEffectProcess(IFilter* filter, double outputRefreshRate
                                        Nimbal::Audio::Plugin::IPluginGUI* gui,
                                        const Nimbal::DataModel::Objects::IConstProductInfo* productInfo)
     : m_internals(filter, outputRefreshRate, gui, productInfo),
+      m_layout(m_internals.GetInputInfos().GetCount(), m_internals.GetOutputInfos().GetCount()),
       m_stateText(m_internals),
-      m_chunk(m_stateText),
+      m_chunk(m_stateText, this),
       m_filterInputs(filter->GetProcessInfo().GetInputs().GetCount()),
       m_filterOutputs(filter->GetProcessInfo().GetOutputs().GetCount()),
       m_inputStreams(m_filterInputs > 0 ? new CAudioStream[size_t(m_filterInputs)] : nullptr),
@@ -43,15 +45,21 @@ CRTASEffectProcess::CRTASEffectProcess(IFilter* filter, double outputRefreshRate
       m_variations(2, FilterParamsCount(filter)),
       m_current(FilterParamsCount(filter)),
       m_targets(FilterParamsCount(filter)),
+      m_stepped(new bool[size_t(FilterParamsCount(filter)) + 1]()),
       m_ramp(true),
+      m_startAtTargets(true),
       m_silentSample(0.0f),
       m_scratchSample(0.0f),
       m_midiNodesCreated(false) {
   std::memset(m_midiEvents, 0, sizeof(m_midiEvents));
   CRTASStateChunk::Declare(*this);
-  m_inputs.Setup(this, m_internals.GetInputInfos(), 1);
-  m_outputs.Setup(this, m_internals.GetOutputInfos(), m_inputs.GetCount() + 1);
+  m_inputs.Setup(this, m_internals.GetInputInfos(), Layout::ControlOfInput(0));
+  m_outputs.Setup(this, m_internals.GetOutputInfos(), m_layout.ControlOfOutput(0));
   m_internals.ConnectDSP(&m_inputs, &m_outputs);
+  const auto& params = filter->GetParamsInfo();
+  for (int i = 0; i < params.GetCount(); ++i) {
+    m_stepped[i] = params.GetAt(i).GetType() != Nimbal::DataModel::Objects::eParamTypeFloat;
+  }
   // The bypass cross-fade works in streams of its own: sized here, never on the audio thread.
   m_internals.GetBypassManager().Prepare(*filter, kMaxFilterBlock);
   // The editor window placement comes with the editor shell; without an editor
@@ -88,13 +96,14 @@ int32_t CRTASEffectProcess::CompareChunk(uint32_t id, const PluginHost::CConstCh
 void CRTASEffectProcess::SetupControls() {
   CEffectProcessMIDI::SetupControls();
   AddControl(new PluginHost::CPluginControl_OnOff(PluginHost::FourCharCode("bypa"), "Bypass\nByp", false, true));
-  SetMasterBypassControlIndex(1);
+  SetMasterBypassControlIndex(Layout::ControlOfInput(Layout::kBypassInput));
   const auto& inputInfos = m_internals.GetInputInfos();
   const auto& outputInfos = m_internals.GetOutputInfos();
-  const int n = inputInfos.GetCount();
-  for (int k = 1; k < n; ++k) AddControl(new CRTASPluginControl(&inputInfos.GetAt(k), k + 1, false));
-  for (int j = 0; j < outputInfos.GetCount(); ++j) {
-    AddControl(new CRTASPluginControl(&outputInfos.GetAt(j), n + 1 + j, true));
+  for (int k = Layout::kBypassOffset; k < m_layout.GetInputCount(); ++k) {
+    AddControl(new CRTASPluginControl(&inputInfos.GetAt(k), Layout::ControlOfInput(k), false));
+  }
+  for (int j = 0; j < m_layout.GetOutputCount(); ++j) {
+    AddControl(new CRTASPluginControl(&outputInfos.GetAt(j), m_layout.ControlOfOutput(j), true));
   }
 
   if (OpenMIDIConnection() != PH_OK) return;
@@ -121,9 +130,10 @@ void CRTASEffectProcess::Initialize() {
   }
   bool ok = true;
   m_internals.SetSampleRate(double(GetSampleRate()), ok);
-  for (int i = 0; i < m_current.GetCount() && i + 1 < m_inputs.GetCount(); ++i) {
-    m_current.SetValue(i, m_inputs.GetAdapter(i + 1).GetValue());
+  for (int i = 0; i < m_current.GetCount() && Layout::InputOfFilterParam(i) < m_inputs.GetCount(); ++i) {
+    m_current.SetValue(i, m_inputs.GetAdapter(Layout::InputOfFilterParam(i)).GetValue());
   }
+  m_startAtTargets = true;
 }
 
 int32_t CRTASEffectProcess::GetLatency(int32_t* samples) {
@@ -137,16 +147,16 @@ int32_t CRTASEffectProcess::UpdateSampleRate(int32_t rate) {
   if (rate != previous) {
     bool ok = false;
     m_internals.SetSampleRate(double(rate), ok);
+    // The filter starts again from the adapters' values.
+    m_startAtTargets = true;
   }
   return result;
 }
 
 int32_t CRTASEffectProcess::ControlChanged(int32_t index, int32_t value) {
-  if (index == 1) SetMasterBypassed(value > 0);
-  const int n = m_inputs.GetCount();
-  const int m = m_outputs.GetCount();
-  if (index >= 1 && index <= n) m_inputs.GetAdapter(index - 1).SetControlValue(value);
-  if (index > n && index <= n + m) m_outputs.GetAdapter(index - n - 1).SetControlValue(value);
+  if (index == Layout::ControlOfInput(Layout::kBypassInput)) SetMasterBypassed(value > 0);
+  if (m_layout.IsInputControl(index)) m_inputs.GetAdapter(Layout::InputOfControl(index)).SetControlValue(value);
+  if (m_layout.IsOutputControl(index)) m_outputs.GetAdapter(m_layout.OutputOfControl(index)).SetControlValue(value);
   return CEffectProcessMIDI::ControlChanged(index, value);
 }
 
@@ -175,10 +185,21 @@ void CRTASEffectProcess::ReadMIDIInput(int frames) {
   if (seen) m_internals.GetMIDIController().GetLastMessage().Set(m_blockMessage, true);
 }
 
-void CRTASEffectProcess::BuildVariations(int frames) {
+void CRTASEffectProcess::BuildVariations(int frames, bool start) {
   const int count = m_targets.GetCount();
+  bool jumped = false;
   for (int i = 0; i < count; ++i) {
-    m_targets.SetValue(i, i + 1 < m_inputs.GetCount() ? m_inputs.GetAdapter(i + 1).GetValue() : 0.0f);
+    const int input = Layout::InputOfFilterParam(i);
+    const float target = input < m_inputs.GetCount() ? m_inputs.GetAdapter(input).GetValue() : 0.0f;
+    m_targets.SetValue(i, target);
+    // Values set before the first block, and every change of a switch, an
+    // enumeration or an integer, take effect at the block's first sample: a
+    // ramp through their steps would only delay them by a block.
+    const float current = m_current.GetValue(i);
+    if (frames > 0 && (start || m_stepped[i]) && (target < current || target > current)) {
+      m_current.SetValue(i, target);
+      jumped = true;
+    }
   }
   m_variations.Resize(2);
   m_variations.SetRamp(m_current, m_targets, frames);
@@ -187,8 +208,10 @@ void CRTASEffectProcess::BuildVariations(int frames) {
     m_ramp = true;
     return;
   }
-  // The block after a ramp delivers the reached values; then nothing until the next change.
-  m_variations.Resize(m_ramp ? 1 : 0);
+  // The block after a ramp delivers the reached values, as does a block with
+  // values that jumped; then nothing until the next change. The first block
+  // always delivers every value.
+  m_variations.Resize(m_ramp || jumped || start ? 1 : 0);
   m_ramp = false;
 }
 
@@ -259,9 +282,13 @@ void CRTASEffectProcess::RunFilter(bool tail, int frames) {
 
 void CRTASEffectProcess::RenderAudio(const float* const* inputs, float* const* outputs, int32_t frames) {
   if (frames < 0) frames = 0;
+  const bool start = m_startAtTargets && frames > 0;
+  m_startAtTargets = m_startAtTargets && !start;
   ReadMIDIInput(frames);
-  BuildVariations(frames);
+  BuildVariations(frames, start);
   m_internals.GetBypassManager().SetBypass(IsMasterBypassed());
+  // A bypass set before the first block has no sound to fade from.
+  if (start) m_internals.GetBypassManager().Settle();
   BindStreams(inputs, outputs, frames);
   const bool silent = IsInputSilent(inputs, frames);
   RunFilter(silent && m_filterInputs > 0, frames);

@@ -2,14 +2,18 @@
 // One plug-in instance as the host sees it: the plug-in internals (product
 // filter, parameters, settings, editor) bound to the library's effect process.
 //
-// Host control 1 is the master bypass (plug-in input parameter 0), controls
-// 2 … n the other input parameters, n + 1 … n + m the output parameters
-// ("OUT:" names). Filter parameter i is input adapter i + 1.
+// Host controls, plug-in inputs and filter parameters are numbered as
+// CPluginParamLayout says: control 1 is the master bypass (plug-in input 0),
+// then the other inputs, then the outputs ("OUT:" names).
 //
 // Render, per block: controller messages of the MIDI input onto the input
 // parameters (and the last message); the parameters' changes since the last
 // block as a straight ramp over this block (two variations), the reached values
-// on the block after (one variation), nothing while they stay (none); the
+// on the block after (one variation), nothing while they stay (none). Two
+// kinds of change apply at the block's first sample instead of ramping: every
+// value on the first block after the filter was initialised (values set before
+// rendering starts, such as a restored state, sound from sample 0), and the
+// changes of stepped parameters (switches, enumerations, integers). Then the
 // filter through the bypass manager — its tail when the input is silent; at
 // the output refresh rate the output values to the host controls (as
 // automation when the output's automation setting is on), to the MIDI output
@@ -26,6 +30,7 @@
 #include "Nimbal/Audio/DSP/ParamsVariations.h"
 #include "Nimbal/Audio/Plugin/AudioPluginInternals.h"
 #include "Nimbal/Audio/Plugin/MIDICCMessage.h"
+#include "Nimbal/Audio/Plugin/PluginParamLayout.h"
 #include "NimbalExt/RTASPlugin/RTASParamAdapter.h"
 #include "NimbalExt/RTASPlugin/RTASStateChunk.h"
 #include "Platform/PluginHost/EffectProcess.h"
@@ -71,7 +76,8 @@ public:
 
 private:
   void ReadMIDIInput(int frames);
-  void BuildVariations(int frames);
+  // `start`: the first block after the filter was initialised.
+  void BuildVariations(int frames, bool start);
   void BindStreams(const float* const* inputs, float* const* outputs, int frames);
   bool IsInputSilent(const float* const* inputs, int frames) const;
   void RunFilter(bool tail, int frames);
@@ -79,6 +85,7 @@ private:
   void SendMIDIOutput(int index, float value);
 
   Nimbal::Audio::Plugin::CAudioPluginInternals m_internals;
+  const Nimbal::Audio::Plugin::CPluginParamLayout m_layout;
   CRTASParamsAdapter m_inputs;
   CConstRTASParamsAdapter m_outputs;
   CXmlPluginStateText m_stateText;
@@ -92,7 +99,11 @@ private:
   Nimbal::Audio::DSP::CDynamicParamsVariations m_variations;
   Nimbal::Audio::DSP::CParamsValues m_current;
   Nimbal::Audio::DSP::CParamsValues m_targets;
+  // Filter parameters that step (switches, enumerations, integers) rather than glide.
+  std::unique_ptr<bool[]> m_stepped;
   bool m_ramp;
+  // The next block starts at the adapters' values instead of ramping to them.
+  bool m_startAtTargets;
   float m_silentSample;
   float m_scratchSample;
   std::unique_ptr<PluginHost::CEffectMIDIOtherBufferedNode> m_midiIn;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Nimbal/Audio/Plugin/InputParamValue.h"
 #include "Platform/PluginHost/ControlValue.h"
 #include "Platform/PluginHost/EffectProcess.h"
 
@@ -58,6 +59,10 @@ bool CRTASParamAdapter::StoreIfChanged(float value) {
 }
 
 void CRTASParamAdapter::SetValue(float value) {
+  // Held to the range here, where every write of the editor, a state, a
+  // preset or a controller meets, so the filter never runs a value the host
+  // cannot show or a state cannot keep. A NaN changes nothing.
+  value = Nimbal::Audio::Plugin::ClampParamValue(GetInfo(), value);
   if (!StoreIfChanged(value)) return;
   // The library tells the host, which may record it, and reports it back
   // through control changed, where SetControlValue finds it equal.
@@ -67,7 +72,8 @@ void CRTASParamAdapter::SetValue(float value) {
 
 void CRTASParamAdapter::SetControlValue(int32_t controlValue) {
   if (controlValue == ToControlValue(GetInfo(), GetValue())) return;
-  m_value.store(FromControlValue(GetInfo(), controlValue), std::memory_order_relaxed);
+  const float value = Nimbal::Audio::Plugin::ClampParamValue(GetInfo(), FromControlValue(GetInfo(), controlValue));
+  m_value.store(value, std::memory_order_relaxed);
   m_valueChanged.Notify();
 }
 

@@ -59,8 +59,9 @@ public:
   // The parameter's record (a default float record before Bind).  [any]
   const IConstParamInfo& GetInfo() const override;
   IConstParamInfo& GetInfo() override;
-  // An editor or MIDI change: stored, sent to the host as the control's value,
-  // then value-changed. Equal values (NaN counts as equal) change nothing.  [any]
+  // An editor, state, preset or MIDI change: held to the parameter's range
+  // (±∞ give its ends), stored, sent to the host as the control's value, then
+  // value-changed. Equal values and a NaN change nothing.  [any]
   void SetValue(float value) override;
   // Gesture brackets; each tells the host once and notifies once.  [main]
   void BeginCapture() override;

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <utility>
 
+#include "Nimbal/Audio/Plugin/AudioPluginInternals.h"
 #include "Nimbal/Serialization/Serializable.h"
 #include "Nimbal/Serialization/XmlDataObject.h"
 #include "Platform/PluginHost/EffectProcess.h"
@@ -18,12 +19,26 @@ int32_t RecordSize(int length) { return PluginHost::kChunkHeaderSize + length + 
 
 }  // namespace
 
-bool CXmlPluginStateText::WriteStateText(Nimbal::Core::CCharString* text) {
+CXmlPluginStateText::CXmlPluginStateText(Nimbal::Audio::Plugin::CAudioPluginInternalsBase& internals)
+    : m_state(internals), m_internals(&internals) {}
+
+bool CXmlPluginStateText::WriteStateText(Nimbal::Core::CCharString* text, Nimbal::Core::CCharString* warning) {
+  *warning = "";
   Nimbal::Serialization::CXmlDataObject data(kRootName);
-  if (!m_state.Serialize(data)) return false;
+  Nimbal::Core::CCharString unwritten;
+  const bool whole = m_internals != nullptr ? m_internals->Serialize(data, &unwritten) : m_state.Serialize(data);
+  // A part that failed is no reason to lose the others: the text is kept
+  // whenever it can be written.
   char* written = nullptr;
   if (!data.WriteToString(&written)) return false;
   text->Attach(written);
+  if (!whole) {
+    *warning = "the plug-in state was stored without the parts that could not be written";
+    if (unwritten.GetLength() > 0) {
+      *warning += ": ";
+      *warning += unwritten.GetString();
+    }
+  }
   return true;
 }
 
@@ -40,12 +55,20 @@ void CRTASStateChunk::Declare(PluginHost::CProcess& process) {
   process.DefineChunk(kChunkID, kChunkName, kDeclarationValue);
 }
 
+bool CRTASStateChunk::WriteForStoring(Nimbal::Core::CCharString* text) {
+  Nimbal::Core::CCharString warning;
+  const bool written = m_state.WriteStateText(text, &warning);
+  if (!written) warning = "the plug-in state could not be written; nothing was stored";
+  if (warning.GetLength() > 0 && m_process != nullptr) m_process->ReportMessage(PH_MESSAGE_WARNING, warning.GetString());
+  return written;
+}
+
 int32_t CRTASStateChunk::GetSize(int32_t* size) {
   if (!size) return PH_ERR_BAD_ARGUMENT;
   *size = 0;
   m_haveMeasured = false;
   Nimbal::Core::CCharString text;
-  if (!m_state.WriteStateText(&text)) return PH_OK;
+  if (!WriteForStoring(&text)) return PH_OK;
   *size = RecordSize(text.GetLength());
   m_measured = std::move(text);
   m_haveMeasured = true;
@@ -62,7 +85,7 @@ int32_t CRTASStateChunk::Fill(PluginHost::CChunkRecord& record) {
     m_measured = Nimbal::Core::CCharString();
     m_haveMeasured = false;
   } else {
-    haveText = m_state.WriteStateText(&text);
+    haveText = WriteForStoring(&text);
   }
   if (!haveText) return PH_OK;
   const int32_t size = RecordSize(text.GetLength());
@@ -88,7 +111,8 @@ void CRTASStateChunk::Compare(const PluginHost::CConstChunkRecord& record, bool*
   const int32_t length = record.GetDataLength();
   if (length <= 0) return;
   Nimbal::Core::CCharString current;
-  if (!m_state.WriteStateText(&current)) return;
+  Nimbal::Core::CCharString warning;  // a comparison stores nothing: no one to warn
+  if (!m_state.WriteStateText(&current, &warning)) return;
   const char* stored = reinterpret_cast<const char*>(record.GetData());
   // A stored text without its zero at the end stays "not equal".
   if (stored[length - 1] != 0) return;

@@ -4,9 +4,13 @@
 // terminated by a zero byte. The effect process declares the chunk, passes
 // requests for its identifier here and every other identifier to the library:
 //
-//   size     0 when the state cannot be written, else text length + 57
+//   size     0 when no text could be written, else text length + 57
 //   fill     size field = text length + 57, text and its zero from byte 56;
 //            exactly the text measured by the size request before it
+//
+// A state with a part that could not be written (a MIDI record, the editor's
+// part) is stored without that part, and the host is sent a warning naming
+// it: whatever could be written is kept rather than an empty record.
 //   restore  reads the text when the record holds any (a record of 56 bytes
 //            or less restores nothing); the library base handles it too
 //   compare  after the library base: equal only when the stored text, zero-
@@ -26,6 +30,11 @@ namespace Nimbal {
 namespace Serialization {
 class ISerializable;
 }
+namespace Audio {
+namespace Plugin {
+class CAudioPluginInternalsBase;
+}
+}  // namespace Audio
 }  // namespace Nimbal
 
 namespace PluginHost {
@@ -39,8 +48,10 @@ namespace RTASPlugin {
 class IPluginStateText {
 public:
   virtual ~IPluginStateText() {}
-  // The current state as a new text; false when it cannot be written.  [main]
-  virtual bool WriteStateText(Nimbal::Core::CCharString* text) = 0;
+  // The current state as a new text; false when no text could be written.
+  // When some part of the state could not be written, the text holds the
+  // rest and *warning says what is missing; else *warning is "".  [main]
+  virtual bool WriteStateText(Nimbal::Core::CCharString* text, Nimbal::Core::CCharString* warning) = 0;
   // Takes the state from the first `size` bytes of `text` (which need not be
   // terminated); false when they cannot be read, leaving the state as it was.  [main]
   virtual bool ReadStateText(const char* text, int size) = 0;
@@ -50,12 +61,15 @@ public:
 // an XML data object with root element "Preset".
 class CXmlPluginStateText : public IPluginStateText {
 public:
-  explicit CXmlPluginStateText(Nimbal::Serialization::ISerializable& state) : m_state(state) {}
-  bool WriteStateText(Nimbal::Core::CCharString* text) override;
+  explicit CXmlPluginStateText(Nimbal::Serialization::ISerializable& state) : m_state(state), m_internals(nullptr) {}
+  // The internals also name the parts they could not write.
+  explicit CXmlPluginStateText(Nimbal::Audio::Plugin::CAudioPluginInternalsBase& internals);
+  bool WriteStateText(Nimbal::Core::CCharString* text, Nimbal::Core::CCharString* warning) override;
   bool ReadStateText(const char* text, int size) override;
 
 private:
   Nimbal::Serialization::ISerializable& m_state;
+  const Nimbal::Audio::Plugin::CAudioPluginInternalsBase* m_internals;
 };
 
 class CRTASStateChunk {
@@ -65,7 +79,8 @@ public:
   // The library's third value of the chunk declaration.
   static constexpr int32_t kDeclarationValue = -152;
 
-  explicit CRTASStateChunk(IPluginStateText& state) : m_state(state) {}
+  // Warnings about the state go to the host through `process` (may be null).
+  CRTASStateChunk(IPluginStateText& state, PluginHost::CProcess* process) : m_state(state), m_process(process) {}
   CRTASStateChunk(const CRTASStateChunk&) = delete;
   CRTASStateChunk& operator=(const CRTASStateChunk&) = delete;
 
@@ -85,7 +100,11 @@ public:
   void Compare(const PluginHost::CConstChunkRecord& record, bool* equal);
 
 private:
+  // The state's text for storing; its warning goes to the host.
+  bool WriteForStoring(Nimbal::Core::CCharString* text);
+
   IPluginStateText& m_state;
+  PluginHost::CProcess* m_process;
   // The text measured by the last size request, kept for the fill after it.
   Nimbal::Core::CCharString m_measured;
   bool m_haveMeasured = false;

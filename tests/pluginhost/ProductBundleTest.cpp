@@ -182,4 +182,113 @@ TEST(MonoBundle, TwoCopiesKeepTheirOwnStaticsAndMessageLoopThreads) {
   EXPECT_EQ(expected, RenderTone(*b1));
 }
 
+// A control of the instance by its name, 0 when there is none.
+int32_t ControlNamed(const CInstance& instance, const std::string& name) {
+  for (int32_t index = 1; index <= instance.GetControlCount(); ++index) {
+    if (instance.GetControlName(index, 64) == name) return index;
+  }
+  return 0;
+}
+
+// Sets a control from a text, as the host's user types it.
+void SetControlText(CInstance& instance, const std::string& name, const char* text) {
+  const int32_t index = ControlNamed(instance, name);
+  ASSERT_NE(0, index) << name;
+  int32_t value = 0;
+  ASSERT_TRUE(instance.GetValueOfText(index, text, &value)) << name;
+  ASSERT_TRUE(instance.SetControlValue(index, value)) << name;
+}
+
+// `frames` samples of `input` through the instance in blocks of `block`,
+// each block ending early where the next of `splits` falls (as a host does at
+// an automation change); before the block at split k, `atSplit(k)` runs.
+template <class AtSplit>
+std::vector<float> RenderSignal(CInstance& instance, const std::vector<float>& input, int block,
+                                const std::vector<int>& splits, AtSplit atSplit) {
+  std::vector<float> output(input.size());
+  size_t next = 0;
+  for (int position = 0; position < int(input.size());) {
+    while (next < splits.size() && splits[next] <= position) atSplit(int(next++));
+    int frames = std::min(block, int(input.size()) - position);
+    if (next < splits.size() && splits[next] < position + frames) frames = splits[next] - position;
+    const float* inputs[] = {input.data() + position};
+    float* outputs[] = {output.data() + position};
+    instance.Render(inputs, 1, outputs, 1, frames);
+    position += frames;
+  }
+  return output;
+}
+
+std::vector<float> Tone(int frames, double frequency) {
+  std::vector<float> tone(size_t(frames), 0.0f);
+  for (int s = 0; s < frames; ++s) tone[size_t(s)] = 0.5f * float(std::sin(2.0 * M_PI * frequency * s / 44100.0));
+  return tone;
+}
+
+std::unique_ptr<CInstance> CreateMono(const std::shared_ptr<CBundle>& bundle) {
+  std::string error;
+  std::unique_ptr<CInstance> instance = bundle->CreateInstance(0, 44100, &error);
+  EXPECT_TRUE(instance) << error;
+  return instance;
+}
+
+// Settings made before the first block (a host's --set, a restored state or
+// preset) sound from its first sample, not through a ramp from the defaults:
+// the master gain at -20 dB gives a tenth of the unchanged output from sample
+// 0, and a muted band is silent from sample 0 (the output is that of the band
+// turned down to the bottom of its gain, -60 dB).
+TEST(MonoBundle, SettingsMadeBeforeTheFirstBlockSoundFromItsFirstSample) {
+  std::string error;
+  std::shared_ptr<CBundle> bundle = CBundle::Load(NIMBAL_TARNIX_MONO_BUNDLE, &error);
+  ASSERT_TRUE(bundle) << error;
+  auto none = [](int) {};
+  {
+    const std::vector<float> input = Tone(512, 1000.0);
+    std::unique_ptr<CInstance> plain = CreateMono(bundle);
+    std::unique_ptr<CInstance> quiet = CreateMono(bundle);
+    ASSERT_TRUE(plain && quiet);
+    SetControlText(*quiet, "Gain", "-20");
+    const std::vector<float> expected = RenderSignal(*plain, input, 512, {}, none);
+    const std::vector<float> output = RenderSignal(*quiet, input, 512, {}, none);
+    const float kGainTolerance = 1e-5f;  // the gain's single-precision dB conversion
+    for (size_t s = 0; s < input.size(); ++s) {
+      ASSERT_NEAR(0.1f * expected[s], output[s], kGainTolerance) << "sample " << s;
+    }
+  }
+  {
+    const std::vector<float> input = Tone(8192, 180.0);  // inside band 2 (80 … 400 Hz)
+    std::unique_ptr<CInstance> muted = CreateMono(bundle);
+    std::unique_ptr<CInstance> lowered = CreateMono(bundle);
+    ASSERT_TRUE(muted && lowered);
+    SetControlText(*muted, "B2 Mute", "1");
+    SetControlText(*lowered, "B2 Gain", "-60");
+    const std::vector<float> expected = RenderSignal(*lowered, input, 4096, {}, none);
+    const std::vector<float> output = RenderSignal(*muted, input, 4096, {}, none);
+    // What the lowered band still adds: a thousandth of a band whose onset
+    // swings past the input's 0.5.
+    const float kBandAtMinus60 = 2e-3f;
+    for (size_t s = 0; s < input.size(); ++s) ASSERT_NEAR(expected[s], output[s], kBandAtMinus60) << "sample " << s;
+  }
+}
+
+// A change of "Bands" (a stepped parameter) takes effect at its own sample:
+// the host ends the block there, and the block from it runs one band, which
+// passes the input through unchanged.
+TEST(MonoBundle, ABandCountChangeTakesEffectAtItsSample) {
+  std::string error;
+  std::shared_ptr<CBundle> bundle = CBundle::Load(NIMBAL_TARNIX_MONO_BUNDLE, &error);
+  ASSERT_TRUE(bundle) << error;
+  std::unique_ptr<CInstance> instance = CreateMono(bundle);
+  ASSERT_TRUE(instance);
+  const int kChange = 24000;
+  const std::vector<float> input = Tone(32768, 1000.0);
+  const std::vector<float> output =
+      RenderSignal(*instance, input, 4096, {kChange}, [&](int) { SetControlText(*instance, "Bands", "1"); });
+  const float kExact = 1e-6f;
+  float before = 0.0f;
+  for (int s = kChange - 4096; s < kChange; ++s) before = std::max(before, std::fabs(output[size_t(s)] - input[size_t(s)]));
+  EXPECT_GT(before, 1e-3f);  // four bands turn the phase
+  for (size_t s = kChange; s < input.size(); ++s) ASSERT_NEAR(input[s], output[s], kExact) << "sample " << s;
+}
+
 }  // namespace

@@ -5,18 +5,25 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "Nimbal/Audio/DSP/BaseCoreDSPFilter.h"
+#include "Nimbal/Audio/DSP/LegacyPresets.h"
 #include "Nimbal/Audio/DSP/ProcessInfo.h"
 #include "Nimbal/Audio/Plugin/PluginGUI.h"
 #include "Nimbal/Audio/Plugin/MIDICCMessage.h"
+#include "Nimbal/Audio/Plugin/PluginParamLayout.h"
 #include "Nimbal/Containers/Vector.h"
 #include "Nimbal/DataModel/Objects/CaptureParamTimerProxy.h"
 #include "Nimbal/DataModel/Objects/ProductInfo.h"
+#include "Nimbal/Serialization/XmlDataObject.h"
 #include "NimbalExt/RTASPlugin/RTASEffectProcess.h"
+#include "NimbalExt/RTASPlugin/RTASStateChunk.h"
 #include "Platform/PluginHost/BundleTable.h"
 #include "Platform/PluginHost/EffectType.h"
 #include "Platform/PluginHost/Host/Bundle.h"
@@ -34,9 +41,14 @@ namespace {
 
 const bool g_preferences = NimbalTest::RedirectUserPreferences();
 
-// Parameters "A" (0 … 10, default 0) and "B" (0 … 1, default 0.5); one output
-// "Level" (-60 … 0 dB) whose value the test sets; `inputs` inputs, one output.
-// Process copies input 0 to the output; the tail writes 0.25.
+// The values of the probe's one built-in preset.
+float g_presetValues[3] = {0.0f, 0.5f, 4.0f};
+
+// Parameters "A" (0 … 10, default 0), "B" (0 … 1, default 0.5) and the
+// integer "Steps" (1 … 7, default 4); one output
+// "Level" (-60 … 0 dB) whose value the test sets; `inputs` inputs, one output;
+// one built-in preset of g_presetValues. Process copies input 0 to the output;
+// the tail writes 0.25.
 class CProbeFilter : public Nimbal::Audio::DSP::CBaseCoreDSPFilter {
 public:
   struct SBlock {
@@ -48,9 +60,10 @@ public:
   };
 
   explicit CProbeFilter(int inputs) : m_process(inputs, 1) {
-    m_paramsInfo.m_vector.Resize(2);
+    m_paramsInfo.m_vector.Resize(3);
     m_paramsInfo.m_vector[0] = CParamInfo(2, 0.0f, 10.0f, 0.0f, "A");
     m_paramsInfo.m_vector[1] = CParamInfo(2, 0.0f, 1.0f, 0.5f, "B");
+    m_paramsInfo.m_vector[2] = CParamInfo(1, 1.0f, 7.0f, 4.0f, "Steps");
     m_outputParamsInfo.m_vector.Resize(1);
     m_outputParamsInfo.m_vector[0] = CParamInfo(2, -60.0f, 0.0f, -60.0f, "Level");
   }
@@ -58,6 +71,7 @@ public:
   const Nimbal::DataModel::Objects::IConstProductInfo& GetProductInfo() const override { return m_product; }
   const Nimbal::Audio::DSP::IProcessInfo& GetProcessInfo() const override { return m_process; }
   const Nimbal::Containers::IConstValueVector<float>& GetOutputParamsValues() const override { return m_levels; }
+  const Nimbal::Audio::DSP::ILegacyPresets& GetLegacyPresets() const override { return m_presets; }
 
   void Process(const CProcessContext& context) override { Record(context, false, 1.0f); }
   bool ProcessTail(const CProcessContext& context) override {
@@ -112,9 +126,26 @@ private:
 
   Nimbal::DataModel::Objects::CProductInfo m_product{"Probe"};
   Nimbal::Audio::DSP::CProcessInfo m_process;
+  const Nimbal::Audio::DSP::CLegacyPreset m_preset{0, "Probe preset", nullptr, 3, g_presetValues};
+  const Nimbal::Audio::DSP::CLegacyPresets m_presets{1, &m_preset};
+};
+
+// An editor whose part of the state writes a value and then fails.
+class CFailingGUI : public Nimbal::Audio::Plugin::CNullPluginGUI {
+public:
+  bool Serialize(Nimbal::Serialization::IWriteDataStream& stream) const override {
+    stream.WriteInt("zoom", zoom);
+    return false;
+  }
+  bool DeSerialize(const Nimbal::Serialization::IReadDataStream& stream) override {
+    stream.ReadInt("zoom", &zoom);
+    return true;
+  }
+  int zoom = 100;
 };
 
 int g_filterInputs = 1;
+bool g_failingGUI = false;
 CRTASEffectProcess* g_process = nullptr;
 
 class CProbeGroup : public PluginHost::CEffectGroupMIDI {
@@ -125,7 +156,8 @@ public:
         []() -> PluginHost::CProcess* {
           static const Nimbal::DataModel::Objects::CProductInfo product("Probe", "1.0");
           g_process = static_cast<CRTASEffectProcess*>(NimbalExt::RTASPlugin::CreateRTASEffectProcess(
-              new CProbeFilter(g_filterInputs), 50.0, new Nimbal::Audio::Plugin::CNullPluginGUI, product));
+              new CProbeFilter(g_filterInputs), 50.0,
+              g_failingGUI ? new CFailingGUI : new Nimbal::Audio::Plugin::CNullPluginGUI, product));
           return g_process;
         },
         0);
@@ -134,17 +166,18 @@ public:
   }
 };
 
-// Host controls: 1 bypass, 2 "A", 3 "B", 4 "OUT:Level".
+// Host controls: 1 bypass, 2 "A", 3 "B", 4 "Steps", 5 "OUT:Level".
 constexpr int32_t kBypassControl = 1;
-constexpr int32_t kLevelControl = 4;
+constexpr int32_t kLevelControl = 5;
 // At 44.1 kHz and 50 Hz the outputs are due every 882 samples: each block of
 // this size publishes them once.
 constexpr int kPublishingBlock = 1024;
 
 class EffectProcess : public ::testing::Test {
 protected:
-  void Create(int filterInputs = 1) {
+  void Create(int filterInputs = 1, bool failingGUI = false) {
     g_filterInputs = filterInputs;
+    g_failingGUI = failingGUI;
     std::string error;
     bundle = PluginHost::Host::CBundle::FromTable(
         PluginHost::GetBundleTable(PLUGINHOST_ABI_VERSION, []() -> PluginHost::CProcessGroup* { return new CProbeGroup; }),
@@ -427,6 +460,287 @@ TEST_F(EffectProcess, ReportsTheFilterLatencyAndTellsTheFilterANewRate) {
   EXPECT_EQ(0, instance->GetLatency());
   ASSERT_TRUE(instance->SetSampleRate(48000));
   EXPECT_EQ(48000.0, process->GetInternals().GetBypassManager().GetSampleRate());
+}
+
+// One layout numbers the plug-in's inputs, the filter's parameters and the
+// host's controls; the instance declares its controls and adapters by it.
+TEST_F(EffectProcess, NumbersInputsFilterParametersAndControlsByOneLayout) {
+  using Layout = Nimbal::Audio::Plugin::CPluginParamLayout;
+  const Layout layout(4, 1);
+  struct SRow {
+    int filterParam;  // -1: the plug-in bypass
+    int input;
+    int control;
+    const char* name;
+  } rows[] = {{-1, 0, 1, "Bypass"}, {0, 1, 2, "A"}, {1, 2, 3, "B"}, {2, 3, 4, "Steps"}};
+  for (const SRow& row : rows) {
+    EXPECT_EQ(row.input, Layout::InputOfFilterParam(row.filterParam)) << row.name;
+    EXPECT_EQ(row.filterParam, Layout::FilterParamOfInput(row.input)) << row.name;
+    EXPECT_EQ(row.control, Layout::ControlOfInput(row.input)) << row.name;
+    EXPECT_EQ(row.input, Layout::InputOfControl(row.control)) << row.name;
+    EXPECT_TRUE(layout.IsInputControl(row.control)) << row.name;
+    EXPECT_FALSE(layout.IsOutputControl(row.control)) << row.name;
+    EXPECT_EQ(row.control, Input(row.input).GetControlIndex()) << row.name;
+    EXPECT_EQ(row.name, instance->GetControlName(row.control));
+  }
+  EXPECT_EQ(kLevelControl, layout.ControlOfOutput(0));
+  EXPECT_EQ(0, layout.OutputOfControl(kLevelControl));
+  EXPECT_TRUE(layout.IsOutputControl(kLevelControl));
+  EXPECT_EQ(kLevelControl, process->GetOutputAdapters().GetAdapter(0).GetControlIndex());
+  EXPECT_EQ("OUT:Level", instance->GetControlName(kLevelControl));
+  for (int control : {0, kLevelControl + 1}) {
+    EXPECT_FALSE(layout.IsInputControl(control) || layout.IsOutputControl(control)) << control;
+  }
+  EXPECT_EQ(3, Layout::FilterParamCount(4));
+  EXPECT_EQ(0, Layout::FilterParamCount(0));
+}
+
+const float kInf = std::numeric_limits<float>::infinity();
+const uint32_t kStateChunk = NimbalExt::RTASPlugin::CRTASStateChunk::kChunkID;
+using NimbalExt::RTASPlugin::ToControlValue;
+const float kNaN = std::numeric_limits<float>::quiet_NaN();
+
+// A state text holding `value` for "B" (filter parameter 1); the rest missing.
+std::vector<uint8_t> StateRecordWithB(float value) {
+  struct SParams : Nimbal::Serialization::ISerialize {
+    float b = 0.0f;
+    bool Serialize(Nimbal::Serialization::IWriteDataStream& stream) const override {
+      return stream.WriteInt("paramCount", 3) && stream.WriteFloat("param0", 0.0f) && stream.WriteFloat("param1", b) &&
+             stream.WriteFloat("param2", 4.0f);
+    }
+  } params;
+  params.b = value;
+  Nimbal::Serialization::CXmlDataObject data("Preset");
+  data.WriteInt("version", 2);
+  data.WriteObject("inputParams", params);
+  char* text = nullptr;
+  EXPECT_TRUE(data.WriteToString(&text));
+  std::vector<uint8_t> record(56, 0);
+  record.insert(record.end(), text, text + std::strlen(text) + 1);
+  delete[] text;
+  const int32_t size = int32_t(record.size());
+  const uint32_t id = kStateChunk;
+  std::memcpy(record.data(), &size, sizeof(size));
+  std::memcpy(record.data() + 20, &id, sizeof(id));
+  return record;
+}
+
+// The value of filter parameter `param` in a saved state record; NaN when it has none.
+float SavedParam(const std::vector<uint8_t>& record, int param) {
+  struct SReader : Nimbal::Serialization::IDeSerialize {
+    std::string name;
+    float value = std::numeric_limits<float>::quiet_NaN();
+    bool DeSerialize(const Nimbal::Serialization::IReadDataStream& stream) override {
+      return stream.ReadFloat(name.c_str(), &value);
+    }
+  } reader;
+  reader.name = "param" + std::to_string(param);
+  Nimbal::Serialization::CXmlDataObject data("Preset");
+  if (record.size() <= 56 || !data.LoadFromMemory(reinterpret_cast<const char*>(record.data()) + 56,
+                                                  int(record.size() - 56))) {
+    return reader.value;
+  }
+  data.ReadObject("inputParams", reader);
+  return reader.value;
+}
+
+// The value of filter parameter `param` the probe ran at the end of its last block.
+float RanValue(const CProbeFilter& probe, int param) {
+  float value = kNaN;
+  for (const CProbeFilter::SBlock& block : probe.blocks) {
+    for (const auto& variation : block.variations) {
+      for (float v : variation) EXPECT_TRUE(std::isfinite(v)) << "the filter was handed " << v;
+    }
+    if (block.variations.empty()) continue;
+    value = block.variations[0][size_t(param)];
+    if (block.variations.size() > 1) value += block.variations[1][size_t(param)] * float(block.samples);
+  }
+  return value;
+}
+
+// Every way a parameter is written — the host's control (a text through the
+// control's own reading), the editor's parameter object, a restored state, a
+// built-in preset and a MIDI controller — ends in one value that the filter
+// runs, the host's control shows and a saved state keeps; saving that state
+// again after restoring it gives the same bytes. Values beyond the range are
+// held to it. Non-finite values: the editor's live edits keep the value for
+// a NaN and take the range's ends for ±∞; stored sources (state, preset) and
+// the mapped controller values give the default. The host cannot hand over a
+// non-finite control value: its reading of "inf" is the range's end and of
+// "nan" the range's start.
+TEST_F(EffectProcess, EveryWritePathAgreesOnTheValueTheFilterRunsTheHostShowsAndAStateKeeps) {
+  enum EPath { eHost, eEditor, eState, ePreset, eMIDI };
+  const char* const pathNames[] = {"host", "editor", "state", "preset", "MIDI"};
+  const float kBefore = 0.75f;  // "B" before the write (range 0 … 1, default 0.5)
+  struct SValue {
+    const char* text;
+    float value;
+    float expected[5];  // by path
+  } values[] = {
+      {"0.25", 0.25f, {0.25f, 0.25f, 0.25f, 0.25f, 0.25f}},
+      {"3", 3.0f, {1.0f, 1.0f, 1.0f, 1.0f, 1.0f}},
+      {"-2", -2.0f, {0.0f, 0.0f, 0.0f, 0.0f, 0.0f}},
+      {"inf", kInf, {1.0f, 1.0f, 0.5f, 0.5f, 0.5f}},
+      {"-inf", -kInf, {0.0f, 0.0f, 0.5f, 0.5f, 0.5f}},
+      {"nan", kNaN, {0.0f, kBefore, 0.5f, 0.5f, 0.5f}},
+  };
+  const int32_t kBControl = 3;
+  for (int path = eHost; path <= eMIDI; ++path) {
+    for (const SValue& v : values) {
+      const std::string what = std::string(pathNames[path]) + " writes " + v.text;
+      g_presetValues[1] = v.value;
+      Create();
+      const auto& info = process->GetInternals().GetInputInfos().GetAt(2);
+      Input(2).SetValue(kBefore);
+      Render(64);
+      std::string error;
+      switch (path) {
+        case eHost: {
+          int32_t control = 0;
+          ASSERT_TRUE(instance->GetValueOfText(kBControl, v.text, &control)) << what;
+          instance->SetControlValue(kBControl, control);
+          break;
+        }
+        case eEditor:
+          Input(2).SetValue(v.value);
+          break;
+        case eState:
+          ASSERT_TRUE(instance->RestoreChunk(kStateChunk, StateRecordWithB(v.value), &error))
+              << error;
+          break;
+        case ePreset:
+          process->GetInternals().GetPresets().GetAt(0).Load();
+          break;
+        case eMIDI: {
+          auto& setting = Controller().GetInputSettings().GetAt(2);
+          setting.SetEnabled(true);
+          setting.SetNumber(7);
+          setting.SetMin(std::isnan(v.value) ? kInf : 0.0f);  // ∞ + (∞ − ∞) is the NaN
+          setting.SetMax(std::isnan(v.value) ? kInf : v.value);
+          std::vector<PH_MidiEvent> midi{Event(0xB0, 7, 127)};
+          Render(64, 0.5f, &midi);
+          break;
+        }
+      }
+      for (int block = 0; block < 3; ++block) Render(64);
+      // The host path arrives through a control value: its expectation is the
+      // value that control value stands for.
+      float expected = v.expected[path];
+      if (path == eHost) expected = NimbalExt::RTASPlugin::FromControlValue(info, ToControlValue(info, expected));
+      EXPECT_EQ(expected, Input(2).GetValue()) << what;
+      EXPECT_EQ(expected, RanValue(*probe, 1)) << what;
+      EXPECT_EQ(ToControlValue(info, expected), instance->GetControlValue(kBControl)) << what;
+      std::vector<uint8_t> saved;
+      ASSERT_TRUE(instance->SaveChunk(kStateChunk, &saved, &error)) << error;
+      EXPECT_EQ(expected, SavedParam(saved, 1)) << what;
+
+      // Save, restore in a new instance, save again: the same bytes.
+      std::unique_ptr<PluginHost::Host::CInstance> again = bundle->CreateInstance(0, 44100, &error);
+      ASSERT_TRUE(again) << error;
+      ASSERT_TRUE(again->RestoreChunk(kStateChunk, saved, &error)) << error;
+      std::vector<uint8_t> resaved;
+      ASSERT_TRUE(again->SaveChunk(kStateChunk, &resaved, &error)) << error;
+      EXPECT_EQ(std::string(saved.begin(), saved.end()), std::string(resaved.begin(), resaved.end())) << what;
+      EXPECT_EQ(ToControlValue(info, expected), again->GetControlValue(kBControl)) << what;
+    }
+  }
+  g_presetValues[1] = 0.5f;
+}
+
+// A part of the state that cannot be written — a MIDI record whose curve has
+// no name, or the editor's own part — is left out or kept as far as it got;
+// the host stores everything else and hears a warning naming the part.
+TEST_F(EffectProcess, AStateWithAPartThatCannotBeWrittenStillKeepsEveryOtherPart) {
+  struct SCase {
+    const char* what;
+    bool failingGUI;
+    const char* part;
+  } cases[] = {{"a MIDI record", false, "MIDIInputSettings"}, {"the editor's part", true, "GUI"}};
+  for (const SCase& c : cases) {
+    Create(1, c.failingGUI);
+    Input(1).SetValue(6.5f);
+    Input(2).SetValue(0.25f);
+    Input(3).SetValue(2.0f);
+    process->GetInternals().GetFollowMIDIInputDefaults().SetValue(false);
+    auto& settings = Controller().GetInputSettings();
+    settings.GetAt(1).SetEnabled(true);
+    settings.GetAt(1).SetNumber(11);
+    if (!c.failingGUI) settings.GetAt(2).SetCurve(Nimbal::DataModel::Objects::EParamValueCurve(99));
+    if (auto* gui = dynamic_cast<CFailingGUI*>(process->GetInternals().GetGUI())) gui->zoom = 150;
+    instance->TakeMessages();
+
+    std::vector<uint8_t> saved;
+    std::string error;
+    ASSERT_TRUE(instance->SaveChunk(kStateChunk, &saved, &error)) << c.what << ": " << error;
+    ASSERT_GT(saved.size(), 57u) << c.what;
+    const std::vector<std::string> messages = instance->TakeMessages();
+    ASSERT_EQ(1u, messages.size()) << c.what;
+    EXPECT_EQ(0u, messages[0].find("warning: ")) << messages[0];
+    EXPECT_NE(std::string::npos, messages[0].find(c.part)) << messages[0];
+
+    CRTASEffectProcess* first = process;
+    Create(1, c.failingGUI);
+    ASSERT_NE(first, process);
+    ASSERT_TRUE(instance->RestoreChunk(kStateChunk, saved, &error)) << c.what << ": " << error;
+    EXPECT_EQ(6.5f, Input(1).GetValue()) << c.what;
+    EXPECT_EQ(0.25f, Input(2).GetValue()) << c.what;
+    EXPECT_EQ(2.0f, Input(3).GetValue()) << c.what;
+    EXPECT_FALSE(process->GetInternals().GetFollowMIDIInputDefaults().GetValue()) << c.what;
+    EXPECT_TRUE(Controller().GetInputSettings().GetAt(1).IsEnabled()) << c.what;
+    EXPECT_EQ(11, Controller().GetInputSettings().GetAt(1).GetNumber()) << c.what;
+    if (auto* gui = dynamic_cast<CFailingGUI*>(process->GetInternals().GetGUI())) {
+      EXPECT_EQ(150, gui->zoom) << c.what;  // what it wrote before it failed
+    } else {
+      // The record that could not be written reads as the global default.
+      EXPECT_EQ(int(Nimbal::DataModel::Objects::eParamValueCurveLinear),
+                int(Controller().GetInputSettings().GetAt(2).GetCurve()));
+    }
+  }
+}
+
+// Values set before the first block (and after a new rate re-initialised the
+// filter) reach it at the block's first sample; later changes ramp.
+TEST_F(EffectProcess, ValuesSetBeforeTheFirstBlockApplyFromItsFirstSample) {
+  Input(1).SetValue(6.4f);
+  Input(2).SetValue(1.0f);
+  Render(64);
+  ASSERT_EQ(1u, LastBlock().variations.size());
+  EXPECT_EQ(6.4f, LastBlock().variations[0][0]);
+  EXPECT_EQ(1.0f, LastBlock().variations[0][1]);
+  Render(64);
+  EXPECT_TRUE(LastBlock().variations.empty());
+
+  Input(1).SetValue(3.2f);
+  ASSERT_TRUE(instance->SetSampleRate(48000));
+  Render(64);
+  ASSERT_EQ(1u, LastBlock().variations.size());
+  EXPECT_EQ(3.2f, LastBlock().variations[0][0]);
+
+  Input(1).SetValue(6.4f);
+  Render(64);
+  EXPECT_EQ(2u, LastBlock().variations.size());  // from now on a change ramps
+}
+
+// An integer parameter steps at the first sample of the block after its
+// change, beside a float parameter that ramps over the same block.
+TEST_F(EffectProcess, SteppedParametersChangeAtTheBlockStartWithoutARamp) {
+  Render(64);
+  Render(64);
+  Input(3).SetValue(7.0f);  // "Steps"
+  Render(64);
+  ASSERT_EQ(1u, LastBlock().variations.size());
+  EXPECT_EQ(7.0f, LastBlock().variations[0][2]);
+  Render(64);
+  EXPECT_TRUE(LastBlock().variations.empty());
+
+  Input(3).SetValue(2.0f);
+  Input(1).SetValue(6.4f);
+  Render(64);
+  ASSERT_EQ(2u, LastBlock().variations.size());
+  EXPECT_EQ(2.0f, LastBlock().variations[0][2]);
+  EXPECT_EQ(0.0f, LastBlock().variations[1][2]);
+  EXPECT_EQ(0.0f, LastBlock().variations[0][0]);  // the float ramps
+  EXPECT_FLOAT_EQ(6.4f / 64, LastBlock().variations[1][0]);
 }
 
 }  // namespace

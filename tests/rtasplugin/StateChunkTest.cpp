@@ -30,7 +30,8 @@ const uint32_t kForeignID = FourCharCode("othr");
 // The plug-in state as a settable text; records what it was asked to read.
 class CFakeStateText : public IPluginStateText {
 public:
-  bool WriteStateText(Nimbal::Core::CCharString* text) override {
+  bool WriteStateText(Nimbal::Core::CCharString* text, Nimbal::Core::CCharString* warning) override {
+    *warning = "";
     if (failWrites) return false;
     *text = current.c_str();
     return true;
@@ -50,7 +51,7 @@ public:
 // library keeps for itself.
 class CChunkProcess : public PluginHost::CEffectProcessMIDI {
 public:
-  CChunkProcess() : chunk(state) {
+  CChunkProcess() : chunk(state, this) {
     CRTASStateChunk::Declare(*this);
     DefineChunk(kForeignID, "Other", 0);
     s_last = this;
@@ -172,6 +173,8 @@ TEST_F(StateChunk, AStateThatCannotBeWrittenGivesSizeZeroAndNoFill) {
   EXPECT_EQ(PH_OK, process->GetChunk(kOwnID, record));
   EXPECT_EQ(kChunkHeaderSize, record.GetSize());
   EXPECT_FALSE(Equal(Record(kOwnID, "anything", -1)));  // no current text: not equal
+  // The host hears of it once per request that meant to store the state.
+  EXPECT_EQ(2u, instance->TakeMessages().size());
 }
 
 // What a restore reads: the bytes both the size field and the record's real
@@ -248,7 +251,9 @@ TEST(XmlPluginStateText, WritesAPresetDocumentInTheCFormatAndReadsItBack) {
   Nimbal::Core::CCharString written;
   {
     NimbalTest::CCommaLocale locale;  // whatever the host's locale
-    ASSERT_TRUE(text.WriteStateText(&written));
+    Nimbal::Core::CCharString warning;
+    ASSERT_TRUE(text.WriteStateText(&written, &warning));
+    EXPECT_STREQ("", warning.GetString());
   }
   std::string xml = written.GetString();
   EXPECT_NE(std::string::npos, xml.find("<Preset>")) << xml;

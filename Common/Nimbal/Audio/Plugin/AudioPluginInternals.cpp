@@ -8,6 +8,7 @@
 #include "Nimbal/Audio/Plugin/AudioPluginLegacyPresets.h"
 #include "Nimbal/Audio/Plugin/AudioPluginXMLPresets.h"
 #include "Nimbal/Audio/Plugin/InputParamValue.h"
+#include "Nimbal/Audio/Plugin/PluginParamLayout.h"
 #include "Nimbal/Core/Dirty.h"
 #include "Nimbal/DataModel/Objects/EnumToText.h"
 #include "Nimbal/Math/Function.h"
@@ -196,8 +197,8 @@ void CAudioPluginInternalsBase::SendParamsToFilter() {
   InputParams* params = m_connections.inputParams;
   if (params == nullptr) return;
   const int count = m_paramsValues.GetCount();
-  for (int i = 0; i < count && i + 1 < params->GetCount(); ++i) {
-    const IInputParamObject& param = params->GetAt(i + 1);
+  for (int i = 0; i < count && CPluginParamLayout::InputOfFilterParam(i) < params->GetCount(); ++i) {
+    const IInputParamObject& param = params->GetAt(CPluginParamLayout::InputOfFilterParam(i));
     m_paramsValues.SetValue(i, CheckParamValue(param.GetInfo(), param.GetValue()));
   }
   m_filter->SetParamsValues(m_paramsValues);
@@ -245,6 +246,11 @@ void CAudioPluginInternalsBase::UpdateOutputCaptures() {
 
 bool CAudioPluginInternalsBase::Serialize(Serialization::IWriteDataStream& stream) const {
   return m_state.Serialize(stream);
+}
+
+bool CAudioPluginInternalsBase::Serialize(Serialization::IWriteDataStream& stream,
+                                          Core::CCharString* unwrittenParts) const {
+  return m_state.Serialize(stream, unwrittenParts);
 }
 
 bool CAudioPluginInternalsBase::DeSerialize(const Serialization::IReadDataStream& stream) {

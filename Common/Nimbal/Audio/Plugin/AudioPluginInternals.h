@@ -98,6 +98,8 @@ public:
   void UpdateOutputCaptures();
 
   bool Serialize(Serialization::IWriteDataStream& stream) const override;
+  // The same, naming the parts that could not be written (CAudioPluginState). [main]
+  bool Serialize(Serialization::IWriteDataStream& stream, Core::CCharString* unwrittenParts) const;
   bool DeSerialize(const Serialization::IReadDataStream& stream) override;
 
   DSP::IFilter* GetFilter() const { return m_filter; }

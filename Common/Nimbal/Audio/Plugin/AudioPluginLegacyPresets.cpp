@@ -2,6 +2,7 @@
 
 #include "Nimbal/Audio/DSP/LegacyPresets.h"
 #include "Nimbal/Audio/Plugin/InputParamValue.h"
+#include "Nimbal/Audio/Plugin/PluginParamLayout.h"
 #include "Nimbal/Core/Random.h"
 #include "Nimbal/DataModel/Objects/ParamInfo.h"
 
@@ -33,13 +34,14 @@ void CAudioPluginLegacyPreset::Load() {
   if (preset == nullptr) return;
   InputParams* params = m_owner->GetConnectedInputParams();
   if (params != nullptr && params->GetCount() > 0) {
-    SetInputParamValue(params->GetAt(0), 0.0f);
+    SetInputParamValue(params->GetAt(CPluginParamLayout::kBypassInput), 0.0f);
     const Containers::IConstValueVector<float>& values = preset->GetValues();
-    const int count = params->GetCount();
-    // Plug-in parameter j is filter parameter j - 1: item 0 is the bypass.
+    const int count = CPluginParamLayout::FilterParamCount(params->GetCount());
+    // The preset's values are the filter's parameters.
     if (preset->GetKind() == eKindValues) {
-      for (int j = 1; j < count; ++j) {
-        SetInputParamValue(params->GetAt(j), j - 1 < values.GetCount() ? values.GetValue(j - 1) : 0.0f);
+      for (int i = 0; i < count; ++i) {
+        SetInputParamValue(params->GetAt(CPluginParamLayout::InputOfFilterParam(i)),
+                           i < values.GetCount() ? values.GetValue(i) : 0.0f);
       }
     } else if (preset->GetKind() == eKindRandom) {
       if (m_reseed != nullptr) {
@@ -47,9 +49,9 @@ void CAudioPluginLegacyPreset::Load() {
       } else {
         Core::CRandom::Randomize();
       }
-      for (int j = 1; j < count; ++j) {
-        if (values.GetValue(j - 1) == 0.0f) continue;  // beyond the values reads 0: kept
-        IInputParamObject& param = params->GetAt(j);
+      for (int i = 0; i < count; ++i) {
+        if (values.GetValue(i) == 0.0f) continue;  // beyond the values reads 0: kept
+        IInputParamObject& param = params->GetAt(CPluginParamLayout::InputOfFilterParam(i));
         const DataModel::Objects::IConstParamInfo& info = param.GetInfo();
         SetInputParamValue(param, Core::CRandom::GetFloat(info.GetMin(), info.GetMax()));
       }

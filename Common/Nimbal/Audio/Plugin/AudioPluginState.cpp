@@ -4,6 +4,7 @@
 
 #include "Nimbal/Audio/Plugin/InputParamValue.h"
 #include "Nimbal/Audio/Plugin/MIDIController.h"
+#include "Nimbal/Audio/Plugin/PluginParamLayout.h"
 #include "Nimbal/DataModel/Objects/ParamInfo.h"
 #include "Nimbal/Serialization/DataStream.h"
 #include "Nimbal/Serialization/IndexedName.h"
@@ -90,22 +91,23 @@ void ReadPart(const IReadDataStream& stream, const char* name, Serialization::ID
 }  // namespace
 
 bool CInputParamsSerializer::Serialize(IWriteDataStream& stream) const {
-  const int n = m_params->GetCount() - 1;
+  const int n = CPluginParamLayout::FilterParamCount(m_params->GetCount());
   if (n < 1) return true;
   bool ok = stream.WriteInt("paramCount", n);
   for (int i = 0; i < n; ++i) {
-    ok = stream.WriteFloat(Serialization::MakeIndexedName("param", i).c_str(), m_params->GetAt(i + 1).GetValue()) && ok;
+    const float value = m_params->GetAt(CPluginParamLayout::InputOfFilterParam(i)).GetValue();
+    ok = stream.WriteFloat(Serialization::MakeIndexedName("param", i).c_str(), value) && ok;
   }
   return ok;
 }
 
 bool CInputParamsSerializer::DeSerialize(const IReadDataStream& stream) {
-  const int n = m_params->GetCount() - 1;
+  const int n = CPluginParamLayout::FilterParamCount(m_params->GetCount());
   if (n < 1) return true;
   int count = 0;
   const bool ok = stream.ReadInt("paramCount", &count);
   for (int i = 0; i < n; ++i) {
-    IInputParamObject& param = m_params->GetAt(i + 1);
+    IInputParamObject& param = m_params->GetAt(CPluginParamLayout::InputOfFilterParam(i));
     // A damaged number reads as success without a value: the default stays.
     float value = param.GetInfo().GetDefault();
     stream.ReadFloat(Serialization::MakeIndexedName("param", i).c_str(), &value);
@@ -114,26 +116,40 @@ bool CInputParamsSerializer::DeSerialize(const IReadDataStream& stream) {
   return ok;
 }
 
-bool CAudioPluginState::Serialize(IWriteDataStream& stream) const {
+bool CAudioPluginState::Serialize(IWriteDataStream& stream) const { return Serialize(stream, nullptr); }
+
+bool CAudioPluginState::Serialize(IWriteDataStream& stream, Core::CCharString* unwrittenParts) const {
   IMIDIController& midi = *m_parts.midiController;
-  bool ok = stream.WriteInt("version", kVersion);
-  ok = stream.WriteString("progName", m_parts.programName->GetString()) && ok;
+  bool ok = true;
+  // Every part is written whatever became of the others; the failed ones are named.
+  auto note = [&](bool written, const char* name) {
+    if (written) return;
+    ok = false;
+    if (unwrittenParts == nullptr) return;
+    if (unwrittenParts->GetLength() > 0) *unwrittenParts += ", ";
+    *unwrittenParts += name;
+  };
+  if (unwrittenParts != nullptr) *unwrittenParts = "";
+  note(stream.WriteInt("version", kVersion), "version");
+  note(stream.WriteString("progName", m_parts.programName->GetString()), "progName");
   if (m_inputParams != nullptr && m_inputParams->GetCount() > 0) {
-    ok = stream.WriteFloat("bypass", m_inputParams->GetAt(0).GetValue()) && ok;
+    note(stream.WriteFloat("bypass", m_inputParams->GetAt(CPluginParamLayout::kBypassInput).GetValue()), "bypass");
     const CInputParamsSerializer params(*m_inputParams);
-    ok = stream.WriteObject("inputParams", params) && ok;
+    note(stream.WriteObject("inputParams", params), "inputParams");
   }
   const bool followInput = m_parts.followMIDIInputDefaults->GetValue();
-  ok = stream.WriteBool("MIDIInputDefault", followInput) && ok;
-  if (!followInput) ok = WriteSettings(stream, "MIDIInputSettings", midi.GetInputSettings()) && ok;
+  note(stream.WriteBool("MIDIInputDefault", followInput), "MIDIInputDefault");
+  if (!followInput) note(WriteSettings(stream, "MIDIInputSettings", midi.GetInputSettings()), "MIDIInputSettings");
   const bool followOutput = m_parts.followMIDIOutputDefaults->GetValue();
-  ok = stream.WriteBool("MIDIOutputDefault", followOutput) && ok;
-  if (!followOutput) ok = WriteSettings(stream, "MIDIOutputSettings", midi.GetOutputSettings()) && ok;
-  if (m_parts.gui != nullptr) ok = stream.WriteObject("GUI", *m_parts.gui) && ok;
-  if (m_parts.model != nullptr) ok = stream.WriteObject("model", *m_parts.model) && ok;
+  note(stream.WriteBool("MIDIOutputDefault", followOutput), "MIDIOutputDefault");
+  if (!followOutput) note(WriteSettings(stream, "MIDIOutputSettings", midi.GetOutputSettings()), "MIDIOutputSettings");
+  if (m_parts.gui != nullptr) note(stream.WriteObject("GUI", *m_parts.gui), "GUI");
+  if (m_parts.model != nullptr) note(stream.WriteObject("model", *m_parts.model), "model");
   const bool followAutomation = m_parts.followAutomationDefaults->GetValue();
-  ok = stream.WriteBool("AutomationOutputDefault", followAutomation) && ok;
-  if (!followAutomation) ok = WriteSettings(stream, "AutomationOutputSettings", midi.GetAutomationSettings()) && ok;
+  note(stream.WriteBool("AutomationOutputDefault", followAutomation), "AutomationOutputDefault");
+  if (!followAutomation) {
+    note(WriteSettings(stream, "AutomationOutputSettings", midi.GetAutomationSettings()), "AutomationOutputSettings");
+  }
   return ok;
 }
 
@@ -152,7 +168,7 @@ bool CAudioPluginState::DeSerialize(const IReadDataStream& stream) {
   if (m_inputParams != nullptr && m_inputParams->GetCount() > 0) {
     float bypass = 0.0f;
     stream.ReadFloat("bypass", &bypass);
-    SetInputParamValue(m_inputParams->GetAt(0), bypass);
+    SetInputParamValue(m_inputParams->GetAt(CPluginParamLayout::kBypassInput), bypass);
     CInputParamsSerializer params(*m_inputParams);
     if (!stream.ReadObject("inputParams", params)) {
       const Serialization::CMemDataObject empty;

@@ -71,6 +71,9 @@ public:
   // record that cannot be written whole is left out, so the reader falls back
   // to the global default for it.
   bool Serialize(Serialization::IWriteDataStream& stream) const override;
+  // The same; the stored names of the parts that failed, separated by ", ",
+  // in *unwrittenParts ("" when every part was written; may be null).
+  bool Serialize(Serialization::IWriteDataStream& stream, Core::CCharString* unwrittenParts) const;
   // Always true.
   bool DeSerialize(const Serialization::IReadDataStream& stream) override;
 
