@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 
 #include "Platform/PluginHost/Host/Instance.h"
+#include "Platform/PluginHost/Host/ModuleFile.h"
 
 namespace PluginHost {
 namespace Host {
@@ -25,9 +26,17 @@ std::string FourCharText(uint32_t code) {
 }
 
 std::shared_ptr<CBundle> CBundle::Load(const std::string& path, std::string* error) {
+  // A bundle is named by its path: without a slash dlopen would search the
+  // library folders instead of the current one.
+  const std::string file = path.find('/') == std::string::npos ? "./" + path : path;
+  std::string reason;
+  if (!CheckModuleFile(file, &reason)) {
+    SetError(error, "cannot load \"" + path + "\": " + reason);
+    return nullptr;
+  }
   std::shared_ptr<CBundle> bundle(new CBundle);
   bundle->m_path = path;
-  bundle->m_module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  bundle->m_module = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!bundle->m_module) {
     const char* reason = dlerror();
     SetError(error, "cannot load \"" + path + "\": " + (reason ? reason : "unknown error"));

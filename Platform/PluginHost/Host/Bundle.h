@@ -29,7 +29,8 @@ struct SEffectType {
 
 class CBundle : public std::enable_shared_from_this<CBundle> {
 public:
-  // Opens the module with dlopen(RTLD_NOW | RTLD_LOCAL), asks its entry point
+  // Checks the file (ModuleFile.h), opens the module with dlopen(RTLD_NOW |
+  // RTLD_LOCAL) (a path without a slash names a file in the current folder), asks its entry point
   // for the table of this ABI version and creates the process group. Null, with
   // the reason in *error, when any step fails.
   static std::shared_ptr<CBundle> Load(const std::string& path, std::string* error);
