@@ -46,16 +46,36 @@ void RemoveTemporaries(int signal) {
   raise(signal);
 }
 
-int Register(const std::string& path) {
-  static bool s_installed = false;
-  if (!s_installed) {
-    s_installed = true;
-    struct sigaction action;
-    std::memset(&action, 0, sizeof(action));
-    action.sa_handler = &RemoveTemporaries;
-    sigemptyset(&action.sa_mask);
-    for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
+const int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+// Blocks the stop signals while it lives, so that a temporary file is never
+// created without being registered.
+class CStopSignalsBlocked {
+public:
+  CStopSignalsBlocked() {
+    static bool s_installed = false;
+    if (!s_installed) {
+      s_installed = true;
+      struct sigaction action;
+      std::memset(&action, 0, sizeof(action));
+      action.sa_handler = &RemoveTemporaries;
+      sigemptyset(&action.sa_mask);
+      for (int signal : kStopSignals) sigaction(signal, &action, nullptr);
+    }
+    sigset_t set;
+    sigemptyset(&set);
+    for (int signal : kStopSignals) sigaddset(&set, signal);
+    pthread_sigmask(SIG_BLOCK, &set, &m_previous);
   }
+  ~CStopSignalsBlocked() { pthread_sigmask(SIG_SETMASK, &m_previous, nullptr); }
+  CStopSignalsBlocked(const CStopSignalsBlocked&) = delete;
+  CStopSignalsBlocked& operator=(const CStopSignalsBlocked&) = delete;
+
+private:
+  sigset_t m_previous;
+};
+
+int Register(const std::string& path) {
   if (path.size() >= PATH_MAX) return -1;
   for (int slot = 0; slot < kSlots; ++slot) {
     if (g_used[slot].load(std::memory_order_acquire)) continue;
@@ -119,6 +139,7 @@ bool COutputFile::Open(std::string* error) {
   const std::string folder = slash == std::string::npos ? std::string() : m_path.substr(0, slash + 1);
   const std::string base = slash == std::string::npos ? m_path : m_path.substr(slash + 1);
   RemoveStaleTemporaries(folder, base.substr(0, 100));
+  CStopSignalsBlocked blocked;
   static std::atomic<unsigned> s_counter{0};
   for (int attempt = 0; attempt < 100 && m_fd < 0; ++attempt) {
     m_temporary = folder + "." + base.substr(0, 100) + kTemporaryMark + std::to_string(getpid()) + "-" +

@@ -2,7 +2,9 @@
 #include <sndfile.h>
 
 #include <dirent.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -287,6 +289,43 @@ TEST_F(HostCommands, RefusesOneFileNamedTwiceUnderAnySpelling) {
   }
   EXPECT_EQ(original, ReadTextFile(Path("in.wav")));
   EXPECT_EQ(std::set<std::string>({"in.wav", "link.wav", "sub"}), FilesIn(folder.GetPath()));
+}
+
+// Temporary files never outlive a render: a stopped render removes its own,
+// and the next render into the folder removes those a killed one left.
+TEST_F(HostCommands, LeavesNoTemporaryFileBehind) {
+  WriteTextFile(Path(".out.wav.plugin-host-2147483646-0.tmp"), "left by a process that is gone");
+  WriteTextFile(Path(".out.wav.plugin-host-1-0.tmp"), "of a process that runs");
+  WriteTextFile(Path(".other.wav.plugin-host-2147483646-0.tmp"), "of another output");
+  SRun run = RunHost({"render", NIMBAL_TEST_BUNDLE, "-o", Path("out.wav"), "--generate", "noise", "--seconds", "0.01"});
+  ASSERT_EQ(0, run.code) << run.err;
+  EXPECT_EQ(std::set<std::string>({".out.wav.plugin-host-1-0.tmp", ".other.wav.plugin-host-2147483646-0.tmp", "out.wav"}),
+            FilesIn(folder.GetPath()));
+
+  NimbalTest::CTempFolder stopped;
+  for (int signal : {SIGTERM, SIGINT}) {
+    const std::string output = stopped.Join("long.wav");
+    const std::string meters = stopped.Join("long.csv");
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      execl(NIMBAL_PLUGIN_HOST, "plugin-host", "render", NIMBAL_TEST_BUNDLE, "-o", output.c_str(), "--outputs",
+            meters.c_str(), "--generate", "noise", "--seconds", "86400", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    // Stop it once it writes.
+    bool writing = false;
+    for (int wait = 0; wait < 3000 && !writing; ++wait) {
+      usleep(10000);
+      writing = FilesIn(stopped.GetPath()).size() == 2;
+    }
+    EXPECT_TRUE(writing);
+    kill(child, signal);
+    int status = 0;
+    ASSERT_EQ(child, waitpid(child, &status, 0));
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+    EXPECT_EQ(std::set<std::string>(), FilesIn(stopped.GetPath())) << signal;
+  }
 }
 
 // What the host can still use it renders, and it says what it could not.
