@@ -20,6 +20,7 @@
 #include "Tools/PluginHostTool/Validate.h"
 #include "support/CommaLocale.h"
 #include "support/TempFolder.h"
+#include "tools/HostRun.h"
 
 using namespace Tools::PluginHostTool;
 
@@ -74,21 +75,8 @@ std::set<std::string> FilesIn(const std::string& folder) {
   return names;
 }
 
-struct SRun {
-  int code;
-  std::string out;
-  std::string err;
-};
-
-SRun RunHost(std::vector<std::string> args) {
-  args.insert(args.begin(), "plugin-host");
-  std::vector<const char*> argv;
-  for (const std::string& arg : args) argv.push_back(arg.c_str());
-  std::ostringstream out;
-  std::ostringstream err;
-  int code = Run(int(argv.size()), argv.data(), out, err);
-  return SRun{code, out.str(), err.str()};
-}
+using SRun = NimbalTest::SHostRun;
+using NimbalTest::RunHost;
 
 class HostCommands : public ::testing::Test {
 protected:

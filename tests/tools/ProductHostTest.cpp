@@ -15,6 +15,7 @@
 #include "Tools/PluginHostTool/Controls.h"
 #include "Tools/PluginHostTool/StateFile.h"
 #include "support/TempFolder.h"
+#include "tools/HostRun.h"
 
 using namespace Tools::PluginHostTool;
 using PluginHost::Host::CBundle;
@@ -24,21 +25,8 @@ namespace {
 
 const bool g_preferences = NimbalTest::RedirectUserPreferences();
 
-struct SRun {
-  int code;
-  std::string out;
-  std::string err;
-};
-
-SRun RunHost(std::vector<std::string> args) {
-  args.insert(args.begin(), "plugin-host");
-  std::vector<const char*> argv;
-  for (const std::string& arg : args) argv.push_back(arg.c_str());
-  std::ostringstream out;
-  std::ostringstream err;
-  int code = Run(int(argv.size()), argv.data(), out, err);
-  return SRun{code, out.str(), err.str()};
-}
+using SRun = NimbalTest::SHostRun;
+using NimbalTest::RunHost;
 
 struct SProduct {
   std::shared_ptr<CBundle> bundle;

@@ -1,6 +1,7 @@
 #include "Platform/PluginHost/Host/Bundle.h"
 
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include "Platform/PluginHost/Host/Instance.h"
 #include "Platform/PluginHost/Host/ModuleFile.h"
@@ -26,12 +27,14 @@ std::string FourCharText(uint32_t code) {
 }
 
 std::shared_ptr<CBundle> CBundle::Load(const std::string& path, std::string* error) {
-  // A bundle is named by its path: without a slash dlopen would search the
-  // library folders instead of the current one.
-  const std::string file = path.find('/') == std::string::npos ? "./" + path : path;
-  std::string reason;
-  if (!CheckModuleFile(file, &reason)) {
-    SetError(error, "cannot load \"" + path + "\": " + reason);
+  // A name without a slash that names a file in the current folder means that
+  // file (dlopen would search the library folders for it instead); any other
+  // such name is left to that search.
+  std::string file = path;
+  if (path.find('/') == std::string::npos && access(("./" + path).c_str(), F_OK) == 0) file = "./" + path;
+  std::string fault;
+  if (file.find('/') != std::string::npos && !CheckModuleFile(file, &fault)) {
+    SetError(error, "cannot load \"" + path + "\": " + fault);
     return nullptr;
   }
   std::shared_ptr<CBundle> bundle(new CBundle);
