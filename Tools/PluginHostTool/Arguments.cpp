@@ -2,30 +2,74 @@
 
 #include <cmath>
 
+#include "Tools/PluginHostTool/OutputFile.h"
 #include "Tools/PluginHostTool/Signals.h"
 #include "Tools/PluginHostTool/TextNumbers.h"
 
 namespace Tools {
 namespace PluginHostTool {
 
+const char kVersion[] = "plugin-host 1.1 (plug-in interface version 1)\n";
+
+namespace {
+
+const char kInfoUsage[] =
+    "usage: plugin-host info BUNDLE\n"
+    "\n"
+    "Lists the bundle's identity, effect types and channels, its state chunk, MIDI nodes, editor\n"
+    "size and data model, and every control: index, name, default, current value and what it\n"
+    "takes (a switch's or list's texts, or the range with its unit). BUNDLE is a path; a name\n"
+    "without a folder is a file in the current folder.\n";
+
+const char kRenderUsage[] =
+    "usage: plugin-host render BUNDLE -o OUT.wav [-i IN.wav | --generate noise|sweep|impulse|demo [--seconds S]]\n"
+    "              [--rate R] [--block N] [--set NAME=VALUE]... [--automation FILE] [--midi FILE]\n"
+    "              [--state FILE | --preset FILE] [--save-state FILE] [--outputs FILE] [--midi-out FILE]\n"
+    "\n"
+    "Writes 32-bit float WAV (RF64 beyond 4 GiB). VALUE is one of the texts info lists for the\n"
+    "control (\"On\", a list entry) or a number in the control's unit, with or without the unit\n"
+    "(\"-6\", \"-6 dB\", \"1 kHz\").\n"
+    "Automation file: one change a line, \"TIME, CONTROL, VALUE\" (TIME in samples, or seconds with\n"
+    "an \"s\": 1.5s; CONTROL a name or number as info lists it).\n"
+    "MIDI file: \"TIME, CHANNEL, CONTROLLER, VALUE\" controller messages (channel 1-16, 0-127); they\n"
+    "change a control only where the plug-in's MIDI settings map the controller to it, which a\n"
+    "--state or --preset can do.\n"
+    "Lines starting with # are comments. Files appear only once the whole render succeeded.\n";
+
+const char kValidateUsage[] =
+    "usage: plugin-host validate BUNDLE...\n"
+    "\n"
+    "Runs the validator's checks on each bundle and prints each as PASS, FAIL or SKIP with its\n"
+    "reason; fails when any check of any bundle fails.\n";
+
+}  // namespace
+
 const char kUsage[] =
     "usage:\n"
     "  plugin-host info BUNDLE\n"
-    "  plugin-host render BUNDLE -o OUT.wav [-i IN.wav | --generate noise|sweep|impulse|demo [--seconds S]]\n"
-    "              [--rate R] [--block N] [--set NAME=VALUE]... [--automation FILE] [--midi FILE]\n"
-    "              [--state FILE | --preset FILE] [--save-state FILE] [--outputs FILE] [--midi-out FILE]\n"
+    "  plugin-host render BUNDLE -o OUT.wav [-i IN.wav | --generate KIND [--seconds S]] [OPTIONS]\n"
     "  plugin-host validate BUNDLE...\n"
-    "\n"
-    "Automation file: one change a line, \"TIME, CONTROL, VALUE\" (TIME in samples, or seconds with\n"
-    "an \"s\": 1.5s; CONTROL a name or number as info lists it; VALUE as the control reads text).\n"
-    "MIDI file: \"TIME, CHANNEL, CONTROLLER, VALUE\" controller messages (channel 1-16, 0-127).\n"
-    "Lines starting with # are comments.\n";
+    "  plugin-host COMMAND --help      the command's options\n"
+    "  plugin-host --version\n";
+
+const char* UsageOf(ECommand command) {
+  switch (command) {
+    case ECommand::Info:
+      return kInfoUsage;
+    case ECommand::Render:
+      return kRenderUsage;
+    case ECommand::Validate:
+      return kValidateUsage;
+    case ECommand::Help:
+    case ECommand::Version:
+      break;
+  }
+  return kUsage;
+}
 
 namespace {
 
 // Limits that keep a typing slip from asking for absurd amounts of work.
-const int kMinRate = 1000;
-const int kMaxRate = 768000;
 const int kMaxBlock = 65536;
 const double kMaxSeconds = 24.0 * 3600.0;
 
@@ -50,9 +94,16 @@ bool ParseArguments(int argc, const char* const* argv, SOptions* options, std::s
     return true;
   }
   std::string command = argv[1];
-  if (command == "help" || command == "--help" || command == "-h") {
-    options->command = ECommand::Help;
+  if (command == "--version" || command == "version") {
+    options->command = ECommand::Version;
     return true;
+  }
+  if (command == "help" || command == "--help" || command == "-h") {
+    // "help render" is "render --help".
+    options->command = ECommand::Help;
+    if (argc < 3) return true;
+    command = argv[2];
+    options->help = true;
   }
   if (command == "info") {
     options->command = ECommand::Info;
@@ -65,9 +116,14 @@ bool ParseArguments(int argc, const char* const* argv, SOptions* options, std::s
     return false;
   }
 
+  if (options->help) return true;
   bool secondsGiven = false;
   for (int i = 2; i < argc; ++i) {
     std::string arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      options->help = true;
+      return true;
+    }
     if (arg.size() < 2 || arg[0] != '-') {
       options->bundles.push_back(arg);
       continue;
@@ -156,25 +212,27 @@ bool ParseArguments(int argc, const char* const* argv, SOptions* options, std::s
     *error = "--state and --preset both restore the plug-in's state: give one";
     return false;
   }
-  // Every file written must differ from every file read and from each other,
-  // or one would replace another.
-  std::vector<std::string> written;
-  for (const std::string* path : {&options->output, &options->saveState, &options->outputs, &options->midiOut}) {
+  return true;
+}
+
+bool CheckDistinctFiles(const SOptions& options, std::string* error) {
+  std::vector<const std::string*> written;
+  for (const std::string* path : {&options.output, &options.saveState, &options.outputs, &options.midiOut}) {
     if (path->empty()) continue;
-    for (const std::string& other : written) {
-      if (other == *path) {
-        *error = "\"" + *path + "\" is named for two outputs";
+    for (const std::string* other : written) {
+      if (IsSameFile(*other, *path)) {
+        *error = "\"" + *path + "\" and \"" + *other + "\" are one file, named for two outputs";
         return false;
       }
     }
-    for (const std::string* read : {&options->input, &options->automation, &options->midi, &options->state,
-                                    &options->preset}) {
-      if (*read == *path) {
-        *error = "\"" + *path + "\" is named both as an input and as an output";
+    for (const std::string* read : {&options.input, &options.automation, &options.midi, &options.state,
+                                    &options.preset, &options.bundles[0]}) {
+      if (!read->empty() && IsSameFile(*read, *path)) {
+        *error = "\"" + *path + "\" is named both as an input (\"" + *read + "\") and as an output";
         return false;
       }
     }
-    written.push_back(*path);
+    written.push_back(path);
   }
   return true;
 }

@@ -7,6 +7,7 @@
 //               [--automation FILE] [--midi FILE] [--state FILE | --preset FILE]
 //               [--save-state FILE] [--outputs FILE] [--midi-out FILE]
 //   plugin-host validate BUNDLE...
+//   plugin-host COMMAND --help | plugin-host --version
 //
 // ParseArguments is a pure function: [any].
 
@@ -17,10 +18,15 @@
 namespace Tools {
 namespace PluginHostTool {
 
-enum class ECommand { Help, Info, Render, Validate };
+enum class ECommand { Help, Version, Info, Render, Validate };
+
+// The sample rates the host renders at, given or read from a file.
+const int kMinRate = 1000;
+const int kMaxRate = 768000;
 
 struct SOptions {
   ECommand command = ECommand::Help;
+  bool help = false;                 // --help after a command: that command's usage
   std::vector<std::string> bundles;  // one for info and render, one or more for validate
   std::string output;                // -o
   std::string input;                 // -i
@@ -39,10 +45,18 @@ struct SOptions {
 };
 
 extern const char kUsage[];
+extern const char kVersion[];
+// The usage of one command (kUsage for Help and Version).
+const char* UsageOf(ECommand command);
 
 // Reads argv[1 …]; false with the reason in *error for anything it cannot
 // take (unknown option, missing or malformed value, clashing choices).
 bool ParseArguments(int argc, const char* const* argv, SOptions* options, std::string* error);
+
+// Every file render writes must be another file than every file it reads and
+// than each other, however the paths are spelt (see IsSameFile); false with
+// the reason otherwise.  [main]
+bool CheckDistinctFiles(const SOptions& options, std::string* error);
 
 }  // namespace PluginHostTool
 }  // namespace Tools

@@ -2,6 +2,7 @@
 
 #include <sndfile.h>
 
+#include <cstdint>
 #include <cstring>
 
 #include "Tools/PluginHostTool/OutputFile.h"
@@ -20,7 +21,7 @@ CAudioReader::~CAudioReader() {
   if (m_file) sf_close(m_file);
 }
 
-bool CAudioReader::Open(const std::string& path, std::string* error) {
+bool CAudioReader::Open(const std::string& path, int minRate, int maxRate, std::string* error) {
   SF_INFO info;
   std::memset(&info, 0, sizeof(info));
   m_file = sf_open(path.c_str(), SFM_READ, &info);
@@ -28,10 +29,28 @@ bool CAudioReader::Open(const std::string& path, std::string* error) {
     *error = "cannot read \"" + path + "\": " + sf_strerror(nullptr);
     return false;
   }
-  if (info.channels < 1 || info.channels > kMaxChannels || info.samplerate < 1) {
-    *error = "\"" + path + "\" has " + std::to_string(info.channels) + " channels at " +
-             std::to_string(info.samplerate) + " Hz, which this host does not take";
+  if (info.channels < 1 || info.channels > kMaxChannels) {
+    *error = "\"" + path + "\" has " + std::to_string(info.channels) + " channels, which this host does not take";
     return false;
+  }
+  if (info.samplerate < minRate || info.samplerate > maxRate) {
+    *error = "\"" + path + "\" is at " + std::to_string(info.samplerate) + " Hz; this host takes " +
+             std::to_string(minRate) + " to " + std::to_string(maxRate) + " Hz";
+    return false;
+  }
+  // libsndfile trims the sizes a header claims to what the file holds and
+  // notes each in its log as "… (should be …)".
+  char log[4096] = {0};
+  sf_command(m_file, SFC_GET_LOG_INFO, log, sizeof(log));
+  const bool damaged = std::strstr(log, "should be") != nullptr;
+  if (info.frames <= 0 || info.frames == SF_COUNT_MAX) {
+    *error = "\"" + path + "\" holds no audio" +
+             (damaged ? std::string(" (its header does not match its length)") : std::string());
+    return false;
+  }
+  if (damaged) {
+    m_warning = "\"" + path + "\" is shorter than its header says (damaged or cut); rendering the " +
+                std::to_string(info.frames) + " samples it holds";
   }
   m_rate = info.samplerate;
   m_channels = info.channels;
@@ -53,12 +72,20 @@ CAudioWriter::~CAudioWriter() {
   if (m_file) sf_close(m_file);
 }
 
-bool CAudioWriter::Open(COutputFile& file, int rate, int channels, std::string* error) {
+bool NeedsRF64(int64_t frames, int channels) {
+  // The RIFF size counts the data and every chunk before it; libsndfile's
+  // float WAV header stays far below the margin.
+  const uint64_t kHeaderMargin = 4096;
+  const uint64_t data = uint64_t(frames > 0 ? frames : 0) * uint64_t(channels > 0 ? channels : 0) * sizeof(float);
+  return data > uint64_t(UINT32_MAX) - kHeaderMargin;
+}
+
+bool CAudioWriter::Open(COutputFile& file, int rate, int channels, int64_t frames, std::string* error) {
   SF_INFO info;
   std::memset(&info, 0, sizeof(info));
   info.samplerate = rate;
   info.channels = channels;
-  info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+  info.format = (NeedsRF64(frames, channels) ? SF_FORMAT_RF64 : SF_FORMAT_WAV) | SF_FORMAT_FLOAT;
   m_path = file.GetPath();
   m_file = sf_open_fd(file.GetDescriptor(), SFM_WRITE, &info, SF_FALSE);
   if (!m_file) {

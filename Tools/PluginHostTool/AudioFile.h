@@ -1,7 +1,7 @@
 #pragma once
 // Audio files through libsndfile, read and written a block at a time in
 // channel-separate buffers: any file libsndfile reads comes in, 32-bit float
-// WAV goes out. All operations: [main].
+// WAV (RF64 beyond 4 GiB) goes out. All operations: [main].
 
 #include <cstdint>
 #include <string>
@@ -21,7 +21,11 @@ public:
   CAudioReader& operator=(const CAudioReader&) = delete;
   ~CAudioReader();
 
-  bool Open(const std::string& path, std::string* error);
+  // Refuses files without audio, with a damaged header or at a rate outside
+  // [minRate, maxRate].
+  bool Open(const std::string& path, int minRate, int maxRate, std::string* error);
+  // What the file's header and length disagree on ("" when nothing).
+  const std::string& GetWarning() const { return m_warning; }
   int GetRate() const { return m_rate; }
   int GetChannels() const { return m_channels; }
   int64_t GetFrames() const { return m_frames; }
@@ -34,8 +38,13 @@ private:
   int m_rate = 0;
   int m_channels = 0;
   int64_t m_frames = 0;
+  std::string m_warning;
   std::vector<float> m_interleaved;
 };
+
+// Whether `frames` of `channels` 32-bit samples outgrow what a WAV file's
+// 32-bit sizes can hold, so that the output must be RF64.  [any]
+bool NeedsRF64(int64_t frames, int channels);
 
 class CAudioWriter {
 public:
@@ -44,8 +53,9 @@ public:
   CAudioWriter& operator=(const CAudioWriter&) = delete;
   ~CAudioWriter();
 
-  // Writes into the output file's temporary file (not closing its descriptor).
-  bool Open(COutputFile& file, int rate, int channels, std::string* error);
+  // Writes into the output file's temporary file (not closing its descriptor):
+  // WAV, or RF64 when `frames` would outgrow it.
+  bool Open(COutputFile& file, int rate, int channels, int64_t frames, std::string* error);
   bool Write(const float* const* channels, int frames, std::string* error);
   // Completes the header; the output file is then ready to commit.
   bool Close(std::string* error);

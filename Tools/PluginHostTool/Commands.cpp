@@ -5,6 +5,7 @@
 #include "Platform/PluginHost/Host/Bundle.h"
 #include "Platform/PluginHost/Host/Instance.h"
 #include "Tools/PluginHostTool/Controls.h"
+#include "Tools/PluginHostTool/StateFile.h"
 
 namespace Tools {
 namespace PluginHostTool {
@@ -16,6 +17,34 @@ std::string OneLine(const std::string& names) {
   std::string line;
   for (char c : names) line += c == '\n' ? std::string(" | ") : std::string(1, c);
   return line;
+}
+
+const char* ChannelWord(int32_t channels) {
+  return channels == 1 ? "mono" : channels == 2 ? "stereo" : "channels";
+}
+
+// Whether --midi can change anything: controller messages reach a control
+// only through the plug-in's own MIDI settings.
+void DescribeMIDIMapping(const PluginHost::Host::CInstance& instance, std::ostream& out) {
+  std::vector<PluginHost::Host::SChunkInfo> chunks = instance.GetChunks();
+  std::vector<uint8_t> record;
+  if (chunks.empty() || !instance.SaveChunk(chunks[0].id, &record, nullptr)) return;
+  const char* mapping = nullptr;
+  switch (FindMIDIMapping(StateText(record))) {
+    case EMIDIMapping::Unknown:
+      return;
+    case EMIDIMapping::Mapped:
+      mapping = "mapped by the plug-in's settings";
+      break;
+    case EMIDIMapping::None:
+      mapping = "none mapped";
+      break;
+    case EMIDIMapping::GlobalDefaults:
+      mapping = "the global MIDI settings (none mapped unless the plug-in's preferences map them)";
+      break;
+  }
+  out << "MIDI controllers: " << mapping
+      << "; render --midi changes a control only through a mapping, which a --state or --preset can give\n";
 }
 
 }  // namespace
@@ -36,9 +65,13 @@ int RunInfo(const SOptions& options, std::ostream& out, std::ostream& err) {
   for (size_t t = 0; t < types.size(); ++t) {
     const SEffectType& type = types[t];
     out << "effect type " << t << ": id " << type.typeId << ", product \"" << FourCharText(type.productId)
-        << "\", " << type.inputChannels << " in (format " << type.inputFormat << "), " << type.outputChannels
-        << " out (format " << type.outputFormat << "), attribute " << type.attribute << ", capabilities";
-    for (int32_t capability : type.capabilities) out << " " << capability;
+        << "\", " << type.inputChannels << " in (" << ChannelWord(type.inputChannels) << ", format "
+        << type.inputFormat << "), " << type.outputChannels << " out (" << ChannelWord(type.outputChannels)
+        << ", format " << type.outputFormat << "), attribute " << type.attribute;
+    // The codes are the host library's; this host passes them on unread.
+    out << ", capability codes";
+    for (size_t c = 0; c < type.capabilities.size(); ++c) out << (c ? ", " : " ") << type.capabilities[c];
+    if (type.capabilities.empty()) out << " none";
     out << "\n";
   }
   if (types.empty()) {
@@ -56,6 +89,7 @@ int RunInfo(const SOptions& options, std::ostream& out, std::ostream& err) {
   }
   out << "MIDI in: \"" << instance->GetMIDIInputName() << "\", MIDI out: \"" << instance->GetMIDIOutputName()
       << "\"\n";
+  DescribeMIDIMapping(*instance, out);
   int32_t width = 0;
   int32_t height = 0;
   instance->GetViewSize(&width, &height);
@@ -68,13 +102,17 @@ int RunInfo(const SOptions& options, std::ostream& out, std::ostream& err) {
   const std::string model = instance->GetModelReport();
   out << (model.empty() ? std::string("model: none\n") : model);
   CControlTable table(*instance);
-  out << "controls (index, name, default, value):\n";
+  out << "controls (index, name, default, value, what it takes):\n";
   for (const SControl& control : table.GetControls()) {
     int32_t index = control.info.index;
     out << "  " << index << "\t" << control.name << "\t" << instance->GetValueText(index, control.info.defaultValue)
-        << "\t" << instance->GetValueText(index, instance->GetControlValue(index));
-    if (control.info.steps > 0) out << "\t(" << control.info.steps << " steps)";
-    if (control.output) out << "\t(output)";
+        << "\t" << instance->GetValueText(index, instance->GetControlValue(index)) << "\t";
+    if (control.output) {
+      out << "(output: " << CControlTable::DescribeValues(control) << ")";
+    } else {
+      out << CControlTable::DescribeValues(control);
+      if (!control.unit.empty() && control.stepTexts.empty()) out << ", unit " << control.unit;
+    }
     out << "\n";
   }
   return 0;
@@ -87,7 +125,14 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
     err << "plugin-host: " << error << "\n" << kUsage;
     return 2;
   }
+  if (options.help) {
+    out << UsageOf(options.command);
+    return 0;
+  }
   switch (options.command) {
+    case ECommand::Version:
+      out << kVersion;
+      return 0;
     case ECommand::Info:
       return RunInfo(options, out, err);
     case ECommand::Render:

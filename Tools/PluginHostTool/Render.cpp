@@ -1,7 +1,8 @@
 // plugin-host render: one pass of audio through a bundle, as an offline host
-// does it. Everything that can be refused (bundle, files, control names,
-// channel counts, scripts) is checked before the first block; every file is
-// written beside its place and put there only when the whole render succeeded.
+// does it. Everything that can be refused (bundle, files, control names and
+// values, channel counts, rates, scripts, states) is checked before the first
+// block; every file is written beside its place and put there only when the
+// whole render succeeded.
 
 #include <algorithm>
 #include <cmath>
@@ -12,11 +13,13 @@
 #include "Platform/PluginHost/Host/Bundle.h"
 #include "Platform/PluginHost/Host/Instance.h"
 #include "Tools/PluginHostTool/AudioFile.h"
+#include "Tools/PluginHostTool/BlockPlan.h"
 #include "Tools/PluginHostTool/Commands.h"
 #include "Tools/PluginHostTool/Controls.h"
 #include "Tools/PluginHostTool/OutputFile.h"
 #include "Tools/PluginHostTool/Scripts.h"
 #include "Tools/PluginHostTool/Signals.h"
+#include "Tools/PluginHostTool/StateFile.h"
 #include "Tools/PluginHostTool/TextNumbers.h"
 
 namespace Tools {
@@ -50,6 +53,11 @@ std::vector<uint8_t> MakeChunkRecord(uint32_t id, const std::string& data) {
   return record;
 }
 
+// "3 changes" / "1 change".
+std::string Count(size_t count, const char* what) {
+  return std::to_string(count) + " " + what + (count == 1 ? "" : "s");
+}
+
 class CRender {
 public:
   CRender(const SOptions& options, std::ostream& out, std::ostream& err) : m_options(options), m_out(out), m_err(err) {}
@@ -65,7 +73,10 @@ public:
   }
 
 private:
+  void Warn(const std::string& text) { m_err << "plugin-host: warning: " << text << "\n"; }
+
   bool Prepare(std::string* error) {
+    if (!CheckDistinctFiles(m_options, error)) return false;
     m_bundle = CBundle::Load(m_options.bundles[0], error);
     if (!m_bundle) return false;
     if (m_bundle->GetEffectTypes().empty()) {
@@ -73,7 +84,8 @@ private:
       return false;
     }
     if (!m_options.input.empty()) {
-      if (!m_reader.Open(m_options.input, error)) return false;
+      if (!m_reader.Open(m_options.input, kMinRate, kMaxRate, error)) return false;
+      if (!m_reader.GetWarning().empty()) Warn(m_reader.GetWarning());
       m_rate = m_reader.GetRate();
       if (m_options.rate != 0 && m_options.rate != m_rate) {
         *error = "\"" + m_options.input + "\" is at " + std::to_string(m_rate) + " Hz and --rate asks for " +
@@ -93,7 +105,25 @@ private:
     m_total = m_options.input.empty() ? std::max<int64_t>(1, std::llround(m_options.seconds * m_rate))
                                       : m_reader.GetFrames();
     m_table.reset(new CControlTable(*m_instance));
-    return RestoreState(error) && ApplySettings(error) && ReadScripts(error) && OpenOutputs(error);
+    if (!RestoreState(error) || !ApplySettings(error) || !ReadScripts(error)) return false;
+    CheckMIDIMapping();
+    return OpenOutputs(error);
+  }
+
+  SProductCode GetProductCode() const {
+    SProductCode code;
+    code.maker = m_bundle->GetManufacturerID();
+    code.product = m_bundle->GetEffectTypes()[0].productId;
+    return code;
+  }
+
+  // The text of the plug-in's current state ("" when it cannot be saved).
+  std::string CurrentStateText() const {
+    std::vector<PluginHost::Host::SChunkInfo> chunks = m_instance->GetChunks();
+    std::vector<uint8_t> record;
+    std::string ignored;
+    if (chunks.empty() || !m_instance->SaveChunk(chunks[0].id, &record, &ignored)) return std::string();
+    return StateText(record);
   }
 
   bool RestoreState(std::string* error) {
@@ -108,6 +138,7 @@ private:
     if (!ReadWholeFile(path, kMaxTextFileBytes, &bytes, error)) return false;
     std::vector<uint8_t> record;
     uint32_t id = chunks[0].id;
+    std::string text = bytes;
     if (!m_options.state.empty()) {
       if (bytes.size() < size_t(PH_CHUNK_HEADER_SIZE)) {
         *error = "\"" + path + "\" is no saved state (shorter than a chunk header)";
@@ -121,8 +152,26 @@ private:
         return false;
       }
       record.assign(bytes.begin(), bytes.end());
+      bool stamped = false;
+      if (!CheckStateStamp(GetProductCode(), &record, &stamped, error)) {
+        *error = "\"" + path + "\" cannot be restored: " + *error;
+        return false;
+      }
+      if (!stamped) Warn("\"" + path + "\" does not name the product that saved it; restoring it as it is");
+      text = StateText(record);
     } else {
       record = MakeChunkRecord(id, bytes);
+    }
+    // A plug-in whose state is an XML "Preset" takes the defaults for whatever
+    // it cannot read and says nothing: a damaged text is refused here instead.
+    std::string reason;
+    if (XmlRootName(CurrentStateText(), &reason) == "Preset") {
+      const std::string root = XmlRootName(text, &reason);
+      if (root != "Preset") {
+        *error = "\"" + path + "\" is no plug-in state: " +
+                 (root.empty() ? "its XML is damaged: " + reason : "its XML root is <" + root + ">, not <Preset>");
+        return false;
+      }
     }
     if (!m_instance->RestoreChunk(id, record, error)) {
       *error = "\"" + path + "\": " + *error;
@@ -144,6 +193,13 @@ private:
     return true;
   }
 
+  // Events at or after the end of the render are never delivered: say so.
+  void WarnPastTheEnd(const std::string& path, size_t count, const char* what) {
+    if (count == 0) return;
+    Warn("\"" + path + "\": " + Count(count, what) + " at or after sample " + std::to_string(m_total) +
+         ", the end of the render, take no effect");
+  }
+
   bool ReadScripts(std::string* error) {
     std::string text;
     if (!m_options.automation.empty()) {
@@ -161,6 +217,10 @@ private:
         }
         m_automation.push_back(change);
       }
+      WarnPastTheEnd(m_options.automation,
+                     size_t(std::count_if(m_automation.begin(), m_automation.end(),
+                                          [&](const SControlChange& c) { return c.frame >= m_total; })),
+                     "change");
     }
     if (!m_options.midi.empty()) {
       if (!ReadWholeFile(m_options.midi, kMaxTextFileBytes, &text, error)) return false;
@@ -168,8 +228,31 @@ private:
         *error = "\"" + m_options.midi + "\" " + *error;
         return false;
       }
+      WarnPastTheEnd(m_options.midi,
+                     size_t(std::count_if(m_midi.begin(), m_midi.end(),
+                                          [&](const SMIDIPoint& p) { return p.frame >= m_total; })),
+                     "MIDI message");
     }
     return true;
+  }
+
+  // Controller messages change a control only through the plug-in's MIDI
+  // settings; a state of the "Preset" form tells whether any is mapped.
+  void CheckMIDIMapping() {
+    if (m_midi.empty()) return;
+    switch (FindMIDIMapping(CurrentStateText())) {
+      case EMIDIMapping::None:
+        Warn("--midi: the plug-in's MIDI settings map no controller to a control, so the messages change "
+             "nothing; map them in a --state or --preset (see the README)");
+        break;
+      case EMIDIMapping::GlobalDefaults:
+        Warn("--midi: the plug-in follows its global MIDI settings, which map no controller unless its "
+             "preferences do; a --state or --preset can map them (see the README)");
+        break;
+      case EMIDIMapping::Unknown:
+      case EMIDIMapping::Mapped:
+        break;
+    }
   }
 
   bool OpenOutput(const std::string& path, std::unique_ptr<COutputFile>* file, std::string* error) {
@@ -187,7 +270,7 @@ private:
         !OpenOutput(m_options.outputs, &m_outputsFile, error) || !OpenOutput(m_options.midiOut, &m_midiOutFile, error)) {
       return false;
     }
-    return m_writer.Open(*m_wav, m_rate, m_instance->GetOutputCount(), error);
+    return m_writer.Open(*m_wav, m_rate, m_instance->GetOutputCount(), m_total, error);
   }
 
   bool Render(std::string* error) {
@@ -202,70 +285,78 @@ private:
     for (auto& buffer : outBuffers) outputs.push_back(buffer.data());
     CSignalGenerator generator(m_options.generate, m_rate, m_total);
 
+    std::string header = "sample,seconds";
     for (const SControl& control : m_table->GetControls()) {
       if (!control.output) continue;
       m_meters.push_back(SMeter{control.info.index, control.name, 0, 0});
-      m_outputsCSV += "," + CSVField(control.name);
+      header += "," + CSVField(control.name);
     }
-    m_outputsCSV = "sample,seconds" + m_outputsCSV + "\n";
-    m_midiOutCSV = "sample,status,data1,data2\n";
+    if (m_outputsFile && !m_outputsFile->Write(header + "\n", error)) return false;
+    if (m_midiOutFile && !m_midiOutFile->Write("sample,status,data1,data2\n", error)) return false;
+
+    std::vector<int64_t> changeFrames;
+    std::vector<int64_t> eventFrames;
+    for (const SControlChange& change : m_automation) changeFrames.push_back(change.frame);
+    for (const SMIDIPoint& point : m_midi) eventFrames.push_back(point.frame);
+    CBlockPlan plan(m_total, block, std::move(changeFrames), std::move(eventFrames), PH_MAX_MIDI_EVENTS_PER_BLOCK);
 
     const bool progress = double(m_total) > kProgressSeconds * m_rate;
     int nextPercent = 10;
-    size_t automation = 0;
-    size_t midi = 0;
     std::vector<PH_MidiEvent> midiIn;
     std::vector<PH_MidiEvent> midiOut;
     midiIn.reserve(PH_MAX_MIDI_EVENTS_PER_BLOCK);
-    for (int64_t position = 0; position < m_total;) {
-      while (automation < m_automation.size() && m_automation[automation].frame <= position) {
-        m_instance->SetControlValue(m_automation[automation].index, m_automation[automation].value);
-        ++automation;
-      }
-      // A block ends where the next automation change falls, so that it takes
-      // effect at its own sample.
-      int frames = int(std::min<int64_t>(block, m_total - position));
-      if (automation < m_automation.size() && m_automation[automation].frame < position + frames) {
-        frames = int(m_automation[automation].frame - position);
+    SBlock next;
+    while (plan.Next(&next)) {
+      for (size_t c = next.firstChange; c < next.endChange; ++c) {
+        m_instance->SetControlValue(m_automation[c].index, m_automation[c].value);
       }
       if (m_options.input.empty()) {
-        generator.Fill(inputs.data(), ins, position, frames);
+        generator.Fill(inputs.data(), ins, next.start, next.frames);
       } else {
-        m_reader.Read(inputs.data(), frames);
+        m_reader.Read(inputs.data(), next.frames);
       }
       midiIn.clear();
-      while (midi < m_midi.size() && m_midi[midi].frame < position + frames &&
-             midiIn.size() < size_t(PH_MAX_MIDI_EVENTS_PER_BLOCK)) {
+      for (size_t e = next.firstEvent; e < next.endEvent; ++e) {
         PH_MidiEvent event{};
-        event.frame = int32_t(std::max<int64_t>(0, m_midi[midi].frame - position));
+        event.frame = int32_t(std::max<int64_t>(0, m_midi[e].frame - next.start));
         event.length = 3;
-        event.bytes[0] = m_midi[midi].status;
-        event.bytes[1] = m_midi[midi].data1;
-        event.bytes[2] = m_midi[midi].data2;
+        event.bytes[0] = m_midi[e].status;
+        event.bytes[1] = m_midi[e].data1;
+        event.bytes[2] = m_midi[e].data2;
         midiIn.push_back(event);
-        ++midi;
       }
-      m_instance->Render(inputs.data(), ins, outputs.data(), outs, frames, &midiIn, &midiOut);
-      if (!m_writer.Write(outputs.data(), frames, error)) return false;
+      m_midiInCount += midiIn.size();
+      m_instance->Render(inputs.data(), ins, outputs.data(), outs, next.frames, &midiIn, &midiOut);
+      if (!m_writer.Write(outputs.data(), next.frames, error)) return false;
       for (const PH_MidiEvent& event : midiOut) {
-        m_midiOutCSV += std::to_string(position + event.frame) + "," + std::to_string(event.bytes[0]) + "," +
-                        std::to_string(event.bytes[1]) + "," + std::to_string(event.bytes[2]) + "\n";
+        if (m_midiOutFile && !m_midiOutFile->Write(std::to_string(next.start + event.frame) + "," +
+                                                       std::to_string(event.bytes[0]) + "," +
+                                                       std::to_string(event.bytes[1]) + "," +
+                                                       std::to_string(event.bytes[2]) + "\n",
+                                                   error)) {
+          return false;
+        }
         ++m_midiOutCount;
       }
-      position += frames;
-      RecordMeters(position);
+      const int64_t position = next.start + next.frames;
+      if (!RecordMeters(position, error)) return false;
       if (progress && position * 100 >= int64_t(nextPercent) * m_total) {
         m_err << "render: " << nextPercent << "% (" << FormatSeconds(position) << " s of " << FormatSeconds(m_total)
               << " s)\n";
         nextPercent += 10;
       }
     }
+    if (plan.GetMovedEvents() > 0) {
+      Warn(Count(size_t(plan.GetMovedEvents()), "MIDI message") + " came a sample or more after their own: more than " +
+           std::to_string(PH_MAX_MIDI_EVENTS_PER_BLOCK) + " fell on one sample, and a block carries no more");
+    }
     return m_writer.Close(error);
   }
 
   // One CSV row whenever an output control changed (the plug-in refreshes its
-  // outputs at its own rate), and one after the first block.
-  void RecordMeters(int64_t position) {
+  // outputs at its own rate), and one after the first block; rows go straight
+  // to the file, so memory stays flat for any length.
+  bool RecordMeters(int64_t position, std::string* error) {
     bool changed = m_rows == 0;
     for (SMeter& meter : m_meters) {
       int32_t value = m_instance->GetControlValue(meter.index);
@@ -273,11 +364,12 @@ private:
       meter.highest = m_rows == 0 ? value : std::max(meter.highest, value);
       meter.last = value;
     }
-    if (!changed || m_meters.empty()) return;
-    m_outputsCSV += std::to_string(position) + "," + FormatSeconds(position);
-    for (const SMeter& meter : m_meters) m_outputsCSV += "," + CSVField(m_instance->GetValueText(meter.index, meter.last));
-    m_outputsCSV += "\n";
+    if (!changed || m_meters.empty()) return true;
     ++m_rows;
+    if (!m_outputsFile) return true;
+    std::string row = std::to_string(position) + "," + FormatSeconds(position);
+    for (const SMeter& meter : m_meters) row += "," + CSVField(m_instance->GetValueText(meter.index, meter.last));
+    return m_outputsFile->Write(row + "\n", error);
   }
 
   std::string FormatSeconds(int64_t frames) const {
@@ -288,10 +380,9 @@ private:
     if (m_stateFile) {
       std::vector<uint8_t> record;
       if (!m_instance->SaveChunk(m_instance->GetChunks()[0].id, &record, error)) return false;
+      StampState(GetProductCode(), &record);
       if (!m_stateFile->Write(std::string(record.begin(), record.end()), error)) return false;
     }
-    if (m_outputsFile && !m_outputsFile->Write(m_outputsCSV, error)) return false;
-    if (m_midiOutFile && !m_midiOutFile->Write(m_midiOutCSV, error)) return false;
     for (COutputFile* file : {m_wav.get(), m_stateFile.get(), m_outputsFile.get(), m_midiOutFile.get()}) {
       if (file && !file->Commit(error)) return false;
     }
@@ -300,10 +391,11 @@ private:
 
   void Summarize() {
     m_out << "wrote " << m_options.output << ": " << m_total << " samples (" << FormatSeconds(m_total) << " s), "
-          << m_instance->GetOutputCount() << " channel(s) at " << m_rate << " Hz, 32-bit float\n";
+          << m_instance->GetOutputCount() << " channel(s) at " << m_rate << " Hz, 32-bit float"
+          << (NeedsRF64(m_total, m_instance->GetOutputCount()) ? " (RF64)" : "") << "\n";
     if (!m_automation.empty()) m_out << "automation: " << m_automation.size() << " change(s)\n";
     if (!m_midi.empty() || m_midiOutCount > 0) {
-      m_out << "MIDI: " << m_midi.size() << " message(s) in, " << m_midiOutCount << " out\n";
+      m_out << "MIDI: " << m_midiInCount << " message(s) in, " << m_midiOutCount << " out\n";
     }
     for (const SMeter& meter : m_meters) {
       m_out << meter.name << ": last " << m_instance->GetValueText(meter.index, meter.last) << ", highest "
@@ -338,10 +430,9 @@ private:
   std::unique_ptr<COutputFile> m_midiOutFile;
   CAudioWriter m_writer;  // writes into m_wav's file: goes before it
   std::vector<SMeter> m_meters;
-  std::string m_outputsCSV;
-  std::string m_midiOutCSV;
-  int m_rows = 0;
-  int m_midiOutCount = 0;
+  int64_t m_rows = 0;
+  int64_t m_midiInCount = 0;
+  int64_t m_midiOutCount = 0;
 };
 
 }  // namespace

@@ -12,7 +12,8 @@ namespace {
 // Calls take(fields, lineNumber) for each line that holds an event.
 template <class Take>
 bool ForEachLine(const std::string& text, Take take, std::string* error) {
-  size_t begin = 0;
+  // A UTF-8 byte-order mark, as some editors write, is no part of line 1.
+  size_t begin = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
   int number = 0;
   while (begin <= text.size()) {
     size_t end = text.find('\n', begin);

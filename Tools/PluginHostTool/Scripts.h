@@ -1,6 +1,7 @@
 #pragma once
 // The host's two input scripts, one event a line, fields separated by commas,
-// blank lines and lines starting with # skipped, times in samples or in
+// blank lines and lines starting with # skipped (and a leading UTF-8
+// byte-order mark), times in samples or in
 // seconds with an "s" (see TextNumbers.h):
 //
 //   automation   TIME, CONTROL, VALUE      e.g. "1.5s, Gain, 0.25"

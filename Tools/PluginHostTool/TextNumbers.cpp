@@ -10,7 +10,8 @@ bool ParseDouble(const std::string& text, double* value) {
   if (text.empty()) return false;
   const char* begin = text.data();
   const char* end = begin + text.size();
-  if (*begin == '+') ++begin;  // from_chars takes no plus sign
+  // from_chars takes no plus sign; one sign at most ("+-1" is no number).
+  if (*begin == '+' && ++begin != end && *begin == '-') return false;
   double result = 0.0;
   std::from_chars_result parsed = std::from_chars(begin, end, result);
   if (parsed.ec != std::errc() || parsed.ptr != end) return false;
@@ -22,11 +23,23 @@ bool ParseInteger(const std::string& text, int64_t* value) {
   if (text.empty()) return false;
   const char* begin = text.data();
   const char* end = begin + text.size();
-  if (*begin == '+') ++begin;
+  if (*begin == '+' && ++begin != end && *begin == '-') return false;
   int64_t result = 0;
   std::from_chars_result parsed = std::from_chars(begin, end, result);
   if (parsed.ec != std::errc() || parsed.ptr != end) return false;
   *value = result;
+  return true;
+}
+
+bool SplitLeadingNumber(const std::string& text, double* value, std::string* rest) {
+  const char* begin = text.data();
+  const char* end = begin + text.size();
+  if (begin != end && *begin == '+' && ++begin != end && *begin == '-') return false;
+  double result = 0.0;
+  std::from_chars_result parsed = std::from_chars(begin, end, result);
+  if (parsed.ec != std::errc()) return false;
+  *value = result;
+  *rest = Trim(std::string(parsed.ptr, end));
   return true;
 }
 

@@ -11,6 +11,9 @@ namespace PluginHostTool {
 // The whole text as a number; false for anything else (spaces, trailing text).
 bool ParseDouble(const std::string& text, double* value);
 bool ParseInteger(const std::string& text, int64_t* value);
+// A number at the start of `text` (one sign at most) and what follows it,
+// trimmed: "-3.5 dB" gives -3.5 and "dB". False when the text starts with no number.
+bool SplitLeadingNumber(const std::string& text, double* value, std::string* rest);
 // Shortest text that reads back as the same value ("0.5", "-inf", "nan").
 std::string FormatDouble(double value);
 // A time in samples: "480" is a sample index, "1.5s" seconds at `sampleRate`,

@@ -2,6 +2,10 @@
 #include <sndfile.h>
 
 #include <dirent.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -16,6 +20,7 @@
 #include "Tools/PluginHostTool/Validate.h"
 #include "support/CommaLocale.h"
 #include "support/TempFolder.h"
+#include "tools/HostRun.h"
 
 using namespace Tools::PluginHostTool;
 
@@ -70,21 +75,8 @@ std::set<std::string> FilesIn(const std::string& folder) {
   return names;
 }
 
-struct SRun {
-  int code;
-  std::string out;
-  std::string err;
-};
-
-SRun RunHost(std::vector<std::string> args) {
-  args.insert(args.begin(), "plugin-host");
-  std::vector<const char*> argv;
-  for (const std::string& arg : args) argv.push_back(arg.c_str());
-  std::ostringstream out;
-  std::ostringstream err;
-  int code = Run(int(argv.size()), argv.data(), out, err);
-  return SRun{code, out.str(), err.str()};
-}
+using SRun = NimbalTest::SHostRun;
+using NimbalTest::RunHost;
 
 class HostCommands : public ::testing::Test {
 protected:
@@ -97,12 +89,38 @@ TEST_F(HostCommands, InfoListsIdentityTypesAndEveryControl) {
   ASSERT_EQ(0, run.code) << run.err;
   EXPECT_NE(std::string::npos, run.out.find("maker: Test Maker | TM (tstm)")) << run.out;
   EXPECT_NE(std::string::npos, run.out.find("plug-in: Test Gain | TGain | TG, version 3"));
-  EXPECT_NE(std::string::npos, run.out.find("product \"tsfx\", 2 in (format 1), 2 out (format 1)"));
+  EXPECT_NE(std::string::npos,
+            run.out.find("product \"tsfx\", 2 in (stereo, format 1), 2 out (stereo, format 1), attribute 6, "
+                         "capability codes 8\n"));
   EXPECT_NE(std::string::npos, run.out.find("state chunk: \"tstc\" Test State"));
-  EXPECT_NE(std::string::npos, run.out.find("  1\tBypass\tOff\tOff\t(2 steps)\n"));
-  EXPECT_NE(std::string::npos, run.out.find("\t1.00\t1.00\n"));  // the gain: default and value
-  EXPECT_NE(std::string::npos, run.out.find("  3\tOUT:Peak\t-60.0\t-60.0\t(output)\n"));
+  // Each control with default, value and what it takes: a switch's texts, a range.
+  EXPECT_NE(std::string::npos, run.out.find("  1\tBypass\tOff\tOff\tOff | On\n")) << run.out;
+  EXPECT_NE(std::string::npos, run.out.find("  2\tGain 1\t1.00\t1.00\t0.00 to 2.00\n"));
+  EXPECT_NE(std::string::npos, run.out.find("  3\tOUT:Peak\t-60.0\t-60.0\t(output: -60.0 to 0.0)\n"));
   EXPECT_NE(std::string::npos, run.out.find("\nmodel: none\n"));  // a plug-in without a data model
+}
+
+TEST_F(HostCommands, FindsABundleNamedWithoutAFolderInTheCurrentOne) {
+  const std::string copy = Path("Copy.so");
+  WriteTextFile(copy, ReadTextFile(NIMBAL_TEST_BUNDLE));
+  char previous[4096];
+  ASSERT_NE(nullptr, getcwd(previous, sizeof(previous)));
+  ASSERT_EQ(0, chdir(folder.GetPath().c_str()));
+  SRun run = RunHost({"info", "Copy.so"});
+  ASSERT_EQ(0, chdir(previous));
+  ASSERT_EQ(0, run.code) << run.err;
+  EXPECT_EQ(0u, run.out.find("bundle: Copy.so\n")) << run.out;
+}
+
+TEST(HostHelp, EachCommandHasItsUsageAndTheHostItsVersion) {
+  for (const char* command : {"info", "render", "validate"}) {
+    SRun run = RunHost({command, "--help"});
+    EXPECT_EQ(0, run.code) << command;
+    EXPECT_EQ(0u, run.out.find(std::string("usage: plugin-host ") + command)) << run.out;
+  }
+  SRun run = RunHost({"--version"});
+  EXPECT_EQ(0, run.code);
+  EXPECT_EQ(0u, run.out.find("plugin-host ")) << run.out;
 }
 
 // A constant stereo input through the gain: a --set, an automation change at
@@ -164,6 +182,17 @@ TEST_F(HostCommands, RefusedRendersLeaveNothingHalfWritten) {
   WriteWav(Path("stereo.wav"), 44100, 2, std::vector<float>(200, 0.1f));
   WriteTextFile(Path("bad-automation.txt"), "0, Bypass, 1\n10, Volume, 1\n");
   WriteTextFile(Path("short.state"), "tiny");
+  WriteWav(Path("slow.wav"), 1, 2, std::vector<float>(200, 0.1f));
+  WriteWav(Path("fast.wav"), 10000000, 2, std::vector<float>(200, 0.1f));
+  // A Sun/NeXT header whose data offset lies far beyond the file.
+  std::string au = std::string(".snd") + std::string("\x00\x01\x86\xa0", 4) + std::string("\x00\x00\x01\x90", 4) +
+                   std::string("\x00\x00\x00\x06", 4) + std::string("\x00\x00\xac\x44", 4) +
+                   std::string("\x00\x00\x00\x02", 4) + std::string(400, '\0');
+  WriteTextFile(Path("broken.au"), au);
+  // A bundle cut short: loading it would map pages past the end of the file.
+  const std::string bundle = ReadTextFile(NIMBAL_TEST_BUNDLE);
+  WriteTextFile(Path("Cut.so"), bundle.substr(0, bundle.size() / 2));
+  WriteTextFile(Path("Text.so"), std::string(200, 'x'));
   WriteTextFile(Path("out.wav"), "older output");
   const std::set<std::string> before = FilesIn(folder.GetPath());
   struct SCase {
@@ -181,6 +210,15 @@ TEST_F(HostCommands, RefusedRendersLeaveNothingHalfWritten) {
       {{"--generate", "noise", "--automation", Path("nothing.txt")}, "cannot read"},
       {{"--generate", "noise", "--state", Path("short.state")}, "is no saved state"},
       {{"--generate", "noise", "--outputs", Path("no-such-folder/m.csv")}, "cannot write beside"},
+      {{"-i", Path("slow.wav")}, "is at 1 Hz; this host takes 1000 to 768000 Hz"},
+      {{"-i", Path("fast.wav")}, "is at 10000000 Hz"},
+      {{"-i", Path("broken.au")}, "holds no audio (its header does not match its length)"},
+      // Values the control does not take are refused, naming the control and what it takes.
+      {{"--generate", "noise", "--set", "Bypass=maybe"}, "\"Bypass\" takes Off | On or a number, not \"maybe\""},
+      {{"--generate", "noise", "--set", "#2=nan"}, "takes a number from 0.00 to 2.00, not \"nan\""},
+      {{"--generate", "noise", "--set", "#2="}, "takes a number from 0.00 to 2.00, not \"\""},
+      {{"--generate", "noise", "--set", "#2=1 parsec"}, "takes a number from 0.00 to 2.00, not \"1 parsec\""},
+      {{"--generate", "noise", "--set", "#2=+-1"}, "takes a number from 0.00 to 2.00, not \"+-1\""},
   };
   for (const SCase& c : cases) {
     std::vector<std::string> args = {"render", NIMBAL_TEST_BUNDLE, "-o", out};
@@ -195,7 +233,146 @@ TEST_F(HostCommands, RefusedRendersLeaveNothingHalfWritten) {
   EXPECT_EQ(1, run.code);
   EXPECT_NE(std::string::npos, run.err.find("cannot load")) << run.err;
   EXPECT_EQ(2, RunHost({"render", NIMBAL_TEST_BUNDLE}).code);  // a command line it cannot take
+
+  // A bundle that is not whole is refused by every command, with the reason.
+  for (const char* name : {"Cut.so", "Text.so"}) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"info", Path(name)}, std::vector<std::string>{"validate", Path(name)},
+          std::vector<std::string>{"render", Path(name), "-o", out, "--generate", "noise"}}) {
+      run = RunHost(args);
+      EXPECT_EQ(1, run.code) << name;
+      EXPECT_NE(std::string::npos, (run.out + run.err).find("cannot load \"" + Path(name) + "\": "))
+          << run.out << run.err;
+    }
+    EXPECT_NE(std::string::npos, run.err.find(name == std::string("Cut.so") ? "cut short" : "no ELF header"))
+        << run.err;
+  }
+  EXPECT_EQ("older output", ReadTextFile(out));
 }
+
+// The same file under another spelling, or through a link, is the same file:
+// no output may replace an input or another output.
+TEST_F(HostCommands, RefusesOneFileNamedTwiceUnderAnySpelling) {
+  WriteWav(Path("in.wav"), 44100, 2, std::vector<float>(200, 0.1f));
+  const std::string original = ReadTextFile(Path("in.wav"));
+  ASSERT_EQ(0, symlink(Path("in.wav").c_str(), Path("link.wav").c_str()));
+  ASSERT_EQ(0, mkdir(Path("sub").c_str(), 0777));
+  struct SCase {
+    std::vector<std::string> args;
+    const char* reason;
+  };
+  const SCase cases[] = {
+      {{"-i", Path("in.wav"), "-o", folder.GetPath() + "/./in.wav"}, "both as an input"},
+      {{"-i", Path("in.wav"), "-o", Path("link.wav")}, "both as an input"},
+      {{"-i", Path("link.wav"), "-o", Path("sub/../in.wav")}, "both as an input"},
+      {{"-i", Path("in.wav"), "-o", Path("out.wav"), "--outputs", Path("sub/../out.wav")}, "named for two outputs"},
+      {{"-i", Path("in.wav"), "-o", Path("out.wav"), "--save-state", NIMBAL_TEST_BUNDLE}, "both as an input"},
+  };
+  for (const SCase& c : cases) {
+    std::vector<std::string> args = {"render", NIMBAL_TEST_BUNDLE};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    SRun run = RunHost(args);
+    EXPECT_EQ(1, run.code) << c.reason;
+    EXPECT_NE(std::string::npos, run.err.find(c.reason)) << run.err;
+  }
+  EXPECT_EQ(original, ReadTextFile(Path("in.wav")));
+  EXPECT_EQ(std::set<std::string>({"in.wav", "link.wav", "sub"}), FilesIn(folder.GetPath()));
+}
+
+// Temporary files never outlive a render: a stopped render removes its own,
+// and the next render into the folder removes those a killed one left.
+TEST_F(HostCommands, LeavesNoTemporaryFileBehind) {
+  WriteTextFile(Path(".out.wav.plugin-host-2147483646-0.tmp"), "left by a process that is gone");
+  WriteTextFile(Path(".out.wav.plugin-host-1-0.tmp"), "of a process that runs");
+  WriteTextFile(Path(".other.wav.plugin-host-2147483646-0.tmp"), "of another output");
+  SRun run = RunHost({"render", NIMBAL_TEST_BUNDLE, "-o", Path("out.wav"), "--generate", "noise", "--seconds", "0.01"});
+  ASSERT_EQ(0, run.code) << run.err;
+  EXPECT_EQ(std::set<std::string>({".out.wav.plugin-host-1-0.tmp", ".other.wav.plugin-host-2147483646-0.tmp", "out.wav"}),
+            FilesIn(folder.GetPath()));
+
+  NimbalTest::CTempFolder stopped;
+  for (int signal : {SIGTERM, SIGINT}) {
+    const std::string output = stopped.Join("long.wav");
+    const std::string meters = stopped.Join("long.csv");
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      execl(NIMBAL_PLUGIN_HOST, "plugin-host", "render", NIMBAL_TEST_BUNDLE, "-o", output.c_str(), "--outputs",
+            meters.c_str(), "--generate", "noise", "--seconds", "86400", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    // Stop it once it writes.
+    bool writing = false;
+    for (int wait = 0; wait < 3000 && !writing; ++wait) {
+      usleep(10000);
+      writing = FilesIn(stopped.GetPath()).size() == 2;
+    }
+    EXPECT_TRUE(writing);
+    kill(child, signal);
+    int status = 0;
+    ASSERT_EQ(child, waitpid(child, &status, 0));
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+    EXPECT_EQ(std::set<std::string>(), FilesIn(stopped.GetPath())) << signal;
+  }
+}
+
+// What the host can still use it renders, and it says what it could not.
+TEST_F(HostCommands, WarnsOfInputItCannotUseWhole) {
+  WriteWav(Path("in.wav"), 44100, 2, std::vector<float>(2000, 0.25f));
+  const std::string whole = ReadTextFile(Path("in.wav"));
+  WriteTextFile(Path("cut.wav"), whole.substr(0, whole.size() - 800));  // 100 of 1000 frames gone
+  WriteTextFile(Path("late.txt"), "\xEF\xBB\xBF" "10, #2, 2\n5000, #2, 1\n6000, Bypass, On\n");
+  SRun run = RunHost({"render", NIMBAL_TEST_BUNDLE, "-i", Path("cut.wav"), "-o", Path("out.wav"), "--automation",
+                      Path("late.txt")});
+  ASSERT_EQ(0, run.code) << run.err;
+  EXPECT_NE(std::string::npos, run.err.find("\"" + Path("cut.wav") + "\" is shorter than its header says")) << run.err;
+  EXPECT_NE(std::string::npos, run.err.find("2 changes at or after sample 900, the end of the render, take no effect"))
+      << run.err;
+  SWav out = ReadWav(Path("out.wav"));
+  ASSERT_EQ(900, out.Frames());
+  EXPECT_EQ(0.5f, out.At(10, 0));  // the first line, behind a byte-order mark, applied
+}
+
+// Every MIDI message arrives at its own sample, however many share a block;
+// only the surplus of a burst on one sample beyond what a block carries moves,
+// to the next sample, and the host says so.
+TEST_F(HostCommands, DeliversEveryMIDIMessageAtItsSample) {
+  const int count = 1100;
+  std::string spread;
+  std::string burst;
+  for (int i = 0; i < count; ++i) {
+    spread += std::to_string(i) + ", 1, 1, 5\n";
+    burst += "0, 1, 1, 5\n";
+  }
+  WriteTextFile(Path("spread.txt"), spread);
+  WriteTextFile(Path("burst.txt"), burst + "5000, 1, 1, 5\n");
+  auto Render = [&](const std::string& script) {
+    return RunHost({"render", NIMBAL_TEST_BUNDLE, "--generate", "impulse", "--seconds", "0.1", "--block", "4096",
+                    "-o", Path("out.wav"), "--midi", Path(script), "--midi-out", Path("echo.csv")});
+  };
+  SRun run = Render("spread.txt");
+  ASSERT_EQ(0, run.code) << run.err;
+  EXPECT_EQ(std::string::npos, run.err.find("warning")) << run.err;
+  std::string expected = "sample,status,data1,data2\n";
+  for (int i = 0; i < count; ++i) expected += std::to_string(i) + ",176,1,6\n";
+  EXPECT_EQ(expected, ReadTextFile(Path("echo.csv")));
+
+  run = Render("burst.txt");
+  ASSERT_EQ(0, run.code) << run.err;
+  EXPECT_NE(std::string::npos, run.err.find("76 MIDI messages came a sample or more after their own")) << run.err;
+  EXPECT_NE(std::string::npos, run.err.find("1 MIDI message at or after sample 4410")) << run.err;
+  EXPECT_NE(std::string::npos, run.out.find("MIDI: 1100 message(s) in, 1100 out")) << run.out;
+  size_t atZero = 0;
+  size_t atOne = 0;
+  std::istringstream lines(ReadTextFile(Path("echo.csv")));
+  for (std::string line; std::getline(lines, line);) {
+    atZero += line == "0,176,1,6" ? 1 : 0;
+    atOne += line == "1,176,1,6" ? 1 : 0;
+  }
+  EXPECT_EQ(1024u, atZero);
+  EXPECT_EQ(76u, atOne);
+}
+
 
 TEST_F(HostCommands, APresetFileRestoresThePluginStateText) {
   // The test plug-in keeps its gain's control value as text: 0 is a gain of 1.

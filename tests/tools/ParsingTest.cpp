@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "Tools/PluginHostTool/Arguments.h"
+#include "Tools/PluginHostTool/AudioFile.h"
+#include "Tools/PluginHostTool/BlockPlan.h"
 #include "Tools/PluginHostTool/Scripts.h"
 #include "Tools/PluginHostTool/TextNumbers.h"
 #include "support/CommaLocale.h"
@@ -42,6 +44,16 @@ TEST(HostArguments, ReadsAFullRenderCommandLine) {
   EXPECT_EQ(2u, o.bundles.size());
   ASSERT_TRUE(Parse({}, &o, &error));
   EXPECT_EQ(ECommand::Help, o.command);
+  // Help for one command, however asked, and the version.
+  for (std::vector<const char*> args : {std::vector<const char*>{"render", "--help"},
+                                        std::vector<const char*>{"render", "B.so", "-o", "x", "-h"},
+                                        std::vector<const char*>{"help", "render"}}) {
+    ASSERT_TRUE(Parse(args, &o, &error)) << error;
+    EXPECT_TRUE(o.help);
+    EXPECT_EQ(ECommand::Render, o.command);
+  }
+  ASSERT_TRUE(Parse({"--version"}, &o, &error));
+  EXPECT_EQ(ECommand::Version, o.command);
 }
 
 TEST(HostArguments, RefusesWhatItCannotTake) {
@@ -67,8 +79,6 @@ TEST(HostArguments, RefusesWhatItCannotTake) {
       {{"render", "B.so", "-o", "o.wav", "--generate", "noise", "--set"}, "needs a value"},
       {{"render", "B.so", "-o", "o.wav", "--generate", "noise", "--volume", "3"}, "unknown option"},
       {{"render", "B.so", "-o", "o.wav", "--generate", "noise", "--state", "s", "--preset", "p"}, "give one"},
-      {{"render", "B.so", "-o", "x.wav", "-i", "x.wav"}, "both as an input and as an output"},
-      {{"render", "B.so", "-o", "x", "--generate", "noise", "--outputs", "x"}, "two outputs"},
   };
   for (const SCase& c : cases) {
     SOptions o;
@@ -111,6 +121,8 @@ TEST(HostScripts, NamesTheLineItCannotRead) {
       {"# ok\n-5, Gain, 1\n", false, "line 2: \"-5\" is no time"},
       {"1.5, Gain, 1\n", false, "\"1.5\" is no time"},
       {"xs, Gain, 1\n", false, "no time"},
+      {"+-0, Gain, 1\n", false, "\"+-0\" is no time"},  // one sign at most
+      {"0, 1, +-7, 1\n", true, "the controller"},
       {"0, , 1\n", false, "a control and a value"},
       {"0, 1, 7\n", true, "expected \"TIME, CHANNEL, CONTROLLER, VALUE\""},
       {"0, 0, 7, 1\n", true, "the channel must be a whole number from 1 to 16"},
@@ -129,6 +141,14 @@ TEST(HostScripts, NamesTheLineItCannotRead) {
     }
     EXPECT_NE(std::string::npos, error.find(c.reason)) << "expected \"" << c.reason << "\" in \"" << error << "\"";
   }
+}
+
+TEST(HostScripts, SkipsAByteOrderMarkBeforeTheFirstLine) {
+  std::vector<SAutomationPoint> points;
+  std::string error;
+  ASSERT_TRUE(ParseAutomationScript("\xEF\xBB\xBF" "12, Gain, 1\n", 44100.0, &points, &error)) << error;
+  ASSERT_EQ(1u, points.size());
+  EXPECT_EQ(12, points[0].frame);
 }
 
 TEST(HostScripts, ReadsMIDIControllerMessagesAsStatusBytes) {
@@ -156,10 +176,80 @@ TEST(HostNumbers, StayInTheCFormatUnderACommaLocale) {
   EXPECT_EQ(72000, frame);
 }
 
+TEST(HostNumbers, TakeOneSignAtMost) {
+  struct SCase {
+    const char* text;
+    bool ok;
+    double value;
+  };
+  const SCase cases[] = {{"+2", true, 2.0}, {"-2", true, -2.0}, {"+-0", false, 0.0}, {"-+1", false, 0.0},
+                         {"--1", false, 0.0}, {"+", false, 0.0}, {"", false, 0.0}};
+  for (const SCase& c : cases) {
+    double number = 0.0;
+    int64_t whole = 0;
+    EXPECT_EQ(c.ok, ParseDouble(c.text, &number)) << c.text;
+    EXPECT_EQ(c.ok, ParseInteger(c.text, &whole)) << c.text;
+    if (c.ok) {
+      EXPECT_EQ(c.value, number) << c.text;
+    }
+  }
+  double number = 0.0;
+  std::string rest;
+  ASSERT_TRUE(SplitLeadingNumber("-3.5 dB", &number, &rest));
+  EXPECT_EQ(-3.5, number);
+  EXPECT_EQ("dB", rest);
+  EXPECT_FALSE(SplitLeadingNumber("+-3 dB", &number, &rest));
+  EXPECT_FALSE(SplitLeadingNumber("On", &number, &rest));
+}
+
 TEST(HostNumbers, QuotesCSVFieldsOnlyWhenNeeded) {
   EXPECT_EQ("OUT:Peak", CSVField("OUT:Peak"));
   EXPECT_EQ("\"-3,5 dB\"", CSVField("-3,5 dB"));
   EXPECT_EQ("\"say \"\"hi\"\"\"", CSVField("say \"hi\""));
+}
+
+// The blocks of a plan as "start+frames" with the changes applied before and
+// the events carried: "0+100 c0-0 e0-0".
+std::string PlanText(CBlockPlan plan) {
+  std::string text;
+  SBlock block;
+  while (plan.Next(&block)) {
+    text += (text.empty() ? "" : "; ") + std::to_string(block.start) + "+" + std::to_string(block.frames) + " c" +
+            std::to_string(block.firstChange) + "-" + std::to_string(block.endChange) + " e" +
+            std::to_string(block.firstEvent) + "-" + std::to_string(block.endEvent);
+  }
+  return text;
+}
+
+TEST(HostBlockPlan, EndsBlocksAtChangesAndNeverPastTheEnd) {
+  EXPECT_EQ("0+100 c0-0 e0-0; 100+256 c0-2 e0-1; 356+44 c2-2 e1-1; 400+256 c2-3 e1-1; 656+44 c3-3 e1-1",
+            PlanText(CBlockPlan(700, 256, {100, 100, 400, 700, 900}, {300, 700}, 1024)));
+  EXPECT_EQ("0+1 c0-1 e0-1", PlanText(CBlockPlan(1, 512, {0}, {0}, 1024)));
+}
+
+TEST(HostBlockPlan, SplitsWhereABurstOutgrowsABlock) {
+  // Four events a block at most: the fifth starts the next block at its own sample.
+  std::vector<int64_t> spread = {0, 1, 2, 3, 4, 5, 9};
+  CBlockPlan plan(20, 16, {}, spread, 4);
+  EXPECT_EQ("0+4 c0-0 e0-4; 4+16 c0-0 e4-7", PlanText(plan));
+  SBlock block;
+  while (plan.Next(&block)) {
+  }
+  EXPECT_EQ(0, plan.GetMovedEvents());
+
+  // Six at one sample: four there in a one-sample block, two at the next sample, counted.
+  CBlockPlan burst(20, 16, {}, {3, 3, 3, 3, 3, 3, 10}, 4);
+  EXPECT_EQ("0+3 c0-0 e0-0; 3+1 c0-0 e0-4; 4+16 c0-0 e4-7", PlanText(burst));
+  while (burst.Next(&block)) {
+  }
+  EXPECT_EQ(2, burst.GetMovedEvents());
+}
+
+TEST(HostAudioFiles, WriteRF64OnlyWhenWAVSizesWouldWrap) {
+  EXPECT_FALSE(NeedsRF64(48000 * 60, 2));
+  EXPECT_FALSE(NeedsRF64((int64_t(1) << 30) - 2048, 1));  // just under 4 GiB of data
+  EXPECT_TRUE(NeedsRF64(int64_t(1) << 30, 1));            // 4 GiB of data
+  EXPECT_TRUE(NeedsRF64(int64_t(12000) * 48000, 2));       // 12,000 s of stereo
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 #include "Platform/PluginHost/Host/Bundle.h"
 
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include "Platform/PluginHost/Host/Instance.h"
+#include "Platform/PluginHost/Host/ModuleFile.h"
 
 namespace PluginHost {
 namespace Host {
@@ -25,9 +27,19 @@ std::string FourCharText(uint32_t code) {
 }
 
 std::shared_ptr<CBundle> CBundle::Load(const std::string& path, std::string* error) {
+  // A name without a slash that names a file in the current folder means that
+  // file (dlopen would search the library folders for it instead); any other
+  // such name is left to that search.
+  std::string file = path;
+  if (path.find('/') == std::string::npos && access(("./" + path).c_str(), F_OK) == 0) file = "./" + path;
+  std::string fault;
+  if (file.find('/') != std::string::npos && !CheckModuleFile(file, &fault)) {
+    SetError(error, "cannot load \"" + path + "\": " + fault);
+    return nullptr;
+  }
   std::shared_ptr<CBundle> bundle(new CBundle);
   bundle->m_path = path;
-  bundle->m_module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  bundle->m_module = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!bundle->m_module) {
     const char* reason = dlerror();
     SetError(error, "cannot load \"" + path + "\": " + (reason ? reason : "unknown error"));

@@ -29,9 +29,11 @@ struct SEffectType {
 
 class CBundle : public std::enable_shared_from_this<CBundle> {
 public:
-  // Opens the module with dlopen(RTLD_NOW | RTLD_LOCAL), asks its entry point
-  // for the table of this ABI version and creates the process group. Null, with
-  // the reason in *error, when any step fails.
+  // Checks the file (ModuleFile.h), opens the module with dlopen(RTLD_NOW |
+  // RTLD_LOCAL), asks its entry point for the table of this ABI version and
+  // creates the process group. A name without a slash is the file of that name
+  // in the current folder when there is one, else left to the loader's search.
+  // Null, with the reason in *error, when any step fails.
   static std::shared_ptr<CBundle> Load(const std::string& path, std::string* error);
   // The same over a table already in this process (no module to open).
   static std::shared_ptr<CBundle> FromTable(const PH_BundleTable* table, std::string* error);

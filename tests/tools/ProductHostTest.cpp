@@ -1,0 +1,195 @@
+// plugin-host against the product bundles: their controls' texts, their
+// states and presets, and MIDI controllers mapped by a preset.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Platform/PluginHost/Host/Bundle.h"
+#include "Platform/PluginHost/Host/Instance.h"
+#include "Tools/PluginHostTool/Commands.h"
+#include "Tools/PluginHostTool/Controls.h"
+#include "Tools/PluginHostTool/StateFile.h"
+#include "support/TempFolder.h"
+#include "tools/HostRun.h"
+
+using namespace Tools::PluginHostTool;
+using PluginHost::Host::CBundle;
+using PluginHost::Host::CInstance;
+
+namespace {
+
+const bool g_preferences = NimbalTest::RedirectUserPreferences();
+
+using SRun = NimbalTest::SHostRun;
+using NimbalTest::RunHost;
+
+struct SProduct {
+  std::shared_ptr<CBundle> bundle;
+  std::unique_ptr<CInstance> instance;
+};
+
+SProduct LoadMono() {
+  SProduct product;
+  std::string error;
+  product.bundle = CBundle::Load(NIMBAL_TARNIX_MONO_BUNDLE, &error);
+  EXPECT_TRUE(product.bundle) << error;
+  if (product.bundle) product.instance = product.bundle->CreateInstance(0, 44100, &error);
+  EXPECT_TRUE(product.instance) << error;
+  return product;
+}
+
+// Every text a control shows reads back as the value that shows it: the
+// switches' and lists' own texts, the ends of a range, scaled numbers.
+TEST(HostProductControls, TakeTheTextsTheyShow) {
+  SProduct mono = LoadMono();
+  ASSERT_TRUE(mono.instance);
+  CInstance& instance = *mono.instance;
+  CControlTable table(instance);
+  int lists = 0;
+  for (const SControl& control : table.GetControls()) {
+    if (control.output) continue;
+    const int32_t index = control.info.index;
+    std::vector<std::string> texts = control.stepTexts;
+    if (texts.empty()) texts = {control.lowText, control.highText};
+    lists += control.stepTexts.size() > 2 ? 1 : 0;
+    for (const std::string& text : texts) {
+      int32_t value = 0;
+      std::string error;
+      ASSERT_TRUE(table.ReadValue(control, text, &value, &error)) << control.name << ": " << error;
+      instance.SetControlValue(index, value);
+      EXPECT_EQ(text, instance.GetValueText(index, instance.GetControlValue(index))) << control.name;
+    }
+    instance.SetControlValue(index, control.info.defaultValue);
+  }
+  EXPECT_GT(lists, 0);  // the slopes and the band count are lists
+
+  const SControl* frequency = table.Find("Freq 1-2");
+  ASSERT_TRUE(frequency);
+  int32_t value = 0;
+  std::string error;
+  ASSERT_TRUE(table.ReadValue(*frequency, "1.5k", &value, &error)) << error;
+  EXPECT_EQ("1500", instance.GetValueText(frequency->info.index, value));
+
+  // A list entry's unit after a number that is none of its entries, a unit the
+  // control does not show, and numbers that are no values: refused, with what it takes.
+  const SControl* slope = table.Find("slope 1-2");
+  ASSERT_TRUE(slope);
+  ASSERT_FALSE(slope->unit.empty());
+  struct SCase {
+    const SControl* control;
+    std::string text;
+  };
+  const SCase refused[] = {{slope, "13 " + slope->unit}, {frequency, "1 parsec"}, {frequency, "nan"},
+                           {frequency, "inf"},          {frequency, "  "},        {slope, "many"}};
+  for (const SCase& c : refused) {
+    EXPECT_FALSE(table.ReadValue(*c.control, c.text, &value, &error)) << c.text;
+    EXPECT_EQ(0u, error.find("\"" + c.control->name + "\" takes " +
+                             (c.control == slope ? slope->stepTexts[0] + " | " : std::string("a number from ")))) << error;
+  }
+}
+
+std::string ReadFile(const std::string& path) { return NimbalTest::ReadTextFile(path); }
+
+// A state names the product that saved it; one of another product, and a
+// state or preset that is not a whole "Preset" document, are refused before
+// anything is rendered.
+TEST(HostProductStates, RefusesAnotherProductsStateAndDamagedOnes) {
+  NimbalTest::CTempFolder folder;
+  const std::string out = folder.Join("out.wav");
+  SRun run = RunHost({"render", NIMBAL_TARNIX_MONO_BUNDLE, "-o", out, "--generate", "demo", "--seconds", "0.05",
+                      "--set", "B2 Gain=12", "--save-state", folder.Join("mono.state")});
+  ASSERT_EQ(0, run.code) << run.err;
+  const std::string state = ReadFile(folder.Join("mono.state"));
+  ASSERT_GT(state.size(), 57u);
+  const std::string text = state.substr(56, state.size() - 57);
+  std::string unstamped = state;
+  std::memset(&unstamped[8], 0, 8);
+  NimbalTest::WriteTextFile(folder.Join("unstamped.state"), unstamped);
+  NimbalTest::WriteTextFile(folder.Join("mono.preset"), text);
+  NimbalTest::WriteTextFile(folder.Join("cut.preset"), text.substr(0, text.size() / 2));
+  NimbalTest::WriteTextFile(folder.Join("words.preset"), "band 2 at +12 dB");
+  NimbalTest::WriteTextFile(folder.Join("other.preset"), "<Settings><version>2</version></Settings>");
+  ::unlink(out.c_str());
+
+  struct SCase {
+    const char* bundle;
+    const char* option;
+    const char* file;
+    const char* reason;
+  };
+  const SCase cases[] = {
+      {NIMBAL_TARNIX_STEREO_BUNDLE, "--state", "mono.state", "is a state of product \"13tk\" of maker \"vrnh\""},
+      {NIMBAL_TARNIX_MONO_BUNDLE, "--preset", "cut.preset", "is no plug-in state: its XML is damaged"},
+      {NIMBAL_TARNIX_MONO_BUNDLE, "--preset", "words.preset", "is no plug-in state: its XML is damaged"},
+      {NIMBAL_TARNIX_MONO_BUNDLE, "--preset", "other.preset", "its XML root is <Settings>, not <Preset>"},
+  };
+  for (const SCase& c : cases) {
+    run = RunHost({"render", c.bundle, "-o", out, "--generate", "demo", "--seconds", "0.05", c.option,
+                   folder.Join(c.file)});
+    EXPECT_EQ(1, run.code) << c.file;
+    EXPECT_NE(std::string::npos, run.err.find(c.reason)) << run.err;
+    EXPECT_EQ("", ReadFile(out)) << c.file;
+  }
+  // The product's own state and preset restore; a state from before the
+  // product was named in it restores with a warning.
+  for (const char* option : {"--state", "--preset"}) {
+    run = RunHost({"render", NIMBAL_TARNIX_MONO_BUNDLE, "-o", out, "--generate", "demo", "--seconds", "0.05", option,
+                   folder.Join(std::string("mono") + (option == std::string("--state") ? ".state" : ".preset")),
+                   "--save-state", folder.Join("again.state")});
+    ASSERT_EQ(0, run.code) << run.err;
+    EXPECT_EQ(std::string::npos, run.err.find("warning")) << run.err;
+    EXPECT_EQ(state, ReadFile(folder.Join("again.state"))) << option;
+  }
+  run = RunHost({"render", NIMBAL_TARNIX_MONO_BUNDLE, "-o", out, "--generate", "demo", "--seconds", "0.05", "--state",
+                 folder.Join("unstamped.state")});
+  ASSERT_EQ(0, run.code) << run.err;
+  EXPECT_NE(std::string::npos, run.err.find("does not name the product that saved it")) << run.err;
+}
+
+// MIDI controllers change controls through the plug-in's MIDI settings: a
+// preset that maps one makes --midi work, and without one the host says so.
+TEST(HostProductMIDI, APresetMapsAControllerToAControl) {
+  NimbalTest::CTempFolder folder;
+  SProduct mono = LoadMono();
+  ASSERT_TRUE(mono.instance);
+  CControlTable table(*mono.instance);
+  const SControl* gain = table.Find("Gain");
+  ASSERT_TRUE(gain);
+  // Setting N of the MIDI input settings drives control N + 1.
+  const std::string setting = "setting" + std::to_string(gain->info.index - 1);
+  NimbalTest::WriteTextFile(folder.Join("cc7.preset"),
+                            "<Preset><MIDIInputDefault>0</MIDIInputDefault><MIDIInputSettings><" + setting +
+                                "><channel>1</channel><number>7</number><enabled>1</enabled><curve>Linear</curve>"
+                                "<min>-60</min><max>0</max></" + setting + "></MIDIInputSettings></Preset>");
+  NimbalTest::WriteTextFile(folder.Join("cc7.txt"), "100, 1, 7, 0\n");
+  SRun run = RunHost({"render", NIMBAL_TARNIX_MONO_BUNDLE, "-o", folder.Join("out.wav"), "--generate", "demo",
+                      "--seconds", "0.05", "--midi", folder.Join("cc7.txt"), "--save-state", folder.Join("plain.state")});
+  ASSERT_EQ(0, run.code) << run.err;
+  EXPECT_NE(std::string::npos, run.err.find("warning: --midi: the plug-in follows its global MIDI settings")) << run.err;
+
+  run = RunHost({"render", NIMBAL_TARNIX_MONO_BUNDLE, "-o", folder.Join("out.wav"), "--generate", "demo", "--seconds",
+                 "0.05", "--preset", folder.Join("cc7.preset"), "--midi", folder.Join("cc7.txt"), "--save-state",
+                 folder.Join("mapped.state")});
+  ASSERT_EQ(0, run.code) << run.err;
+  EXPECT_EQ(std::string::npos, run.err.find("warning")) << run.err;
+
+  // The controller's 0 set the gain to -60 dB; without the mapping it stayed.
+  for (const char* name : {"plain.state", "mapped.state"}) {
+    const std::string saved = ReadFile(folder.Join(name));
+    std::string error;
+    ASSERT_TRUE(mono.instance->RestoreChunk(mono.instance->GetChunks()[0].id,
+                                            std::vector<uint8_t>(saved.begin(), saved.end()), &error))
+        << error;
+    EXPECT_EQ(name == std::string("plain.state") ? gain->info.defaultValue : int32_t(INT32_MIN),
+              mono.instance->GetControlValue(gain->info.index))
+        << name;
+  }
+  EXPECT_EQ(EMIDIMapping::Mapped, FindMIDIMapping(ReadFile(folder.Join("mapped.state")).substr(56)));
+}
+
+}  // namespace
