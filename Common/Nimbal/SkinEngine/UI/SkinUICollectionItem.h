@@ -26,7 +26,7 @@ namespace SkinEngine {
 // The live UI collection items of one skin.
 class CCollectionItemCounter {
 public:
-  enum { kMaxItems = 2048 };
+  enum { kMaxItems = 1024 };
   int GetCount() const { return m_count; }
   bool TryAdd() {
     if (m_count >= kMaxItems) return false;
