@@ -169,6 +169,29 @@ TEST_F(SkinWindowTest, TheReportListsWarningsAndInfosOnlyWhenAsked) {
   EXPECT_TRUE(AlertTitles().empty());
 }
 
+TEST_F(SkinWindowTest, BrokenSkinTextFailsTheLoadOrFallsBackToDefaults) {
+  struct SCase {
+    const char* text;
+    bool loads;
+  };
+  const SCase cases[] = {
+      {"", false},
+      {"not a skin", false},
+      {"<MODEL/>", false},
+      {"<SKIN><MODEL>", false},
+      {"<SKIN><SKIN><SKIN/></SKIN></SKIN>", false},
+      {"<SKIN><NO_SUCH_ELEMENT a='1'><IMAGE_PARAM_KNOB param_id=''/></NO_SUCH_ELEMENT></SKIN>", true},
+      {"<SKIN><MODEL><PARAM id='gain' max='one' default='half' persistent='true'/></MODEL></SKIN>", true},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(Load(c.text), c.loads);
+
+    EXPECT_EQ(skin->IsLoaded(), c.loads);
+  }
+  EXPECT_FLOAT_EQ(Gain()->GetValue(), 0.0f);
+}
+
 TEST_F(SkinWindowTest, TheOlderStateLayoutLoadsButReportsNoVersion) {
   ASSERT_TRUE(Load(kGoodSkin));
   Gain()->SetValue(0.25f);

@@ -361,6 +361,9 @@ void CSkinUIElementsHandler::Clear() {
   m_textColors.clear();
   m_fonts.clear();
   m_modelFactory.Clear();
+  // A parse that failed inside a collection leaves it pending; it goes with the model.
+  m_modelFactory.SetPendingCollection(nullptr);
+  m_modelFactory.SetPendingForEach(nullptr);
 }
 
 void CSkinUIElementsHandler::DetachCollectionFactories() {
@@ -556,7 +559,10 @@ bool CSkinUIElementsHandler::OnForEachEnd() { return MakeItemFactory(true); }
 
 bool CSkinUIElementsHandler::MakeItemFactory(bool forEach) {
   IParsedTemplate* content = m_parser->EndContentRecording(nullptr);
-  if (!content) return true;
+  if (!content) {
+    // The pending collection is done with all the same.
+    return forEach ? m_modelFactory.SetForEachContent(nullptr) : m_modelFactory.SetCollectionContent(nullptr);
+  }
   CSkinCollectionBase* pending = forEach ? static_cast<CSkinCollectionBase*>(m_modelFactory.GetPendingForEach())
                                          : static_cast<CSkinCollectionBase*>(m_modelFactory.GetPendingCollection());
   ISkinUI& owner = m_secondOwner ? *m_secondOwner : *m_skinUI;
