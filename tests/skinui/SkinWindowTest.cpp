@@ -299,11 +299,15 @@ TEST_F(SkinWindowTest, ThePriorityMovesTheModelTimersOffTheRunLoop) {
   EXPECT_EQ(skin->GetUI().GetRefreshPriority(), 3);
 }
 
-TEST_F(SkinWindowTest, ASecondLoadRegistersTheModelThreadAgain) {
-  ASSERT_TRUE(Load("<SKIN><MODEL model_thread_refresh_time='20'/></SKIN>"));
+TEST_F(SkinWindowTest, ASecondLoadClosesTheFirstKeepingItsValuesAndRegistersTheModelThreadAgain) {
+  ASSERT_TRUE(Load("<SKIN><MODEL model_thread_refresh_time='20'><PARAM id='gain' max='1' persistent='true'/></MODEL>"
+                   "</SKIN>"));
   EXPECT_EQ(skin->GetModelInvoker().GetRefreshTime(), 20);
-  ASSERT_TRUE(Load("<SKIN><MODEL refresh_time_ms='30'/></SKIN>"));
+  Gain()->SetValue(0.5f);
+  ASSERT_TRUE(Load("<SKIN><MODEL refresh_time_ms='30'><PARAM id='gain' max='1' persistent='true'/></MODEL></SKIN>",
+                   "other.xml"));
   EXPECT_EQ(skin->GetModelInvoker().GetRefreshTime(), 30);
+  EXPECT_FLOAT_EQ(Gain()->GetValue(), 0.5f);
 }
 
 TEST_F(SkinWindowTest, RightAndControlClicksRunTheContextCommand) {
