@@ -1,5 +1,6 @@
 #include "Nimbal/SkinEngine/UI/SkinUIElementsHandler.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
