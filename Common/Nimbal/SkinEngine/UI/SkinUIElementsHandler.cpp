@@ -1,0 +1,584 @@
+#include "Nimbal/SkinEngine/UI/SkinUIElementsHandler.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "Nimbal/GUI/LightWidget.h"
+#include "Nimbal/GUI/Widget.h"
+#include "Nimbal/Layout/LayoutCell.h"
+#include "Nimbal/Layout/TableLayoutCell.h"
+#include "Nimbal/SkinEngine/UI/OpenCommands.h"
+#include "Nimbal/SkinEngine/UI/SkinUICollectionItem.h"
+
+namespace Nimbal {
+namespace SkinEngine {
+
+using Containers::CNamedAttributes;
+using Containers::IConstNamedAttributes;
+
+namespace {
+
+typedef CSkinUIElementsHandler H;
+
+// What the first pass records of a GUI element: the values of these
+// attributes, when present, are names the skin refers to.
+struct SPreParseRow {
+  const char* element;
+  const char* attributes[7];
+};
+
+const SPreParseRow kPreParseRows[] = {
+    {"TEXT", {"string_id"}},
+    {"TEXT_FIELD", {"string_id"}},
+    {"TEXT_EDIT_BOX", {"string_id"}},
+    {"TOOLTIP", {"string_id"}},
+    {"IMAGE_PARAM_BUTTON", {"param_id"}},
+    {"IMAGE_PARAM_TOGGLE_SWITCH", {"param_id"}},
+    {"INVISIBLE_PARAM_TOGGLE_SWITCH", {"param_id"}},
+    {"IMAGE_PARAM_SLIDER", {"param_id"}},
+    {"IMAGE_PARAM_METER", {"param_id"}},
+    {"IMAGE_PARAM_LINEAR_METER", {"param_id"}},
+    {"IMAGE_PARAM_KNOB", {"param_id"}},
+    {"IMAGE_PARAM_MENU_BUTTON", {"param_id"}},
+    {"INVISIBLE_PARAM_MENU_BUTTON", {"param_id"}},
+    {"PARAM_TEXT", {"param_id"}},
+    {"PARAM_TEXT_EDIT_BOX", {"param_id"}},
+    {"INVISIBLE_PARAM_BUTTON", {"param_id"}},
+    {"PARAM_TEXT_CONTROL", {"param_id"}},
+    {"PARAM_TOOLTIP", {"param_id"}},
+    {"XYZ_PARAM_SCRATCH_PAD", {"x_param_id", "y_param_id", "z_param_id"}},
+    {"XYZ_IMAGE_PARAM_JOYSTICK", {"x_param_id", "y_param_id", "z_param_id"}},
+    {"XY_PARAM_PAD", {"x_param_id", "y_param_id", "z_param_id"}},
+    {"XY_ZOOM_SELECT_PAD",
+     {"x_param_id", "y_param_id", "x_zoom_param_id", "y_zoom_param_id", "x_offset_param_id", "y_offset_param_id"}},
+    {"COLOR_SCALE", {"param_info_id"}},
+    {"RULER", {"param_info_id"}},
+    {"GRID", {"x_param_info_id", "y_param_info_id", "z_param_info_id"}},
+    {"GRID_3D", {"x_param_info_id", "y_param_info_id", "z_param_info_id"}},
+    {"CURVE_GRAPH", {"curve_id"}},
+    {"XY_CURVES_GRAPH", {"curve_id"}},
+    {"CURVE_GRID", {"curve_id"}},
+    {"CURVE_XSCALE", {"curve_id"}},
+    {"CURVE_YSCALE", {"curve_id"}},
+    {"SURFACE_COLORMAP_2DPLOT", {"surface_id"}},
+    {"COLOR_SURFACE_3D", {"surface_id"}},
+    {"IMAGE_ACTION_BUTTON", {"action_id", "action"}},
+    {"INVISIBLE_ACTION_BUTTON", {"action_id", "action"}},
+    {"XY_CURVES_3D", {"x_curve_id", "y_curve_id"}},
+};
+
+// The GUI elements of a skin in pass 2 and their close handlers. An element's
+// open handler goes with its widget family; a row without one registers
+// nothing, so that its close never pops what no open pushed.
+struct SElementRow {
+  const char* element;
+  H::OpenHandler open;
+  H::CloseHandler close;
+};
+
+const SElementRow kElementRows[] = {
+    {"LOAD_FONT", nullptr, nullptr},
+    {"COLUMN", nullptr, &H::OnLayoutGroupEnd},
+    {"ROW", nullptr, &H::OnLayoutGroupEnd},
+    {"CELL", nullptr, &H::OnLayoutGroupEnd},
+    {"LAYER_STACK", nullptr, &H::OnLayoutGroupEnd},
+    {"TABLE", nullptr, &H::OnTableEnd},
+    {"TABLE_ROW", nullptr, &H::OnTableRowEnd},
+    {"IMAGE_GROUP_BOX", nullptr, &H::OnWidgetEnd},
+    {"TEXT", nullptr, &H::OnWidgetEnd},
+    {"TEXT_FIELD", nullptr, &H::OnWidgetEnd},
+    {"TEXT_EDIT_BOX", nullptr, &H::OnWidgetEnd},
+    {"IMAGE", nullptr, &H::OnWidgetEnd},
+    {"IMAGE_PARAM_BUTTON", nullptr, &H::OnWidgetEnd},
+    {"IMAGE_PARAM_TOGGLE_SWITCH", nullptr, &H::OnWidgetEnd},
+    {"INVISIBLE_PARAM_TOGGLE_SWITCH", nullptr, &H::OnWidgetEnd},
+    {"IMAGE_PARAM_SLIDER", nullptr, &H::OnWidgetEnd},
+    {"IMAGE_PARAM_METER", nullptr, &H::OnWidgetEnd},
+    {"IMAGE_PARAM_LINEAR_METER", nullptr, &H::OnWidgetEnd},
+    {"IMAGE_PARAM_KNOB", nullptr, &H::OnWidgetEnd},
+    {"IMAGE_PARAM_MENU_BUTTON", nullptr, &H::OnWidgetEnd},
+    {"INVISIBLE_PARAM_MENU_BUTTON", nullptr, &H::OnWidgetEnd},
+    {"XYZ_PARAM_SCRATCH_PAD", nullptr, &H::OnWidgetEnd},
+    {"XYZ_IMAGE_PARAM_JOYSTICK", nullptr, &H::OnWidgetEnd},
+    {"XY_PARAM_PAD", nullptr, &H::OnWidgetEnd},
+    {"XY_ZOOM_SELECT_PAD", nullptr, &H::OnWidgetEnd},
+    {"PARAM_TEXT", nullptr, &H::OnWidgetEnd},
+    {"PARAM_TEXT_EDIT_BOX", nullptr, &H::OnWidgetEnd},
+    {"INVISIBLE_PARAM_BUTTON", nullptr, &H::OnWidgetEnd},
+    {"PARAM_TEXT_CONTROL", nullptr, &H::OnWidgetEnd},
+    {"PARAM_TOOLTIP", nullptr, &H::OnTooltipEnd},
+    {"TOOLTIP", nullptr, &H::OnTooltipEnd},
+    {"RULER", nullptr, &H::OnWidgetEnd},
+    {"COLOR_SCALE", nullptr, &H::OnWidgetEnd},
+    {"GRID", nullptr, &H::OnWidgetEnd},
+    {"CURVE_GRAPH", nullptr, &H::OnWidgetEnd},
+    {"XY_CURVES_GRAPH", nullptr, &H::OnWidgetEnd},
+    {"CURVE_GRID", nullptr, &H::OnWidgetEnd},
+    {"CURVE_XSCALE", nullptr, &H::OnWidgetEnd},
+    {"CURVE_YSCALE", nullptr, &H::OnWidgetEnd},
+    {"SURFACE_COLORMAP_2DPLOT", nullptr, &H::OnWidgetEnd},
+    {"IMAGE_ACTION_BUTTON", nullptr, &H::OnWidgetEnd},
+    {"INVISIBLE_ACTION_BUTTON", nullptr, &H::OnWidgetEnd},
+    {"VIEW_3D", nullptr, &H::OnView3DEnd},
+    {"XY_CURVES_3D", nullptr, &H::On3DObjectEnd},
+    {"COLOR_SURFACE_3D", nullptr, &H::On3DObjectEnd},
+    {"GRID_3D", nullptr, &H::On3DObjectEnd},
+};
+
+class CHandlerStart : public CSkinParser::IStartHandler {
+public:
+  CHandlerStart(H& handler, H::OpenHandler member) : m_handler(handler), m_member(member) {}
+  bool Execute(const IConstNamedAttributes& attributes) override { return (m_handler.*m_member)(attributes); }
+
+private:
+  H& m_handler;
+  H::OpenHandler m_member;
+};
+
+class CHandlerEnd : public CSkinParser::IEndHandler {
+public:
+  CHandlerEnd(H& handler, H::CloseHandler member) : m_handler(handler), m_member(member) {}
+  bool Execute() override { return (m_handler.*m_member)(); }
+
+private:
+  H& m_handler;
+  H::CloseHandler m_member;
+};
+
+class CFunctionStart : public CSkinParser::IStartHandler {
+public:
+  explicit CFunctionStart(std::function<bool(const IConstNamedAttributes&)> action) : m_action(std::move(action)) {}
+  bool Execute(const IConstNamedAttributes& attributes) override { return m_action(attributes); }
+
+private:
+  std::function<bool(const IConstNamedAttributes&)> m_action;
+};
+
+// A relative integer: "+n", "-n" or "n%" are relative to the current value.
+bool ReadSizeValue(const IConstNamedAttributes& attributes, const char* name, int* value, bool* percent,
+                   bool* signedValue) {
+  const char* text = attributes.GetAttribute(name);
+  if (!text) return false;
+  char* end = nullptr;
+  const long v = std::strtol(text, &end, 10);
+  if (end == text) return false;
+  *value = static_cast<int>(v);
+  *percent = std::strchr(text, '%') != nullptr;
+  *signedValue = std::strchr(text, '+') != nullptr || std::strchr(text, '-') != nullptr;
+  return true;
+}
+
+}  // namespace
+
+// ---- CHandlerState ----
+
+CSkinUIElementsHandler::CHandlerState::CHandlerState()
+    : font(Graphics::CFontManager::GetInstance(), Graphics::GetDefaultFontDescription()) {
+  font.SetWeight(Graphics::kFontWeightNormal);
+  font.SetUnderline(false);
+}
+
+CSkinUIElementsHandler::CHandlerState::CHandlerState(const CHandlerState& other)
+    : layoutGroup(other.layoutGroup),
+      insertionPoint(other.insertionPoint),
+      table(other.table),
+      currentRow(other.currentRow),
+      nativeParent(other.nativeParent),
+      lightParent(other.lightParent),
+      lastClosedNative(other.lastClosedNative),
+      lastClosedLight(other.lastClosedLight),
+      parent3D(other.parent3D),
+      font(other.font),
+      textColor(other.textColor),
+      lightMode(other.lightMode) {}
+
+CSkinUIElementsHandler::CHandlerState& CSkinUIElementsHandler::CHandlerState::operator=(const CHandlerState& other) {
+  if (this == &other) return *this;
+  layoutGroup = other.layoutGroup;
+  insertionPoint = other.insertionPoint;
+  table = other.table;
+  currentRow = other.currentRow;
+  nativeParent = other.nativeParent;
+  lightParent = other.lightParent;
+  lastClosedNative = other.lastClosedNative;
+  lastClosedLight = other.lastClosedLight;
+  parent3D = other.parent3D;
+  font.CopyFrom(other.font);
+  textColor = other.textColor;
+  lightMode = other.lightMode;
+  return *this;
+}
+
+// ---- construction ----
+
+CSkinUIElementsHandler::CSkinUIElementsHandler(Core::IMessageLog* log, CSkinParser* parser, ISkinUI* skinUI,
+                                               GUI::CResourcesManager* resources, ISkinUI* secondOwner)
+    : m_log(log),
+      m_parser(parser),
+      m_lastClosed(nullptr, nullptr),
+      m_resources(resources),
+      m_modelFactory(log, parser, &skinUI->GetModel(), nullptr, nullptr),
+      m_skinUI(skinUI),
+      m_secondOwner(secondOwner),
+      m_openListTarget(this),
+      m_rootFlag(true),
+      m_itemCounter(std::make_shared<CCollectionItemCounter>()) {
+  if (secondOwner) m_modelFactory.SetModel(&secondOwner->GetModel());
+  Clear();
+  RegisterElementHandlers();
+}
+
+CSkinUIElementsHandler::~CSkinUIElementsHandler() {
+  Clear();
+  DetachCollectionFactories();
+}
+
+// ---- registration ----
+
+void CSkinUIElementsHandler::RegisterOpenHandler(const char* name, OpenHandler handler) {
+  m_parser->SetStartElementHandler(name, new CHandlerStart(*this, handler));
+}
+
+void CSkinUIElementsHandler::RegisterCloseHandler(const char* name, CloseHandler handler) {
+  m_parser->SetEndElementHandler(name, new CHandlerEnd(*this, handler));
+}
+
+void CSkinUIElementsHandler::RegisterElementHandlers() {
+  m_modelFactory.RegisterParseHandlers();
+  for (const SElementRow& row : kElementRows) {
+    if (!row.open) continue;
+    RegisterOpenHandler(row.element, row.open);
+    if (row.close) RegisterCloseHandler(row.element, row.close);
+  }
+  // The model factory's collection opens stay; their closes make UI items here.
+  RegisterCloseHandler("COLLECTION", &H::OnCollectionEnd);
+  RegisterCloseHandler("FOREACH", &H::OnForEachEnd);
+}
+
+void CSkinUIElementsHandler::RegisterPreParseHandlers() {
+  m_modelFactory.RegisterPreParseHandlers();
+  CSkinModelFactory* factory = &m_modelFactory;
+  for (const SPreParseRow& row : kPreParseRows) {
+    const SPreParseRow* entry = &row;
+    m_parser->SetStartElementHandler(row.element, new CFunctionStart([factory, entry](const IConstNamedAttributes& a) {
+      for (const char* name : entry->attributes) {
+        if (name) factory->ExposeAttributeId(a, name);
+      }
+      return true;
+    }));
+  }
+  m_parser->SetStartElementHandler("VIEW_3D", new CFunctionStart([factory](const IConstNamedAttributes& a) {
+    const char* id = a.GetAttribute("id");
+    if (!id || !*id || !CNamedAttributes::IsAttributeEqual(a, "persistent_viewpoint", "true")) return true;
+    for (const char* word : {".transform.tx", ".transform.ty", ".transform.tz", ".transform.rx", ".transform.ry",
+                             ".transform.rz"}) {
+      factory->GetExposure()->AddReference((std::string(id) + word).c_str());
+    }
+    return true;
+  }));
+}
+
+// ---- state ----
+
+CSkinUIElementsHandler::CHandlerState CSkinUIElementsHandler::GetState() const {
+  CHandlerState state(m_base);
+  state.lastClosedNative = m_lastClosed.first;
+  state.lastClosedLight = m_lastClosed.second;
+  if (state.layoutGroup) state.insertionPoint = state.layoutGroup->GetInsertionPoint();
+  if (state.table) state.currentRow = state.table->GetCurrentRow();
+  return state;
+}
+
+void CSkinUIElementsHandler::SetState(const CHandlerState& state) {
+  m_base = state;
+  if (state.layoutGroup) state.layoutGroup->SetInsertionPoint(state.insertionPoint);
+  if (state.table) state.table->SetCurrentRow(state.currentRow);
+  m_lastClosed = std::make_pair(state.lastClosedNative, state.lastClosedLight);
+}
+
+CSkinUIElementsHandler::CHandlerState CSkinUIElementsHandler::GetCurrentState() const {
+  CHandlerState state;
+  state.layoutGroup = m_groups.empty() ? m_base.layoutGroup : m_groups.back();
+  state.table = m_tables.empty() ? m_base.table : m_tables.back();
+  const std::pair<GUI::IWidget*, GUI::ILightWidget*> parents = GetCurrentParents();
+  state.nativeParent = parents.first;
+  state.lightParent = parents.second;
+  state.parent3D = m_viewers3D.empty() ? m_base.parent3D : m_viewers3D.back();
+  state.textColor = GetCurrentTextColor();
+  state.font.CopyFrom(GetCurrentFont());
+  state.lastClosedNative = m_lastClosed.first;
+  state.lastClosedLight = m_lastClosed.second;
+  state.lightMode = m_base.lightMode;
+  if (state.layoutGroup) state.insertionPoint = state.layoutGroup->GetInsertionPoint();
+  if (state.table) state.currentRow = state.table->GetCurrentRow();
+  return state;
+}
+
+const Graphics::IFontDescription& CSkinUIElementsHandler::GetCurrentFont() const {
+  return m_fonts.empty() ? static_cast<const Graphics::IFontDescription&>(m_base.font) : m_fonts.back();
+}
+
+unsigned int CSkinUIElementsHandler::GetCurrentTextColor() const {
+  return m_textColors.empty() ? m_base.textColor : m_textColors.back();
+}
+
+std::pair<GUI::IWidget*, GUI::ILightWidget*> CSkinUIElementsHandler::GetCurrentParents() const {
+  if (!m_parents.empty()) return m_parents.back();
+  return std::make_pair(m_base.nativeParent, m_base.lightParent);
+}
+
+int CSkinUIElementsHandler::GetStackDepth() const {
+  return static_cast<int>(m_groups.size() + m_tables.size() + m_viewers3D.size() + m_parents.size() +
+                          m_fonts.size() + m_textColors.size());
+}
+
+// ---- passes ----
+
+bool CSkinUIElementsHandler::OnModelStart(const IConstNamedAttributes& attributes) {
+  const bool result = m_modelFactory.OnModelStart(attributes);
+  if (m_secondOwner) m_skinUI->SetRefreshPriority(m_secondOwner->GetRefreshPriority());
+  return result;
+}
+
+bool CSkinUIElementsHandler::BuildWidgets() {
+  const bool result = m_modelFactory.OnModelEnd();
+  if (m_base.layoutGroup) m_base.layoutGroup->EnableLayout(m_rootFlag);
+  if (m_log) m_log->Log(Core::IMessageLog::kInformation, "Building widgets...", 0);
+  std::list<std::pair<const GUI::IChildCreate*, std::unique_ptr<Core::ICommand>>> commands;
+  commands.swap(m_openList);
+  for (auto& entry : commands) entry.second->Execute();
+  DetachCollectionFactories();
+  return result;
+}
+
+void CSkinUIElementsHandler::Clear() {
+  m_openList.clear();
+  m_groups.clear();
+  m_tables.clear();
+  m_viewers3D.clear();
+  m_parents.clear();
+  m_textColors.clear();
+  m_fonts.clear();
+  m_modelFactory.Clear();
+  // A parse that failed inside a collection leaves it pending; it goes with the model.
+  m_modelFactory.SetPendingCollection(nullptr);
+  m_modelFactory.SetPendingForEach(nullptr);
+}
+
+void CSkinUIElementsHandler::DetachCollectionFactories() {
+  for (CSkinUICollectionItemFactory* factory : m_collectionFactories) {
+    factory->SetWidgetOpenList(nullptr);
+    factory->SetCreator(nullptr);
+  }
+  m_collectionFactories.clear();
+}
+
+void CSkinUIElementsHandler::ForgetCollectionFactory(CSkinUICollectionItemFactory* factory) {
+  for (auto it = m_collectionFactories.begin(); it != m_collectionFactories.end(); ++it) {
+    if (*it == factory) {
+      m_collectionFactories.erase(it);
+      return;
+    }
+  }
+}
+
+// ---- open list ----
+
+void CSkinUIElementsHandler::AddOpenCommand(const GUI::IChildCreate* key, Core::ICommand* command) {
+  if (command) m_openList.emplace_back(key, std::unique_ptr<Core::ICommand>(command));
+}
+
+void CSkinUIElementsHandler::RemoveOpenCommand(const GUI::IChildCreate* key) {
+  for (auto it = m_openList.begin(); it != m_openList.end(); ++it) {
+    if (it->first == key) {
+      m_openList.erase(it);
+      return;
+    }
+  }
+}
+
+void CSkinUIElementsHandler::QueueOpenWindowCommand(GUI::IChildCreate* object) {
+  if (!object) return;
+  const std::pair<GUI::IWidget*, GUI::ILightWidget*> parents = GetCurrentParents();
+  if (parents.second) {
+    m_openListTarget->AddOpenCommand(object, new TOpenWindowCommand<GUI::ILightWidget>(object, parents.second));
+  } else if (parents.first) {
+    m_openListTarget->AddOpenCommand(object, new TOpenWindowCommand<GUI::IWidget>(object, parents.first));
+  }
+}
+
+void CSkinUIElementsHandler::QueueOpenWidgetCommand(GUI::ICreatableWidget* widget) {
+  if (!widget) return;
+  const std::pair<GUI::IWidget*, GUI::ILightWidget*> parents = GetCurrentParents();
+  GUI::IChildCreate* key = widget;
+  if (parents.second) {
+    m_openListTarget->AddOpenCommand(
+        key, new TOpenWidgetCommand<GUI::ILightWidget>(widget, parents.second, m_lastClosed.first));
+  } else if (parents.first) {
+    m_openListTarget->AddOpenCommand(key,
+                                     new TOpenWidgetCommand<GUI::IWidget>(widget, parents.first, m_lastClosed.first));
+  }
+}
+
+// ---- stacks ----
+
+void CSkinUIElementsHandler::ReadFontAttributes(Graphics::IFontDescription& font,
+                                                const IConstNamedAttributes& attributes) {
+  if (const char* face = attributes.GetAttribute("font_face")) font.SetFace(face);
+  int v = 0;
+  bool percent = false;
+  bool signedValue = false;
+  if (ReadSizeValue(attributes, "font_size", &v, &percent, &signedValue)) {
+    int height = font.GetHeight();
+    int width = font.GetWidth();
+    if (!percent && !signedValue) {
+      height = v;
+      width = 0;
+    }
+    if (percent) {
+      width = font.GetWidth() * v / 100;
+      height = font.GetHeight() * v / 100;
+    }
+    if (signedValue) {
+      height = std::max(0, font.GetHeight() + v);
+      width = 0;
+    }
+    font.SetHeight(height);
+    font.SetWidth(width);
+  }
+  if (ReadSizeValue(attributes, "font_height", &v, &percent, &signedValue)) {
+    if (percent) v = font.GetHeight() * v / 100;
+    if (signedValue) v += font.GetHeight();
+    font.SetHeight(v);
+  }
+  if (ReadSizeValue(attributes, "font_width", &v, &percent, &signedValue)) {
+    if (percent) v = font.GetWidth() * v / 100;
+    if (signedValue) v += font.GetWidth();
+    font.SetWidth(v);
+  }
+  if (CNamedAttributes::IsAttributeEqual(attributes, "font_weight", "bold")) font.SetWeight(Graphics::kFontWeightBold);
+  if (CNamedAttributes::IsAttributeEqual(attributes, "font_weight", "normal")) {
+    font.SetWeight(Graphics::kFontWeightNormal);
+  }
+  if (CNamedAttributes::IsAttributeEqual(attributes, "text_decoration", "underline")) font.SetUnderline(true);
+  if (CNamedAttributes::IsAttributeEqual(attributes, "text_decoration", "none")) font.SetUnderline(false);
+  if (CNamedAttributes::IsAttributeEqual(attributes, "font_style", "italic")) font.SetItalic(true);
+  if (CNamedAttributes::IsAttributeEqual(attributes, "font_style", "normal")) font.SetItalic(false);
+  static const struct {
+    const char* word;
+    int quality;
+  } kQualities[] = {{"cleartype", 2}, {"anti_alias", 1}, {"no_anti_alias", 3}, {"default", 0}};
+  for (const auto& quality : kQualities) {
+    if (CNamedAttributes::IsAttributeEqual(attributes, "font_quality", quality.word)) font.SetQuality(quality.quality);
+  }
+  if (attributes.GetAttribute("font_escapement")) {
+    font.SetEscapement(CNamedAttributes::GetFloatAttribute(attributes, "font_escapement", 0.0f));
+  }
+}
+
+void CSkinUIElementsHandler::PushFontAndTextColor(const IConstNamedAttributes& attributes) {
+  m_fonts.emplace_back(Graphics::CFontManager::GetInstance(), GetCurrentFont());
+  ReadFontAttributes(m_fonts.back(), attributes);
+  struct SColor {
+    unsigned char r, g, b;
+  };
+  const unsigned int current = GetCurrentTextColor();
+  const SColor fallback{static_cast<unsigned char>(current & 0xFF), static_cast<unsigned char>((current >> 8) & 0xFF),
+                        static_cast<unsigned char>((current >> 16) & 0xFF)};
+  const SColor color = CNamedAttributes::GetColorAttribute(attributes, "text_color", fallback);
+  m_textColors.push_back(static_cast<unsigned int>(color.r) | (static_cast<unsigned int>(color.g) << 8) |
+                         (static_cast<unsigned int>(color.b) << 16));
+}
+
+void CSkinUIElementsHandler::PopParent() {
+  if (m_parents.empty()) {
+    m_lastClosed = std::make_pair(m_base.lastClosedNative, m_base.lastClosedLight);
+    return;
+  }
+  m_lastClosed = m_parents.back();
+  m_parents.pop_back();
+}
+
+void CSkinUIElementsHandler::PopLevel() {
+  if (!m_fonts.empty()) m_fonts.pop_back();
+  if (!m_textColors.empty()) m_textColors.pop_back();
+  if (!m_groups.empty()) m_groups.pop_back();
+}
+
+void CSkinUIElementsHandler::Pop3DViewer() {
+  if (!m_viewers3D.empty()) m_viewers3D.pop_back();
+}
+
+void CSkinUIElementsHandler::PopTable() {
+  if (!m_tables.empty()) m_tables.pop_back();
+}
+
+// ---- close handlers ----
+
+bool CSkinUIElementsHandler::OnWidgetEnd() {
+  PopParent();
+  PopLevel();
+  return true;
+}
+
+bool CSkinUIElementsHandler::OnLayoutGroupEnd() {
+  PopLevel();
+  return true;
+}
+
+bool CSkinUIElementsHandler::OnTableEnd() {
+  PopTable();
+  PopLevel();
+  return true;
+}
+
+bool CSkinUIElementsHandler::OnTableRowEnd() {
+  if (!m_fonts.empty()) m_fonts.pop_back();
+  if (!m_textColors.empty()) m_textColors.pop_back();
+  return true;
+}
+
+bool CSkinUIElementsHandler::OnTooltipEnd() { return true; }
+
+bool CSkinUIElementsHandler::OnView3DEnd() {
+  Pop3DViewer();
+  PopParent();
+  PopLevel();
+  return true;
+}
+
+bool CSkinUIElementsHandler::On3DObjectEnd() {
+  Pop3DViewer();
+  return true;
+}
+
+bool CSkinUIElementsHandler::OnCollectionEnd() { return MakeItemFactory(false); }
+
+bool CSkinUIElementsHandler::OnForEachEnd() { return MakeItemFactory(true); }
+
+bool CSkinUIElementsHandler::MakeItemFactory(bool forEach) {
+  IParsedTemplate* content = m_parser->EndContentRecording(nullptr);
+  if (!content) {
+    // The pending collection is done with all the same.
+    return forEach ? m_modelFactory.SetForEachContent(nullptr) : m_modelFactory.SetCollectionContent(nullptr);
+  }
+  CSkinCollectionBase* pending = forEach ? static_cast<CSkinCollectionBase*>(m_modelFactory.GetPendingForEach())
+                                         : static_cast<CSkinCollectionBase*>(m_modelFactory.GetPendingCollection());
+  ISkinUI& owner = m_secondOwner ? *m_secondOwner : *m_skinUI;
+  auto* factory =
+      new CSkinUICollectionItemFactory(owner, content, m_resources, GetCurrentState(), m_parser->GetPublicState());
+  factory->SetWidgetOpenList(m_openListTarget);
+  factory->SetItemCounter(m_itemCounter);
+  if (pending) {
+    factory->SetCollectionName(pending->GetName());
+    // Only a factory that a collection adopts is remembered: any other is destroyed below.
+    factory->SetCreator(this);
+    m_collectionFactories.push_back(factory);
+  }
+  return forEach ? m_modelFactory.SetForEachContent(factory) : m_modelFactory.SetCollectionContent(factory);
+}
+
+}  // namespace SkinEngine
+}  // namespace Nimbal

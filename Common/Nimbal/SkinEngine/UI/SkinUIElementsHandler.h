@@ -1,0 +1,242 @@
+#pragma once
+// The handler of a GUI skin's elements: its member functions are the open and
+// close handlers of the GUI elements, it embeds the model factory that reads
+// the MODEL elements of the same file in the same pass, and it keeps the
+// inherited context of the elements being read (layout group, table, parent
+// widgets, font, text colour, 3D parent) on stacks. Every open pushes exactly
+// what its close pops; pops are guarded, so a close after a failed open leaves
+// an empty stack alone.
+//
+// Widgets are created while elements are read, bound to the model's
+// placeholder objects until the link phase, and native widgets and tooltips get
+// their native views only in the build step (BuildWidgets), from the open
+// commands queued on the open list. Collection elements in a GUI skin make UI
+// items: each item is built by a handler of its own, started from the context
+// saved where the element stood. Main thread.
+
+#include <functional>
+#include <list>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "Nimbal/Containers/NamedAttributes.h"
+#include "Nimbal/Core/MessageLog.h"
+#include "Nimbal/Graphics/Font.h"
+#include "Nimbal/SkinEngine/ConnectCommand.h"
+#include "Nimbal/SkinEngine/SkinModelFactory.h"
+#include "Nimbal/SkinEngine/SkinParser.h"
+#include "Nimbal/SkinEngine/UI/SkinUI.h"
+#include "Nimbal/SkinEngine/UI/SkinWidgetOpenList.h"
+
+namespace Nimbal {
+namespace GUI {
+class CResourcesManager;
+class ICreatableWidget;
+class IWidget;
+class ILightWidget;
+class IChildCreate;
+namespace OpenGL {
+class I3DObject;
+}
+}  // namespace GUI
+namespace Layout {
+class IGroupLayoutCell;
+class ILayoutCell;
+class CTableLayoutCell;
+class ITableLayoutRow;
+}  // namespace Layout
+namespace SkinEngine {
+
+class CSkinUICollectionItemFactory;
+class CCollectionItemCounter;
+
+class CSkinUIElementsHandler : public virtual ISkinWidgetOpenList {
+public:
+  typedef Containers::IConstNamedAttributes IConstNamedAttributes;
+  typedef bool (CSkinUIElementsHandler::*OpenHandler)(const IConstNamedAttributes&);
+  typedef bool (CSkinUIElementsHandler::*CloseHandler)();
+
+  // Where the builder stands: the context below all stacks, copied by value.
+  class CHandlerState {
+  public:
+    // The default: nothing set, the default font description at weight 400
+    // without underline, black text, light mode on.
+    CHandlerState();
+    CHandlerState(const CHandlerState& other);
+    CHandlerState& operator=(const CHandlerState& other);
+
+    Layout::IGroupLayoutCell* layoutGroup = nullptr;
+    // The cell of the group after which new cells go (null: at the front).
+    Layout::ILayoutCell* insertionPoint = nullptr;
+    Layout::CTableLayoutCell* table = nullptr;
+    // The row of the table after which rows are added.
+    Layout::ITableLayoutRow* currentRow = nullptr;
+    GUI::IWidget* nativeParent = nullptr;
+    GUI::ILightWidget* lightParent = nullptr;
+    GUI::IWidget* lastClosedNative = nullptr;
+    GUI::ILightWidget* lastClosedLight = nullptr;
+    GUI::OpenGL::I3DObject* parent3D = nullptr;
+    Graphics::CSharedFont font;
+    // R, G and B from the low byte up.
+    unsigned int textColor = 0;
+    bool lightMode = true;
+  };
+
+  // The four and the second owner (the UI data of the enclosing skin, for a
+  // collection item; null otherwise) are borrowed. Registers the handlers.
+  CSkinUIElementsHandler(Core::IMessageLog* log, CSkinParser* parser, ISkinUI* skinUI, GUI::CResourcesManager* resources,
+                         ISkinUI* secondOwner);
+  CSkinUIElementsHandler(const CSkinUIElementsHandler&) = delete;
+  CSkinUIElementsHandler& operator=(const CSkinUIElementsHandler&) = delete;
+  ~CSkinUIElementsHandler() override;
+
+  // Registration with the parser; registering again replaces.  [main]
+  void RegisterElementHandlers();
+  void RegisterPreParseHandlers();
+  void RegisterOpenHandler(const char* name, OpenHandler handler);
+  void RegisterCloseHandler(const char* name, CloseHandler handler);
+
+  // Null: the handler's own list.  [main]
+  void SetOpenList(ISkinWidgetOpenList* list) { m_openListTarget = list ? list : this; }
+  ISkinWidgetOpenList* GetOpenListTarget() const { return m_openListTarget; }
+  // The layout switch handed to the base layout group by the build step.  [main]
+  void SetRootWidgetFlag(bool flag) { m_rootFlag = flag; }
+
+  // The base state with the current last closed pair and the insertion points
+  // read from its group and table.  [main]
+  CHandlerState GetState() const;
+  // Copies the record into the base state and sets the insertion points of its
+  // group and table.  [main]
+  void SetState(const CHandlerState& state);
+  // The tops of the stacks over the base state.  [main]
+  CHandlerState GetCurrentState() const;
+
+  // The model factory's MODEL open; a collection item takes its owner's
+  // refresh priority.  [main]
+  bool OnModelStart(const IConstNamedAttributes& attributes);
+  // The link phase, the layout switch, then the queued open commands; the link
+  // phase's result.  [main]
+  bool BuildWidgets();
+  // Deletes the queued open commands and empties every stack; clears the model factory.  [main]
+  void Clear();
+
+  void AddOpenCommand(const GUI::IChildCreate* key, Core::ICommand* command) override;
+  void RemoveOpenCommand(const GUI::IChildCreate* key) override;
+
+  // For the element handlers.  [main]
+
+  // A copy of the current font with the element's font attributes, and its
+  // text_color over the current one, become the current font and colour.
+  void PushFontAndTextColor(const IConstNamedAttributes& attributes);
+  void PushGroup(Layout::IGroupLayoutCell* group) { m_groups.push_back(group); }
+  void PushTable(Layout::CTableLayoutCell* table) { m_tables.push_back(table); }
+  void PushParent(GUI::IWidget* native, GUI::ILightWidget* light) { m_parents.emplace_back(native, light); }
+  void Push3DViewer(GUI::OpenGL::I3DObject* object) { m_viewers3D.push_back(object); }
+  // The top parent pair becomes the last closed pair and is popped; with an
+  // empty stack the base state's pair becomes the last closed one.
+  void PopParent();
+  // Pops the font, text colour and group stacks, each only when not empty.
+  void PopLevel();
+  void Pop3DViewer();
+  void PopTable();
+  // Queue on the open list target, keyed by the object, in the current parent
+  // pair (light parent first); nothing without a parent.
+  void QueueOpenWindowCommand(GUI::IChildCreate* object);
+  void QueueOpenWidgetCommand(GUI::ICreatableWidget* widget);
+
+  // A deferred binding of `target` to the object named by `id`: the connect
+  // command runs in the link phase; the reset command, owned by the skin UI
+  // data, puts the target back on `placeholder` when the data is cleared.
+  template <class Target, class Object, class Member>
+  void QueueBinding(Target* target, Member member, const char* id, Object& placeholder);
+
+  // The font attributes of an element applied over the description.
+  static void ReadFontAttributes(Graphics::IFontDescription& font, const IConstNamedAttributes& attributes);
+
+  CSkinModelFactory& GetModelFactory() { return m_modelFactory; }
+  ISkinUI* GetSkinUI() const { return m_skinUI; }
+  ISkinUI* GetSecondOwner() const { return m_secondOwner; }
+  CSkinParser* GetParser() const { return m_parser; }
+  Core::IMessageLog* GetLog() const { return m_log; }
+  GUI::CResourcesManager* GetResources() const { return m_resources; }
+  // The live UI collection items of this skin, shared with the items' handlers.
+  const std::shared_ptr<CCollectionItemCounter>& GetItemCounter() const { return m_itemCounter; }
+  void SetItemCounter(const std::shared_ptr<CCollectionItemCounter>& counter) { m_itemCounter = counter; }
+
+  // The context as it stands.  [main]
+  const Graphics::IFontDescription& GetCurrentFont() const;
+  unsigned int GetCurrentTextColor() const;
+  std::pair<GUI::IWidget*, GUI::ILightWidget*> GetCurrentParents() const;
+  std::pair<GUI::IWidget*, GUI::ILightWidget*> GetLastClosedPair() const { return m_lastClosed; }
+  int GetStackDepth() const;
+  int GetOpenCommandCount() const { return static_cast<int>(m_openList.size()); }
+
+  // Close handlers of the element table.  [main]
+  bool OnWidgetEnd();
+  bool OnLayoutGroupEnd();
+  bool OnTableEnd();
+  bool OnTableRowEnd();
+  bool OnTooltipEnd();
+  bool OnView3DEnd();
+  bool On3DObjectEnd();
+  bool OnCollectionEnd();
+  bool OnForEachEnd();
+
+  // A UI item factory forgets this handler when it goes first.  [main]
+  void ForgetCollectionFactory(CSkinUICollectionItemFactory* factory);
+
+private:
+  bool MakeItemFactory(bool forEach);
+  void DetachCollectionFactories();
+
+  Core::IMessageLog* m_log;
+  CSkinParser* m_parser;
+  std::vector<Layout::IGroupLayoutCell*> m_groups;
+  std::vector<Layout::CTableLayoutCell*> m_tables;
+  std::vector<GUI::OpenGL::I3DObject*> m_viewers3D;
+  std::vector<std::pair<GUI::IWidget*, GUI::ILightWidget*>> m_parents;
+  std::list<Graphics::CSharedFont> m_fonts;
+  std::vector<unsigned int> m_textColors;
+  std::pair<GUI::IWidget*, GUI::ILightWidget*> m_lastClosed;
+  std::list<std::pair<const GUI::IChildCreate*, std::unique_ptr<Core::ICommand>>> m_openList;
+  std::vector<CSkinUICollectionItemFactory*> m_collectionFactories;
+  GUI::CResourcesManager* m_resources;
+  CSkinModelFactory m_modelFactory;
+  ISkinUI* m_skinUI;
+  ISkinUI* m_secondOwner;
+  ISkinWidgetOpenList* m_openListTarget;
+  bool m_rootFlag;
+  CHandlerState m_base;
+  std::shared_ptr<CCollectionItemCounter> m_itemCounter;
+};
+
+// ---- template ----
+
+namespace BindingDetail {
+template <class Target, class Object>
+class TResetBindingCommand : public virtual Core::ICommand {
+public:
+  typedef std::function<void(Target&, Object&)> Call;
+  TResetBindingCommand(Target* target, Call call, Object* placeholder)
+      : m_target(target), m_call(std::move(call)), m_placeholder(placeholder) {}
+  void Execute() override { m_call(*m_target, *m_placeholder); }
+
+private:
+  Target* m_target;
+  Call m_call;
+  Object* m_placeholder;
+};
+}  // namespace BindingDetail
+
+template <class Target, class Object, class Member>
+void CSkinUIElementsHandler::QueueBinding(Target* target, Member member, const char* id, Object& placeholder) {
+  if (!target || !id) return;
+  m_modelFactory.AddLinkCommand(
+      new TConnectByRefCommand<Target, Object>(m_modelFactory.GetDictionary(), target, member, id));
+  m_skinUI->AddPendingCommand(new BindingDetail::TResetBindingCommand<Target, Object>(
+      target, [member](Target& t, Object& o) { (t.*member)(o); }, &placeholder));
+}
+
+}  // namespace SkinEngine
+}  // namespace Nimbal

@@ -1,0 +1,88 @@
+#pragma once
+// A skin UI data and an elements handler over a fake timer provider and
+// invoker, and a driver that runs both passes of a GUI skin through them, the
+// root element's close building the widgets. Tests add elements of their own
+// (lambdas) for what the widget families will register later.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Nimbal/CoreUtilities/MemMessageLog.h"
+#include "Nimbal/GUI/ResourcesManager.h"
+#include "Nimbal/SkinEngine/SkinParser.h"
+#include "Nimbal/SkinEngine/UI/GUISkinData.h"
+#include "Nimbal/SkinEngine/UI/SkinUIElementsHandler.h"
+#include "skin/SkinTestSupport.h"
+#include "support/FakeThreadInvoker.h"
+#include "support/FakeTimerProvider.h"
+#include "support/TempFolder.h"
+
+namespace NimbalTest {
+
+class CSkinUIFixture : public ::testing::Test {
+protected:
+  CSkinUIFixture()
+      : parser(&log),
+        data(&timers, &invoker, &log),
+        handler(&log, &parser, &data, &Nimbal::GUI::CResourcesManager::GetInstance(), nullptr) {}
+
+  std::string Write(const std::string& text, const std::string& name = "main.xml") {
+    const std::string path = folder.Join(name);
+    WriteTextFile(path, text);
+    return path;
+  }
+
+  // The first pass alone.
+  bool PreParse(const std::string& text) {
+    const std::string path = Write(text);
+    parser.Reset();
+    parser.SetRootElementName("SKIN");
+    handler.RegisterPreParseHandlers();
+    return parser.ParseFile(path.c_str());
+  }
+
+  // Pre-pass, then the parse with the handler's elements and those `extra`
+  // registers; the SKIN close pops its level and builds.
+  bool Parse(const std::string& text, const std::function<void()>& extra = nullptr) {
+    if (!PreParse(text)) return false;
+    const std::string path = folder.Join("main.xml");
+    parser.Reset();
+    parser.SetRootElementName("SKIN");
+    handler.RegisterElementHandlers();
+    parser.SetEndElementHandler("SKIN", new CFunctionEndHandler([this] {
+      handler.PopParent();
+      handler.PopLevel();
+      return handler.BuildWidgets();
+    }));
+    if (extra) extra();
+    return parser.ParseFile(path.c_str());
+  }
+
+  void OnStart(const char* name, std::function<bool(const Nimbal::Containers::IConstNamedAttributes&)> action) {
+    parser.SetStartElementHandler(name, new CFunctionStartHandler(std::move(action)));
+  }
+  void OnEnd(const char* name, std::function<bool()> action) {
+    parser.SetEndElementHandler(name, new CFunctionEndHandler(std::move(action)));
+  }
+
+  std::vector<std::string> Messages(int type) const {
+    std::vector<std::string> texts;
+    for (int i = 0; i < log.GetEntryCount(); ++i) {
+      if (log.GetEntry(i).type == type) texts.push_back(log.GetEntry(i).text.GetString());
+    }
+    return texts;
+  }
+
+  CTempFolder folder;
+  CFakeTimerProvider timers;
+  CFakeThreadInvoker invoker;
+  Nimbal::CoreUtilities::CMemMessageLog log;
+  Nimbal::SkinEngine::CSkinParser parser;
+  Nimbal::SkinEngine::CGUISkinData data;
+  Nimbal::SkinEngine::CSkinUIElementsHandler handler;
+};
+
+}  // namespace NimbalTest

@@ -1,0 +1,334 @@
+// The skin window in a headless native window: loading and its report, the
+// saved model state, undo steps, opacity, refresh priority and context clicks.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Nimbal/Core/Capture.h"
+#include "Nimbal/GUI/CustomWidget.h"
+#include "Nimbal/GUI/WidgetAdapter.h"
+#include "Nimbal/Serialization/MemDataObject.h"
+#include "Nimbal/SkinEngine/FindObject.h"
+#include "Nimbal/SkinEngine/UI/GUISkinWindow.h"
+#include "Platform/Native/Alert.h"
+#include "Platform/Native/Event.h"
+#include "Platform/Native/RunLoop.h"
+#include "Platform/Native/Window.h"
+#include "support/EventRecorder.h"
+#include "support/FunctionCommand.h"
+#include "support/TempFolder.h"
+
+namespace {
+
+namespace Native = Platform::Native;
+using Nimbal::Core::C2DPoint;
+using Nimbal::DataModel::Objects::ICaptureParam;
+using Nimbal::Serialization::CMemDataObject;
+using Nimbal::SkinEngine::CGUISkinWindow;
+using NimbalTest::CEventRecorder;
+using NimbalTest::CFunctionCommand;
+
+const char kGoodSkin[] = "<SKIN><MODEL><PARAM id='gain' max='1' persistent='true'/></MODEL></SKIN>";
+// Parses, but names an object that does not exist.
+const char kBadSkin[] =
+    "<SKIN><MODEL><PARAM id='gain' max='1' persistent='true'/><PARAM_LINK from='ghost' to='gain'/></MODEL></SKIN>";
+
+class CountingHistory : public Nimbal::Serialization::IHistoryManager {
+public:
+  bool CanRedo() const override { return false; }
+  bool CanUndo() const override { return false; }
+  void Redo() override {}
+  void Undo() override {}
+  void RecordState() override { ++steps; }
+  void UpdateCurrentState() override {}
+  void Clear() override {}
+  Nimbal::Core::IEventProvider& GetRedoStateEvent() override { return event; }
+  Nimbal::Core::IEventProvider& GetUndoStateEvent() override { return event; }
+  int steps = 0;
+  Nimbal::Core::CEventProvider event;
+};
+
+class SkinWindowTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    Native::ClearShownAlerts();
+    window = Native::CreateWindow(nullptr, Native::MakeRect(0, 0, 200, 100), Native::kTitledWindowMask);
+    host.SetSize(C2DPoint(200, 100));
+    ASSERT_TRUE(host.CreateInParentView(Native::ContentView(window)));
+  }
+  void TearDown() override {
+    skin.reset();
+    host.Destroy();
+    Nimbal::GUI::GetPendingObjectsList().DestroyAll();
+    Native::Release(window);
+  }
+  std::string Write(const std::string& text, const std::string& name = "skin.xml") {
+    const std::string path = folder.Join(name);
+    NimbalTest::WriteTextFile(path, text);
+    return path;
+  }
+  bool Load(const std::string& text, const std::string& name = "skin.xml") {
+    return skin->Create(host, Write(text, name).c_str(), true);
+  }
+  ICaptureParam* Gain() {
+    return Nimbal::SkinEngine::FindObject<ICaptureParam>(&skin->GetSkinData().GetModel().GetAllObjects(), "gain",
+                                                         false);
+  }
+  std::vector<std::string> AlertTitles() const {
+    std::vector<std::string> titles;
+    for (const Native::CAlertRecord& alert : Native::ShownAlerts()) titles.push_back(alert.messageText);
+    return titles;
+  }
+
+  NimbalTest::CTempFolder folder;
+  Native::CWindow* window = nullptr;
+  Nimbal::GUI::CCustomWidget host;
+  std::unique_ptr<CGUISkinWindow> skin{new CGUISkinWindow()};
+};
+
+TEST_F(SkinWindowTest, ALoadNotifiesOnceAndAppliesTheSavedState) {
+  CEventRecorder recorder;
+  skin->GetLoadedChangedEvent().Connect(recorder.Listener("loaded"));
+  ASSERT_TRUE(Load(kGoodSkin));
+  EXPECT_TRUE(skin->IsLoaded());
+  EXPECT_EQ(recorder.Log(), "loaded");
+  EXPECT_TRUE(AlertTitles().empty());
+  EXPECT_EQ(skin->GetMessageLog().GetEntryCount(), 0);
+  // The content left the window without a size.
+  EXPECT_EQ(skin->GetSize(), C2DPoint(20, 20));
+
+  Gain()->SetValue(0.75f);
+  CMemDataObject saved;
+  ASSERT_TRUE(skin->Serialize(saved));
+
+  // Another window (another editor) restores it before and after its load.
+  skin.reset(new CGUISkinWindow());
+  EXPECT_TRUE(skin->DeSerialize(saved));
+  ASSERT_TRUE(Load(kGoodSkin));
+  EXPECT_FLOAT_EQ(Gain()->GetValue(), 0.75f);
+  Gain()->SetValue(0.5f);
+  EXPECT_TRUE(skin->DeSerialize(saved));
+  EXPECT_FLOAT_EQ(Gain()->GetValue(), 0.75f);
+}
+
+TEST_F(SkinWindowTest, AFailedLoadReportsDestroysTheViewAndKeepsTheSavedState) {
+  ASSERT_TRUE(Load(kGoodSkin));
+  Gain()->SetValue(0.75f);
+  skin->Destroy();  // the close keeps the values
+  EXPECT_FALSE(skin->IsLoaded());
+
+  EXPECT_FALSE(Load(kBadSkin, "bad.xml"));
+  EXPECT_FALSE(skin->IsCreated());
+  EXPECT_FALSE(skin->IsLoaded());
+  EXPECT_EQ(AlertTitles(), std::vector<std::string>{"Skin Parsing Error"});
+  EXPECT_NE(Native::ShownAlerts()[0].informativeText.find("ghost: Unknown identifier (object does not exist)."),
+            std::string::npos);
+  EXPECT_EQ(skin->GetMessageLog().GetEntryCount(), 0);
+
+  // Neither the failed skin's close nor a host save loses the values.
+  CMemDataObject saved;
+  ASSERT_TRUE(skin->Serialize(saved));
+  ASSERT_TRUE(Load(kGoodSkin));
+  EXPECT_FLOAT_EQ(Gain()->GetValue(), 0.75f);
+  skin.reset(new CGUISkinWindow());
+  skin->DeSerialize(saved);
+  ASSERT_TRUE(Load(kGoodSkin));
+  EXPECT_FLOAT_EQ(Gain()->GetValue(), 0.75f);
+}
+
+TEST_F(SkinWindowTest, TheReportListsWarningsAndInfosOnlyWhenAsked) {
+  struct SCase {
+    const char* skin;
+    bool warnings, infos;
+    std::vector<std::string> titles;
+  };
+  const std::string warning = "<SKIN><MODEL><PERSISTENT_OBJECTS param_ids='ghost'/></MODEL></SKIN>";
+  const SCase cases[] = {
+      {warning.c_str(), true, false, {"Skin Parsing Warning"}},
+      {warning.c_str(), false, false, {}},
+      {kGoodSkin, true, false, {}},
+      {kGoodSkin, true, true, {"Skin Parsing Info"}},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(std::string(c.skin) + (c.warnings ? " warnings" : "") + (c.infos ? " infos" : ""));
+    Native::ClearShownAlerts();
+    skin.reset(new CGUISkinWindow());
+    skin->SetShowWarnings(c.warnings);
+    skin->SetShowInfo(c.infos);
+    EXPECT_TRUE(Load(c.skin));
+    EXPECT_EQ(AlertTitles(), c.titles);
+  }
+  // Without the report nothing is shown, a failure included.
+  Native::ClearShownAlerts();
+  skin.reset(new CGUISkinWindow());
+  skin->SetShowReport(false);
+  EXPECT_FALSE(Load(kBadSkin));
+  EXPECT_TRUE(AlertTitles().empty());
+}
+
+TEST_F(SkinWindowTest, BrokenSkinTextFailsTheLoadOrFallsBackToDefaults) {
+  struct SCase {
+    const char* text;
+    bool loads;
+  };
+  const SCase cases[] = {
+      {"", false},
+      {"not a skin", false},
+      {"<MODEL/>", false},
+      {"<SKIN><MODEL>", false},
+      {"<SKIN><SKIN><SKIN/></SKIN></SKIN>", false},
+      {"<SKIN><NO_SUCH_ELEMENT a='1'><IMAGE_PARAM_KNOB param_id=''/></NO_SUCH_ELEMENT></SKIN>", true},
+      {"<SKIN><MODEL><PARAM id='gain' max='one' default='half' persistent='true'/></MODEL></SKIN>", true},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(Load(c.text), c.loads);
+
+    EXPECT_EQ(skin->IsLoaded(), c.loads);
+  }
+  EXPECT_FLOAT_EQ(Gain()->GetValue(), 0.0f);
+}
+
+TEST_F(SkinWindowTest, TheOlderStateLayoutLoadsButReportsNoVersion) {
+  ASSERT_TRUE(Load(kGoodSkin));
+  Gain()->SetValue(0.25f);
+  Nimbal::SkinEngine::CSkinModel::CState state;
+  skin->GetSkinData().GetModel().GetState(state);
+  // The state's own lists at the top level, as written before it was nested:
+  // with version 1, and without any version.
+  for (const bool withVersion : {true, false}) {
+    SCOPED_TRACE(withVersion);
+    CMemDataObject old;
+    ASSERT_TRUE(state.Serialize(old));
+    old.Remove("version");
+    if (withVersion) old.WriteInt("version", 1);
+    skin.reset(new CGUISkinWindow());
+    EXPECT_EQ(skin->DeSerialize(old), withVersion);
+    ASSERT_TRUE(Load(kGoodSkin));
+    EXPECT_FLOAT_EQ(Gain()->GetValue(), 0.25f);
+  }
+
+  // Version 2 without a readable state empties the saved state.
+  CMemDataObject empty;
+  empty.WriteInt("version", 2);
+  EXPECT_TRUE(skin->DeSerialize(empty));
+  EXPECT_TRUE(skin->GetSavedState().GetParamStates().empty());
+}
+
+TEST_F(SkinWindowTest, OnlyAGestureThatChangedSomethingRecordsOneStep) {
+  CountingHistory history;
+  skin->SetHistoryManager(&history);
+  ASSERT_TRUE(Load(kGoodSkin));
+  Nimbal::Core::CCapture knob;
+  skin->GetUI().AddCaptureObject(&knob);
+
+  knob.BeginCapture();
+  knob.EndCapture();
+  EXPECT_EQ(history.steps, 0);
+
+  knob.BeginCapture();
+  Gain()->SetValue(0.25f);
+  Gain()->SetValue(0.5f);
+  EXPECT_EQ(history.steps, 0);
+  knob.EndCapture();
+  EXPECT_EQ(history.steps, 1);
+
+  // A change outside a gesture is forgotten by the next gesture's start.
+  Gain()->SetValue(0.75f);
+  knob.BeginCapture();
+  knob.EndCapture();
+  EXPECT_EQ(history.steps, 1);
+  // Restoring a state is no change of the user's.
+  CMemDataObject saved;
+  skin->Serialize(saved);
+  knob.BeginCapture();
+  skin->DeSerialize(saved);
+  knob.EndCapture();
+  EXPECT_EQ(history.steps, 1);
+  skin->GetUI().RemoveCaptureObject(&knob);
+}
+
+TEST_F(SkinWindowTest, ModelChangesAreAnnouncedLaterOnTheGUIThread) {
+  ASSERT_TRUE(Load(kGoodSkin));
+  CEventRecorder recorder;
+  skin->GetModelChangedEvent().Connect(recorder.Listener("changed"));
+  Gain()->SetValue(0.5f);
+  EXPECT_EQ(recorder.Log(), "");
+  Native::RunPending();
+  EXPECT_EQ(recorder.Log(), "changed");
+}
+
+TEST_F(SkinWindowTest, OpacityIsStoredWithoutAWindowAndMappedOntoIt) {
+  CEventRecorder recorder;
+  skin->GetOpacityChangedEvent().Connect(recorder.Listener("opacity"));
+  skin->SetOpacity(0.5f);
+  EXPECT_FLOAT_EQ(skin->GetOpacity(), 0.5f);
+  EXPECT_EQ(recorder.Log(), "");
+
+  ASSERT_TRUE(Load(kGoodSkin));
+  // The load starts from 1; nothing of the skin changed it.
+  EXPECT_FLOAT_EQ(skin->GetOpacity(), 1.0f);
+  recorder.Clear();
+  skin->SetOpacity(0.0f);
+  EXPECT_NEAR(Native::AlphaValue(window), 0.139, 0.001);
+  EXPECT_FLOAT_EQ(skin->GetOpacity(), 0.0f);
+  skin->SetOpacity(0.0f);
+  EXPECT_EQ(recorder.Log(), "opacity");
+  skin->ApplyOpacity();
+  EXPECT_EQ(recorder.Log(), "opacity");
+  // An opaque native window wins over the stored value.
+  Native::SetAlphaValue(window, 1.0);
+  EXPECT_FLOAT_EQ(skin->GetOpacity(), 1.0f);
+}
+
+TEST_F(SkinWindowTest, ThePriorityMovesTheModelTimersOffTheRunLoop) {
+  ASSERT_TRUE(Load(kGoodSkin));
+  Native::CRunLoop* loop = Native::CurrentRunLoop();
+  const int before = Native::TimerCount(loop, Native::kDefaultMode);
+  CFunctionCommand tick;
+  Nimbal::Core::ICommand* command = &tick;
+  skin->GetTimerSerializer().KillTimer(command, false);
+  skin->SetRefreshPriority(2);
+  EXPECT_LT(Native::TimerCount(loop, Native::kDefaultMode), before);
+  skin->SetRefreshPriority(2);
+  skin->SetRefreshPriority(3);
+  EXPECT_EQ(Native::TimerCount(loop, Native::kDefaultMode), before);
+  EXPECT_EQ(skin->GetUI().GetRefreshPriority(), 3);
+}
+
+TEST_F(SkinWindowTest, ASecondLoadClosesTheFirstKeepingItsValuesAndRegistersTheModelThreadAgain) {
+  ASSERT_TRUE(Load("<SKIN><MODEL model_thread_refresh_time='20'><PARAM id='gain' max='1' persistent='true'/></MODEL>"
+                   "</SKIN>"));
+  EXPECT_EQ(skin->GetModelInvoker().GetRefreshTime(), 20);
+  Gain()->SetValue(0.5f);
+  ASSERT_TRUE(Load("<SKIN><MODEL refresh_time_ms='30'><PARAM id='gain' max='1' persistent='true'/></MODEL></SKIN>",
+                   "other.xml"));
+  EXPECT_EQ(skin->GetModelInvoker().GetRefreshTime(), 30);
+  EXPECT_FLOAT_EQ(Gain()->GetValue(), 0.5f);
+}
+
+TEST_F(SkinWindowTest, RightAndControlClicksRunTheContextCommand) {
+  ASSERT_TRUE(Load(kGoodSkin));
+  skin->SetSize(C2DPoint(100, 50));
+  const Native::NPoint inside = Native::MakePoint(10, 89);
+  // Nothing set: nothing happens.
+  Native::InjectMouseDown(window, 1, inside);
+  Native::InjectMouseUp(window, 1, inside);
+  CFunctionCommand context;
+  skin->SetContextCommand(&context);
+  Native::InjectMouseDown(window, 1, inside);
+  Native::InjectMouseUp(window, 1, inside);
+  EXPECT_EQ(context.GetRuns(), 1);
+  Native::InjectMouseDown(window, 0, inside);
+  Native::InjectMouseUp(window, 0, inside);
+  EXPECT_EQ(context.GetRuns(), 1);
+  Native::InjectMouseDown(window, 0, inside, 1, Native::kControlKeyMask);
+  Native::InjectMouseUp(window, 0, inside, 1, Native::kControlKeyMask);
+  EXPECT_EQ(context.GetRuns(), 2);
+  skin->SetContextCommand(nullptr);
+}
+
+}  // namespace
