@@ -379,7 +379,10 @@ private:
   bool Finish(std::string* error) {
     if (m_stateFile) {
       std::vector<uint8_t> record;
-      if (!m_instance->SaveChunk(m_instance->GetChunks()[0].id, &record, error)) return false;
+      bool saved = m_instance->SaveChunk(m_instance->GetChunks()[0].id, &record, error);
+      // A part of the state the plug-in could not write is reported, not hidden.
+      for (const std::string& message : m_instance->TakeMessages()) m_err << "plugin-host: plug-in " << message << "\n";
+      if (!saved) return false;
       StampState(GetProductCode(), &record);
       if (!m_stateFile->Write(std::string(record.begin(), record.end()), error)) return false;
     }
