@@ -45,7 +45,7 @@ public:
   // pieces of this size, the ramp carried on from piece to piece.
   static constexpr int kMaxFilterBlock = 4096;
   // Input samples at or below this magnitude count as silence.
-  static constexpr float kSilenceThreshold = 1e-10f;
+  static constexpr float kSilenceThreshold = Nimbal::Audio::DSP::kSilenceLevel;
   static constexpr int kMIDINodeBufferSize = 8192;
 
   // Takes filter (initialised) and editor (may be null: no editor, no view).  [main]

@@ -32,6 +32,10 @@ const int kRate = 44100;
 const float kSilence = 1e-10f;
 // How far a bypassed output may stray from the input.
 const float kBypassTolerance = 1e-6f;
+// How far the start of a new instance may stray from the same input rendered
+// after a rest (−120 dBFS): what the filters keep below silence from the first
+// window, and rounding. Meters do not shape the audio.
+const double kStartUpTolerance = 1e-6;
 const int64_t kFramesPerCombination = 8192;
 const int kRandomRounds = 32;
 const uint32_t kBypassID = (uint32_t('b') << 24) | (uint32_t('y') << 16) | (uint32_t('p') << 8) | uint32_t('a');
@@ -138,6 +142,7 @@ public:
     }
     results.push_back(CheckRatesAndBlocks());
     results.push_back(CheckSilenceAfterTail());
+    results.push_back(CheckStartUp());
     results.push_back(CheckFiniteOutput());
     results.push_back(CheckStateRoundTrip());
     results.push_back(CheckAutomation());
@@ -222,6 +227,53 @@ private:
     return Fail("silence-after-tail", "still sounding " + Seconds(limit - stop, kRate) +
                                           " after the input stopped (peak " + FormatDouble(driver.GetRecentPeak()) +
                                           " in the last 0.1 s)");
+  }
+
+  // A new instance at its creation rate, the controls at their defaults: the
+  // first 100 ms of noise, silence until the output has rested for a second,
+  // then the same 100 ms again. A plug-in that sounds from its first sample as
+  // its values say gives both windows alike; values or switches that glide to
+  // their defaults after creation show as a difference in the first.
+  SCheckResult CheckStartUp() {
+    std::string error;
+    std::unique_ptr<CInstance> instance = NewInstance(kRate, &error);
+    if (!instance) return Fail("start-up", error);
+    const int64_t window = kRate / 10;
+    CDriver driver(*instance, 512, true);
+    CSignalGenerator first("noise", kRate, window);
+    driver.Render(window, &first);
+    const int64_t limit = window + int64_t(m_settings.tailLimitSeconds * kRate);
+    while (driver.GetPosition() - driver.GetQuietSince() < kRate) {
+      if (driver.GetPosition() >= limit) {
+        return Skip("start-up", "the output does not come to rest after the first " + Seconds(window, kRate));
+      }
+      driver.Render(kRate / 10, nullptr);
+    }
+    const int64_t again = driver.GetPosition();
+    CSignalGenerator second("noise", kRate, window);
+    driver.Render(window, &second);
+    double worst = 0.0;
+    int64_t worstAt = 0;
+    size_t worstChannel = 0;
+    for (size_t c = 0; c < driver.GetKept().size(); ++c) {
+      const std::vector<float>& kept = driver.GetKept()[c];
+      for (int64_t s = 0; s < window; ++s) {
+        const double difference = std::fabs(double(kept[size_t(s)]) - double(kept[size_t(again + s)]));
+        if (!(difference <= worst)) {
+          worst = difference;
+          worstAt = s;
+          worstChannel = c;
+        }
+      }
+    }
+    if (!(worst <= kStartUpTolerance)) {
+      return Fail("start-up", "the first " + Seconds(window, kRate) + " differ from the same input after a rest by " +
+                                  FormatDouble(worst) + " (channel " + std::to_string(worstChannel + 1) +
+                                  ", sample " + std::to_string(worstAt) + ")");
+    }
+    return Pass("start-up", "the first " + Seconds(window, kRate) + " at " + std::to_string(kRate) +
+                                " Hz sound as the same input after a rest, largest difference " +
+                                FormatDouble(worst) + " (tolerance " + FormatDouble(kStartUpTolerance) + ")");
   }
 
   // Sets every control the user may set to values from `pick`; returns "Name=text, …".

@@ -6,6 +6,10 @@
 //   rates-and-blocks   every rate of kValidateRates with every block size of
 //                      kValidateBlockSizes renders finite audio
 //   silence-after-tail after the input stops, the output falls silent and stays so
+//   start-up           the first 100 ms of a new instance at its creation rate,
+//                      controls at their defaults, sound as the same input
+//                      does once the instance has rested (no glide to the
+//                      defaults after creation)
 //   finite-output      extreme and random control values give no NaN or infinity
 //   state-round-trip   save, restore into a new instance, save again: the same
 //                      bytes, and the two instances render the same audio

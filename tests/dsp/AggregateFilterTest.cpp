@@ -228,6 +228,37 @@ TEST(AggregateFilterTest, SubFiltersJoinedToOneSectionSwitchTogether) {
   EXPECT_TRUE(chain.GetItem(2).GetBypassManager()->IsBypassed());
 }
 
+// A section that started on and faded off when the defaults arrived would mix
+// the sub-filter into the first 10 ms of a new instance.
+TEST(AggregateFilterTest, SectionsStartInTheirDefaultStateAndTheDefaultsFadeNothing) {
+  CFilterChain chain(4);
+  chain.AddFilter(new CFakeFilter(1, 1), true);
+  const int off = chain.AddBypassSection("M/S", false);
+  chain.AddFilter(new CFakeFilter(1, 1), true);
+  chain.AddBypassSection("Analysis", true);
+  chain.AddFilter(new CFakeFilter(1, 1), true);
+  chain.AddToBypassSection(off);
+  struct CCase {
+    int item;
+    bool active;
+  };
+  const CCase cases[] = {{0, false}, {1, true}, {2, false}};
+  auto expectStates = [&](const char* when) {
+    for (const CCase& c : cases) {
+      const CFilterBypassManager& manager = *chain.GetItem(c.item).GetBypassManager();
+      SCOPED_TRACE(std::string(when) + ", item " + std::to_string(c.item));
+      EXPECT_EQ(c.active, manager.IsActive());
+      EXPECT_FALSE(manager.IsFading());
+      EXPECT_EQ(c.active ? 1.0f : 0.0f, manager.GetPosition());
+    }
+  };
+  expectStates("built");
+  bool ok = true;
+  chain.Init(44100.0, ok);
+  chain.SetParamsValues(CParamsValues::FromDefaults(chain.GetParamsInfo()));
+  expectStates("defaults after Init");
+}
+
 TEST(AggregateFilterTest, ChannelsFollowTheWidestSubFilter) {
   CFilterChain chain(2);
   chain.AddFilter(new CFakeFilter(1, 1), true);
@@ -353,9 +384,9 @@ TEST(AggregateFilterTest, InitReachesEverySubFilterWithTheSameOkFlag) {
   EXPECT_EQ(96000.0, second->GetSampleRate());
   EXPECT_EQ(256, second->GetMaxBlockSize());
   // The flag the first cleared reached the second, which skipped its defaults;
-  // no values were routed either.
+  // no values were routed either: the section is as it was built.
   EXPECT_TRUE(second->values.empty());
-  EXPECT_TRUE(chain.GetItem(1).GetBypassManager()->IsActive());
+  EXPECT_TRUE(chain.GetItem(1).GetBypassManager()->IsBypassed());
   EXPECT_EQ(96000.0, chain.GetItem(1).GetBypassManager()->GetSampleRate());
 }
 

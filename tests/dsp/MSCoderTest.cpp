@@ -114,7 +114,7 @@ TEST_F(MSSwitchTest, BothFiltersSwitchAtOneHalfInTheSameBlockAndFadeForTenMillis
   ASSERT_EQ(0, section);
   ASSERT_EQ(1, chain.GetParamsInfo().GetCount());
   EXPECT_STREQ("M/S", chain.GetParamsInfo().GetAt(0).GetName());
-  // Created active; the first block's "M/S" of 0 switches both off.
+  // Built in the default state, off; a block with "M/S" at 0 keeps them so.
   Block(0.0f, 441);
   EXPECT_TRUE(Encoder().IsBypassed());
   EXPECT_TRUE(Decoder().IsBypassed());

@@ -168,8 +168,12 @@ TEST_F(BandSwitchingTest, TailReportsRingingBandsAndEndsInSilence) {
     ++ringing;
     ASSERT_LT(ringing, 200) << "the tail never ends";
   }
-  // The band meters ring for about 4.3 s after the input stopped.
-  EXPECT_NEAR(189630.0 / 4096.0, ringing, 2.0);
+  // The band meters ring for about 4.3 s after their band's input fell
+  // silent, which the crossovers ringing out below -200 dBFS delay by a
+  // fraction of a second.
+  const double meters = 189630.0 / 4096.0;
+  EXPECT_GE(ringing, meters - 1.0);
+  EXPECT_LE(ringing, meters + 0.5 * kRate / 4096.0);
   for (int i = 0; i < 4096; i += 101) EXPECT_EQ(0.0f, tail.At(0, i));
 
   // From then on: silence and false, while the band filters keep decaying.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "PluginsFilters/MixerChannel.h"
 #include "support/ButterworthReference.h"
 #include "support/MultibandTestFilter.h"
+#include "support/NaiveDFT.h"
 
 namespace {
 
@@ -58,15 +60,15 @@ TEST(MonoBandSplitterTest, PublishesTheFortyEightParametersOfTheMonoBuild) {
       {4, "B1 Gain", 2, -60, 60, 0, "dB", 3, "+3.0"},
       {5, "B1 Reset Max", 3, 0, 1, 0, "", 1, "1"},
       {6, "Freq 1-2", 2, 20, 22000, 80, "Hz", 80, "80"},
-      {7, "Slope 1-2", 1, 1, 16, 4, "", 4, "24 dB/oct"},
+      {7, "Slope 1-2", 1, 1, 16, 4, "", 4, "48 dB/oct"},
       {8, "B2 Bypass", 0, 0, 1, 0, "", 0, "Off"},
       {13, "Freq 2-3", 2, 20, 22000, 400, "Hz", 1234.4f, "1234"},
-      {14, "Slope 2-3", 1, 1, 16, 4, "", 1, "6 dB/oct"},
+      {14, "Slope 2-3", 1, 1, 16, 4, "", 1, "12 dB/oct"},
       {20, "Freq 3-4", 2, 20, 22000, 2000, "Hz", 2000, "2000"},
       {27, "Freq 4-5", 2, 20, 22000, 3900, "Hz", 3900, "3900"},
       {34, "Freq 5-6", 2, 20, 22000, 7800, "Hz", 7800, "7800"},
       {41, "Freq 6-7", 2, 20, 22000, 16000, "Hz", 16000, "16000"},
-      {42, "Slope 6-7", 1, 1, 16, 4, "", 16, "96 dB/oct"},
+      {42, "Slope 6-7", 1, 1, 16, 4, "", 16, "192 dB/oct"},
       {43, "B7 Bypass", 0, 0, 1, 0, "", 1, "On"},
       {44, "B7 Mute", 0, 0, 1, 0, "", 1, "On"},
       {45, "B7 Solo", 0, 0, 1, 0, "", 0, "Off"},
@@ -231,6 +233,40 @@ TEST(MonoBandSplitterTest, BandGainsScaleTheirOwnBandsOnly) {
   const double high = std::pow(10.0f, 0.05f * 6.0f);
   for (size_t i = 0; i < input.size(); ++i) {
     ASSERT_NEAR(low * parts.low[i] + high * parts.high[i], output[i], 4e-6) << i;
+  }
+}
+
+// The low band alone (the band above muted) falls at the order-n low-pass run
+// twice: 12·n dB per octave well above the crossover, as the slope text reads.
+TEST(MonoBandSplitterTest, SlopeTextsReadTheFallPerOctaveAnImpulseResponseShows) {
+  constexpr double kRate = 44100.0;
+  constexpr double kPi = 3.14159265358979323846;
+  // 800 Hz and 1600 Hz lie four and eight times above the crossover: the
+  // magnitude is within 0.4 dB of its asymptote there, and above the noise
+  // of single-precision samples for the orders measured.
+  constexpr double kAsymptote = 0.5;
+  for (int order : {1, 2, 3}) {
+    SCOPED_TRACE(order);
+    CMonoSplitter splitter(MonoSettings());
+    bool ok = true;
+    splitter.Init(kRate, ok);
+    std::vector<float> values = Defaults(splitter);
+    values[0] = 2.0f;
+    values[kLayout.GetFrequencyIndex(0)] = 200.0f;
+    values[kLayout.GetSlopeIndex(0)] = static_cast<float>(order);
+    values[kLayout.GetMuteIndex(1)] = 1.0f;
+    splitter.SetParamsValues(MakeValues(values));
+    // The mute fades over 10 ms of silence, which leaves the crossover at rest.
+    RunBlocks(splitter, std::vector<double>(1024, 0.0), 512);
+    std::vector<double> impulse(8192, 0.0);
+    impulse[0] = 1.0;
+    const std::vector<float> response = RunBlocks(splitter, impulse, 512);
+    auto dB = [&](double f) {
+      return 20.0 * std::log10(std::abs(NimbalTest::NaiveTransformAt(response, 2.0 * kPi * f / kRate)));
+    };
+    const std::string text = ValueText(splitter.GetParamsInfo().GetAt(kLayout.GetSlopeIndex(0)), order);
+    EXPECT_EQ(std::to_string(12 * order) + " dB/oct", text);
+    EXPECT_NEAR(std::atof(text.c_str()), dB(800.0) - dB(1600.0), kAsymptote);
   }
 }
 

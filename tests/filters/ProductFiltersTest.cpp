@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <limits>
 #include <memory>
 #include <string>
@@ -18,6 +19,8 @@
 #include "PluginsFilters/StereoTarnixMixer.h"
 #include "PluginsFilters/TarnixMixer.h"
 #include "support/AllocationCounter.h"
+#include "support/ButterworthReference.h"
+#include "support/NaiveDFT.h"
 
 namespace {
 
@@ -39,19 +42,19 @@ CChannels Noise(int channels, int samples, unsigned seed) {
   return buffers;
 }
 
-// The chain's switch sections start active and take their state from the first
-// parameters; an Init after those ends their fades at once. So a product
-// started like this sounds from its first sample as its values say.
-void Start(Nimbal::Audio::DSP::IFilter& filter, const CParamsValues& values) {
+// The chain's switch sections start in their default state; values that
+// switch one start its fade, and an Init after those ends it at once. So a
+// product started like this sounds from its first sample as its values say.
+void Start(Nimbal::Audio::DSP::IFilter& filter, const CParamsValues& values, double rate = kRate) {
   filter.SetParamsValues(values);
   bool ok = true;
-  filter.Init(kRate, ok);
+  filter.Init(rate, ok);
   EXPECT_TRUE(ok);
 }
 
 template <class T>
 struct TProduct {
-  TProduct() : values(DefaultValues(mixer)) { Start(mixer, values); }
+  explicit TProduct(double rate = kRate) : values(DefaultValues(mixer)) { Start(mixer, values, rate); }
   void Restart() { Start(mixer, values); }
   int Channels() const { return mixer.GetProcessInfo().GetOutputs().GetCount(); }
   // `in` through `filter` in blocks of `block`, the values held.
@@ -156,6 +159,66 @@ TYPED_TEST(ProductFilterTest, BlocksWithMovingParametersAllocateNothing) {
     }
   }
   EXPECT_EQ(0, scope.GetCount());
+}
+
+// An impulse, then tail blocks as a host renders them once its input is
+// silent: the crossovers ring out through the tail as they do in blocks, so
+// the whole response is the crossover sum of the defaults, the cascade of the
+// active crossovers' all-passes.
+TYPED_TEST(ProductFilterTest, AnImpulseRingsOutThroughTheTailAsTheCrossoverSum) {
+  constexpr double kPi = 3.14159265358979323846;
+  constexpr double kdBTolerance = 0.1;
+  constexpr int kBlock = 512;
+  constexpr int kLength = 1 << 16;
+  for (double rate : {44100.0, 48000.0}) {
+    SCOPED_TRACE(rate);
+    TProduct<TypeParam> p(rate);
+    const int channels = p.Channels();
+    const IFilter::ConstParamsInfo& infos = p.mixer.GetParamsInfo();
+    const int crossovers = static_cast<int>(infos.GetAt(ParamIndex(p.mixer, "Bands")).GetDefault()) - 1;
+    std::vector<NimbalTest::CButterworthReference> allPasses;
+    for (int j = 0; j < crossovers; ++j) {
+      const std::string pair = std::to_string(j + 1) + "-" + std::to_string(j + 2);
+      const float frequency = infos.GetAt(ParamIndex(p.mixer, ("Freq " + pair).c_str())).GetDefault();
+      const int order = static_cast<int>(infos.GetAt(ParamIndex(p.mixer, ("Slope " + pair).c_str())).GetDefault());
+      allPasses.emplace_back(order, 2.0 * kPi * frequency / rate, NimbalTest::CButterworthReference::kAllPass);
+    }
+
+    CChannels in(channels, kBlock);
+    CChannels out(channels, kBlock);
+    for (int c = 0; c < channels; ++c) in.At(c, 0) = 1.0f;
+    ProcessBlock(p.mixer, in, out);
+    std::vector<std::vector<float>> responses(channels);
+    for (int done = 0; done < kLength; done += kBlock) {
+      if (done > 0) ProcessTailBlock(p.mixer, out);
+      for (int c = 0; c < channels; ++c) {
+        responses[c].insert(responses[c].end(), out.Channel(c).begin(), out.Channel(c).end());
+      }
+    }
+    for (double f : SumProbeFrequencies()) {
+      const double w = 2.0 * kPi * f / rate;
+      std::complex<double> sum = 1.0;
+      for (const auto& allPass : allPasses) sum *= allPass.Response(w);
+      const double expected = 20.0 * std::log10(std::abs(sum));
+      for (int c = 0; c < channels; ++c) {
+        const double measured = 20.0 * std::log10(std::abs(NimbalTest::NaiveTransformAt(responses[c], w)));
+        EXPECT_NEAR(expected, measured, kdBTolerance) << "channel " << c << " at " << f << " Hz";
+      }
+    }
+  }
+}
+
+TYPED_TEST(ProductFilterTest, SlopeTextsReadTwelveDecibelsPerOctavePerStepOverTheSameStoredRange) {
+  TypeParam mixer;
+  for (int m = 1; m < 7; ++m) {
+    const std::string name = "Slope " + std::to_string(m) + "-" + std::to_string(m + 1);
+    const auto& info = mixer.GetParamsInfo().GetAt(ParamIndex(mixer, name.c_str()));
+    SCOPED_TRACE(name);
+    EXPECT_EQ(1.0f, info.GetMin());
+    EXPECT_EQ(16.0f, info.GetMax());
+    EXPECT_EQ(4.0f, info.GetDefault());
+    for (int n = 1; n <= 16; ++n) EXPECT_EQ(std::to_string(12 * n) + " dB/oct", ValueText(info, float(n)));
+  }
 }
 
 // The band block of a channel with the given own parameters, for bands 1 … 7.

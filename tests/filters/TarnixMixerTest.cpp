@@ -13,6 +13,7 @@
 #include "Nimbal/DataModel/Objects/ProductInfo.h"
 #include "PluginsFilters/TarnixMixer.h"
 #include "support/AllocationCounter.h"
+#include "support/NaiveDFT.h"
 
 namespace {
 
@@ -107,7 +108,7 @@ TEST_F(TarnixMixerTest, PublishesItsMembersListsInOrder) {
   EXPECT_EQ("Off", FiltersTest::ValueText(params.GetAt(50), 0.0f));
   EXPECT_EQ("On", FiltersTest::ValueText(params.GetAt(50), 1.0f));
   EXPECT_EQ(4.0f, params.GetAt(0).GetDefault());
-  EXPECT_EQ("24 dB/oct", FiltersTest::ValueText(params.GetAt(7), params.GetAt(7).GetDefault()));
+  EXPECT_EQ("48 dB/oct", FiltersTest::ValueText(params.GetAt(7), params.GetAt(7).GetDefault()));
 
   const IFilter::ConstParamsInfo& outputs = mixer.GetOutputParamsInfo();
   ASSERT_EQ(24, outputs.GetCount());
@@ -183,10 +184,8 @@ TEST_F(TarnixMixerTest, UnityGainWithSevenSteepBandsHasAFlatMagnitude) {
   double energy = 0.0;
   for (float v : response) energy += static_cast<double>(v) * v;
   EXPECT_NEAR(1.0, energy, 1e-3);
-  for (double f = 20.0; f < 21000.0; f *= 1.17) {
-    std::complex<double> h = 0.0;
-    const double w = 2.0 * kPi * f / kRate;
-    for (size_t n = 0; n < response.size(); ++n) h += static_cast<double>(response[n]) * std::polar(1.0, -w * n);
+  for (double f : FiltersTest::SumProbeFrequencies()) {
+    const std::complex<double> h = NimbalTest::NaiveTransformAt(response, 2.0 * kPi * f / kRate);
     EXPECT_NEAR(0.0, 20.0 * std::log10(std::abs(h)), 0.01) << f << " Hz";
   }
 }

@@ -1,6 +1,7 @@
 // The mono product bundle as a host loads it: its identity, its data model read
 // from the files of its data folder, and two copies of the module in one
-// process, each with its own statics and message-loop thread.
+// process, each with its own statics and message-loop thread. The two-channel
+// bundles: a new instance keeps its channels apart from the first sample.
 
 #include <gtest/gtest.h>
 
@@ -289,6 +290,47 @@ TEST(MonoBundle, ABandCountChangeTakesEffectAtItsSample) {
   for (int s = kChange - 4096; s < kChange; ++s) before = std::max(before, std::fabs(output[size_t(s)] - input[size_t(s)]));
   EXPECT_GT(before, 1e-3f);  // four bands turn the phase
   for (size_t s = kChange; s < input.size(); ++s) ASSERT_NEAR(input[s], output[s], kExact) << "sample " << s;
+
+// At their defaults the dual product passes channel 1 to output 1 alone and the
+// stereo product left to left: nothing of the first input may reach the second
+// output of a new instance, whatever rate the host creates it at (44.1 kHz is
+// the rate the filter is first initialised with).
+TEST(TwoChannelBundles, ANewInstanceKeepsItsSecondOutputSilentWithTheFirstInputDrivenAlone) {
+  const float kSilent = 1e-7f;  // -140 dBFS
+  const char* const bundles[] = {NIMBAL_TARNIX_DUAL_BUNDLE, NIMBAL_TARNIX_STEREO_BUNDLE};
+  const int32_t rates[] = {22050, 44100, 48000, 96000, 192000};
+  for (const char* path : bundles) {
+    std::string error;
+    std::shared_ptr<CBundle> bundle = CBundle::Load(path, &error);
+    ASSERT_TRUE(bundle) << error;
+    for (int32_t rate : rates) {
+      SCOPED_TRACE(std::string(path) + " at " + std::to_string(rate) + " Hz");
+      std::unique_ptr<CInstance> instance = bundle->CreateInstance(0, rate, &error);
+      ASSERT_TRUE(instance) << error;
+      ASSERT_EQ(2, instance->GetInputCount());
+      // 100 ms of a full-scale 1 kHz tone on the first input, in blocks of 256.
+      std::vector<float> tone(256), silence(256, 0.0f), first(256), second(256);
+      const float* inputs[] = {tone.data(), silence.data()};
+      float* outputs[] = {first.data(), second.data()};
+      float leak = 0.0f, heard = 0.0f;
+      int64_t at = 0;
+      for (int64_t done = 0; done < rate / 10; done += 256) {
+        for (size_t s = 0; s < tone.size(); ++s) {
+          tone[s] = float(std::sin(2.0 * M_PI * 1000.0 * double(done + int64_t(s)) / rate));
+        }
+        instance->Render(inputs, 2, outputs, 2, 256);
+        for (size_t s = 0; s < second.size(); ++s) {
+          heard = std::max(heard, std::fabs(first[s]));
+          if (std::fabs(second[s]) > leak) {
+            leak = std::fabs(second[s]);
+            at = done + int64_t(s);
+          }
+        }
+      }
+      EXPECT_GT(heard, 0.5f);
+      EXPECT_LE(leak, kSilent) << 20.0 * std::log10(leak) << " dBFS at sample " << at;
+    }
+  }
 }
 
 }  // namespace

@@ -71,4 +71,22 @@ std::vector<double> NaivePowerSpectrum(const std::vector<double>& x) {
   return result;
 }
 
+std::complex<double> NaiveTransformAt(const std::vector<float>& x, double omega) {
+  // A phasor turned sample by sample, set afresh every 1024 samples so that
+  // its rounding never builds up.
+  const std::complex<long double> step(std::cos(static_cast<long double>(omega)),
+                                       -std::sin(static_cast<long double>(omega)));
+  std::complex<long double> sum = 0;
+  std::complex<long double> phasor = 1;
+  for (size_t j = 0; j < x.size(); ++j) {
+    if (j % 1024 == 0) {
+      const long double angle = -static_cast<long double>(omega) * static_cast<long double>(j);
+      phasor = std::complex<long double>(std::cos(angle), std::sin(angle));
+    }
+    sum += static_cast<long double>(x[j]) * phasor;
+    phasor *= step;
+  }
+  return std::complex<double>(static_cast<double>(sum.real()), static_cast<double>(sum.imag()));
+}
+
 }  // namespace NimbalTest

@@ -2,6 +2,7 @@
 // Reference transforms for the DSP suites, computed straight from their sums in
 // long double (O(n^2)): slow, simple and accurate to well below double rounding.
 
+#include <complex>
 #include <vector>
 
 namespace NimbalTest {
@@ -13,5 +14,9 @@ std::vector<double> NaiveRealDFTPacked(const std::vector<double>& x);
 
 // Power of bin k of a real block (R(k)^2 + I(k)^2), k = 0 ... n/2.
 std::vector<double> NaivePowerSpectrum(const std::vector<double>& x);
+
+// The transform of x at any angular frequency omega (radians per sample),
+// sum x[j] e^(-i omega j): the frequency response of an impulse response.
+std::complex<double> NaiveTransformAt(const std::vector<float>& x, double omega);
 
 }  // namespace NimbalTest

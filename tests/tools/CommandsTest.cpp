@@ -398,10 +398,12 @@ std::map<std::string, ECheckStatus> Verdicts(const std::string& bundle) {
 
 TEST(HostValidate, PassesTheTestBundleAndFindsEveryFaultOfItsFaultyTwin) {
   std::map<std::string, ECheckStatus> good = Verdicts(NIMBAL_TEST_BUNDLE);
-  ASSERT_EQ(10u, good.size());
+  ASSERT_EQ(11u, good.size());
   for (const auto& verdict : good) EXPECT_NE(ECheckStatus::Fail, verdict.second) << verdict.first;
   EXPECT_EQ(ECheckStatus::Pass, good["render-thread"]);
   EXPECT_EQ(ECheckStatus::Pass, good["bypass"]);
+  // Its echo rings on, but it starts from rest: the start sounds as after a rest.
+  EXPECT_EQ(ECheckStatus::Pass, good["start-up"]);
 
   std::map<std::string, ECheckStatus> faulty = Verdicts(NIMBAL_FAULTY_BUNDLE);
   for (const char* name : {"silence-after-tail", "finite-output", "automation", "render-thread", "bypass"}) {

@@ -51,6 +51,13 @@ void CAggregateFilter::CFilterItem::ApplySection(float value) {
   if (m_bypassManager != nullptr) m_bypassManager->SetBypass(!(value >= 0.5f));
 }
 
+void CAggregateFilter::CFilterItem::StartSectionAt(float value) {
+  if (m_bypassManager == nullptr) return;
+  ApplySection(value);
+  // No fade: the section is in that state from its first sample.
+  m_bypassManager->SetSampleRate(m_bypassManager->GetSampleRate());
+}
+
 void CAggregateFilter::CFilterItem::SetParamsValues(const Containers::IConstValueVector<float>& values,
                                                     CDynamicParamsValues& out) {
   const int available = values.GetCount();
@@ -447,6 +454,7 @@ int CAggregateFilter::AddBypassSection(const char* name, bool defaultOn) {
   if (item.m_bypassManager == nullptr) item.m_bypassManager = new CFilterBypassManager();
   item.m_bypassParamIndex = position;
   m_paramsInfo.Add(&m_paramsInfos, record);
+  item.StartSectionAt(info.GetDefault());
   return position;
 }
 
@@ -457,6 +465,9 @@ void CAggregateFilter::AddToBypassSection(int sectionParamIndex) {
   if (item.m_bypassParamIndex != -1) return;
   item.m_bypassParamIndex = sectionParamIndex;
   if (item.m_bypassManager == nullptr) item.m_bypassManager = new CFilterBypassManager();
+  if (sectionParamIndex >= 0 && sectionParamIndex < m_paramsInfo.GetCount()) {
+    item.StartSectionAt(m_paramsInfo.GetAt(sectionParamIndex).GetDefault());
+  }
 }
 
 void CAggregateFilter::SetProductInfo(const IConstProductInfo& info) {

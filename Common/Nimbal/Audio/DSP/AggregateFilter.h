@@ -87,6 +87,8 @@ public:
     friend class CAggregateFilter;
     // Section switch: "On" from 0.5 up; below, or not a number, bypasses.
     void ApplySection(float value);
+    // The section's state for that value at once, without a fade.
+    void StartSectionAt(float value);
 
     int m_bypassParamIndex = -1;
     CFilterBypassManager* m_bypassManager = nullptr;  // owned
@@ -119,10 +121,12 @@ public:
   void ExposeAllCurveOutputs(const char* prefix = nullptr, const char* suffix = nullptr);
   // Gives the last sub-filter a bypass section with a new switch parameter
   // (boolean, 0 to 1, "Off;On", default 1 when defaultOn) and returns its index;
-  // -1 when there is no sub-filter or it already has a section.
+  // -1 when there is no sub-filter or it already has a section. The section
+  // starts in its default state, so that nothing fades when the defaults arrive.
   int AddBypassSection(const char* name, bool defaultOn);
   // Puts the last sub-filter under the switch of an earlier section, so that
-  // one parameter fades several sub-filters together.
+  // one parameter fades several sub-filters together; it starts in the state
+  // of that switch's default.
   void AddToBypassSection(int sectionParamIndex);
   virtual void SetProductInfo(const DataModel::Objects::IConstProductInfo& info);
 
@@ -130,8 +134,8 @@ public:
   const DataModel::Objects::IConstProductInfo& GetProductInfo() const override { return m_productInfo; }
   void SetMaxBlockSize(int samples) override;
   // Each sub-filter's Init with the same ok flag, then its bypass manager's rate,
-  // fade time and work streams. No values are routed: sub-filters start from
-  // their defaults and every section stays on until the first routing.
+  // fade time and work streams; a running fade ends at once. No values are
+  // routed: sub-filters and sections keep their values and states.
   void Init(double sampleRate, bool& ok) override;
   void ReleaseResources() override;
   const ConstParamsInfo& GetParamsInfo() const override { return m_paramsInfo; }

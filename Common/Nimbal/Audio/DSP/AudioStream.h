@@ -189,6 +189,11 @@ bool CrossFadeStreams(const Containers::IVector<IAudioStream>& first, const Cont
 // stride. Streams that cannot be written are skipped.  [audio]
 void ClearStreams(Containers::IVector<IAudioStream>& streams);
 
+// The magnitude at and below which a sample is silence (−200 dBFS): the
+// host's silent-input test and the band splitter's tail both stop there, so a
+// decaying filter is heard until it has really died away.
+constexpr float kSilenceLevel = 1e-10f;
+
 // True when no sample of any stream (each over its own count) has a magnitude
 // strictly above the threshold.  [audio]
 bool IsSilent(const Containers::IVector<IAudioStream>& streams, float threshold);

@@ -5,9 +5,9 @@
 // (the signal flow is drawn in Crossover.h).
 //
 // The chain reads its crossover parameters from the band splitter's combined
-// parameter list: "Freq" (Hz) and "Slope" (Butterworth order, 6 dB/oct per
-// step) of crossover j (between bands j and j + 1) where CMultibandParamLayout
-// places them.
+// parameter list: "Freq" (Hz) and "Slope" (Butterworth order, 12 dB/oct per
+// step: the low-pass runs twice) of crossover j (between bands j and j + 1)
+// where CMultibandParamLayout places them.
 //
 // Frequencies move within a block through the parameter variations: the track
 // of crossover j holds its angular frequency at the current sample and its

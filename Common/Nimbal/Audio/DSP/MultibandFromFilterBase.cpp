@@ -76,10 +76,12 @@ void BuildMultibandParamsInfo(CMultibandParamInfos& infos, bool bypass, bool mut
   const int added = (p + switches + 2) * bandCount - 1;
   infos.GetVector().Resize(first + added, false);
 
+  // A slope n is the Butterworth order; each band side applies it twice, so
+  // the band edges fall by 12·n dB per octave.
   Core::CCharString slopeTexts;
   for (int k = 1; k <= maxSlope; ++k) {
     if (k > 1) slopeTexts.Append(";");
-    slopeTexts.Append(Format("%d dB/oct", 6 * k).GetString());
+    slopeTexts.Append(Format("%d dB/oct", 12 * k).GetString());
   }
 
   int index = first;
@@ -371,7 +373,9 @@ void CMultibandFilterBase::SplitBands(const CProcessContext& context) {
 void CMultibandFilterBase::RunBand(int band, const CProcessContext& context, bool tail, bool& sounding) {
   const int n = context.samplesCount;
   CDynamicAudioStreams& input = band < m_activeBands - 1 ? m_bandInputs[band] : m_remainder;
-  const bool silent = tail && IsSilent(input, kSilenceThreshold);
+  // In the tail a band keeps running while its crossover still rings above
+  // silence, so that the band sum decays as the filters do.
+  const bool silent = tail && IsSilent(input, kSilenceLevel);
   DemuxBandVariations(band, context.variations);
 
   CProcessContext bandContext;

@@ -82,8 +82,6 @@ class CMultibandFilterBase : public virtual IFilter {
 public:
   using CSettings = CMultibandSettings;
   static constexpr float kFadeMilliseconds = 10.0f;
-  // A band's input is taken as silent in the tail below this magnitude.
-  static constexpr float kSilenceThreshold = 0.01f;
 
   ~CMultibandFilterBase() override;
 
