@@ -290,6 +290,7 @@ TEST(MonoBundle, ABandCountChangeTakesEffectAtItsSample) {
   for (int s = kChange - 4096; s < kChange; ++s) before = std::max(before, std::fabs(output[size_t(s)] - input[size_t(s)]));
   EXPECT_GT(before, 1e-3f);  // four bands turn the phase
   for (size_t s = kChange; s < input.size(); ++s) ASSERT_NEAR(input[s], output[s], kExact) << "sample " << s;
+}
 
 // At their defaults the dual product passes channel 1 to output 1 alone and the
 // stereo product left to left: nothing of the first input may reach the second
