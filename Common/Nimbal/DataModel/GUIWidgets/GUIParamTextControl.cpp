@@ -31,6 +31,18 @@ void CGUIParamTextControl::SetPixelRange(int range) {
   m_keyboard.SetPixelRange(static_cast<float>(range));
 }
 
+void CGUIParamTextControl::SetStateTextColors(const Graphics::CRGBColor& normal, const Graphics::CRGBColor* disabled,
+                                              const Graphics::CRGBColor* hover, const Graphics::CRGBColor* focus,
+                                              const Graphics::CRGBColor* pushed) {
+  const Graphics::CRGBColor hoverColor = hover != nullptr ? *hover : normal;
+  const Graphics::CRGBColor focusColor = focus != nullptr ? *focus : hoverColor;
+  m_graphics.SetStateTextColor(PushableWidget::eStateNormal, normal);
+  m_graphics.SetStateTextColor(PushableWidget::eStateDisabled, disabled != nullptr ? *disabled : normal);
+  m_graphics.SetStateTextColor(PushableWidget::eStateHover, hoverColor);
+  m_graphics.SetStateTextColor(PushableWidget::eStateFocus, focusColor);
+  m_graphics.SetStateTextColor(PushableWidget::eStatePushed, pushed != nullptr ? *pushed : focusColor);
+}
+
 }  // namespace GUIWidgets
 }  // namespace DataModel
 }  // namespace Nimbal

@@ -35,6 +35,11 @@ public:
   // True: dragging right raises the value; false (the default): dragging up.
   void SetHorizontalDrag(bool horizontal) { m_mouse.SetHorizontalDrag(horizontal); }
   void SetStateTextColor(int state, const Graphics::CRGBColor& color) { m_graphics.SetStateTextColor(state, color); }
+  // The colours a skin gives, each null when not given: disabled and hover
+  // default to normal, focus to hover, pushed to focus. Set in that order.
+  void SetStateTextColors(const Graphics::CRGBColor& normal, const Graphics::CRGBColor* disabled,
+                          const Graphics::CRGBColor* hover, const Graphics::CRGBColor* focus,
+                          const Graphics::CRGBColor* pushed);
 
   Controls::CParamControl& GetParamControl() { return m_control; }
   Controls::CParamTextViewer& GetTextViewer() { return m_viewer; }
