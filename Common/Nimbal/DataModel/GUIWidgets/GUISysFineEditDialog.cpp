@@ -30,6 +30,7 @@ void CFineEditDialogBase::Teardown() {
 
 void CFineEditDialogBase::ForgetClosingPaths() {
   if (m_box != nullptr) m_box->GetFocusChangedEvent().Disconnect(&m_closeCommand);
+  if (m_box != nullptr) m_box->GetEscapeKeyEvent().Disconnect(&m_closeCommand);
   if (m_returnEvent != nullptr) m_returnEvent->Disconnect(&m_closeCommand);
   GetFocusChangedEvent().Disconnect(&m_focusCommand);
   m_box = nullptr;
@@ -64,6 +65,7 @@ void CFineEditDialogBase::EndContent(GUI::Widgets::CTextEditBoxBase& box, Core::
   m_returnEvent = &returnEvent;
   box.GetFocusChangedEvent().Connect(m_closeCommand);
   returnEvent.Connect(m_closeCommand);
+  box.GetEscapeKeyEvent().Connect(m_closeCommand);  // the box has dropped the typed text
   GetFocusChangedEvent().Connect(m_focusCommand);
 }
 
