@@ -38,13 +38,6 @@ protected:
     EXPECT_TRUE(box->CreateInWidget(*GetWidgetForView(content)));
     return *box;
   }
-  void Type(const char* keys) {
-    for (const char* k = keys; *k != 0; ++k) {
-      const char key[2] = {*k, 0};
-      Native::InjectKeyDown(window, key);
-      Native::InjectKeyUp(window, key);
-    }
-  }
   CCaptureText text{"start"};
   CEventRecorder recorder;
   std::unique_ptr<CTestBox> box;

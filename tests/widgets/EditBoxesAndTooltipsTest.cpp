@@ -26,13 +26,6 @@ namespace {
 
 class EditBoxTest : public GUITestWindow {
 protected:
-  void Type(const char* keys) {
-    for (const char* k = keys; *k != 0; ++k) {
-      const char key[2] = {*k, 0};
-      Native::InjectKeyDown(window, key);
-      Native::InjectKeyUp(window, key);
-    }
-  }
   void Return() {
     Native::InjectKeyDown(window, "\r");
     Native::InjectKeyUp(window, "\r");

@@ -226,17 +226,18 @@ TEST(TextField, AClickOpensTheStringDialogAndTypingUpdatesTheStringAtEveryKey) {
 
 TEST(TextField, ADoubleClickOpensOneDialogAndALaterClickReplacesIt) {
   STextField t;
+  const size_t windows = Native::OrderedWindows().size();
   t.host.DoubleClick(C2DPoint(25, 25));
+  EXPECT_EQ(Native::OrderedWindows().size(), windows + 1);  // one dialog, opened by the first click
   CGUISysStringFineEditDialog* first = t.field.GetFineEditDialog();
   ASSERT_NE(first, nullptr);
   Native::CWindow* firstWindow = first->GetNativeHandle();
   Native::Retain(firstWindow);
-  const size_t windows = Native::OrderedWindows().size();
   t.host.Click(C2DPoint(30, 26));
   CGUISysStringFineEditDialog* second = t.field.GetFineEditDialog();
   ASSERT_NE(second, nullptr);
   EXPECT_FALSE(Native::IsVisible(firstWindow));
-  EXPECT_EQ(Native::OrderedWindows().size(), windows);
+  EXPECT_EQ(Native::OrderedWindows().size(), windows + 1);
   C2DPoint click(10, 6);
   Nimbal::GUI::ClientToScreen(t.field, click);
   EXPECT_EQ(second->GetPosition(), click);

@@ -5,7 +5,6 @@
 
 #include "Nimbal/DataModel/GUIWidgets/GUISysParamCheckBox.h"
 #include "Nimbal/DataModel/GUIWidgets/GUISysParamDropDownList.h"
-#include "Platform/Native/PopUpButton.h"
 #include "gui/GUITestWindow.h"
 #include "support/widgets/RecordingParam.h"
 
@@ -16,28 +15,7 @@ namespace Native = Platform::Native;
 
 namespace {
 
-class NativeParamWidgetsTest : public GUITestWindow {
-protected:
-  void SetUp() override {
-    GUITestWindow::SetUp();
-    Native::ClearShownMenus();
-  }
-  void TearDown() override {
-    Native::ClearShownMenus();
-    GUITestWindow::TearDown();
-  }
-  void ClickOn(Nimbal::GUI::IWidget& widget) {
-    const Native::NRect frame = Native::Frame(widget.GetNativeView());
-    const Native::NPoint point = Native::MakePoint(frame.origin.x + 2, frame.origin.y + 2);
-    Native::InjectMouseDown(window, 0, point);
-    Native::InjectMouseUp(window, 0, point);
-  }
-  // The user opens the list and picks index.
-  void Choose(Nimbal::GUI::IWidget& list, int index) {
-    Native::ScriptMenuChoices(std::vector<std::vector<int>>{{index}});
-    ClickOn(list);
-  }
-};
+using NativeParamWidgetsTest = GUITestWindow;
 
 TEST_F(NativeParamWidgetsTest, CheckBoxIsCheckedAboveOneHalfAndAClickWritesInOneCapture) {
   CRecordingParam on(2, 0, 1, 0, "Amount");  // continuous, so the position is the value
@@ -52,12 +30,12 @@ TEST_F(NativeParamWidgetsTest, CheckBoxIsCheckedAboveOneHalfAndAClickWritesInOne
   EXPECT_FALSE(box.IsChecked());
 
   on.Clear();
-  ClickOn(box);
+  Click(box);
   EXPECT_TRUE(box.IsChecked());
   // The unchanged value is written once more before the new one.
   EXPECT_EQ(on.Log(), "begin set(0) set(1) changed end");
   on.Clear();
-  ClickOn(box);
+  Click(box);
   EXPECT_EQ(on.Log(), "begin set(1) set(0) changed end");
   EXPECT_FALSE(box.IsChecked());
 }

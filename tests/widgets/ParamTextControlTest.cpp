@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "Nimbal/DataModel/GUIWidgets/GUIParamTextControl.h"
 #include "Nimbal/GUI/OSXGUIUtils.h"
@@ -108,6 +109,18 @@ TEST(ParamTextControl, WheelAndKeysStepByPositionsOrByThePixelRange) {
     t.host.Key("d");  // reset without a capture
     EXPECT_EQ(param.Log(), "set(0) changed");
   }
+}
+
+TEST(ParamTextControl, ASinglePositionHasNoStepForTheWheelOrTheKeys) {
+  CRecordingParam only(1, 3, 3, 3, "Only");  // an integer range of one value
+  STextControl t(only);
+  t.host.Move(t.on);
+  t.host.Wheel(t.on, 1);
+  t.host.KeyCodeDown(Nimbal::GUI::kKeyUp);
+  t.host.KeyCodeUp(Nimbal::GUI::kKeyUp);
+  EXPECT_EQ(only.GetValue(), 3.0f);
+  EXPECT_EQ(only.Count("changed"), 0);
+  EXPECT_TRUE(std::isfinite(t.widget.GetParamControl().GetPosition()));
 }
 
 TEST(ParamTextControl, AltClickAndTheRightButtonResetInsideOneCapture) {

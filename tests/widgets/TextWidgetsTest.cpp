@@ -59,6 +59,10 @@ TEST(ParamTextWidget, FormatsByTypeAndLetsClicksThroughToTheWidgetBelow) {
   EXPECT_EQ(Drawn(bandsText), "4 ");
   gain.SetValue(-3.25f);
   EXPECT_EQ(Drawn(gainText), "-3.25 dB");
+  // The skin's value-format attributes configure the viewer's formatter.
+  gainText.GetTextViewer().GetFormatter().SetFormat("%.3f");
+  gainText.GetTextViewer().GetFormatter().SetTemplate("{value} {unit}");
+  EXPECT_EQ(Drawn(gainText), "-3.250 dB");
 
   CWidgetHost host;
   NimbalTest::CBoxLog log;
