@@ -30,8 +30,8 @@ namespace {
 #if defined(__SSE2__)
 inline CLanes operator*(CLanes a, CLanes b) { return {_mm_mul_pd(a.v, b.v)}; }
 inline CLanes operator+(CLanes a, CLanes b) { return {_mm_add_pd(a.v, b.v)}; }
-// Lane by lane what FlushSection does: below 2^-1021 in magnitude (biased
-// exponent 0 or 1) becomes +0; NaN compares false and stays.
+// Lane by lane what FlushSection does: below kSectionFlush in magnitude
+// becomes +0; NaN compares false and stays.
 // (a's high lane, b's low lane).
 inline CLanes Join(CLanes a, CLanes b) { return {_mm_shuffle_pd(a.v, b.v, 1)}; }
 inline CLanes MakeMask(bool low, bool high) {
@@ -44,7 +44,7 @@ inline CLanes Select(CLanes mask, CLanes a, CLanes b) {
 // Flushing is rare: a predicted branch keeps the test off the recurrence.
 inline CLanes Flush(CLanes y) {
   const __m128d magnitude = _mm_and_pd(y.v, _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffffLL)));
-  const __m128d tiny = _mm_cmplt_pd(magnitude, _mm_set1_pd(0x1p-1021));
+  const __m128d tiny = _mm_cmplt_pd(magnitude, _mm_set1_pd(Crossovers::kSectionFlush));
   if (__builtin_expect(_mm_movemask_pd(tiny) != 0, 0)) return {_mm_andnot_pd(tiny, y.v)};
   return y;
 }
@@ -59,10 +59,10 @@ inline CLanes Select(CLanes mask, CLanes a, CLanes b) {
 }
 #endif
 
-// FlushSection as a comparison (below 2^-1021 in magnitude, NaN false), with
+// FlushSection as a comparison (below kSectionFlush in magnitude, NaN false), with
 // the rare flush behind a predicted branch.
 inline double Flush(double y) {
-  if (__builtin_expect(std::fabs(y) < 0x1p-1021, 0)) return 0.0;
+  if (__builtin_expect(std::fabs(y) < Crossovers::kSectionFlush, 0)) return 0.0;
   return y;
 }
 
