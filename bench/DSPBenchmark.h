@@ -112,11 +112,12 @@ inline double ReferenceNanosecondsPerSample(const std::vector<float>& input, int
 
 // An impulse, then silence for `seconds`, through process(position, count),
 // which fills its own blocks (the impulse at position 0): the measuring
-// thread's CPU time per sample over the first and over the last second, and
-// the whole run's times.
+// thread's CPU time per sample over the first second, over the last and over
+// the dearest of them all, and the whole run's times.
 struct CDecayTimes {
   double firstSecondNanosecondsPerSample = 0.0;
   double lastSecondNanosecondsPerSample = 0.0;
+  double worstSecondNanosecondsPerSample = 0.0;
   CBlockTimes all;
 };
 template <class Process>
@@ -125,26 +126,33 @@ CDecayTimes TimeDecay(Process&& process, int blockSize, int seconds) {
   const int second = static_cast<int>(kSampleRate);
   const int total = (seconds + 1) * second;
   CDecayTimes times;
-  double wall = 0.0, firstStart = ThreadNanoseconds(), firstEnd = 0.0, lastStart = 0.0;
-  int firstSamples = 0, lastSamples = 0;
-  const double threadStart = firstStart;
+  std::vector<double> secondTimes;
+  double wall = 0.0;
+  const double threadStart = ThreadNanoseconds();
+  double secondStart = threadStart;
+  int secondSamples = 0;
+  auto closeSecond = [&] {
+    const double now = ThreadNanoseconds();
+    secondTimes.push_back((now - secondStart) / secondSamples);
+    secondStart = now;
+    secondSamples = 0;
+  };
   for (int position = 0; position < total; position += blockSize) {
-    if (position >= second && firstEnd == 0.0) firstEnd = ThreadNanoseconds();
-    if (position >= total - second && lastStart == 0.0) lastStart = ThreadNanoseconds();
-    if (firstEnd == 0.0) firstSamples += blockSize;
-    if (lastStart != 0.0) lastSamples += blockSize;
+    if (position / second != (position - blockSize) / second && position > 0) closeSecond();
+    secondSamples += blockSize;
     const Clock::time_point before = Clock::now();
     process(position, blockSize);
     const double elapsed = std::chrono::duration<double, std::nano>(Clock::now() - before).count();
     wall += elapsed;
     times.all.worstBlockNanoseconds = std::max(times.all.worstBlockNanoseconds, elapsed);
   }
-  const double threadEnd = ThreadNanoseconds();
+  closeSecond();
   const double samples = static_cast<double>((total + blockSize - 1) / blockSize) * blockSize;
-  times.firstSecondNanosecondsPerSample = (firstEnd - firstStart) / firstSamples;
-  times.lastSecondNanosecondsPerSample = (threadEnd - lastStart) / lastSamples;
+  times.firstSecondNanosecondsPerSample = secondTimes.front();
+  times.lastSecondNanosecondsPerSample = secondTimes.back();
+  times.worstSecondNanosecondsPerSample = *std::max_element(secondTimes.begin(), secondTimes.end());
   times.all.nanosecondsPerSample = wall / samples;
-  times.all.threadNanosecondsPerSample = (threadEnd - threadStart) / samples;
+  times.all.threadNanosecondsPerSample = (secondStart - threadStart) / samples;
   return times;
 }
 

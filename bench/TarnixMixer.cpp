@@ -23,7 +23,8 @@
 //
 // Counters: ns_per_sample_channel, worst_block_ns, reference_ns_per_sample and
 // ratio_to_reference (see DSPBenchmark.h); the decay case adds
-// first_second_ns_per_sample, last_second_ns_per_sample and last_over_first;
+// first_second_ns_per_sample, last_second_ns_per_sample, last_over_first and
+// worst_over_first (the dearest second over the first);
 // the block cost fixed_ns_per_block (a), ns_per_sample (b) and the median
 // cost of a block of each size, ns_per_block_<n>.
 
@@ -182,6 +183,7 @@ void BM_TarnixMixerDecay(benchmark::State& state) {
   state.counters["first_second_ns_per_sample"] = times.firstSecondNanosecondsPerSample;
   state.counters["last_second_ns_per_sample"] = times.lastSecondNanosecondsPerSample;
   state.counters["last_over_first"] = times.lastSecondNanosecondsPerSample / times.firstSecondNanosecondsPerSample;
+  state.counters["worst_over_first"] = times.worstSecondNanosecondsPerSample / times.firstSecondNanosecondsPerSample;
   NimbalBench::Report(state, times.all, 1, reference);
 }
 BENCHMARK(BM_TarnixMixerDecay)

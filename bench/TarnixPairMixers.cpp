@@ -22,7 +22,8 @@
 // realtime_factor (audio time over processing time), and ns_per_sample_channel,
 // worst_block_ns, reference_ns_per_sample and ratio_to_reference (see
 // DSPBenchmark.h; the reference is one channel's cascade); the decay cases add
-// first_second_ns_per_frame, last_second_ns_per_frame and last_over_first.
+// first_second_ns_per_frame, last_second_ns_per_frame, last_over_first and
+// worst_over_first (the dearest second over the first).
 
 #include <benchmark/benchmark.h>
 
@@ -232,6 +233,7 @@ void BM_PairMixerDecay(benchmark::State& state) {
   state.counters["first_second_ns_per_frame"] = times.firstSecondNanosecondsPerSample;
   state.counters["last_second_ns_per_frame"] = times.lastSecondNanosecondsPerSample;
   state.counters["last_over_first"] = times.lastSecondNanosecondsPerSample / times.firstSecondNanosecondsPerSample;
+  state.counters["worst_over_first"] = times.worstSecondNanosecondsPerSample / times.firstSecondNanosecondsPerSample;
   ReportFrames(state, times.all, NimbalBench::kSampleRate, reference);
 }
 BENCHMARK_TEMPLATE(BM_PairMixerDecay, CDualTarnixMixer)->Name("BM_DualTarnixMixerDecay")->ArgName("block")->Arg(512)->Iterations(1);
