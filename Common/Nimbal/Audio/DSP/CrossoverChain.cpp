@@ -253,14 +253,8 @@ void CCrossoverChain::SplitBand(int crossover, Containers::IVector<IAudioStream>
       CCrossoverFilter& c = x.GetAllPassC();
       if (paired && !tracking && !a.useOddStage && stages >= 1 && stages <= kWavefront &&
           StageCount(b) == stages && !b.useOddStage) {
-        LoadCoefficients(a, c, w.pairCoefficients.get());
-        LoadStates(a, c, w.pairStates.get());
-        LoadCoefficients(b, w.coefficients.get());
-        LoadStates(b, w.states.get());
-        RunSplit(stages, m_wide, w.pairCoefficients.get(), w.pairStates.get(), w.coefficients.get(), w.states.get(),
+        RunSplit(a, b, c, m_wide, w.pairCoefficients.get(), w.pairStates.get(), w.coefficients.get(), w.states.get(),
                  CSplitTarget{r, rStride, l, lStride}, w.all, count);
-        StoreStates(w.pairStates.get(), a, c);
-        StoreStates(w.states.get(), b);
         continue;
       }
       if (paired) {

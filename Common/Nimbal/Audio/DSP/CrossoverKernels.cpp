@@ -453,11 +453,6 @@ void RunCascadeStages(const TCoefficients<V>* coefficients, int stride, bool mov
 template void RunCascadeStages(const TCoefficients<CLanes>* coefficients, int stride, bool moving,
                                TState<CLanes>* states, int count, bool odd, CLanes* v, int n, bool wide);
 
-void RunSplit(int sections, bool wide, const TCoefficients<CLanes>* pairCoefficients, TState<CLanes>* pairStates,
-              const TCoefficients<double>* bCoefficients, TState<double>* bStates, const CSplitTarget& target,
-              float* all, int n) {
-  CWavefronts::split[wide ? 1 : 0][sections](pairCoefficients, pairStates, bCoefficients, bStates, target, all, n);
-}
 
 bool HasWideKernels() {
 #if NIMBAL_WIDE_KERNELS
@@ -470,8 +465,6 @@ bool HasWideKernels() {
   return false;
 #endif
 }
-
-int StageCount(const CCrossoverFilter& filter) { return filter.usedSections + (filter.useOddStage ? 1 : 0); }
 
 // Coefficients of a cascade as stages, lane by lane from two cascades of the
 // same shape (or one cascade in both lanes).
@@ -556,6 +549,19 @@ void StoreStates(const TState<double>* in, CCrossoverFilter& filter) {
     filter.oddStage.x1 = in[filter.usedSections].x1;
     filter.oddStage.y1 = in[filter.usedSections].y1;
   }
+}
+
+// After the loads and stores it uses, so that they melt into it.
+void RunSplit(CCrossoverFilter& a, CCrossoverFilter& b, CCrossoverFilter& c, bool wide,
+              TCoefficients<CLanes>* pairCoefficients, TState<CLanes>* pairStates, TCoefficients<double>* coefficients,
+              TState<double>* states, const CSplitTarget& target, float* all, int n) {
+  LoadCoefficients(a, c, pairCoefficients);
+  LoadStates(a, c, pairStates);
+  LoadCoefficients(b, coefficients);
+  LoadStates(b, states);
+  CWavefronts::split[wide ? 1 : 0][a.usedSections](pairCoefficients, pairStates, coefficients, states, target, all, n);
+  StoreStates(pairStates, a, c);
+  StoreStates(states, b);
 }
 
 }  // namespace CrossoverKernels

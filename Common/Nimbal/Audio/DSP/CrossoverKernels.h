@@ -80,16 +80,17 @@ template <>
 void RunCascadeStages(const TCoefficients<double>* coefficients, int stride, bool moving, TState<double>* states,
                       int count, bool odd, double* v, int n, bool wide);
 
-// One split of a crossover of 1 … kWavefront sections per cascade (A, B and C
-// of the same shape, no first-order stage) over n samples of the target: A and
-// C in the lanes of pairCoefficients and pairStates, B in bCoefficients and
-// bStates; `all` holds n floats of scratch.
-void RunSplit(int sections, bool wide, const TCoefficients<CLanes>* pairCoefficients, TState<CLanes>* pairStates,
-              const TCoefficients<double>* bCoefficients, TState<double>* bStates, const CSplitTarget& target,
-              float* all, int n);
+// One split of a crossover whose cascades A, B and C have the same 1 …
+// kWavefront sections and no first-order stage, over n samples of the target:
+// takes A and C into the lanes of pairCoefficients and pairStates, B into
+// coefficients and states (scratch of a whole cascade each), runs the
+// wavefront and stores the states back; `all` holds n floats of scratch.
+void RunSplit(CCrossoverFilter& a, CCrossoverFilter& b, CCrossoverFilter& c, bool wide,
+              TCoefficients<CLanes>* pairCoefficients, TState<CLanes>* pairStates, TCoefficients<double>* coefficients,
+              TState<double>* states, const CSplitTarget& target, float* all, int n);
 
 // Stages of a cascade: second-order sections, then the first-order one when odd.
-int StageCount(const CCrossoverFilter& filter);
+inline int StageCount(const CCrossoverFilter& filter) { return filter.usedSections + (filter.useOddStage ? 1 : 0); }
 // Coefficients and states of a cascade as stages, lane by lane from two
 // cascades of the same shape (or one cascade in both lanes), and back.
 void LoadCoefficients(const CCrossoverFilter& low, const CCrossoverFilter& high, TCoefficients<CLanes>* out);
