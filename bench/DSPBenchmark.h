@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <chrono>
 #include <random>
+#include <string>
 #include <vector>
 
 #include <time.h>
@@ -154,6 +155,15 @@ CDecayTimes TimeDecay(Process&& process, int blockSize, int seconds) {
   times.all.nanosecondsPerSample = wall / samples;
   times.all.threadNanosecondsPerSample = (secondStart - threadStart) / samples;
   return times;
+}
+
+// The decay counters: first_second_ns_per_<unit>, last_second_ns_per_<unit>,
+// last_over_first and worst_over_first.
+inline void ReportDecay(benchmark::State& state, const CDecayTimes& times, const std::string& unit) {
+  state.counters["first_second_ns_per_" + unit] = times.firstSecondNanosecondsPerSample;
+  state.counters["last_second_ns_per_" + unit] = times.lastSecondNanosecondsPerSample;
+  state.counters["last_over_first"] = times.lastSecondNanosecondsPerSample / times.firstSecondNanosecondsPerSample;
+  state.counters["worst_over_first"] = times.worstSecondNanosecondsPerSample / times.firstSecondNanosecondsPerSample;
 }
 
 inline void Report(benchmark::State& state, const CBlockTimes& ours, int channels, double reference) {

@@ -180,10 +180,7 @@ void BM_TarnixMixerDecay(benchmark::State& state) {
         },
         blockSize, 30);
   }
-  state.counters["first_second_ns_per_sample"] = times.firstSecondNanosecondsPerSample;
-  state.counters["last_second_ns_per_sample"] = times.lastSecondNanosecondsPerSample;
-  state.counters["last_over_first"] = times.lastSecondNanosecondsPerSample / times.firstSecondNanosecondsPerSample;
-  state.counters["worst_over_first"] = times.worstSecondNanosecondsPerSample / times.firstSecondNanosecondsPerSample;
+  NimbalBench::ReportDecay(state, times, "sample");
   NimbalBench::Report(state, times.all, 1, reference);
 }
 BENCHMARK(BM_TarnixMixerDecay)

@@ -230,10 +230,7 @@ void BM_PairMixerDecay(benchmark::State& state) {
         },
         blockSize, 30);
   }
-  state.counters["first_second_ns_per_frame"] = times.firstSecondNanosecondsPerSample;
-  state.counters["last_second_ns_per_frame"] = times.lastSecondNanosecondsPerSample;
-  state.counters["last_over_first"] = times.lastSecondNanosecondsPerSample / times.firstSecondNanosecondsPerSample;
-  state.counters["worst_over_first"] = times.worstSecondNanosecondsPerSample / times.firstSecondNanosecondsPerSample;
+  NimbalBench::ReportDecay(state, times, "frame");
   ReportFrames(state, times.all, NimbalBench::kSampleRate, reference);
 }
 BENCHMARK_TEMPLATE(BM_PairMixerDecay, CDualTarnixMixer)->Name("BM_DualTarnixMixerDecay")->ArgName("block")->Arg(512)->Iterations(1);
