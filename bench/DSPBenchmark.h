@@ -5,14 +5,19 @@
 //
 // Counters of a DSP benchmark: "ns_per_sample_channel", "worst_block_ns",
 // "reference_ns_per_sample" and "ratio_to_reference" (ours over the reference:
-// the figure to compare between machines).
+// the figure to compare between machines). The means per sample are the
+// measuring thread's CPU time, so that a machine busy with other work shares
+// its cores without stretching the figures; the worst block is wall time.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <random>
+#include <string>
 #include <vector>
+
+#include <time.h>
 
 namespace NimbalBench {
 
@@ -56,8 +61,16 @@ private:
   int m_sections;
 };
 
+// CPU time the calling thread has used, in nanoseconds.
+inline double ThreadNanoseconds() {
+  timespec now;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e9 + static_cast<double>(now.tv_nsec);
+}
+
 struct CBlockTimes {
-  double nanosecondsPerSample = 0.0;
+  double nanosecondsPerSample = 0.0;        // wall time
+  double threadNanosecondsPerSample = 0.0;  // the measuring thread's CPU time; 0 when not taken
   double worstBlockNanoseconds = 0.0;
 };
 
@@ -71,6 +84,7 @@ CBlockTimes TimeBlocks(Process&& process, const std::vector<float>& input, int b
   long long samples = 0;
   double total = 0.0;
   size_t position = 0;
+  const double threadStart = ThreadNanoseconds();
   const Clock::time_point start = Clock::now();
   while (Clock::now() - start < std::chrono::milliseconds(200)) {
     for (int i = 0; i < blockSize; ++i) {
@@ -85,6 +99,7 @@ CBlockTimes TimeBlocks(Process&& process, const std::vector<float>& input, int b
     samples += blockSize;
     times.worstBlockNanoseconds = std::max(times.worstBlockNanoseconds, elapsed);
   }
+  times.threadNanosecondsPerSample = (ThreadNanoseconds() - threadStart) / static_cast<double>(samples);
   times.nanosecondsPerSample = total / static_cast<double>(samples);
   return times;
 }
@@ -93,14 +108,71 @@ CBlockTimes TimeBlocks(Process&& process, const std::vector<float>& input, int b
 inline double ReferenceNanosecondsPerSample(const std::vector<float>& input, int blockSize, int sections) {
   CReferenceCascade cascade(sections);
   return TimeBlocks([&](float* block, int count) { cascade.Process(block, count); }, input, blockSize)
-      .nanosecondsPerSample;
+      .threadNanosecondsPerSample;
+}
+
+// An impulse, then silence for `seconds`, through process(position, count),
+// which fills its own blocks (the impulse at position 0): the measuring
+// thread's CPU time per sample over the first second, over the last and over
+// the dearest of them all, and the whole run's times.
+struct CDecayTimes {
+  double firstSecondNanosecondsPerSample = 0.0;
+  double lastSecondNanosecondsPerSample = 0.0;
+  double worstSecondNanosecondsPerSample = 0.0;
+  CBlockTimes all;
+};
+template <class Process>
+CDecayTimes TimeDecay(Process&& process, int blockSize, int seconds) {
+  using Clock = std::chrono::steady_clock;
+  const int second = static_cast<int>(kSampleRate);
+  const int total = (seconds + 1) * second;
+  CDecayTimes times;
+  std::vector<double> secondTimes;
+  double wall = 0.0;
+  const double threadStart = ThreadNanoseconds();
+  double secondStart = threadStart;
+  int secondSamples = 0;
+  auto closeSecond = [&] {
+    const double now = ThreadNanoseconds();
+    secondTimes.push_back((now - secondStart) / secondSamples);
+    secondStart = now;
+    secondSamples = 0;
+  };
+  for (int position = 0; position < total; position += blockSize) {
+    if (position / second != (position - blockSize) / second && position > 0) closeSecond();
+    secondSamples += blockSize;
+    const Clock::time_point before = Clock::now();
+    process(position, blockSize);
+    const double elapsed = std::chrono::duration<double, std::nano>(Clock::now() - before).count();
+    wall += elapsed;
+    times.all.worstBlockNanoseconds = std::max(times.all.worstBlockNanoseconds, elapsed);
+  }
+  closeSecond();
+  const double samples = static_cast<double>((total + blockSize - 1) / blockSize) * blockSize;
+  times.firstSecondNanosecondsPerSample = secondTimes.front();
+  times.lastSecondNanosecondsPerSample = secondTimes.back();
+  times.worstSecondNanosecondsPerSample = *std::max_element(secondTimes.begin(), secondTimes.end());
+  times.all.nanosecondsPerSample = wall / samples;
+  times.all.threadNanosecondsPerSample = (secondStart - threadStart) / samples;
+  return times;
+}
+
+// The decay counters: first_second_ns_per_<unit>, last_second_ns_per_<unit>,
+// last_over_first and worst_over_first.
+inline void ReportDecay(benchmark::State& state, const CDecayTimes& times, const std::string& unit) {
+  state.counters["first_second_ns_per_" + unit] = times.firstSecondNanosecondsPerSample;
+  state.counters["last_second_ns_per_" + unit] = times.lastSecondNanosecondsPerSample;
+  state.counters["last_over_first"] = times.lastSecondNanosecondsPerSample / times.firstSecondNanosecondsPerSample;
+  state.counters["worst_over_first"] = times.worstSecondNanosecondsPerSample / times.firstSecondNanosecondsPerSample;
 }
 
 inline void Report(benchmark::State& state, const CBlockTimes& ours, int channels, double reference) {
-  state.counters["ns_per_sample_channel"] = ours.nanosecondsPerSample / channels;
+  const double perSample =
+      ours.threadNanosecondsPerSample > 0.0 ? ours.threadNanosecondsPerSample : ours.nanosecondsPerSample;
+  state.counters["ns_per_sample_channel"] = perSample / channels;
   state.counters["worst_block_ns"] = ours.worstBlockNanoseconds;
   state.counters["reference_ns_per_sample"] = reference;
-  state.counters["ratio_to_reference"] = ours.nanosecondsPerSample / channels / reference;
+  state.counters["ratio_to_reference"] = perSample / channels / reference;
 }
 
 }  // namespace NimbalBench

@@ -11,20 +11,28 @@
 //                                   six crossovers moving;
 //                                   slope8_analysis_off: 7 bands at slope 8,
 //                                   constant parameters, no analyser
-//   BM_TarnixMixerDecay/block:<n>   an impulse, then 30 s of silence (7 bands,
-//                                   slope 16, every crossover at 20 Hz): the
-//                                   cost of the last second over that of the
-//                                   first stays near 1, so no denormal slowdown
+//   BM_TarnixMixer/decay/slope:<s>/block:<n>
+//                                   an impulse, then 30 s of silence (7 bands
+//                                   at slope 8 or 16, no analyser, every
+//                                   crossover at 20 Hz): the cost of the last
+//                                   second over that of the first stays near
+//                                   1, so no denormal slowdown
+//   BM_TarnixMixer/block_cost/slope8_analysis_off
+//                                   the cost of a block fitted as a + b·n over
+//                                   block sizes 16 to 4096
 //
 // Counters: ns_per_sample_channel, worst_block_ns, reference_ns_per_sample and
 // ratio_to_reference (see DSPBenchmark.h); the decay case adds
-// first_second_ns_per_sample, last_second_ns_per_sample and last_over_first.
+// first_second_ns_per_sample, last_second_ns_per_sample, last_over_first and
+// worst_over_first (the dearest second over the first);
+// the block cost fixed_ns_per_block (a), ns_per_sample (b) and the median
+// cost of a block of each size, ns_per_block_<n>.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "DSPBenchmark.h"
@@ -153,51 +161,81 @@ BENCHMARK_CAPTURE(BM_TarnixMixer, slope8_analysis_off, kSlope8AnalysisOff)
     ->Iterations(1);
 
 void BM_TarnixMixerDecay(benchmark::State& state) {
-  using Clock = std::chrono::steady_clock;
-  const int blockSize = static_cast<int>(state.range(0));
-  const int second = static_cast<int>(NimbalBench::kSampleRate);
-  const int total = 31 * second;
-  const double reference =
-      NimbalBench::ReferenceNanosecondsPerSample(NimbalBench::Noise(1 << 16), blockSize, kReferenceSections);
+  const int slope = static_cast<int>(state.range(0));
+  const int blockSize = static_cast<int>(state.range(1));
+  const double reference = NimbalBench::ReferenceNanosecondsPerSample(
+      NimbalBench::Noise(1 << 16), blockSize, slope == 8 ? kReferenceSectionsSlope8 : kReferenceSections);
 
-  double first = 0.0, last = 0.0, all = 0.0, worst = 0.0;
-  int firstBlocks = 0, lastBlocks = 0, blocks = 0;
+  NimbalBench::CDecayTimes times;
   for (auto _ : state) {
-    CHostedMixer mixer(kSteep, blockSize);
+    CHostedMixer mixer(slope == 8 ? kSlope8AnalysisOff : kSteepAnalysisOff, blockSize);
     mixer.SetAllFrequencies(20.0f);
     std::vector<float> block(blockSize);
-    first = last = all = worst = 0.0;
-    firstBlocks = lastBlocks = blocks = 0;
-    for (int position = 0; position < total; position += blockSize) {
-      std::fill(block.begin(), block.end(), 0.0f);
-      if (position == 0) block[0] = 1.0f;
-      const Clock::time_point before = Clock::now();
-      mixer.Process(block.data(), blockSize);
-      const double elapsed = std::chrono::duration<double, std::nano>(Clock::now() - before).count();
-      benchmark::DoNotOptimize(block.data());
-      all += elapsed;
-      ++blocks;
-      worst = std::max(worst, elapsed);
-      if (position < second) {
-        first += elapsed;
-        ++firstBlocks;
-      }
-      if (position >= total - second) {
-        last += elapsed;
-        ++lastBlocks;
+    times = NimbalBench::TimeDecay(
+        [&](int position, int count) {
+          std::fill(block.begin(), block.end(), 0.0f);
+          if (position == 0) block[0] = 1.0f;
+          mixer.Process(block.data(), count);
+          benchmark::DoNotOptimize(block.data());
+        },
+        blockSize, 30);
+  }
+  NimbalBench::ReportDecay(state, times, "sample");
+  NimbalBench::Report(state, times.all, 1, reference);
+}
+BENCHMARK(BM_TarnixMixerDecay)
+    ->Name("BM_TarnixMixer/decay")
+    ->ArgNames({"slope", "block"})
+    ->Args({8, 64})
+    ->Args({8, 512})
+    ->Args({16, 64})
+    ->Args({16, 512})
+    ->Iterations(1);
+
+// Cost of one block against its length n, fitted as a + b·n by least squares
+// over block sizes 16 to 4096 in relative terms (each size weighs the same).
+// Sizes are measured in three rounds in turn and each takes its median; the
+// host loop's own cost per block (filling the block, reading the clock) is
+// measured alone and taken off.
+void BM_TarnixMixerBlockCost(benchmark::State& state) {
+  const std::vector<int> sizes = {16, 32, 64, 128, 256, 512, 1024, 2048, 4096};
+  const int rounds = 3;
+  const std::vector<float> input = NimbalBench::Noise(1 << 16);
+  std::vector<std::vector<double>> perBlock(sizes.size());
+  for (auto _ : state) {
+    for (int round = 0; round < rounds; ++round) {
+      for (size_t k = 0; k < sizes.size(); ++k) {
+        const int n = sizes[k];
+        CHostedMixer mixer(kSlope8AnalysisOff, n);
+        auto process = [&](float* block, int count) { mixer.Process(block, count); };
+        std::vector<float> warmUp(input);
+        for (size_t start = 0; start + n <= warmUp.size() / 3; start += n) process(&warmUp[start], n);
+        const double loop =
+            NimbalBench::TimeBlocks([](float*, int) {}, input, n).threadNanosecondsPerSample * n;
+        const double block = NimbalBench::TimeBlocks(process, input, n).threadNanosecondsPerSample * n;
+        perBlock[k].push_back(block - loop);
       }
     }
   }
-  const double firstPerSample = first / (static_cast<double>(firstBlocks) * blockSize);
-  const double lastPerSample = last / (static_cast<double>(lastBlocks) * blockSize);
-  state.counters["first_second_ns_per_sample"] = firstPerSample;
-  state.counters["last_second_ns_per_sample"] = lastPerSample;
-  state.counters["last_over_first"] = lastPerSample / firstPerSample;
-  NimbalBench::CBlockTimes times;
-  times.nanosecondsPerSample = all / (static_cast<double>(blocks) * blockSize);
-  times.worstBlockNanoseconds = worst;
-  NimbalBench::Report(state, times, 1, reference);
+  // Minimises the sum of ((a + b·n − t) / t)² over the sizes' medians t.
+  double s00 = 0, s01 = 0, s11 = 0, r0 = 0, r1 = 0;
+  for (size_t k = 0; k < sizes.size(); ++k) {
+    std::vector<double> times = perBlock[k];
+    std::sort(times.begin(), times.end());
+    const double t = times[times.size() / 2];
+    const double n = sizes[k];
+    const double w = 1.0 / (t * t);
+    s00 += w;
+    s01 += w * n;
+    s11 += w * n * n;
+    r0 += w * t;
+    r1 += w * n * t;
+    state.counters["ns_per_block_" + std::to_string(sizes[k])] = t;
+  }
+  const double determinant = s00 * s11 - s01 * s01;
+  state.counters["fixed_ns_per_block"] = (r0 * s11 - r1 * s01) / determinant;
+  state.counters["ns_per_sample"] = (s00 * r1 - s01 * r0) / determinant;
 }
-BENCHMARK(BM_TarnixMixerDecay)->ArgName("block")->Arg(64)->Arg(512)->Iterations(1);
+BENCHMARK(BM_TarnixMixerBlockCost)->Name("BM_TarnixMixer/block_cost/slope8_analysis_off")->Iterations(1);
 
 }  // namespace

@@ -22,12 +22,12 @@
 // realtime_factor (audio time over processing time), and ns_per_sample_channel,
 // worst_block_ns, reference_ns_per_sample and ratio_to_reference (see
 // DSPBenchmark.h; the reference is one channel's cascade); the decay cases add
-// first_second_ns_per_frame, last_second_ns_per_frame and last_over_first.
+// first_second_ns_per_frame, last_second_ns_per_frame, last_over_first and
+// worst_over_first (the dearest second over the first).
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -149,8 +149,10 @@ private:
 void ReportFrames(benchmark::State& state, const NimbalBench::CBlockTimes& times, double sampleRate,
                   double reference) {
   NimbalBench::Report(state, times, 2, reference);
-  state.counters["ns_per_frame"] = times.nanosecondsPerSample;
-  state.counters["realtime_factor"] = 1e9 / (sampleRate * times.nanosecondsPerSample);
+  const double perFrame = times.threadNanosecondsPerSample > 0.0 ? times.threadNanosecondsPerSample
+                                                                 : times.nanosecondsPerSample;
+  state.counters["ns_per_frame"] = perFrame;
+  state.counters["realtime_factor"] = 1e9 / (sampleRate * perFrame);
 }
 
 template <class Mixer>
@@ -204,15 +206,11 @@ BENCHMARK_CAPTURE(BM_StereoTarnixMixer, mute_toggle, kMuteToggle)->Apply(ShortAr
 
 template <class Mixer>
 void BM_PairMixerDecay(benchmark::State& state) {
-  using Clock = std::chrono::steady_clock;
   const int blockSize = static_cast<int>(state.range(0));
-  const int second = static_cast<int>(NimbalBench::kSampleRate);
-  const int total = 31 * second;
   const double reference =
       NimbalBench::ReferenceNanosecondsPerSample(NimbalBench::Noise(1 << 16), blockSize, SectionsFor(16));
 
-  double first = 0.0, last = 0.0, all = 0.0, worst = 0.0;
-  int firstBlocks = 0, lastBlocks = 0, blocks = 0;
+  NimbalBench::CDecayTimes times;
   for (auto _ : state) {
     CHostedPair<Mixer> mixer(kSteep, blockSize, NimbalBench::kSampleRate);
     mixer.SetAllFrequencies(20.0f);
@@ -221,39 +219,19 @@ void BM_PairMixerDecay(benchmark::State& state) {
       return;
     }
     std::vector<float> left(blockSize), right(blockSize);
-    first = last = all = worst = 0.0;
-    firstBlocks = lastBlocks = blocks = 0;
-    for (int position = 0; position < total; position += blockSize) {
-      std::fill(left.begin(), left.end(), 0.0f);
-      std::fill(right.begin(), right.end(), 0.0f);
-      if (position == 0) left[0] = right[0] = 1.0f;
-      const Clock::time_point before = Clock::now();
-      mixer.Process(left.data(), blockSize, right.data());
-      const double elapsed = std::chrono::duration<double, std::nano>(Clock::now() - before).count();
-      benchmark::DoNotOptimize(left.data());
-      benchmark::DoNotOptimize(right.data());
-      all += elapsed;
-      ++blocks;
-      worst = std::max(worst, elapsed);
-      if (position < second) {
-        first += elapsed;
-        ++firstBlocks;
-      }
-      if (position >= total - second) {
-        last += elapsed;
-        ++lastBlocks;
-      }
-    }
+    times = NimbalBench::TimeDecay(
+        [&](int position, int count) {
+          std::fill(left.begin(), left.end(), 0.0f);
+          std::fill(right.begin(), right.end(), 0.0f);
+          if (position == 0) left[0] = right[0] = 1.0f;
+          mixer.Process(left.data(), count, right.data());
+          benchmark::DoNotOptimize(left.data());
+          benchmark::DoNotOptimize(right.data());
+        },
+        blockSize, 30);
   }
-  const double firstPerFrame = first / (static_cast<double>(firstBlocks) * blockSize);
-  const double lastPerFrame = last / (static_cast<double>(lastBlocks) * blockSize);
-  state.counters["first_second_ns_per_frame"] = firstPerFrame;
-  state.counters["last_second_ns_per_frame"] = lastPerFrame;
-  state.counters["last_over_first"] = lastPerFrame / firstPerFrame;
-  NimbalBench::CBlockTimes times;
-  times.nanosecondsPerSample = all / (static_cast<double>(blocks) * blockSize);
-  times.worstBlockNanoseconds = worst;
-  ReportFrames(state, times, NimbalBench::kSampleRate, reference);
+  NimbalBench::ReportDecay(state, times, "frame");
+  ReportFrames(state, times.all, NimbalBench::kSampleRate, reference);
 }
 BENCHMARK_TEMPLATE(BM_PairMixerDecay, CDualTarnixMixer)->Name("BM_DualTarnixMixerDecay")->ArgName("block")->Arg(512)->Iterations(1);
 BENCHMARK_TEMPLATE(BM_PairMixerDecay, CStereoTarnixMixer)

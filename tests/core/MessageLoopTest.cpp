@@ -329,6 +329,39 @@ TEST_F(MessageLoop, StopFromACommandEndsTheLoopAfterItAndPostedWorkWaitsForStart
   EXPECT_EQ("after-stop later", log.Log());
 }
 
+// Counts the loop's passes: each pass waits once.
+class CCountingLoop : public CMessageLoop {
+public:
+  // The thread stops before the override goes.
+  ~CCountingLoop() override { Stop(); }
+  int GetWaits() const { return m_waits; }
+
+protected:
+  void WaitForWork(uint64_t deadline) override {
+    ++m_waits;
+    CMessageLoop::WaitForWork(deadline);
+  }
+
+private:
+  std::atomic<int> m_waits{0};
+};
+
+// A loop that waited in whole milliseconds would spin through the fraction
+// left before each run: thousands of passes per period instead of one or two.
+TEST(MessageLoopWaits, ATimerWakesTheLoopOnceOrTwicePerPeriod) {
+  CCountingLoop loop;
+  ASSERT_TRUE(loop.Start());
+  CStartRecorder timer;
+  loop.SetTimer(7, timer.Command());
+  ASSERT_TRUE(WaitUntil([&] { return timer.Count() >= 12; }));
+  ICommand* command = timer.Command();
+  loop.KillTimer(command, false);
+  const int runs = static_cast<int>(timer.Count());
+  const int waits = loop.GetWaits();
+  EXPECT_LE(waits, 2 * runs + 4) << runs << " runs";
+  for (double interval : Intervals(timer.Starts())) EXPECT_GE(interval, 7.0 - kClockReadToleranceMs);
+}
+
 TEST(MessageLoopLifecycle, WorkGivenToAStoppedLoopRunsAfterStart) {
   CMessageLoop loop;
   EXPECT_FALSE(loop.IsStarted());

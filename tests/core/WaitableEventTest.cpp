@@ -103,6 +103,38 @@ TEST(WaitableEvent, TimedWaitOnAClearEventLastsAtLeastTheTimeOut) {
   }
 }
 
+// Waits until a point on the monotonic clock: not a moment less, however the
+// time to it divides into milliseconds; a passed point returns at once.
+TEST(WaitableEvent, WaitUntilLastsToTheDeadlineItself) {
+  auto now = [] {
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return t;
+  };
+  auto nanoseconds = [](const timespec& t) { return t.tv_sec * 1000000000LL + t.tv_nsec; };
+  CWaitableEvent autoReset(false);
+  CEvent manual(false);
+  for (int kind = 0; kind < 2; ++kind) {
+    const timespec start = now();
+    timespec later = start;
+    later.tv_nsec += 2700000;  // 2.7 ms
+    if (later.tv_nsec > 999999999L) {
+      later.tv_nsec -= 1000000000L;
+      later.tv_sec += 1;
+    }
+    EXPECT_TRUE(kind == 0 ? autoReset.WaitUntil(later) : manual.WaitUntil(later));
+    EXPECT_GE(nanoseconds(now()), nanoseconds(later)) << "kind " << kind;
+
+    const timespec passed = {start.tv_sec - 1, start.tv_nsec};
+    const auto before = std::chrono::steady_clock::now();
+    EXPECT_TRUE(kind == 0 ? autoReset.WaitUntil(passed) : manual.WaitUntil(passed));
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(10)) << "kind " << kind;
+  }
+  autoReset.Set();
+  EXPECT_TRUE(autoReset.WaitUntil(AddMilliseconds(now(), 600000)));  // would outlast the run if missed
+  EXPECT_FALSE(autoReset.IsSet());
+}
+
 TEST(WaitableEvent, DeadlineCarriesNanosecondsIntoSeconds) {
   struct Case {
     timespec now;

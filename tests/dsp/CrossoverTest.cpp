@@ -242,7 +242,10 @@ TEST(CrossoverTest, TinySectionResultsAreFlushed) {
   EXPECT_EQ(0.0, Crossovers::FlushSection(std::ldexp(1.0, -1022)));
   EXPECT_EQ(0.0, Crossovers::FlushSection(-std::ldexp(1.5, -1022)));
   EXPECT_EQ(0.0, Crossovers::FlushSection(std::ldexp(1.0, -1070)));
-  EXPECT_EQ(std::ldexp(1.0, -1021), Crossovers::FlushSection(std::ldexp(1.0, -1021)));
+  EXPECT_EQ(0.0, Crossovers::FlushSection(std::ldexp(1.0, -1021)));
+  EXPECT_EQ(0.0, Crossovers::FlushSection(-std::nextafter(std::ldexp(1.0, -960), 0.0)));
+  EXPECT_EQ(std::ldexp(1.0, -960), Crossovers::FlushSection(std::ldexp(1.0, -960)));
+  EXPECT_EQ(-std::ldexp(1.5, -960), Crossovers::FlushSection(-std::ldexp(1.5, -960)));
   EXPECT_EQ(0.0f, Crossovers::FlushFloat(std::ldexp(1.0f, -130)));
   EXPECT_EQ(std::ldexp(1.0f, -126), Crossovers::FlushFloat(std::ldexp(1.0f, -126)));
   const float negativeZero = Crossovers::FlushFloat(-0.0f);
@@ -332,6 +335,55 @@ TEST(CrossoverChainTest, AllSevenBandsAtSlope16SumToTheCascadeOfAllPasses) {
     expected = allPass.Filter(expected);
   }
   for (size_t i = 0; i < noise.size(); ++i) ASSERT_NEAR(expected[i], output[i], 1e-5) << i;
+}
+
+// Whether c·s, as the section loops multiply it, lands in subnormal arithmetic.
+bool SubnormalProduct(double c, double s) {
+  const double product = c * s;
+  return std::fpclassify(s) == FP_SUBNORMAL || (product != 0.0 && std::fpclassify(product) == FP_SUBNORMAL);
+}
+
+// Every product of a coefficient and a state of every section in use.
+int CountSubnormalProducts(const CCrossoverFilter& f) {
+  int count = 0;
+  for (int k = 0; k < f.usedSections; ++k) {
+    const CCrossoverFilter::CSection& c = f.sections[k];
+    for (double b : {c.b0, c.b1}) count += SubnormalProduct(b, c.x1);
+    count += SubnormalProduct(c.b2, c.x2) + SubnormalProduct(c.a1, c.y1) + SubnormalProduct(c.a2, c.y2);
+    count += SubnormalProduct(c.a1, c.y2) + SubnormalProduct(c.a2, c.y1);
+  }
+  if (f.useOddStage) count += SubnormalProduct(f.oddStage.b1, f.oddStage.x1) + SubnormalProduct(f.oddStage.a1, f.oddStage.y1);
+  return count;
+}
+
+// A low-pass's b coefficients are small (2^-12 at 200 Hz), so a state that
+// rings down to just above the subnormal range would still make subnormal
+// products: the flush keeps every product normal through the whole tail.
+TEST(CrossoverChainTest, ALongSilentTailLeavesNoSubnormalProductInAnySection) {
+  for (float slope : {8.0f, 16.0f}) {
+    CChainFixture f;
+    f.Update(Values(std::vector<float>(6, 200.0f), std::vector<float>(6, slope)), kBands);
+    const int n = 64;
+    int subnormal = 0;
+    int ringing = 0;
+    for (int block = 0; block < 8 * 44100 / n; ++block) {
+      std::vector<float> input(n, 0.0f);
+      if (block == 0) input[0] = 1.0f;
+      SplitAndSum(f.chain, input, kBands);
+      const CCrossoverBank& bank = f.chain.GetBank(0);
+      ringing = 0;
+      for (int j = 0; j < bank.GetActiveCrossoverCount(); ++j) {
+        const CCrossover& x = bank.GetCrossover(j);
+        for (const CCrossoverFilter* cascade : {&x.GetLowPassA(), &x.GetLowPassB(), &x.GetAllPassC()}) {
+          subnormal += CountSubnormalProducts(*cascade);
+          ringing += cascade->sections[0].y1 != 0.0;
+        }
+      }
+      for (int i = 0; i < bank.GetActiveAllPassCount(); ++i) subnormal += CountSubnormalProducts(bank.GetAllPass(i));
+    }
+    EXPECT_EQ(0, subnormal) << "slope " << slope;
+    EXPECT_EQ(0, ringing) << "slope " << slope;  // the tail did reach the flush
+  }
 }
 
 TEST(CrossoverChainTest, ConstantParametersNeverRedesignInsideABlock) {

@@ -168,7 +168,7 @@ const CCase kCases[] = {
     {"BlocksWithoutVariations", 4, {{4, {8, 2}, 1, 0, 0, 64, 8, false, true}, {3, {12}, 1, 0.3f, 0, 64, 8, false, true}}},
     {"TailsDecayToZero", 7, {{7, {16}, 0.02f, 0, 0, 512, 2, false, false}, {7, {16}, 0.02f, 0, 0, 512, 400, true, false},
                              {7, {3, 4}, 1, 0, 0, 64, 2, false, false}, {7, {3, 4}, 1, 0, 0, 64, 600, true, false}}},
-    // Crossovers at 2 and 10 kHz ring down past 2^-1021 within the silence.
+    // Crossovers at 2 and 10 kHz ring down past the section flush within the silence.
     {"TailsReachTheSectionFlush", 3, {{3, {8, 5}, 25, 0, 0, 512, 2, false, false},
                                       {3, {8, 5}, 25, 0, 0, 512, 120, true, false}}},
     // Neighbours of one even slope, also while they ring down past the flush,
@@ -340,7 +340,7 @@ void ExpectSameStates(const CCrossoverFilter& product, const CCrossoverReference
 }  // namespace
 
 // The outputs of a ring-down are float zeros long before the sections' own
-// states fall below 2^-1021 and are flushed: the states themselves are
+// states fall below 2^-960 and are flushed: the states themselves are
 // compared after the silence.
 TEST(CrossoverChainReferenceTest, RingDownLeavesTheSameFlushedStatesAsThePerSampleReference) {
   const int bands = 4;

@@ -25,10 +25,12 @@ using CSection = CCrossoverReference::CSection;
 using CCascade = CCrossoverReference::CCascade;
 using CCrossover = CCrossoverReference::CCrossover;
 
+// Section results below 2^-960 become 0, so that no product of a coefficient
+// and a state is subnormal.
 double FlushSection(double y) {
   uint64_t bits;
   std::memcpy(&bits, &y, sizeof bits);
-  return ((bits >> 52) & 0x7ff) <= 1 ? 0.0 : y;
+  return ((bits >> 52) & 0x7ff) < 1023 - 960 ? 0.0 : y;
 }
 
 float FlushFloat(float x) {

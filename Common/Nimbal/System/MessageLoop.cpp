@@ -1,6 +1,7 @@
 #include "Nimbal/System/MessageLoop.h"
 
-#include <limits.h>
+#include <stdint.h>
+#include <time.h>
 
 #include <algorithm>
 
@@ -63,7 +64,7 @@ CMessageLoop::CMessageLoop()
       m_wakeUp(false),
       m_startedEvent(false),
       m_thread(new TCommand<CMessageLoop>(this, &CMessageLoop::Body), true, false),
-      m_nextWaitMs(-1),
+      m_nextDeadline(kNoDeadline),
       m_timerSerializer(this),
       m_loopThread() {
   m_timers.rehash(kTimerTableBuckets);
@@ -323,39 +324,52 @@ bool CMessageLoop::RunNextDueTimer() {
   return true;
 }
 
-int CMessageLoop::ComputeNextWait() {
-  const uint64_t kNone = ~0ull;
-  CPreciseCPUWatch scan;
-  uint64_t deadline = kNone;
-  uint64_t scanTime;
-  {
-    CAutoLock lock(m_timerLock);
-    scan.Start();
-    for (auto& entry : m_timers) {
-      STimerRecord* record = entry.second;
-      uint64_t remaining = 0;
-      if (!record->queued) {
-        const uint64_t elapsed = record->watch.GetElapsedTicks();
-        if (elapsed >= record->period) {
-          // Due: its watch stands still while it waits, so it is queued once.
-          record->watch.Reset();
-          record->queued = true;
-          m_dueTimers.push_back(record);
-        } else {
-          remaining = record->period - elapsed;
-        }
-      }
-      const uint64_t candidate = remaining + scan.GetElapsedTicks();
-      if (candidate < deadline) deadline = candidate;
+uint64_t CMessageLoop::ComputeNextDeadline() {
+  uint64_t deadline = kNoDeadline;
+  CAutoLock lock(m_timerLock);
+  for (auto& entry : m_timers) {
+    STimerRecord* record = entry.second;
+    if (record->queued) continue;
+    if (record->watch.GetElapsedTicks() >= record->period) {
+      // Due: its watch stands still while it waits, so it is queued once.
+      record->watch.Reset();
+      record->queued = true;
+      m_dueTimers.push_back(record);
+    } else {
+      // One period after the command last started, to the tick.
+      const uint64_t start = record->watch.GetStartTicks();
+      const uint64_t due = record->period < kNoDeadline - start ? start + record->period : kNoDeadline;
+      deadline = std::min(deadline, due);
     }
-    if (!m_dueTimers.empty()) deadline = 0;
-    scanTime = scan.GetElapsedTicks();
   }
-  if (deadline == kNone) return -1;
-  const uint64_t ticks = deadline > scanTime ? deadline - scanTime : 0;
-  const double waitMs = scan.TicksToMilliseconds(ticks);
-  if (waitMs >= static_cast<double>(INT_MAX)) return INT_MAX;
-  return static_cast<int>(waitMs);
+  if (!m_dueTimers.empty()) deadline = 0;
+  return deadline;
+}
+
+void CMessageLoop::WaitForWork(uint64_t deadline) {
+  if (deadline == kNoDeadline) {
+    m_wakeUp.Wait(-1);
+    return;
+  }
+  if (deadline <= CPreciseCPUWatch::GetCurrentTicks()) {
+    m_wakeUp.Wait(0);  // takes a signal that is already there
+    return;
+  }
+  // Ticks to nanoseconds rounded up, so that the wait never ends before the
+  // deadline: waking early would only find the timer not yet due.
+  uint32_t numerator = 1, denominator = 1;
+  CPreciseCPUWatch::GetTimeBase(numerator, denominator);
+  const unsigned __int128 scaled = static_cast<unsigned __int128>(deadline) * numerator;
+  const unsigned __int128 nanoseconds = (scaled + denominator - 1) / denominator;
+  const unsigned __int128 seconds = nanoseconds / 1000000000u;
+  if (seconds > static_cast<unsigned __int128>(INT64_MAX)) {
+    m_wakeUp.Wait(-1);
+    return;
+  }
+  timespec until;
+  until.tv_sec = static_cast<time_t>(seconds);
+  until.tv_nsec = static_cast<long>(nanoseconds % 1000000000u);
+  m_wakeUp.WaitUntil(until);
 }
 
 void CMessageLoop::Body() {
@@ -365,10 +379,10 @@ void CMessageLoop::Body() {
     m_loopThread = CThread::GetCurrentThreadId();
   }
   m_startedEvent.Set();
-  m_nextWaitMs = 0;  // timers may have waited while the loop was stopped
+  m_nextDeadline = 0;  // timers may have waited while the loop was stopped
 
   for (;;) {
-    m_wakeUp.Wait(m_nextWaitMs);
+    WaitForWork(m_nextDeadline);
     bool stopping = false;
     for (;;) {
       if (!IsRunning()) {
@@ -380,7 +394,7 @@ void CMessageLoop::Body() {
       if (!ranCommand && !ranTimer) break;
     }
     if (stopping || !IsRunning()) break;
-    m_nextWaitMs = ComputeNextWait();
+    m_nextDeadline = ComputeNextDeadline();
   }
 
   // Callers still waiting in Invoke would wait forever: their commands are

@@ -69,8 +69,15 @@ public:
   CTimerSerializer& GetTimerSerializer() { return m_timerSerializer; }
 
 protected:
+  // A deadline that never comes.
+  static constexpr uint64_t kNoDeadline = UINT64_MAX;
+
   // Creates the loop thread running the body; the system result, 0 on success.
   virtual int StartLoopThread();
+  // Sleeps until work is given to the loop or the deadline (ticks of the
+  // monotonic clock, CPreciseCPUWatch) has come; returns at once when it has
+  // passed. Each pass of the loop calls it once.  [message-loop]
+  virtual void WaitForWork(uint64_t deadline);
 
 private:
   struct SQueueItem;
@@ -79,7 +86,9 @@ private:
   void Body();
   bool RunNextQueued();
   bool RunNextDueTimer();
-  int ComputeNextWait();
+  // Queues the due timers; the time the next one falls due (0 when some are
+  // queued, kNoDeadline without timers).
+  uint64_t ComputeNextDeadline();
   void ReleaseRecord(STimerRecord* record);
   void RemoveFromDueList(STimerRecord* record);
   // Takes the queued Invoke calls out of the queue (all items when everything is
@@ -98,7 +107,7 @@ private:
   CEvent m_startedEvent;
   CCriticalSection m_controlLock;  // Start and Stop from other threads, one at a time
   CCommandThread m_thread;
-  int m_nextWaitMs;  // loop thread only; -1 = no limit
+  uint64_t m_nextDeadline;  // loop thread only
   CTimerSerializer m_timerSerializer;
   ThreadHandle m_loopThread;  // valid while m_started
 };

@@ -54,30 +54,32 @@ bool CEventBase::ResetState() {
 }
 
 bool CEventBase::WaitState(int timeoutMs, bool consume) {
+  if (timeoutMs < 0) return WaitStateUntil(nullptr, consume);
+  if (timeoutMs == 0) {
+    // Only takes a signal that is already there.
+    pthread_mutex_lock(&m_mutex);
+    if (consume) m_set = false;
+    pthread_mutex_unlock(&m_mutex);
+    return true;
+  }
+  timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  const timespec deadline = AddMilliseconds(now, timeoutMs);
+  return WaitStateUntil(&deadline, consume);
+}
+
+bool CEventBase::WaitStateUntil(const timespec* deadline, bool consume) {
   pthread_mutex_lock(&m_mutex);
   bool ok = true;
-  if (!m_set) {
-    if (timeoutMs < 0) {
-      // A wake-up that finds the state still clear (spurious, or another waiter
-      // took an auto-reset signal first) waits again.
-      while (!m_set) {
-        if (pthread_cond_wait(&m_condition, &m_mutex) != 0) {
-          ok = false;
-          break;
-        }
-      }
-    } else if (timeoutMs > 0) {
-      timespec now;
-      clock_gettime(CLOCK_MONOTONIC, &now);
-      const timespec deadline = AddMilliseconds(now, timeoutMs);
-      while (!m_set) {
-        const int result = pthread_cond_timedwait(&m_condition, &m_mutex, &deadline);
-        if (result == ETIMEDOUT) break;
-        if (result != 0) {
-          ok = false;
-          break;
-        }
-      }
+  // A wake-up that finds the state still clear (spurious, or another waiter
+  // took an auto-reset signal first) waits again.
+  while (!m_set) {
+    const int result = deadline != nullptr ? pthread_cond_timedwait(&m_condition, &m_mutex, deadline)
+                                           : pthread_cond_wait(&m_condition, &m_mutex);
+    if (result == ETIMEDOUT) break;
+    if (result != 0) {
+      ok = false;
+      break;
     }
   }
   if (ok && consume) m_set = false;

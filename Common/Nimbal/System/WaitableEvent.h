@@ -7,7 +7,8 @@
 // Wait returns true when the event was set or the time-out passed (a passed
 // deadline is not an error), false only when the system wait failed.
 // Deadlines are taken on the monotonic clock, so a change of the wall clock
-// neither shortens nor stretches a wait.
+// neither shortens nor stretches a wait. WaitUntil waits until a deadline on
+// that clock (CLOCK_MONOTONIC) itself: no whole milliseconds in between.
 
 #include <pthread.h>
 #include <time.h>
@@ -34,6 +35,8 @@ protected:
   bool SetState(bool wakeAll);
   bool ResetState();
   bool WaitState(int timeoutMs, bool consume);
+  // Without a deadline: no limit.
+  bool WaitStateUntil(const timespec* deadline, bool consume);
 
 private:
   pthread_cond_t m_condition;
@@ -49,6 +52,7 @@ public:
   bool Set() { return SetState(true); }             // [any] wakes every waiter
   bool Reset() { return ResetState(); }             // [any]
   bool Wait(int timeoutMs) { return WaitState(timeoutMs, false); }  // [any]
+  bool WaitUntil(const timespec& deadline) { return WaitStateUntil(&deadline, false); }  // [any]
 };
 
 class CWaitableEvent : public CEventBase {
@@ -58,6 +62,7 @@ public:
 
   bool Set() { return SetState(false); }            // [any] wakes one waiter
   bool Wait(int timeoutMs) { return WaitState(timeoutMs, true); }   // [any]
+  bool WaitUntil(const timespec& deadline) { return WaitStateUntil(&deadline, true); }  // [any]
 };
 
 }  // namespace System

@@ -23,9 +23,17 @@
 //   sum = band 0;  sum = AP1(sum) + band 1;  ...;  sum = sum + band a-1
 //
 // All section arithmetic is double precision with the feedback terms added
-// (y = b0·x + b1·x1 + b2·x2 + a1·y1 + a2·y2). Section results below 2^-1021 and
+// (y = b0·x + b1·x1 + b2·x2 + a1·y1 + a2·y2). Section results below 2^-960 and
 // subnormal float outputs are flushed to 0 so that decaying filters never run
-// into subnormal arithmetic.
+// into subnormal arithmetic: not the results alone but every product of a
+// coefficient and a state. A low-pass's b coefficients are tiny at low
+// frequencies (b0 near 2^-19 at 20 Hz and 44.1 kHz, 2^-25 at 384 kHz), so a
+// flush at the subnormal boundary itself (2^-1021) left b·x subnormal while a
+// state rang down through the range above it; above 2^-960 every such product
+// is a normal number for coefficients down to 2^-61. What the flush changes:
+// a state becomes 0 once it falls below 2^-960 instead of ringing on to
+// 2^-1021; every value above that, and every float output (the smallest
+// normal float is 2^-126), is bit for bit what the unflushed arithmetic gives.
 //
 // Set-up runs on the owner's thread; SetOrder, Design and the processing run on
 // the audio thread [audio]: no allocation, no lock, no virtual call.
@@ -46,11 +54,15 @@ using CCrossoverFilter = Algorithm::TButterworthFilter<float>;
 
 namespace Crossovers {
 
-// 0 for section results whose biased exponent is 0 or 1 (magnitude below 2^-1021).
+// Section results below this magnitude become 0.
+constexpr double kSectionFlush = 0x1p-960;
+
+// 0 for section results whose biased exponent is below that of kSectionFlush
+// (magnitude below 2^-960).
 inline double FlushSection(double y) {
   uint64_t bits;
   std::memcpy(&bits, &y, sizeof bits);
-  return ((bits >> 52) & 0x7ff) <= 1 ? 0.0 : y;
+  return ((bits >> 52) & 0x7ff) < 1023 - 960 ? 0.0 : y;
 }
 
 // +0 for zero and subnormal floats.

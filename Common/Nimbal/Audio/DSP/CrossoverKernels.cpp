@@ -1,0 +1,570 @@
+#include "Nimbal/Audio/DSP/CrossoverKernels.h"
+
+#include <algorithm>
+#include <cmath>
+#include <type_traits>
+#include <utility>
+
+namespace Nimbal {
+namespace Audio {
+namespace DSP {
+namespace CrossoverKernels {
+
+namespace {
+// The wavefront steps must melt into their loops: their state lives in registers there.
+#define NIMBAL_INLINE inline __attribute__((always_inline))
+#define NIMBAL_LAMBDA_INLINE __attribute__((always_inline))
+// The same loops built a second time for processors with AVX-512: twice the
+// registers, so that a wavefront's states stay in them, and three-operand
+// instructions. Still one IEEE double operation per scalar one (contraction
+// stays off), so both builds give the same bits.
+#if defined(__GNUC__) && defined(__x86_64__)
+#define NIMBAL_WIDE_KERNELS 1
+#define NIMBAL_WIDE __attribute__((target("avx512f,avx512vl")))
+#else
+#define NIMBAL_WIDE_KERNELS 0
+#define NIMBAL_WIDE
+#endif
+
+
+#if defined(__SSE2__)
+inline CLanes operator*(CLanes a, CLanes b) { return {_mm_mul_pd(a.v, b.v)}; }
+inline CLanes operator+(CLanes a, CLanes b) { return {_mm_add_pd(a.v, b.v)}; }
+// Lane by lane what FlushSection does: below kSectionFlush in magnitude
+// becomes +0; NaN compares false and stays.
+// (a's high lane, b's low lane).
+inline CLanes Join(CLanes a, CLanes b) { return {_mm_shuffle_pd(a.v, b.v, 1)}; }
+inline CLanes MakeMask(bool low, bool high) {
+  return {_mm_castsi128_pd(_mm_set_epi64x(high ? -1LL : 0LL, low ? -1LL : 0LL))};
+}
+// Lane by lane: mask set, a; else b.
+inline CLanes Select(CLanes mask, CLanes a, CLanes b) {
+  return {_mm_or_pd(_mm_and_pd(mask.v, a.v), _mm_andnot_pd(mask.v, b.v))};
+}
+// Flushing is rare: a predicted branch keeps the test off the recurrence.
+inline CLanes Flush(CLanes y) {
+  const __m128d magnitude = _mm_and_pd(y.v, _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffffLL)));
+  const __m128d tiny = _mm_cmplt_pd(magnitude, _mm_set1_pd(Crossovers::kSectionFlush));
+  if (__builtin_expect(_mm_movemask_pd(tiny) != 0, 0)) return {_mm_andnot_pd(tiny, y.v)};
+  return y;
+}
+#else
+inline CLanes operator*(CLanes a, CLanes b) { return {a.low * b.low, a.high * b.high}; }
+inline CLanes operator+(CLanes a, CLanes b) { return {a.low + b.low, a.high + b.high}; }
+inline CLanes Flush(CLanes y) { return {Crossovers::FlushSection(y.low), Crossovers::FlushSection(y.high)}; }
+inline CLanes Join(CLanes a, CLanes b) { return {a.high, b.low}; }
+inline CLanes MakeMask(bool low, bool high) { return {low ? 1.0 : 0.0, high ? 1.0 : 0.0}; }
+inline CLanes Select(CLanes mask, CLanes a, CLanes b) {
+  return {mask.low != 0.0 ? a.low : b.low, mask.high != 0.0 ? a.high : b.high};
+}
+#endif
+
+// FlushSection as a comparison (below kSectionFlush in magnitude, NaN false), with
+// the rare flush behind a predicted branch.
+inline double Flush(double y) {
+  if (__builtin_expect(std::fabs(y) < Crossovers::kSectionFlush, 0)) return 0.0;
+  return y;
+}
+
+// Runs stages 0 … S − 1 (second order) and, with Odd, stage S (first order)
+// over v[0 … n − 1] in place. Stage t works on sample it − t in pass it, so
+// the stages of one pass do not depend on each other; t runs downwards so that
+// each stage takes its predecessor's output from the pass before. Constant
+// coefficients: coefficients[t]; moving: coefficients[(i / 2)·stride + t] for
+// sample i.
+template <class V, int S, bool Odd, bool Moving>
+NIMBAL_INLINE void StagesBody(const TCoefficients<V>* coefficients, int stride, TState<V>* states, V* v, int n) {
+  constexpr int T = S + (Odd ? 1 : 0);
+  if (T == 0 || n <= 0) return;
+  TState<V> state[T > 0 ? T : 1];
+  TCoefficients<V> fixed[T > 0 ? T : 1];
+  V carry[T > 0 ? T : 1] = {};
+  for (int t = 0; t < T; ++t) {
+    state[t] = states[t];
+    if (!Moving) fixed[t] = coefficients[t];
+  }
+  for (int it = 0, end = n + T - 1; it < end; ++it) {
+    const bool edge = it < T - 1 || it >= n;
+#pragma GCC unroll 16
+    for (int t = T - 1; t >= 0; --t) {
+      const int i = it - t;
+      if (edge && (i < 0 || i >= n)) continue;
+      const TCoefficients<V>& c = Moving ? coefficients[(i >> 1) * stride + t] : fixed[t];
+      TState<V>& z = state[t];
+      const V in = t == 0 ? v[i] : carry[t - 1];
+      V y;
+      if (Odd && t == S) {
+        y = Flush(c.b0 * in + c.b1 * z.x1 + c.a1 * z.y1);
+        z.x1 = in;
+        z.y1 = y;
+      } else {
+        y = Flush(c.b0 * in + c.b1 * z.x1 + c.b2 * z.x2 + c.a1 * z.y1 + c.a2 * z.y2);
+        z.x2 = z.x1;
+        z.x1 = in;
+        z.y2 = z.y1;
+        z.y1 = y;
+      }
+      carry[t] = y;
+      if (t == T - 1) v[i] = y;
+    }
+  }
+  for (int t = 0; t < T; ++t) states[t] = state[t];
+}
+
+// One second-order section on in. Rotate 0 shifts the history; in steady
+// passes, which come in twos, Rotate 1 writes the newest input and output over
+// the oldest (x2, y2) and Rotate 2 reads the slots that way round and writes
+// x1, y1: after the two the history is where a shift leaves it, and nothing
+// was moved.
+template <int Rotate, class V>
+NIMBAL_INLINE V RunSection(const TCoefficients<V>& c, TState<V>& z, V in) {
+  if (Rotate == 2) {
+    const V y = Flush(c.b0 * in + c.b1 * z.x2 + c.b2 * z.x1 + c.a1 * z.y2 + c.a2 * z.y1);
+    z.x1 = in;
+    z.y1 = y;
+    return y;
+  }
+  const V y = Flush(c.b0 * in + c.b1 * z.x1 + c.b2 * z.x2 + c.a1 * z.y1 + c.a2 * z.y2);
+  if (Rotate == 1) {
+    z.x2 = in;
+    z.y2 = y;
+  } else {
+    z.x2 = z.x1;
+    z.x1 = in;
+    z.y2 = z.y1;
+    z.y1 = y;
+  }
+  return y;
+}
+
+// The second-order sections 0 … S − 1 of one cascade, two to a register:
+// sections 2p and 2p + 1 share pair p, section s working D·s samples behind
+// section 0 (D is 1 or 2). Each lane takes its input from the lane before it
+// D passes before: with D = 2 a section's input chain (a multiply and four
+// adds) spans two passes and no longer holds up the next pass. Pass `it`
+// writes its outputs over those of pass it − D, in carry[it % D]. With S odd
+// the high lane of the last pair is spare and never stored.
+template <int S, int D = 1>
+struct TSectionPairs {
+  static constexpr int P = (S + 1) / 2;
+
+  void Load(const TCoefficients<double>* coefficients, const TState<double>* states) {
+    for (int p = 0; p < P; ++p) {
+      const TCoefficients<double>& a = coefficients[2 * p];
+      const TCoefficients<double> b = 2 * p + 1 < S ? coefficients[2 * p + 1] : TCoefficients<double>{0, 0, 0, 0, 0};
+      const TState<double>& x = states[2 * p];
+      const TState<double> y = 2 * p + 1 < S ? states[2 * p + 1] : TState<double>{0, 0, 0, 0};
+      c[p] = {MakeLanes(a.b0, b.b0), MakeLanes(a.b1, b.b1), MakeLanes(a.b2, b.b2), MakeLanes(a.a1, b.a1),
+              MakeLanes(a.a2, b.a2)};
+      z[p] = {MakeLanes(x.x1, y.x1), MakeLanes(x.x2, y.x2), MakeLanes(x.y1, y.y1), MakeLanes(x.y2, y.y2)};
+      for (int d = 0; d < D; ++d) carry[d][p] = MakeLanes(0.0, 0.0);
+    }
+  }
+  void Store(TState<double>* states) const {
+    for (int p = 0; p < P; ++p) {
+      states[2 * p] = {Low(z[p].x1), Low(z[p].x2), Low(z[p].y1), Low(z[p].y2)};
+      if (2 * p + 1 < S) states[2 * p + 1] = {High(z[p].x1), High(z[p].x2), High(z[p].y1), High(z[p].y2)};
+    }
+  }
+  // One pass, `Slot` being its number modulo D: section 0 takes x and works on
+  // sample `sample` of 0 … n − 1; near the block's ends (Edge) only the lanes
+  // on a sample in range keep state.
+  template <bool Edge, int Rotate = 0, int Slot = 0>
+  NIMBAL_INLINE void Step(double x, int sample, int n) {
+    const CLanes first = MakeLanes(0.0, x);
+    // Pairs run downwards: pair p − 1 still finds the older outputs after
+    // pair p has written over its own.
+    CLanes* slot = carry[Slot];
+#pragma GCC unroll 8
+    for (int p = P - 1; p >= 0; --p) {
+      const CLanes in = Join(p == 0 ? first : slot[p - 1], slot[p]);
+      TState<CLanes>& q = z[p];
+      if (!Edge) {
+        slot[p] = RunSection<Rotate>(c[p], q, in);
+        continue;
+      }
+      const CLanes y = Flush(c[p].b0 * in + c[p].b1 * q.x1 + c[p].b2 * q.x2 + c[p].a1 * q.y1 + c[p].a2 * q.y2);
+      const int i = sample - 2 * D * p;
+      const CLanes m = MakeMask(i >= 0 && i < n, i - D >= 0 && i - D < n);
+      q.x2 = Select(m, q.x1, q.x2);
+      q.x1 = Select(m, in, q.x1);
+      q.y2 = Select(m, q.y1, q.y2);
+      q.y1 = Select(m, y, q.y1);
+      slot[p] = y;
+    }
+  }
+  // Step with the slot of pass `sample`, chosen at run time.
+  template <bool Edge>
+  NIMBAL_INLINE void StepAny(double x, int sample, int n) {
+    if (D == 2 && (sample & 1) != 0) {
+      Step<Edge, 0, D - 1>(x, sample, n);
+    } else {
+      Step<Edge, 0, 0>(x, sample, n);
+    }
+  }
+  // The last section's output of pass `sample` (sample `sample` − D·(S − 1)).
+  double Output(int sample = 0) const {
+    const CLanes& last = carry[D == 2 ? (sample & 1) : 0][P - 1];
+    return S % 2 == 0 ? High(last) : Low(last);
+  }
+
+  TCoefficients<CLanes> c[P];
+  TState<CLanes> z[P];
+  CLanes carry[D][P];
+};
+
+// One cascade's sections over v[0 … n − 1] in place (section s on sample
+// it − D·s in pass it). Up to two pairs wait on their input chain, so they
+// run two samples apart; more pairs fill a pass without it. The passes with
+// every section on a sample in range run without the edge tests, two at a time.
+template <int S>
+NIMBAL_INLINE void SectionPairsBody(const TCoefficients<double>* coefficients, TState<double>* states, double* v,
+                                    int n) {
+  if (n <= 0) return;
+  constexpr int D = S <= 4 ? 2 : 1;
+  constexpr int kDelay = D * (S - 1);
+  TSectionPairs<S, D> pairs;
+  pairs.Load(coefficients, states);
+  const int end = n + kDelay;
+  const int steadyEnd = n;  // passes [kDelay, n) have every section in range
+  int it = 0;
+  for (; it < std::min(kDelay, end); ++it) {
+    pairs.template StepAny<true>(it < n ? v[it] : 0.0, it, n);
+    const int i = it - kDelay;
+    if (i >= 0 && i < n) v[i] = pairs.Output(it);
+  }
+  // With D = 2 kDelay is even: the steady passes start on slot 0.
+  for (; it + 1 < steadyEnd; it += 2) {
+    pairs.template Step<false, 1, 0>(v[it], it, n);
+    v[it - kDelay] = pairs.Output(0);
+    pairs.template Step<false, 2, D - 1>(v[it + 1], it + 1, n);
+    v[it + 1 - kDelay] = pairs.Output(D - 1);
+  }
+  for (; it < steadyEnd; ++it) {
+    pairs.template StepAny<false>(v[it], it, n);
+    v[it - kDelay] = pairs.Output(it);
+  }
+  for (; it < end; ++it) {
+    pairs.template StepAny<true>(it < n ? v[it] : 0.0, it, n);
+    const int i = it - kDelay;
+    if (i >= 0 && i < n) v[i] = pairs.Output(it);
+  }
+  pairs.Store(states);
+}
+
+// A whole split of an even-order crossover in one wavefront: A and C side by
+// side (stage t on sample it − t), then B two sections to a register (section
+// s on sample it − S − s), fed by A's float output of the pass before; low and
+// high of sample it − 2S + 1 come out of pass it. `all` keeps C's float output
+// by sample until B has caught up with it.
+template <int S>
+struct TSplitWave {
+  static constexpr int kDelay = 2 * S - 1;
+
+  void Load(const TCoefficients<CLanes>* pairCoefficients, const TState<CLanes>* pairStates,
+            const TCoefficients<double>* bCoefficients, const TState<double>* bStates) {
+    for (int t = 0; t < S; ++t) {
+      ac[t] = pairCoefficients[t];
+      acz[t] = pairStates[t];
+      acCarry[t] = MakeLanes(0.0, 0.0);
+    }
+    b.Load(bCoefficients, bStates);
+    low = 0.0;
+  }
+  void Store(TState<CLanes>* pairStates, TState<double>* bStates) const {
+    for (int t = 0; t < S; ++t) pairStates[t] = acz[t];
+    b.Store(bStates);
+  }
+  // Pass `it` of a chunk of n samples, x being sample it (when it < n); near
+  // the chunk's ends (Edge) only the stages on a sample in range run. Returns
+  // whether sample it − 2S + 1 came out, into lowOut and highOut.
+  template <bool Edge, int Rotate = 0>
+  NIMBAL_INLINE bool Step(int it, float x, int n, float& lowOut, float& highOut) {
+    // B first: it takes what A left in the pass before.
+    b.template Step<Edge, Rotate>(low, it - S, n);
+    const int done = it - kDelay;
+    const bool out = !Edge || (done >= 0 && done < n);
+    if (out) {
+      lowOut = Crossovers::FlushFloat(static_cast<float>(b.Output()));
+      highOut = Crossovers::FlushFloat(all[done] - lowOut);
+    }
+#pragma GCC unroll 8
+    for (int t = S - 1; t >= 0; --t) {
+      const int i = it - t;
+      if (Edge && (i < 0 || i >= n)) continue;
+      const CLanes y = RunSection<Rotate>(ac[t], acz[t], t == 0 ? MakeLanes(x, x) : acCarry[t - 1]);
+      acCarry[t] = y;
+      if (t == S - 1) {
+        low = Crossovers::FlushFloat(static_cast<float>(Low(y)));
+        all[i] = Crossovers::FlushFloat(static_cast<float>(High(y)));
+      }
+    }
+    return out;
+  }
+
+  TCoefficients<CLanes> ac[S];
+  TState<CLanes> acz[S];
+  CLanes acCarry[S];
+  TSectionPairs<S> b;
+  double low;  // A's float output of the pass before, B's next input
+  float* all;
+};
+
+// One split over n samples. in may be the remainder itself: a sample is read
+// long before it is written. Passes [2S − 1, n) have every stage on a sample
+// in range and run without the edge tests.
+template <int S>
+NIMBAL_INLINE void SplitBody(const TCoefficients<CLanes>* pairCoefficients, TState<CLanes>* pairStates,
+              const TCoefficients<double>* bCoefficients, TState<double>* bStates, const CSplitTarget& target,
+              float* all, int n) {
+  if (n <= 0) return;
+  TSplitWave<S> wave;
+  wave.Load(pairCoefficients, pairStates, bCoefficients, bStates);
+  wave.all = all;
+  float* r = target.remainder;
+  const int rs = target.remainderStride;
+  float* l = target.band;
+  const int ls = target.bandStride;
+  auto pass = [&](int it, auto edgeTag, auto rotateTag) NIMBAL_LAMBDA_INLINE {
+    constexpr bool edge = decltype(edgeTag)::value;
+    constexpr int rotate = decltype(rotateTag)::value;
+    float lowOut = 0.0f, highOut = 0.0f;
+    const float x = !edge || it < n ? r[it * rs] : 0.0f;
+    if (wave.template Step<edge, rotate>(it, x, n, lowOut, highOut)) {
+      const int done = it - TSplitWave<S>::kDelay;
+      l[done * ls] = lowOut;
+      r[done * rs] = highOut;
+    }
+  };
+  using CShift = std::integral_constant<int, 0>;
+  const int end = n + TSplitWave<S>::kDelay;
+  int it = 0;
+  for (; it < std::min(TSplitWave<S>::kDelay, end); ++it) pass(it, std::true_type(), CShift());
+  for (; it + 1 < n; it += 2) {
+    pass(it, std::false_type(), std::integral_constant<int, 1>());
+    pass(it + 1, std::false_type(), std::integral_constant<int, 2>());
+  }
+  for (; it < n; ++it) pass(it, std::false_type(), CShift());
+  for (; it < end; ++it) pass(it, std::true_type(), CShift());
+  wave.Store(pairStates, bStates);
+}
+
+template <int S>
+void RunSplit(const TCoefficients<CLanes>* pairCoefficients, TState<CLanes>* pairStates,
+              const TCoefficients<double>* bCoefficients, TState<double>* bStates, const CSplitTarget& target,
+              float* all, int n) {
+  SplitBody<S>(pairCoefficients, pairStates, bCoefficients, bStates, target, all, n);
+}
+template <int S>
+NIMBAL_WIDE void RunSplitWide(const TCoefficients<CLanes>* pairCoefficients, TState<CLanes>* pairStates,
+                              const TCoefficients<double>* bCoefficients, TState<double>* bStates,
+                              const CSplitTarget& target, float* all, int n) {
+  SplitBody<S>(pairCoefficients, pairStates, bCoefficients, bStates, target, all, n);
+}
+template <int S>
+void RunSectionPairs(const TCoefficients<double>* coefficients, TState<double>* states, double* v, int n) {
+  SectionPairsBody<S>(coefficients, states, v, n);
+}
+template <int S>
+NIMBAL_WIDE void RunSectionPairsWide(const TCoefficients<double>* coefficients, TState<double>* states, double* v,
+                                     int n) {
+  SectionPairsBody<S>(coefficients, states, v, n);
+}
+
+// Kernel tables by section count, [0] for every processor, [1] for the wide build.
+using CSplitKernel = void (*)(const TCoefficients<CLanes>*, TState<CLanes>*, const TCoefficients<double>*,
+                              TState<double>*, const CSplitTarget&, float*, int);
+using CPairsKernel = void (*)(const TCoefficients<double>*, TState<double>*, double*, int);
+template <class Sections>
+struct TWavefrontKernels;
+template <int... S>
+struct TWavefrontKernels<std::integer_sequence<int, S...>> {
+  static constexpr CSplitKernel split[2][sizeof...(S) + 1] = {{nullptr, &RunSplit<S + 1>...},
+                                                              {nullptr, &RunSplitWide<S + 1>...}};
+  static constexpr CPairsKernel sectionPairs[2][sizeof...(S) + 1] = {{nullptr, &RunSectionPairs<S + 1>...},
+                                                                     {nullptr, &RunSectionPairsWide<S + 1>...}};
+};
+using CWavefronts = TWavefrontKernels<std::make_integer_sequence<int, kWavefront>>;
+
+template <class V, int S, bool Odd, bool Moving>
+void RunStages(const TCoefficients<V>* coefficients, int stride, TState<V>* states, V* v, int n) {
+  StagesBody<V, S, Odd, Moving>(coefficients, stride, states, v, n);
+}
+template <class V, int S, bool Odd, bool Moving>
+NIMBAL_WIDE void RunStagesWide(const TCoefficients<V>* coefficients, int stride, TState<V>* states, V* v, int n) {
+  StagesBody<V, S, Odd, Moving>(coefficients, stride, states, v, n);
+}
+
+template <class V>
+using TStagesKernel = void (*)(const TCoefficients<V>*, int, TState<V>*, V*, int);
+
+// Kernels for 0 … kWavefront second-order stages, without then with the
+// first-order stage, [0] for every processor and [1] for the wide build;
+// constant tables, so nothing is set up on the audio thread.
+template <class V, bool Moving, class Sections>
+struct TKernels;
+template <class V, bool Moving, int... S>
+struct TKernels<V, Moving, std::integer_sequence<int, S...>> {
+  static constexpr TStagesKernel<V> table[2][2 * sizeof...(S)] = {
+      {&RunStages<V, S, false, Moving>..., &RunStages<V, S, true, Moving>...},
+      {&RunStagesWide<V, S, false, Moving>..., &RunStagesWide<V, S, true, Moving>...}};
+};
+using CSectionCounts = std::make_integer_sequence<int, kWavefront + 1>;
+
+}  // namespace
+
+// One cascade with constant coefficients: its sections two to a register,
+// then the first-order stage on its own.
+template <>
+void RunCascadeStages(const TCoefficients<double>* coefficients, int stride, bool moving, TState<double>* states,
+                      int count, bool odd, double* v, int n, bool wide) {
+  const int sections = odd ? count - 1 : count;
+  if (moving || sections < 2 || sections > kWavefront) {
+    const TStagesKernel<double>* table = moving ? TKernels<double, true, CSectionCounts>::table[wide ? 1 : 0]
+                                                : TKernels<double, false, CSectionCounts>::table[wide ? 1 : 0];
+    for (int first = 0; first < count; first += kWavefront) {
+      const int stages = std::min(kWavefront, count - first);
+      const bool withOdd = odd && first + stages == count;
+      table[(withOdd ? stages - 1 : stages) + (withOdd ? kWavefront + 1 : 0)](coefficients + first, stride,
+                                                                              states + first, v, n);
+    }
+    return;
+  }
+  CWavefronts::sectionPairs[wide ? 1 : 0][sections](coefficients, states, v, n);
+  if (odd) {
+    TKernels<double, false, CSectionCounts>::table[wide ? 1 : 0][kWavefront + 1](coefficients + sections, stride,
+                                                                                   states + sections, v, n);
+  }
+}
+
+template <class V>
+void RunCascadeStages(const TCoefficients<V>* coefficients, int stride, bool moving, TState<V>* states, int count,
+                      bool odd, V* v, int n, bool wide) {
+  const TStagesKernel<V>* table = moving ? TKernels<V, true, CSectionCounts>::table[wide ? 1 : 0]
+                                         : TKernels<V, false, CSectionCounts>::table[wide ? 1 : 0];
+  for (int first = 0; first < count; first += kWavefront) {
+    const int stages = std::min(kWavefront, count - first);
+    const bool withOdd = odd && first + stages == count;
+    const int sections = withOdd ? stages - 1 : stages;
+    table[sections + (withOdd ? kWavefront + 1 : 0)](coefficients + first, stride, states + first, v, n);
+  }
+}
+
+template void RunCascadeStages(const TCoefficients<CLanes>* coefficients, int stride, bool moving,
+                               TState<CLanes>* states, int count, bool odd, CLanes* v, int n, bool wide);
+
+
+bool HasWideKernels() {
+#if NIMBAL_WIDE_KERNELS
+  static const bool s_wide = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl");
+  }();
+  return s_wide;
+#else
+  return false;
+#endif
+}
+
+// Coefficients of a cascade as stages, lane by lane from two cascades of the
+// same shape (or one cascade in both lanes).
+void LoadCoefficients(const CCrossoverFilter& low, const CCrossoverFilter& high, TCoefficients<CLanes>* out) {
+  for (int k = 0; k < low.usedSections; ++k) {
+    const CCrossoverFilter::CSection& a = low.sections[k];
+    const CCrossoverFilter::CSection& c = high.sections[k];
+    out[k] = {MakeLanes(a.b0, c.b0), MakeLanes(a.b1, c.b1), MakeLanes(a.b2, c.b2), MakeLanes(a.a1, c.a1),
+              MakeLanes(a.a2, c.a2)};
+  }
+  if (low.useOddStage) {
+    const CCrossoverFilter::COddStage& a = low.oddStage;
+    const CCrossoverFilter::COddStage& c = high.oddStage;
+    out[low.usedSections] = {MakeLanes(a.b0, c.b0), MakeLanes(a.b1, c.b1), MakeLanes(0.0, 0.0),
+                             MakeLanes(a.a1, c.a1), MakeLanes(0.0, 0.0)};
+  }
+}
+
+void LoadCoefficients(const CCrossoverFilter& filter, TCoefficients<double>* out) {
+  for (int k = 0; k < filter.usedSections; ++k) {
+    const CCrossoverFilter::CSection& s = filter.sections[k];
+    out[k] = {s.b0, s.b1, s.b2, s.a1, s.a2};
+  }
+  if (filter.useOddStage) {
+    const CCrossoverFilter::COddStage& o = filter.oddStage;
+    out[filter.usedSections] = {o.b0, o.b1, 0.0, o.a1, 0.0};
+  }
+}
+
+void LoadStates(const CCrossoverFilter& low, const CCrossoverFilter& high, TState<CLanes>* out) {
+  for (int k = 0; k < low.usedSections; ++k) {
+    const CCrossoverFilter::CSection& a = low.sections[k];
+    const CCrossoverFilter::CSection& c = high.sections[k];
+    out[k] = {MakeLanes(a.x1, c.x1), MakeLanes(a.x2, c.x2), MakeLanes(a.y1, c.y1), MakeLanes(a.y2, c.y2)};
+  }
+  if (low.useOddStage) {
+    const CCrossoverFilter::COddStage& a = low.oddStage;
+    const CCrossoverFilter::COddStage& c = high.oddStage;
+    out[low.usedSections] = {MakeLanes(a.x1, c.x1), MakeLanes(0.0, 0.0), MakeLanes(a.y1, c.y1), MakeLanes(0.0, 0.0)};
+  }
+}
+
+void StoreStates(const TState<CLanes>* in, CCrossoverFilter& low, CCrossoverFilter& high) {
+  for (int k = 0; k < low.usedSections; ++k) {
+    CCrossoverFilter::CSection& a = low.sections[k];
+    CCrossoverFilter::CSection& c = high.sections[k];
+    a.x1 = Low(in[k].x1);
+    a.x2 = Low(in[k].x2);
+    a.y1 = Low(in[k].y1);
+    a.y2 = Low(in[k].y2);
+    c.x1 = High(in[k].x1);
+    c.x2 = High(in[k].x2);
+    c.y1 = High(in[k].y1);
+    c.y2 = High(in[k].y2);
+  }
+  if (low.useOddStage) {
+    const TState<CLanes>& o = in[low.usedSections];
+    low.oddStage.x1 = Low(o.x1);
+    low.oddStage.y1 = Low(o.y1);
+    high.oddStage.x1 = High(o.x1);
+    high.oddStage.y1 = High(o.y1);
+  }
+}
+
+void LoadStates(const CCrossoverFilter& filter, TState<double>* out) {
+  for (int k = 0; k < filter.usedSections; ++k) {
+    const CCrossoverFilter::CSection& s = filter.sections[k];
+    out[k] = {s.x1, s.x2, s.y1, s.y2};
+  }
+  if (filter.useOddStage) out[filter.usedSections] = {filter.oddStage.x1, 0.0, filter.oddStage.y1, 0.0};
+}
+
+void StoreStates(const TState<double>* in, CCrossoverFilter& filter) {
+  for (int k = 0; k < filter.usedSections; ++k) {
+    CCrossoverFilter::CSection& s = filter.sections[k];
+    s.x1 = in[k].x1;
+    s.x2 = in[k].x2;
+    s.y1 = in[k].y1;
+    s.y2 = in[k].y2;
+  }
+  if (filter.useOddStage) {
+    filter.oddStage.x1 = in[filter.usedSections].x1;
+    filter.oddStage.y1 = in[filter.usedSections].y1;
+  }
+}
+
+// After the loads and stores it uses, so that they melt into it.
+void RunSplit(CCrossoverFilter& a, CCrossoverFilter& b, CCrossoverFilter& c, bool wide,
+              TCoefficients<CLanes>* pairCoefficients, TState<CLanes>* pairStates, TCoefficients<double>* coefficients,
+              TState<double>* states, const CSplitTarget& target, float* all, int n) {
+  LoadCoefficients(a, c, pairCoefficients);
+  LoadStates(a, c, pairStates);
+  LoadCoefficients(b, coefficients);
+  LoadStates(b, states);
+  CWavefronts::split[wide ? 1 : 0][a.usedSections](pairCoefficients, pairStates, coefficients, states, target, all, n);
+  StoreStates(pairStates, a, c);
+  StoreStates(states, b);
+}
+
+}  // namespace CrossoverKernels
+}  // namespace DSP
+}  // namespace Audio
+}  // namespace Nimbal

@@ -1,0 +1,106 @@
+#pragma once
+// The sample loops of the crossover chain (CrossoverChain.h): cascades of
+// sections run as wavefronts over a chunk of samples, and a whole split of an
+// even-order crossover in one wavefront. Each stage works one sample behind the
+// stage before it, so that their recurrences overlap; every sample meets the
+// same double operations in the same order as in a sample-by-sample cascade.
+// A and C of a crossover share the two lanes of one SSE2 register (CLanes).
+// Each loop is built twice, the second time for processors with AVX-512.
+//
+// All of it runs on the audio thread [audio]: no allocation, lock or virtual call.
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "Nimbal/Audio/DSP/Crossover.h"
+
+namespace Nimbal {
+namespace Audio {
+namespace DSP {
+namespace CrossoverKernels {
+
+// Samples per pass of the sections: long enough that the start and end of a
+// wavefront cost little, short enough that the chunk stays in the first-level
+// cache. A moving crossover's chunk is shorter, for its coefficient sets;
+// even, so that a chunk starts on a sample pair.
+const int kChunk = 256;
+const int kMovingChunk = 64;
+const int kSetsPerChunk = kMovingChunk / 2;
+// Stages one wavefront carries; longer cascades run in several passes.
+constexpr int kWavefront = 8;
+
+#if defined(__SSE2__)
+// Two doubles in one SSE2 register; each lane rounds exactly as a scalar double.
+struct CLanes {
+  __m128d v;
+};
+inline CLanes MakeLanes(double low, double high) { return {_mm_set_pd(high, low)}; }
+inline double Low(CLanes x) { return _mm_cvtsd_f64(x.v); }
+inline double High(CLanes x) { return _mm_cvtsd_f64(_mm_unpackhi_pd(x.v, x.v)); }
+#else
+struct CLanes {
+  double low, high;
+};
+inline CLanes MakeLanes(double low, double high) { return {low, high}; }
+inline double Low(CLanes x) { return x.low; }
+inline double High(CLanes x) { return x.high; }
+#endif
+
+// One stage of a cascade: a second-order section, or the first-order stage
+// (which ignores b2, a2, x2 and y2).
+template <class V>
+struct TCoefficients {
+  V b0, b1, b2, a1, a2;
+};
+template <class V>
+struct TState {
+  V x1, x2, y1, y2;
+};
+
+// Where one split of a chunk reads and writes: the remainder (in place) and the band.
+struct CSplitTarget {
+  float* remainder;
+  int remainderStride;
+  float* band;
+  int bandStride;
+};
+
+// Whether this processor runs the loops built for AVX-512.  [any]
+bool HasWideKernels();
+
+// Stages [0, count) of a cascade whose stage count − 1 is the first-order
+// stage when odd, in passes of at most kWavefront stages, over v[0 … n − 1] in
+// place. Moving: coefficients[(i / 2)·stride + t] for stage t on sample i.
+// Built for V = double and V = CLanes; wide chooses the AVX-512 build.
+template <class V>
+void RunCascadeStages(const TCoefficients<V>* coefficients, int stride, bool moving, TState<V>* states, int count,
+                      bool odd, V* v, int n, bool wide);
+template <>
+void RunCascadeStages(const TCoefficients<double>* coefficients, int stride, bool moving, TState<double>* states,
+                      int count, bool odd, double* v, int n, bool wide);
+
+// One split of a crossover whose cascades A, B and C have the same 1 …
+// kWavefront sections and no first-order stage, over n samples of the target:
+// takes A and C into the lanes of pairCoefficients and pairStates, B into
+// coefficients and states (scratch of a whole cascade each), runs the
+// wavefront and stores the states back; `all` holds n floats of scratch.
+void RunSplit(CCrossoverFilter& a, CCrossoverFilter& b, CCrossoverFilter& c, bool wide,
+              TCoefficients<CLanes>* pairCoefficients, TState<CLanes>* pairStates, TCoefficients<double>* coefficients,
+              TState<double>* states, const CSplitTarget& target, float* all, int n);
+
+// Stages of a cascade: second-order sections, then the first-order one when odd.
+inline int StageCount(const CCrossoverFilter& filter) { return filter.usedSections + (filter.useOddStage ? 1 : 0); }
+// Coefficients and states of a cascade as stages, lane by lane from two
+// cascades of the same shape (or one cascade in both lanes), and back.
+void LoadCoefficients(const CCrossoverFilter& low, const CCrossoverFilter& high, TCoefficients<CLanes>* out);
+void LoadCoefficients(const CCrossoverFilter& filter, TCoefficients<double>* out);
+void LoadStates(const CCrossoverFilter& low, const CCrossoverFilter& high, TState<CLanes>* out);
+void StoreStates(const TState<CLanes>* in, CCrossoverFilter& low, CCrossoverFilter& high);
+void LoadStates(const CCrossoverFilter& filter, TState<double>* out);
+void StoreStates(const TState<double>* in, CCrossoverFilter& filter);
+
+}  // namespace CrossoverKernels
+}  // namespace DSP
+}  // namespace Audio
+}  // namespace Nimbal
