@@ -23,11 +23,54 @@ char* JoinParts(const CSkinFileAttributes::CNameParts& parts, int first, int end
 
 CSkinFileAttributes::CSkinFileAttributes(Core::IMessageLog* log) : m_log(log) { m_fileExists.reserve(100); }
 
-void CSkinFileAttributes::SetRootFolder(const char* folder) { m_rootFolder = folder; }
+namespace {
+
+// The folder's real path, or empty when it has none.
+CCharString RealFolder(const CCharString& folder) {
+  if (folder.GetLength() == 0) return CCharString();
+  CFilePath real(folder.GetString());
+  return real.ResolveLinks() ? CCharString(real.GetString()) : CCharString();
+}
+
+}  // namespace
+
+void CSkinFileAttributes::SetRootFolder(const char* folder) {
+  m_rootFolder = folder;
+  m_realRootFolder = RealFolder(m_rootFolder);
+  m_contained.clear();
+}
 
 void CSkinFileAttributes::SetDataFolder(const char* folder) {
   m_dataFolder = folder;
   if (m_dataFolder.GetLength() > 0 && m_dataFolder.GetString()[m_dataFolder.GetLength() - 1] != '/') m_dataFolder += "/";
+  m_realDataFolder = RealFolder(m_dataFolder);
+  m_contained.clear();
+}
+
+bool CSkinFileAttributes::IsContained(const char* path) {
+  CCharString key(path);
+  auto found = m_contained.find(key);
+  if (found != m_contained.end()) return found->second;
+  CFilePath folded(path);
+  folded.RemoveDotSegments();
+  bool inside = (m_rootFolder.GetLength() > 0 && folded.IsInside(m_rootFolder.GetString())) ||
+                (m_dataFolder.GetLength() > 0 && folded.IsInside(m_dataFolder.GetString()));
+  if (inside) {
+    // Again as the file system sees it, so that a link cannot lead outside.
+    CFilePath real(folded.GetString());
+    inside = real.ResolveLinks() &&
+             ((m_realRootFolder.GetLength() > 0 && real.IsInside(m_realRootFolder.GetString())) ||
+              (m_realDataFolder.GetLength() > 0 && real.IsInside(m_realDataFolder.GetString())));
+  }
+  m_contained.emplace(std::move(key), inside);
+  return inside;
+}
+
+char* CSkinFileAttributes::Refuse(const char* value) {
+  CCharString text(value);
+  text += ": this path leads outside the skin's folder and is refused";
+  m_log->Log(Core::IMessageLog::kError, text.GetString(), 0);
+  return nullptr;
 }
 
 bool CSkinFileAttributes::FileExists(const char* path) {
@@ -35,12 +78,16 @@ bool CSkinFileAttributes::FileExists(const char* path) {
   CCharString key(path);
   auto found = m_fileExists.find(key);
   if (found != m_fileExists.end()) return found->second;
-  const bool exists = CFilePath::Exists(path);
+  // Only a file will do: a folder would go to the XML reader or image decoder.
+  const bool exists = CFilePath::IsFile(path);
   m_fileExists.emplace(std::move(key), exists);
   return exists;
 }
 
-void CSkinFileAttributes::ClearFileExistsCache() { m_fileExists.clear(); }
+void CSkinFileAttributes::ClearFileExistsCache() {
+  m_fileExists.clear();
+  m_contained.clear();
+}
 
 char* CSkinFileAttributes::ResolvePath(const char* value) {
   CFilePath path(m_rootFolder.GetString());
@@ -49,14 +96,7 @@ char* CSkinFileAttributes::ResolvePath(const char* value) {
   path.Normalize();
   CFilePath folded(path.GetString());
   folded.RemoveDotSegments();
-  const bool inside = (m_rootFolder.GetLength() > 0 && folded.IsInside(m_rootFolder.GetString())) ||
-                      (m_dataFolder.GetLength() > 0 && folded.IsInside(m_dataFolder.GetString()));
-  if (!inside) {
-    CCharString text(value);
-    text += ": this path leads outside the skin's folder and is refused";
-    m_log->Log(Core::IMessageLog::kError, text.GetString(), 0);
-    return nullptr;
-  }
+  if (!IsContained(folded.GetString())) return Refuse(value);
   return folded.Detach();
 }
 
@@ -75,6 +115,7 @@ char* CSkinFileAttributes::GetFileAttribute(const IConstNamedAttributes& attribu
   CFilePath path;
   path.Attach(base);
   path.InsertBeforeExtension(fileSuffix);
+  if (!IsContained(path.GetString())) return Refuse(path.GetString());
   return path.Detach();
 }
 
@@ -94,7 +135,7 @@ char* CSkinFileAttributes::FindExistingFileAttribute(const IConstNamedAttributes
     path.Attach(resolved);
     std::unique_ptr<char[]> suffix(JoinParts(parts, k + 1, count));
     if (suffix[0] != '\0') path.InsertBeforeExtension(suffix.get());
-    if (FileExists(path.GetString())) return path.Detach();
+    if (IsContained(path.GetString()) && FileExists(path.GetString())) return path.Detach();
   }
   return nullptr;
 }

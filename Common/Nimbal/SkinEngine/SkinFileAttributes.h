@@ -39,8 +39,8 @@ public:
   // or empty: none.
   void SetDataFolder(const char* folder);
 
-  // Cached test: each distinct path reaches the file system once until the
-  // cache is cleared. Null, empty or a folder: false.
+  // Cached test for a file (a folder is not one): each distinct path reaches
+  // the file system once until the cache is cleared. Null or empty: false.
   bool FileExists(const char* path);
   void ClearFileExistsCache();
 
@@ -68,13 +68,23 @@ public:
                                           const CNameParts& suffixes);
 
 private:
+  // Whether the path lies inside the allowed folders, as text and after
+  // following links (cached like existence).
+  bool IsContained(const char* path);
+  // Logs the refusal of a value leading outside; null.
+  char* Refuse(const char* value);
   char* ResolveAttribute(const Containers::IConstNamedAttributes& attributes, const char* name);
 
   Core::IMessageLog* m_log;
   std::unordered_map<Core::CCharString, bool, CoreUtilities::CCharStringHash, CoreUtilities::CCharStringEquals>
       m_fileExists;
+  std::unordered_map<Core::CCharString, bool, CoreUtilities::CCharStringHash, CoreUtilities::CCharStringEquals>
+      m_contained;
   Core::CCharString m_rootFolder;
   Core::CCharString m_dataFolder;
+  // Both folders as the file system sees them (links followed).
+  Core::CCharString m_realRootFolder;
+  Core::CCharString m_realDataFolder;
 };
 
 }  // namespace SkinEngine

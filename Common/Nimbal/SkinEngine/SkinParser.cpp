@@ -111,7 +111,12 @@ bool CSkinParser::CPublicState::DeSerialize(const Serialization::IReadDataStream
 
 // Life and set-up.
 
-CSkinParser::CSkinParser(IMessageLog* log) : m_files(log), m_log(log), m_preprocessor(*this, log), m_publicState(*this) {
+CSkinParser::CSkinParser(IMessageLog* log)
+    : m_files(log),
+      m_log(log),
+      m_preprocessor(*this, log),
+      m_budget(std::make_shared<CSkinParseBudget>()),
+      m_publicState(*this) {
   m_startHandlers.reserve(100);
   m_endHandlers.reserve(100);
   m_preprocessor.RegisterElements();
@@ -166,6 +171,8 @@ bool CSkinParser::ParseFile(const char* path) {
     std::unique_ptr<char[]> folder(normalized.GetDirectory());
     m_files.SetRootFolder(folder.get());
     result = IncludeFile(path);
+    // Refusals inside collection items reach no handler's result.
+    if (m_budget->IsExceeded()) result = false;
   }
   EndParse();
   return result;
@@ -175,8 +182,11 @@ void CSkinParser::BeginParse() {
   m_parsing = true;
   m_preprocessor.BeginParse();
   m_rootSeen = false;
-  m_replayedElements = 0;
-  m_budgetReported = false;
+  if (!m_budgetShared) {
+    m_budget = std::make_shared<CSkinParseBudget>();
+    m_budget->SetLog(m_log);
+  }
+  m_chargedElements = 0;
   m_parseResult = true;
   m_nestingReported = false;
 }
@@ -191,6 +201,8 @@ void CSkinParser::EndParse() {
   m_recorderAttributes = nullptr;
   m_includeChain.clear();
   m_locator = nullptr;
+  // Items made later by this parse's collections charge the budget silently.
+  if (!m_budgetShared) m_budget->SetLog(nullptr);
   m_parsing = false;
 }
 
@@ -436,17 +448,27 @@ bool CSkinParser::DispatchEnd(const char* name) {
   return result;
 }
 
-bool CSkinParser::CountReplayedElement(const char* name) {
-  if (++m_replayedElements <= kMaxReplayedElements) return true;
-  m_replayedElements = kMaxReplayedElements + 1;
-  if (!m_budgetReported) {
-    m_budgetReported = true;
-    CCharString text;
-    text.Format("%s: more than %d elements replayed from templates and REPEAT; the rest is ignored", name,
-                static_cast<int>(kMaxReplayedElements));
-    Log(IMessageLog::kError, text.GetString());
-  }
-  return false;
+void CSkinParser::ShareBudget(const std::shared_ptr<CSkinParseBudget>& budget) {
+  if (!budget) return;
+  m_budget = budget;
+  m_budgetShared = true;
+}
+
+bool CSkinParser::ChargeElements(const char* element, int count) {
+  if (!m_budget->ChargeElements(element, count)) return false;
+  m_chargedElements += count;
+  return true;
+}
+
+bool CSkinParser::ReplayContent(IParsedTemplate& content, const IConstNamedAttributes& parameters) {
+  const int refusals = m_budget->GetRefusals();
+  m_preprocessor.Replay(content, parameters);
+  return m_budget->GetRefusals() == refusals;
+}
+
+void CSkinParser::ExpandParameters(const char* name, const IConstNamedAttributes& parameters,
+                                   Containers::INamedAttributes& attributes) {
+  if (!m_budget->ExpandAttributes(name, parameters, attributes)) m_parseResult = false;
 }
 
 int CSkinParser::GetCurrentLine() const {

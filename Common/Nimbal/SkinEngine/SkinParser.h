@@ -16,10 +16,10 @@
 //
 // Recorded content is bounded too: templates nest at most kMaxTemplateNesting
 // deep counted over all templates (and REPEAT bodies), a REPEAT makes at most
-// kMaxRepeatCount copies, a parse replays at most kMaxReplayedElements elements
-// from templates and REPEAT bodies, and a variable or an expanded attribute
-// value is at most kMaxExpandedLength bytes long. Each refusal is an error
-// message; the parse goes on.
+// kMaxRepeatCount copies, and the parse's budget (SkinParseBudget.h) bounds
+// the elements played from recorded content and the text expansion produces,
+// shared with the parsers that build the parse's collection items. Each
+// refusal is an error message; the parse goes on.
 
 #include <memory>
 #include <unordered_map>
@@ -30,11 +30,13 @@
 #include "Nimbal/Containers/NamedAttributes.h"
 #include "Nimbal/Core/CharString.h"
 #include "Nimbal/Core/Command.h"
+#include "Nimbal/Core/InputLimits.h"
 #include "Nimbal/Core/MessageLog.h"
 #include "Nimbal/CoreUtilities/CharStringHash.h"
 #include "Nimbal/Serialization/Serializable.h"
 #include "Nimbal/SkinEngine/ParserElementHandler.h"
 #include "Nimbal/SkinEngine/SkinFileAttributes.h"
+#include "Nimbal/SkinEngine/SkinParseBudget.h"
 #include "Nimbal/SkinEngine/SkinPreprocessor.h"
 #include "Nimbal/SkinEngine/TemplateParser.h"
 
@@ -53,14 +55,15 @@ public:
   // example ("image", "_hover"); parts after the first may also be file-name suffixes.
   typedef CSkinFileAttributes::CNameParts CNameParts;
 
+  // The bounds of Core/InputLimits.h this parser applies.
   enum {
-    kMaxIncludeDepth = 64,
-    kMaxOpenElements = 512,
-    kMaxDefinitionChain = 64,
-    kMaxTemplateNesting = 256,
-    kMaxRepeatCount = 10000,
-    kMaxReplayedElements = 100000,
-    kMaxExpandedLength = CTemplateNode::kMaxExpandedLength,
+    kMaxIncludeDepth = Core::InputLimits::kMaxIncludeDepth,
+    kMaxOpenElements = Core::InputLimits::kMaxOpenElements,
+    kMaxDefinitionChain = Core::InputLimits::kMaxDefinitionChain,
+    kMaxTemplateNesting = Core::InputLimits::kMaxTemplateNesting,
+    kMaxRepeatCount = Core::InputLimits::kMaxRepeatCount,
+    kMaxReplayedElements = Core::InputLimits::kMaxCreatedElements,
+    kMaxExpandedLength = Core::InputLimits::kMaxExpandedLength,
   };
 
   // The root folder and the current file as stored data ("rootFilePath",
@@ -121,6 +124,22 @@ public:
   // caller; null (and a null set) when nothing was recorded.
   IParsedTemplate* EndContentRecording(Containers::CNamedAttributes** attributes);
 
+  // The budget of the running parse (a new one for each ParseFile unless one
+  // is shared). Collection item factories keep the shared budget of the parse
+  // that recorded their content and hand it to the parsers that build items.  [main]
+  CSkinParseBudget& GetBudget() { return *m_budget; }
+  const std::shared_ptr<CSkinParseBudget>& GetSharedBudget() const { return m_budget; }
+  void ShareBudget(const std::shared_ptr<CSkinParseBudget>& budget);
+  // Charges elements created for this parser (a collection item itself) to the
+  // budget; false when refused.  [main]
+  bool ChargeElements(const char* element, int count);
+  // Elements this parser charged to the budget so far, replays included: what a
+  // collection item gives back when it is destroyed.
+  int GetChargedElements() const { return m_chargedElements; }
+  // Plays recorded content into this parser, each element charged to the
+  // budget. False when the budget refused any.  [main]
+  bool ReplayContent(IParsedTemplate& content, const Containers::IConstNamedAttributes& parameters);
+
   // File attributes. Every result is a new[] text for the caller, or null. A
   // value is resolved against the root folder, even when it starts with "/";
   // a value leading outside the allowed folders gives null and an error.
@@ -149,6 +168,8 @@ public:
   // The dispatch; recorded content replays into it.  [main]
   bool OnStartElement(const char* name, const Containers::IConstNamedAttributes& attributes) override;
   bool OnEndElement(const char* name) override;
+  void ExpandParameters(const char* name, const Containers::IConstNamedAttributes& parameters,
+                        Containers::INamedAttributes& attributes) override;
 
 private:
   class CXMLHandler;
@@ -188,9 +209,8 @@ private:
   bool DispatchEnd(const char* name);
   void PushRoute(ERoute route, const char* name) { m_routes.push_back(CRoute{route, Core::CCharString(name), {}}); }
   bool HasStartHandler(const char* name) const { return m_startHandlers.count(Core::CCharString(name)) != 0; }
-  // Logs once per parse and gives false when the replay budget is spent.
-  bool CountReplayedElement(const char* name);
-  bool IsReplayBudgetSpent() const { return m_budgetReported; }
+  // Charges one replayed element; false when the budget refused it.
+  bool CountReplayedElement(const char* name) { return ChargeElements(name, 1); }
   // The XML reader's line, 0 when no file is being read.
   int GetCurrentLine() const;
 
@@ -214,9 +234,10 @@ private:
   bool m_rootSeen = false;
   std::unique_ptr<CTemplateParser> m_contentRecorder;
   Containers::CNamedAttributes* m_recorderAttributes = nullptr;
-  // What templates and REPEAT bodies replayed so far in this parse.
-  int m_replayedElements = 0;
-  bool m_budgetReported = false;
+  std::shared_ptr<CSkinParseBudget> m_budget;
+  // Whether the budget came from ShareBudget (and outlives this parse).
+  bool m_budgetShared = false;
+  int m_chargedElements = 0;
   const XERCES_CPP_NAMESPACE::Locator* m_locator = nullptr;
   Core::CCharString m_rootElementName;
   Core::CCharString m_currentFile;

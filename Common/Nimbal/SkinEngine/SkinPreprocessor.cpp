@@ -118,14 +118,14 @@ void CSkinPreprocessor::EndParse() {
 }
 
 bool CSkinPreprocessor::ExpandVariables(const char* element, Containers::INamedAttributes& attributes) {
-  bool tooLong = false;
-  CNamedAttributes::ExpandAttributesVariables(m_variables, attributes, '$', CSkinParser::kMaxExpandedLength, &tooLong);
-  if (!tooLong) return true;
-  CCharString text;
-  text.Format("%s: an attribute would be longer than %d bytes with its variables expanded; it is left as written",
-              element, static_cast<int>(CSkinParser::kMaxExpandedLength));
-  Log(IMessageLog::kError, text.GetString());
-  return false;
+  return m_parser.GetBudget().ExpandAttributes(element, m_variables, attributes);
+}
+
+void CSkinPreprocessor::Replay(IParsedTemplate& content, const IConstNamedAttributes& parameters) {
+  ++m_replaying;
+  std::unique_ptr<IParsedTemplateInstance> paused(content.Instantiate(parameters, m_parser));
+  if (paused) paused->Resume();
+  --m_replaying;
 }
 
 bool CSkinPreprocessor::DefineElement(const char* name, const IConstNamedAttributes& attributes) {
@@ -210,7 +210,8 @@ void CSkinPreprocessor::PopLocalVariables() {
 // Reserved elements.
 
 bool CSkinPreprocessor::IncludeResolved(const char* value, bool once) {
-  char* resolved = m_parser.m_files.ResolvePath(value ? value : "");
+  // An absent file is the empty path, which does not exist (never the folder).
+  char* resolved = value ? m_parser.m_files.ResolvePath(value) : Core::DuplicateText("");
   if (resolved == nullptr) return false;
   std::unique_ptr<char[]> path(resolved);
   if (once && !m_includedOnce.insert(CCharString(resolved)).second) return true;
@@ -287,10 +288,10 @@ bool CSkinPreprocessor::SetVariableFromElement(const IConstNamedAttributes& attr
     // Neither formula nor value: the empty text.
     value = attributes.GetAttribute(kValue);
   }
-  if (value.GetLength() > CSkinParser::kMaxExpandedLength) {
+  if (value.GetLength() > Core::InputLimits::kMaxExpandedLength) {
     CCharString text;
     text.Format("%s: a variable may hold at most %d bytes; the variable is unchanged", id,
-                static_cast<int>(CSkinParser::kMaxExpandedLength));
+                static_cast<int>(Core::InputLimits::kMaxExpandedLength));
     Log(IMessageLog::kError, text.GetString());
     return false;
   }
@@ -390,7 +391,10 @@ bool CSkinPreprocessor::OnRepeatEnd() {
     Log(IMessageLog::kError, "REPEAT: nested too deeply in templates and REPEAT bodies; its body is ignored");
     return false;
   }
-  for (int i = 0; i < count && !m_parser.IsReplayBudgetSpent(); ++i) {
+  // Copies stop at the first element the budget refuses.
+  const CSkinParseBudget& budget = m_parser.GetBudget();
+  const int refusals = budget.GetElementRefusals();
+  for (int i = 0; i < count && budget.GetElementRefusals() == refusals; ++i) {
     CNamedAttributes parameters;
     if (indices.empty()) {
       CCharString index;

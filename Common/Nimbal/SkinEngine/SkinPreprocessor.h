@@ -40,8 +40,9 @@ public:
 
   // A variable for the next parse or the current one.
   void SetVariable(const char* name, const char* value) { m_variables.SetAttribute(name, value); }
-  // Replaces variable references in every value; false (and an error naming the
-  // element) when a value would grow too long, which is then left as written.
+  // Replaces variable references in every value, charged to the parse's
+  // budget; false (and an error naming the element) when a value would grow
+  // too long, which is then left as written.
   bool ExpandVariables(const char* element, Containers::INamedAttributes& attributes);
 
   // States of the dispatch.
@@ -70,6 +71,8 @@ public:
                     IParsedTemplateInstance** paused);
   // Plays the rest of a paused template after the element's content and deletes it.
   void ResumeTemplate(IParsedTemplateInstance* paused);
+  // Plays recorded content (a collection's) into the parser as a replay.
+  void Replay(IParsedTemplate& content, const Containers::IConstNamedAttributes& parameters);
   // Whether a template or REPEAT body is being replayed.
   bool IsReplaying() const { return m_replaying > 0; }
 
