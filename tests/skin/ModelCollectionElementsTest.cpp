@@ -163,22 +163,24 @@ TEST_F(ModelCollectionElements, ItemsAndWhatTheyReplayShareTheBudgetOfTheParse) 
   struct Case {
     const char* name;
     const char* body;
+    const char* grown;  // an object of the first item made again after the shrink
   };
   const Case cases[] = {
       {"repeat in items", "<COLLECTION id='c' count='1024'><REPEAT count='100'><PARAM id='$item_id$.p$index$'/></REPEAT>"
-                          "</COLLECTION>"},
+                          "</COLLECTION>", "c[0].p99"},
       {"nested collections", "<COLLECTION id='c' count='1024'><COLLECTION id='$item_id$.b' item_name='inner' count='1024'>"
-                             "<PARAM id='$inner$.p'/></COLLECTION></COLLECTION>"},
+                             "<PARAM id='$inner$.p'/></COLLECTION></COLLECTION>", "c[0].b[5].p"},
   };
-  const int limit = Nimbal::Core::InputLimits::kMaxCreatedElements;
+  const int limit = 2000;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     CModelElementsFixture fixture;
+    fixture.parser.SetBudgetLimits(limit, Nimbal::Core::InputLimits::kMaxExpandedBytes);
     EXPECT_FALSE(fixture.ParseModel(c.body, false));
     const Strings problems = fixture.Problems();
     ASSERT_EQ(2u, problems.size());
     EXPECT_EQ("0:Fatal error: model parsing failed", problems[1]);
-    EXPECT_NE(std::string::npos, problems[0].find(": the skin would create more than 20000 elements from templates, "
+    EXPECT_NE(std::string::npos, problems[0].find(": the skin would create more than 2000 elements from templates, "
                                                   "REPEAT and collections; the rest is ignored"));
     EXPECT_TRUE(problems[0].rfind("0:PARAM:", 0) == 0 || problems[0].rfind("0:COLLECTION:", 0) == 0) << problems[0];
     const Nimbal::SkinEngine::CSkinParseBudget& budget = fixture.parser.GetBudget();
@@ -193,7 +195,7 @@ TEST_F(ModelCollectionElements, ItemsAndWhatTheyReplayShareTheBudgetOfTheParse) 
     collection->SetCount(0);
     EXPECT_EQ(0, budget.GetElementCount());
     collection->SetCount(2);
-    EXPECT_NE(nullptr, fixture.model.GetAllObjects().Find(c.name[0] == 'r' ? "c[1].p99" : "c[1].b[1023].p"));
+    EXPECT_NE(nullptr, fixture.model.GetAllObjects().Find(c.grown));
     EXPECT_LE(budget.GetElementCount(), limit);
   }
 }

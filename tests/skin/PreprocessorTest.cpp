@@ -182,7 +182,7 @@ TEST(SkinPreprocessor, ExpansionIsBoundedPerParse) {
     size_t elements;  // A elements that still reach their handler
   };
   const Case cases[] = {
-      {"repeated element", big + "<REPEAT count=\"10000\"><A" + twenty + "/></REPEAT>", 10000},
+      {"repeated element", big + "<REPEAT count=\"1000\"><A" + twenty + "/></REPEAT>", 1000},
       {"wide element", big + "<A" + wide + "/>", 1},
       {"template parameters", big + "<TEMPLATE id=\"T\"><A" + hundred + "/></TEMPLATE><T p=\"$v$\"/>", 1},
   };
@@ -190,12 +190,14 @@ TEST(SkinPreprocessor, ExpansionIsBoundedPerParse) {
     SCOPED_TRACE(c.name);
     CSkinFixture skin;
     skin.Record({"SKIN", "A", "B"});
+    const long long bound = 1 << 20;
+    skin.parser.SetBudgetLimits(Nimbal::Core::InputLimits::kMaxCreatedElements, bound);
     EXPECT_FALSE(skin.Parse("<SKIN>" + c.body + "<B/></SKIN>"));
-    EXPECT_EQ((Strings{"A: variables and template parameters would expand to more than 4194304 bytes in this skin; "
+    EXPECT_EQ((Strings{"A: variables and template parameters would expand to more than 1048576 bytes in this skin; "
                        "the rest is left as written"}),
               skin.Messages(IMessageLog::kError));
-    EXPECT_LE(skin.parser.GetBudget().GetExpandedBytes(), Nimbal::Core::InputLimits::kMaxExpandedBytes);
-    EXPECT_GT(skin.parser.GetBudget().GetExpandedBytes(), Nimbal::Core::InputLimits::kMaxExpandedBytes - 65536);
+    EXPECT_LE(skin.parser.GetBudget().GetExpandedBytes(), bound);
+    EXPECT_GT(skin.parser.GetBudget().GetExpandedBytes(), bound - 65536);
     EXPECT_EQ(c.elements, static_cast<size_t>(std::count_if(skin.events.begin(), skin.events.end(), [](const std::string& e) {
                 return e.compare(0, 2, "A(") == 0;
               })));

@@ -183,7 +183,7 @@ void CSkinParser::BeginParse() {
   m_preprocessor.BeginParse();
   m_rootSeen = false;
   if (!m_budgetShared) {
-    m_budget = std::make_shared<CSkinParseBudget>();
+    m_budget = std::make_shared<CSkinParseBudget>(m_maxElements, m_maxExpandedBytes);
     m_budget->SetLog(m_log);
   }
   m_chargedElements = 0;
@@ -452,6 +452,11 @@ void CSkinParser::ShareBudget(const std::shared_ptr<CSkinParseBudget>& budget) {
   if (!budget) return;
   m_budget = budget;
   m_budgetShared = true;
+}
+
+void CSkinParser::SetBudgetLimits(int maxElements, long long maxExpandedBytes) {
+  m_maxElements = maxElements;
+  m_maxExpandedBytes = maxExpandedBytes;
 }
 
 bool CSkinParser::ChargeElements(const char* element, int count) {

@@ -130,6 +130,8 @@ public:
   CSkinParseBudget& GetBudget() { return *m_budget; }
   const std::shared_ptr<CSkinParseBudget>& GetSharedBudget() const { return m_budget; }
   void ShareBudget(const std::shared_ptr<CSkinParseBudget>& budget);
+  // The bounds of the budgets later parses create (InputLimits by default).  [main]
+  void SetBudgetLimits(int maxElements, long long maxExpandedBytes);
   // Charges elements created for this parser (a collection item itself) to the
   // budget; false when refused.  [main]
   bool ChargeElements(const char* element, int count);
@@ -238,6 +240,8 @@ private:
   // Whether the budget came from ShareBudget (and outlives this parse).
   bool m_budgetShared = false;
   int m_chargedElements = 0;
+  int m_maxElements = Core::InputLimits::kMaxCreatedElements;
+  long long m_maxExpandedBytes = Core::InputLimits::kMaxExpandedBytes;
   const XERCES_CPP_NAMESPACE::Locator* m_locator = nullptr;
   Core::CCharString m_rootElementName;
   Core::CCharString m_currentFile;
