@@ -25,7 +25,7 @@ constexpr int kMaxTemplateNesting = 256;
 constexpr int kMaxRepeatCount = 10000;
 // Elements that template playbacks, REPEAT bodies and collection items may
 // create in one parse, across nested collections and both passes of a model.
-constexpr int kMaxCreatedElements = 20000;
+constexpr int kMaxCreatedElements = 5000;
 // Bytes of one variable, or of one attribute value after expansion.
 constexpr int kMaxExpandedLength = 65536;
 // Bytes that variable and template-parameter expansion may produce in one parse.
