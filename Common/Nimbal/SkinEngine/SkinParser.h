@@ -9,7 +9,9 @@
 // and the process locale is never touched.
 //
 // Skins are untrusted: every path a skin names stays inside the root skin's
-// folder tree or the data folder set with SetDataFolder, includes may not form a
+// folder tree or the data folder set with SetDataFolder, as text and after
+// following links (SkinFileAttributes.h), only files (never folders) are read,
+// includes may not form a
 // cycle and nest at most kMaxIncludeDepth files deep, at most kMaxOpenElements
 // elements are open at once (replayed ones included) and chains of element
 // definitions are at most kMaxDefinitionChain long and never cyclic.
