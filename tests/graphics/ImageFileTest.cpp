@@ -152,6 +152,55 @@ TEST(ImageFile, DamagedOrOversizedPngsGiveNullWithoutLeaks) {
   }
 }
 
+// A JPEG whose frame header is rewritten to claim another size.
+std::vector<uint8_t> WithDeclaredSize(std::vector<uint8_t> jpeg, uint16_t width, uint16_t height) {
+  for (size_t i = 2; i + 8 < jpeg.size(); ++i) {
+    if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC0) {  // baseline frame: length, precision, height, width
+      jpeg[i + 5] = uint8_t(height >> 8), jpeg[i + 6] = uint8_t(height);
+      jpeg[i + 7] = uint8_t(width >> 8), jpeg[i + 8] = uint8_t(width);
+      break;
+    }
+  }
+  return jpeg;
+}
+
+// Images that claim more than they hold: a declared size beyond the pixel limit
+// is refused before decoding, and data the decoder has to make up (a cut file,
+// stray bytes) is a failed load rather than a picture with grey rows.
+TEST(ImageFile, JpegsAndPngsThatClaimMoreThanTheyHoldGiveNull) {
+  NimbalTest::CTempFolder folder;
+  std::vector<uint8_t> rgb(32 * 32 * 3);
+  for (size_t i = 0; i < rgb.size(); ++i) rgb[i] = uint8_t(i * 7);
+  const std::vector<uint8_t> jpeg = GraphicsTest::MakeJpeg(32, 32, rgb);
+  std::vector<uint8_t> stray = jpeg;
+  for (size_t i = 2; i + 1 < stray.size(); ++i) {
+    if (stray[i] == 0xFF && stray[i + 1] == 0xDA) {  // before the scan's marker
+      stray.insert(stray.begin() + long(i), {0x12, 0x34, 0x56});
+      break;
+    }
+  }
+  struct SCase {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    bool loads;
+  } cases[] = {
+      {"whole.jpg", jpeg, true},
+      {"huge.jpg", WithDeclaredSize(jpeg, 16384, 8192), false},
+      {"over-limit.jpg", WithDeclaredSize(jpeg, 8193, 8192), false},
+      {"cut.jpg", std::vector<uint8_t>(jpeg.begin(), jpeg.begin() + jpeg.size() * 2 / 3), false},
+      {"stray.jpg", stray, false},
+      {"huge.png", GraphicsTest::MakePngHeaderOnly(16384, 8192), false},
+      {"over-limit.png", GraphicsTest::MakePngHeaderOnly(8193, 8192), false},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    GraphicsTest::WriteFile(folder.Join(c.name), c.bytes);
+    CNativeImage* image = LoadImageFile(folder.Join(c.name).c_str(), nullptr);
+    EXPECT_EQ(c.loads, image != nullptr);
+    ReleaseIfNotNull(image);
+  }
+}
+
 CSharedImage* ImageOf(const std::vector<uint8_t>& png) {
   return new CSharedImage(CreateOwningImageFromBitmapContext(LoadPngMemory(png.data(), png.size(), nullptr)));
 }

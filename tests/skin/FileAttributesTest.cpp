@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "Nimbal/Core/MessageLog.h"
 #include "Nimbal/Serialization/MemDataObject.h"
@@ -13,6 +17,7 @@ using Nimbal::Core::IMessageLog;
 using Nimbal::SkinEngine::CSkinParser;
 using NimbalTest::CSkinFixture;
 using NimbalTest::MakeParts;
+using Strings = std::vector<std::string>;
 
 namespace {
 
@@ -69,6 +74,39 @@ TEST(FileAttributes, PathsStayInsideTheSkinFolderOrTheDataFolder) {
   const auto errors = skin.Messages(IMessageLog::kError);
   ASSERT_EQ(4u, errors.size());
   EXPECT_EQ("../../../secret: this path leads outside the skin's folder and is refused", errors[0]);
+}
+
+// Links are followed before the containment test: a link inside the skin that
+// points out of it reaches nothing, for included files and file attributes
+// alike, while a link that stays inside works.
+TEST(FileAttributes, LinksLeadingOutOfTheSkinFolderAreRefused) {
+  CSkinFixture skin;
+  skin.Record({"SKIN", "S"});
+  skin.Write("secret.xml", "<S/>");
+  skin.Write("secret.png", "x");
+  skin.Write("skin/img/knob.png", "x");
+  skin.Write("skin/img/part.xml", "<S/>");
+  ASSERT_EQ(0, symlink("..", skin.folder.Join("skin/up").c_str()));
+  ASSERT_EQ(0, symlink("img", skin.folder.Join("skin/pictures").c_str()));
+  ASSERT_EQ(0, symlink("../../secret.png", skin.folder.Join("skin/img/knob_hover.png").c_str()));
+  const std::string skinFolder = skin.folder.Join("skin");
+  std::vector<std::string> found;
+  skin.parser.SetStartElementHandler("A", new NimbalTest::CFunctionStartHandler([&](const IConstNamedAttributes& a) {
+                                        found.push_back(Take(skin.parser.GetFileAttribute(a, "image", "", "")));
+                                        found.push_back(Take(skin.parser.GetFileAttribute(a, "inside", "", "")));
+                                        found.push_back(Take(skin.parser.GetFileAttribute(a, "inside", "_hover", "_hover")));
+                                        found.push_back(Take(skin.parser.GetFirstFileAttribute(a, MakeParts({"inside", "_hover"}))));
+                                        return true;
+                                      }));
+  const std::string main = skin.Write("skin/main.xml", R"(<SKIN><INCLUDE file="up/secret.xml"/><INCLUDE file="pictures/part.xml"/>
+      <A image="up/secret.png" inside="pictures/knob.png"/></SKIN>)");
+  EXPECT_FALSE(skin.parser.ParseFile(main.c_str()));
+  EXPECT_EQ((Strings{"SKIN()", "S()", "/S", "/SKIN"}), skin.events);
+  EXPECT_EQ((Strings{"(null)", skinFolder + "/pictures/knob.png", "(null)", skinFolder + "/pictures/knob.png"}), found);
+  EXPECT_EQ((Strings{"up/secret.xml: this path leads outside the skin's folder and is refused",
+                     "up/secret.png: this path leads outside the skin's folder and is refused",
+                     skinFolder + "/pictures/knob_hover.png: this path leads outside the skin's folder and is refused"}),
+            skin.Messages(IMessageLog::kError));
 }
 
 TEST(FileAttributes, ExistenceIsCachedPerPathUntilCleared) {

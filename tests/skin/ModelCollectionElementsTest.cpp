@@ -155,6 +155,51 @@ TEST_F(ModelCollectionElements, NestedCollectionsBuildAndTearDownTheirOwnItems) 
 
 // A link of the top model bound to an object of an item is cut when the item
 // goes, so that it never writes to (or unsubscribes from) a destroyed object.
+// Items, the REPEATs inside them and collections nested in items all draw on
+// the one budget of the parse: a few hundred bytes cannot make a million
+// objects. Past the budget the parse fails with one error naming the element,
+// and an item that goes gives back what it took.
+TEST_F(ModelCollectionElements, ItemsAndWhatTheyReplayShareTheBudgetOfTheParse) {
+  struct Case {
+    const char* name;
+    const char* body;
+    const char* grown;  // an object of the first item made again after the shrink
+  };
+  const Case cases[] = {
+      {"repeat in items", "<COLLECTION id='c' count='1024'><REPEAT count='100'><PARAM id='$item_id$.p$index$'/></REPEAT>"
+                          "</COLLECTION>", "c[0].p99"},
+      {"nested collections", "<COLLECTION id='c' count='1024'><COLLECTION id='$item_id$.b' item_name='inner' count='1024'>"
+                             "<PARAM id='$inner$.p'/></COLLECTION></COLLECTION>", "c[0].b[5].p"},
+  };
+  const int limit = 2000;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CModelElementsFixture fixture;
+    fixture.parser.SetBudgetLimits(limit, Nimbal::Core::InputLimits::kMaxExpandedBytes);
+    EXPECT_FALSE(fixture.ParseModel(c.body, false));
+    const Strings problems = fixture.Problems();
+    ASSERT_EQ(2u, problems.size());
+    EXPECT_EQ("0:Fatal error: model parsing failed", problems[1]);
+    EXPECT_NE(std::string::npos, problems[0].find(": the skin would create more than 2000 elements from templates, "
+                                                  "REPEAT and collections; the rest is ignored"));
+    EXPECT_TRUE(problems[0].rfind("0:PARAM:", 0) == 0 || problems[0].rfind("0:COLLECTION:", 0) == 0) << problems[0];
+    const Nimbal::SkinEngine::CSkinParseBudget& budget = fixture.parser.GetBudget();
+    EXPECT_LE(budget.GetElementCount(), limit);
+    EXPECT_GT(fixture.model.GetAllObjects().GetCount(), 100);
+    // A parameter and its published sub-objects per element at most.
+    EXPECT_LT(fixture.model.GetAllObjects().GetCount(), 6 * limit);
+
+    // Shrinking gives every element back; growing again stays within the budget.
+    auto* collection = fixture.Find<DataModel::ICollection>("c");
+    ASSERT_NE(nullptr, collection);
+    collection->SetCount(0);
+    EXPECT_EQ(0, budget.GetElementCount());
+    collection->SetCount(2);
+    EXPECT_NE(nullptr, fixture.model.GetAllObjects().Find(c.grown));
+    EXPECT_LE(budget.GetElementCount(), limit);
+  }
+}
+
 TEST_F(ModelCollectionElements, LinksBoundToItemObjectsAreCutWhenTheItemGoes) {
   ASSERT_TRUE(skin.ParseModel("<PARAM id='master' max='1' default='0.5'/>"
                               "<COLLECTION id='c' count='3'><PARAM id='$item_id$.gain' max='1'/></COLLECTION>"

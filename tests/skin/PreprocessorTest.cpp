@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Nimbal/Core/InputLimits.h"
 #include "Nimbal/Core/MessageLog.h"
 #include "skin/SkinTestSupport.h"
 
@@ -132,9 +133,9 @@ TEST(SkinPreprocessor, RunawayExpansionIsRefused) {
        "has been recursively instantiated more than 256 times."},
       {"resumed", R"(<TEMPLATE id="T"><TEMPLATE_INNER_CONTENT/><T/></TEMPLATE><T/><A/>)",
        "has been recursively instantiated more than 256 times."},
-      {"fan-out", R"(<TEMPLATE id="T"><A/><T/><T/></TEMPLATE><T/><A/>)", "elements replayed from templates and REPEAT"},
+      {"fan-out", R"(<TEMPLATE id="T"><A/><T/><T/></TEMPLATE><T/><A/>)", "elements from templates, REPEAT and collections"},
       {"repeats", R"(<REPEAT count="1000"><REPEAT count="1000"><A/></REPEAT></REPEAT><A/>)",
-       "elements replayed from templates and REPEAT"},
+       "elements from templates, REPEAT and collections"},
       {"count", R"(<REPEAT count="1000000*1000000"><B/></REPEAT><A/>)", "REPEAT: 2147483647 copies asked, at most 10000 are made"},
       {"doubling", doubling + "<A/>", "VARIABLE: an attribute would be longer than 65536 bytes"},
   };
@@ -163,6 +164,45 @@ TEST(SkinPreprocessor, ExpandedAttributesAreBounded) {
   EXPECT_EQ((Strings{"A: an attribute would be longer than 65536 bytes with its variables expanded; it is left as written"}),
             skin.Messages(IMessageLog::kError));
   EXPECT_EQ("A(a=" + references + ",b=" + value + ")", skin.events[1]);
+}
+
+// A 64 KB variable made by doubling, then used many times: the text that
+// variables and template parameters produce in one parse is bounded, so a small
+// skin cannot make the parser copy gigabytes.
+TEST(SkinPreprocessor, ExpansionIsBoundedPerParse) {
+  std::string big = R"(<VARIABLE id="v" value="vvvvvvvvvvvvvvvv"/>)";
+  for (int i = 0; i < 12; ++i) big += R"(<VARIABLE id="v" value="$v$$v$" override="true"/>)";
+  std::string twenty, wide, hundred;
+  for (int i = 0; i < 20; ++i) twenty += " a" + std::to_string(i) + "=\"$v$\"";
+  for (int i = 0; i < 5000; ++i) wide += " a" + std::to_string(i) + "=\"$v$\"";
+  for (int i = 0; i < 100; ++i) hundred += " a" + std::to_string(i) + "=\"$p$\"";
+  struct Case {
+    const char* name;
+    std::string body;
+    size_t elements;  // A elements that still reach their handler
+  };
+  const Case cases[] = {
+      {"repeated element", big + "<REPEAT count=\"1000\"><A" + twenty + "/></REPEAT>", 1000},
+      {"wide element", big + "<A" + wide + "/>", 1},
+      {"template parameters", big + "<TEMPLATE id=\"T\"><A" + hundred + "/></TEMPLATE><T p=\"$v$\"/>", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CSkinFixture skin;
+    skin.Record({"SKIN", "A", "B"});
+    const long long bound = 1 << 20;
+    skin.parser.SetBudgetLimits(Nimbal::Core::InputLimits::kMaxCreatedElements, bound);
+    EXPECT_FALSE(skin.Parse("<SKIN>" + c.body + "<B/></SKIN>"));
+    EXPECT_EQ((Strings{"A: variables and template parameters would expand to more than 1048576 bytes in this skin; "
+                       "the rest is left as written"}),
+              skin.Messages(IMessageLog::kError));
+    EXPECT_LE(skin.parser.GetBudget().GetExpandedBytes(), bound);
+    EXPECT_GT(skin.parser.GetBudget().GetExpandedBytes(), bound - 65536);
+    EXPECT_EQ(c.elements, static_cast<size_t>(std::count_if(skin.events.begin(), skin.events.end(), [](const std::string& e) {
+                return e.compare(0, 2, "A(") == 0;
+              })));
+    EXPECT_EQ("B()", skin.events[skin.events.size() - 3]);
+  }
 }
 
 }  // namespace

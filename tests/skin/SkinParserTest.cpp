@@ -191,6 +191,10 @@ TEST(SkinParser, IncludeErrors) {
        "FOLDER/main.xml: this file is already being read; the include would never end"},
       {"outside", {{"main.xml", "<SKIN><INCLUDE file=\"../x.xml\"/><A/></SKIN>"}},
        "../x.xml: this path leads outside the skin's folder and is refused"},
+      // Neither an absent file nor a folder reaches the XML reader.
+      {"no file", {{"main.xml", "<SKIN><INCLUDE/><A/></SKIN>"}}, ": file does not exist"},
+      {"folder", {{"main.xml", "<SKIN><INCLUDE_ONCE file=\"sub/\"/><A/></SKIN>"}, {"sub/x.xml", "<B/>"}},
+       "FOLDER/sub/: file does not exist"},
   };
   for (const Case& c : cases) {
     CSkinFixture skin;

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <string>
 
+#include "Nimbal/Core/InputLimits.h"
+
 namespace Nimbal {
 namespace Graphics {
 
@@ -19,6 +21,12 @@ namespace {
 const png_alloc_size_t kMaxPngChunkBytes = png_alloc_size_t(8) << 20;
 // Working memory libjpeg may take besides the picture.
 const long kMaxJpegWorkBytes = 64L << 20;
+
+// Whether a declared picture size is one we decode: checked before any pixel
+// memory is taken, so a small file cannot claim a huge picture.
+bool IsAcceptedSize(unsigned long long width, unsigned long long height) {
+  return width > 0 && height > 0 && width * height <= static_cast<unsigned long long>(Core::InputLimits::kMaxImagePixels);
+}
 
 // libpng reports errors here; the jump lands in DecodePng's setjmp.
 void PngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
@@ -63,6 +71,7 @@ CNativeContext* DecodePng(FILE* file, bool* hasAlpha) {
   png_uint_32 width = 0, height = 0;
   int bitDepth = 0, colorType = 0;
   png_get_IHDR(png, info, &width, &height, &bitDepth, &colorType, nullptr, nullptr, nullptr);
+  if (!IsAcceptedSize(width, height)) png_error(png, "picture too large");
 
   bool alpha = (colorType & PNG_COLOR_MASK_ALPHA) != 0;
   if (colorType == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
@@ -105,6 +114,11 @@ struct SJpegError {
 
 void JpegError(j_common_ptr info) { longjmp(reinterpret_cast<SJpegError*>(info->err)->jump, 1); }
 void JpegMessage(j_common_ptr) {}
+// libjpeg only warns about corrupt or truncated data and fills what is missing;
+// such a picture is a failed load, not a half-grey image.
+void JpegEmit(j_common_ptr info, int level) {
+  if (level < 0) JpegError(info);
+}
 
 // As DecodePng: plain data only between setjmp and the last libjpeg call.
 CNativeContext* DecodeJpeg(FILE* file) {
@@ -113,6 +127,7 @@ CNativeContext* DecodeJpeg(FILE* file) {
   info.err = jpeg_std_error(&error.manager);
   error.manager.error_exit = &JpegError;
   error.manager.output_message = &JpegMessage;
+  error.manager.emit_message = &JpegEmit;
   CNativeContext* volatile context = nullptr;
   if (setjmp(error.jump)) {
     jpeg_destroy_decompress(&info);
@@ -123,7 +138,8 @@ CNativeContext* DecodeJpeg(FILE* file) {
   info.mem->max_memory_to_use = kMaxJpegWorkBytes;
   jpeg_stdio_src(&info, file);
   jpeg_read_header(&info, TRUE);
-  if (info.image_width > unsigned(kMaxBitmapExtent) || info.image_height > unsigned(kMaxBitmapExtent)) {
+  if (info.image_width > unsigned(kMaxBitmapExtent) || info.image_height > unsigned(kMaxBitmapExtent) ||
+      !IsAcceptedSize(info.image_width, info.image_height)) {
     jpeg_destroy_decompress(&info);
     return nullptr;
   }

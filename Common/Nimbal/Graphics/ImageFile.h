@@ -4,8 +4,9 @@
 // Decoded pictures are premultiplied 32-bit images (NativeGraphics.h layouts).
 //
 // Outside input: a corrupt, truncated or oversized file gives null without
-// leaks. Pictures wider or higher than kMaxBitmapExtent or larger than
-// kMaxBitmapBytes are refused before any pixel memory is taken.
+// leaks (a JPEG the decoder only warns about included). Pictures declaring
+// more than InputLimits::kMaxImagePixels pixels, or wider or higher than
+// kMaxBitmapExtent, are refused before any pixel memory is taken.
 // GUI thread only ([main]).
 
 #include <cstddef>

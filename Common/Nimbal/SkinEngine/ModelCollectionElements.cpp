@@ -58,8 +58,8 @@ bool PreParseClose(CSkinModelFactory& factory, bool forEach) {
       parameters.SetAttribute((std::string(source) + "_" + itemName).c_str(), Wildcard(source).c_str());
     }
   }
-  std::unique_ptr<IParsedTemplateInstance> paused(content->Instantiate(parameters, *factory.GetParser()));
-  if (paused) paused->Resume();
+  // A refusal of the budget fails the parse by itself.
+  factory.GetParser()->ReplayContent(*content, parameters);
   return true;
 }
 
@@ -140,22 +140,23 @@ bool OnForEachOpen(CSkinModelFactory& factory, const IConstNamedAttributes& attr
   return result;
 }
 
-CSkinModelCollectionItemFactory* TakeContent(CSkinModelFactory& factory) {
+CSkinModelCollectionItemFactory* TakeContent(CSkinModelFactory& factory, const char* element) {
   IParsedTemplate* content = factory.GetParser()->EndContentRecording(nullptr);
   if (!content) return nullptr;
   ISkinModel& linkModel = factory.GetLinkModel() ? *factory.GetLinkModel() : *factory.GetModel();
   auto* items = new CSkinModelCollectionItemFactory(linkModel, content, factory.GetParser()->GetPublicState());
   items->SetDocumentOpener(factory.GetDocumentOpener());
+  items->SetBudget(factory.GetParser()->GetSharedBudget(), element);
   return items;
 }
 
 bool OnCollectionClose(CSkinModelFactory& factory) {
-  CSkinModelCollectionItemFactory* items = TakeContent(factory);
+  CSkinModelCollectionItemFactory* items = TakeContent(factory, "COLLECTION");
   return !items || factory.SetCollectionContent(items);
 }
 
 bool OnForEachClose(CSkinModelFactory& factory) {
-  CSkinModelCollectionItemFactory* items = TakeContent(factory);
+  CSkinModelCollectionItemFactory* items = TakeContent(factory, "FOREACH");
   return !items || factory.SetForEachContent(items);
 }
 

@@ -20,6 +20,7 @@
 #include "Nimbal/Containers/Vector.h"
 #include "Nimbal/Core/CharString.h"
 #include "Nimbal/Core/Command.h"
+#include "Nimbal/Core/InputLimits.h"
 #include "Nimbal/Core/Disconnect.h"
 #include "Nimbal/Core/EventProvider.h"
 #include "Nimbal/DataModel/Collection.h"
@@ -29,7 +30,7 @@ namespace Nimbal {
 namespace SkinEngine {
 
 // The most items one collection creates.
-const int kMaxCollectionItems = 1024;
+const int kMaxCollectionItems = Core::InputLimits::kMaxCollectionItems;
 
 class ISkinCollectionItem : public virtual Core::IDisconnect {
 public:

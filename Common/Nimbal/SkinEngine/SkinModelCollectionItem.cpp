@@ -44,7 +44,20 @@ CSkinModelCollectionItemFactory::CSkinModelCollectionItemFactory(ISkinModel& lin
 
 CSkinModelCollectionItemFactory::~CSkinModelCollectionItemFactory() {
   // Newest first, as a shrink would.
-  while (!m_items.empty()) m_items.pop_back();
+  while (!m_items.empty()) {
+    ReleaseItem(m_items.size() - 1);
+    m_items.pop_back();
+  }
+}
+
+void CSkinModelCollectionItemFactory::SetBudget(const std::shared_ptr<CSkinParseBudget>& budget, const char* element) {
+  m_budget = budget;
+  m_element = element;
+}
+
+void CSkinModelCollectionItemFactory::ReleaseItem(size_t index) {
+  if (m_budget && m_items[index]) m_budget->RefundElements(m_items[index]->GetChargedElements());
+  m_items[index].reset();
 }
 
 void CSkinModelCollectionItemFactory::BeginResize(int delta) {
@@ -57,23 +70,28 @@ void CSkinModelCollectionItemFactory::EndResize(int delta) {
 
 void CSkinModelCollectionItemFactory::CreateItem(int index, const Containers::CNamedAttributes& attributes) {
   if (index < 0 || index >= GetCount()) return;
+  CoreUtilities::CMemMessageLog log;
+  CSkinParser parser(&log);
+  if (m_budget) {
+    parser.ShareBudget(m_budget);
+    if (!parser.ChargeElements(m_element.GetString(), 1)) return;
+  }
   std::unique_ptr<CSkinModelCollectionItem> item(new CSkinModelCollectionItem(m_linkModel));
   if (m_content) {
-    CoreUtilities::CMemMessageLog log;
-    CSkinParser parser(&log);
     parser.GetPublicState().DeSerialize(m_parserState);
     CSkinModelFactory factory(&log, &parser, &item->GetModel(), &m_linkModel, nullptr);
     factory.SetDocumentOpener(m_opener);
     factory.OnModelStart(Containers::CNamedAttributes());
-    std::unique_ptr<IParsedTemplateInstance> paused(m_content->Instantiate(attributes, parser));
-    if (paused) paused->Resume();
+    parser.ReplayContent(*m_content, attributes);
     factory.OnModelEnd();
   }
+  item->SetChargedElements(parser.GetChargedElements());
+  ReleaseItem(static_cast<size_t>(index));
   m_items[static_cast<size_t>(index)] = std::move(item);
 }
 
 void CSkinModelCollectionItemFactory::DeleteItem(int index) {
-  if (index >= 0 && index < GetCount()) m_items[static_cast<size_t>(index)].reset();
+  if (index >= 0 && index < GetCount()) ReleaseItem(static_cast<size_t>(index));
 }
 
 ISkinCollectionItem* CSkinModelCollectionItemFactory::GetItem(int index) {

@@ -14,6 +14,7 @@
 #include "Nimbal/SkinEngine/OpenUrlFunctionWrapperCommand.h"
 #include "Nimbal/SkinEngine/SkinCollection.h"
 #include "Nimbal/SkinEngine/SkinModel.h"
+#include "Nimbal/SkinEngine/SkinParseBudget.h"
 #include "Nimbal/SkinEngine/TemplateParser.h"
 
 namespace Nimbal {
@@ -36,10 +37,14 @@ public:
   // links and disconnectables.  [main]
   void Disconnect() override;
   CSkinModel& GetModel() { return m_model; }
+  // Elements the item charged to its parse's budget, given back when it goes.
+  int GetChargedElements() const { return m_charged; }
+  void SetChargedElements(int count) { m_charged = count; }
 
 private:
   ISkinModel& m_linkModel;
   CSkinModel m_model;
+  int m_charged = 0;
 };
 
 class CSkinModelCollectionItemFactory : public virtual ISkinCollectionItemFactory {
@@ -53,6 +58,10 @@ public:
 
   // What URL actions inside items open with (null: nothing is opened).  [main]
   void SetDocumentOpener(COpenUrlFunctionWrapperCommand::DocumentOpener opener) { m_opener = opener; }
+  // The budget of the parse that recorded the content (null: none): every item
+  // is charged as one `element` plus what its content creates, and gives that
+  // back when deleted. Past the budget the item's slot stays empty.  [main]
+  void SetBudget(const std::shared_ptr<CSkinParseBudget>& budget, const char* element);
 
   int GetCount() const override { return static_cast<int>(m_items.size()); }  // [main]
   void BeginResize(int delta) override;
@@ -63,11 +72,15 @@ public:
   void EndResize(int delta) override;
 
 private:
+  void ReleaseItem(size_t index);
+
   ISkinModel& m_linkModel;
   std::vector<std::unique_ptr<CSkinModelCollectionItem>> m_items;
   std::unique_ptr<IParsedTemplate> m_content;
   Serialization::CMemDataObject m_parserState;
   COpenUrlFunctionWrapperCommand::DocumentOpener m_opener;
+  std::shared_ptr<CSkinParseBudget> m_budget;
+  Core::CCharString m_element;
 };
 
 }  // namespace SkinEngine

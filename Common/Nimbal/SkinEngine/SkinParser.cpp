@@ -1,7 +1,5 @@
 #include "Nimbal/SkinEngine/SkinParser.h"
 
-#include <climits>
-#include <cmath>
 #include <cstring>
 
 #include <xercesc/framework/LocalFileInputSource.hpp>
@@ -20,7 +18,6 @@
 #include <xercesc/util/XMLUni.hpp>
 
 #include "Nimbal/Serialization/DataStream.h"
-#include "Nimbal/SkinEngine/Formula/FormulaCompiler.h"
 #include "Nimbal/SkinEngine/XMLNamedAttributes.h"
 #include "Nimbal/SkinEngine/XMLPlatform.h"
 #include "Nimbal/System/FilePath.h"
@@ -36,25 +33,7 @@ using Core::CCharString;
 using Core::IMessageLog;
 using System::CFilePath;
 
-const char kInclude[] = "INCLUDE";
-const char kDefine[] = "DEFINE";
-const char kUndefine[] = "UNDEFINE";
-const char kIncludeOnce[] = "INCLUDE_ONCE";
-const char kTemplate[] = "TEMPLATE";
-const char kTemplateInnerContent[] = "TEMPLATE_INNER_CONTENT";
-const char kVariable[] = "VARIABLE";
-const char kLocalVariable[] = "LOCAL_VARIABLE";
-const char kRepeat[] = "REPEAT";
-const char kScript[] = "SCRIPT";
-const char kFile[] = "file";
 const char kId[] = "id";
-const char kTrue[] = "true";
-const char kOverride[] = "override";
-const char kFormula[] = "formula";
-const char kValue[] = "value";
-const char kSrc[] = "src";
-const char kIndexName[] = "index_name";
-const char kRepeatTemplate[] = "RepeatTemplate";
 const char kRecordedContent[] = "RecordedContent";
 
 // Entity references a skin may expand in all; enough for hand-written entities,
@@ -66,28 +45,6 @@ CCharString Join(const char* a, const char* b, const char* c = nullptr) {
   text += b;
   if (c) text += c;
   return text;
-}
-
-// Truncation toward zero that saturates at the int limits; NaN gives 0.
-int SaturatingInt(double value) {
-  if (std::isnan(value)) return 0;
-  if (value >= 2147483647.0) return INT_MAX;
-  if (value <= -2147483648.0) return INT_MIN;
-  return static_cast<int>(value);
-}
-
-// A constant formula's value, or false when the text does not compile.
-bool EvaluateConstant(const char* text, float* value) {
-  std::unique_ptr<Math::IConstant> constant(ParseConstant(text));
-  if (!constant) return false;
-  *value = constant->Evaluate();
-  return true;
-}
-
-char* JoinParts(const CSkinParser::CNameParts& parts, int first, int end) {
-  CCharString joined("");
-  for (int i = first; i < end; ++i) joined += parts[i];
-  return joined.Duplicate();
 }
 
 }  // namespace
@@ -137,14 +94,15 @@ private:
 // Public state.
 
 bool CSkinParser::CPublicState::Serialize(Serialization::IWriteDataStream& stream) const {
-  const bool root = stream.WriteString("rootFilePath", m_parser->m_rootFolder.GetString());
+  const bool root = stream.WriteString("rootFilePath", m_parser->m_files.GetRootFolder());
   return stream.WriteString("currentFile", m_parser->m_currentFile.GetString()) && root;
 }
 
 bool CSkinParser::CPublicState::DeSerialize(const Serialization::IReadDataStream& stream) {
   char* text = nullptr;
   const bool root = stream.ReadString("rootFilePath", &text);
-  m_parser->m_rootFolder.Attach(root ? text : nullptr);
+  std::unique_ptr<char[]> rootFolder(root ? text : nullptr);
+  m_parser->m_files.SetRootFolder(rootFolder.get());
   text = nullptr;
   const bool current = stream.ReadString("currentFile", &text);
   m_parser->m_currentFile.Attach(current ? text : nullptr);
@@ -154,15 +112,14 @@ bool CSkinParser::CPublicState::DeSerialize(const Serialization::IReadDataStream
 // Life and set-up.
 
 CSkinParser::CSkinParser(IMessageLog* log)
-    : m_log(log),
-      m_definitions(log),
-      m_templateParser(kTemplate, kTemplateInnerContent, log),
-      m_repeatParser(kRepeat, "", log),
+    : m_files(log),
+      m_log(log),
+      m_preprocessor(*this, log),
+      m_budget(std::make_shared<CSkinParseBudget>()),
       m_publicState(*this) {
-  m_fileExists.reserve(100);
   m_startHandlers.reserve(100);
   m_endHandlers.reserve(100);
-  RegisterReservedElements();
+  m_preprocessor.RegisterElements();
 }
 
 CSkinParser::~CSkinParser() {
@@ -173,25 +130,7 @@ CSkinParser::~CSkinParser() {
 void CSkinParser::Reset() {
   m_startHandlers.clear();
   m_endHandlers.clear();
-  RegisterReservedElements();
-}
-
-void CSkinParser::RegisterReservedElements() {
-  typedef Core::TArgReturnCommand<CSkinParser, bool, const IConstNamedAttributes&> CStart;
-  typedef Core::TReturnCommand<CSkinParser, bool> CEnd;
-  SetStartElementHandler(kInclude, new CStart(this, &CSkinParser::OnIncludeStart));
-  SetStartElementHandler(kIncludeOnce, new CStart(this, &CSkinParser::OnIncludeOnceStart));
-  SetStartElementHandler(kDefine, new CStart(this, &CSkinParser::OnDefineStart));
-  SetEndElementHandler(kDefine, new CEnd(this, &CSkinParser::OnDefineEnd));
-  SetStartElementHandler(kUndefine, new CStart(this, &CSkinParser::OnUndefineStart));
-  SetEndElementHandler(kUndefine, new CEnd(this, &CSkinParser::OnUndefineEnd));
-  SetStartElementHandler(kTemplate, new CStart(this, &CSkinParser::OnTemplateStart));
-  SetEndElementHandler(kTemplate, new CEnd(this, &CSkinParser::OnTemplateEnd));
-  SetStartElementHandler(kVariable, new CStart(this, &CSkinParser::OnVariableStart));
-  SetStartElementHandler(kLocalVariable, new CStart(this, &CSkinParser::OnLocalVariableStart));
-  SetStartElementHandler(kRepeat, new CStart(this, &CSkinParser::OnRepeatStart));
-  SetEndElementHandler(kRepeat, new CEnd(this, &CSkinParser::OnRepeatEnd));
-  SetStartElementHandler(kScript, new CStart(this, &CSkinParser::OnScriptStart));
+  m_preprocessor.RegisterElements();
 }
 
 void CSkinParser::SetRootElementName(const char* name) { m_rootElementName = name; }
@@ -210,12 +149,9 @@ bool CSkinParser::SetEndElementHandler(const char* name, IEndHandler* command) {
   return true;
 }
 
-void CSkinParser::SetVariable(const char* name, const char* value) { m_variables.SetAttribute(name, value); }
+void CSkinParser::SetVariable(const char* name, const char* value) { m_preprocessor.SetVariable(name, value); }
 
-void CSkinParser::SetDataFolder(const char* folder) {
-  m_dataFolder = folder;
-  if (m_dataFolder.GetLength() > 0 && m_dataFolder.GetString()[m_dataFolder.GetLength() - 1] != '/') m_dataFolder += "/";
-}
+void CSkinParser::SetDataFolder(const char* folder) { m_files.SetDataFolder(folder); }
 
 // Parsing.
 
@@ -232,53 +168,41 @@ bool CSkinParser::ParseFile(const char* path) {
   if (platform) {
     CFilePath normalized(path);
     normalized.Normalize();
-    m_rootFolder.Attach(normalized.GetDirectory());
+    std::unique_ptr<char[]> folder(normalized.GetDirectory());
+    m_files.SetRootFolder(folder.get());
     result = IncludeFile(path);
+    // Refusals inside collection items reach no handler's result.
+    if (m_budget->IsExceeded()) result = false;
   }
   EndParse();
   return result;
 }
 
-void CSkinParser::ResetRepeatState() {
-  m_repeatCount = 0;
-  m_repeatStart = 0;
-  m_indexList.Empty();
-  m_indexName.Empty();
-  m_recordingRepeat = false;
-}
-
 void CSkinParser::BeginParse() {
   m_parsing = true;
-  m_repeatParser.Reset();
-  ResetRepeatState();
-  m_includedOnce.clear();
+  m_preprocessor.BeginParse();
   m_rootSeen = false;
-  m_inDefine = m_inUndefine = m_inTemplate = false;
-  m_templateNesting = m_replaying = m_replayedElements = 0;
-  m_budgetReported = m_recursionReported = false;
-  m_depth = 0;
+  if (!m_budgetShared) {
+    m_budget = std::make_shared<CSkinParseBudget>(m_maxElements, m_maxExpandedBytes);
+    m_budget->SetLog(m_log);
+  }
+  m_chargedElements = 0;
   m_parseResult = true;
   m_nestingReported = false;
 }
 
 void CSkinParser::EndParse() {
-  m_definitions.Clear();
   // Open playbacks refer into the templates: they go first.
   for (CRoute& route : m_routes) delete route.instance;
   m_routes.clear();
-  m_templateParser.Reset();
-  m_repeatParser.Reset();
-  ResetRepeatState();
-  m_variables.Clear();
-  m_includedOnce.clear();
-  m_inDefine = m_inUndefine = m_inTemplate = false;
-  m_rootFolder.Empty();
-  m_depth = 0;
+  m_preprocessor.EndParse();
+  m_files.SetRootFolder("");
   m_contentRecorder.reset();
   m_recorderAttributes = nullptr;
-  m_localVariables.clear();
   m_includeChain.clear();
   m_locator = nullptr;
+  // Items made later by this parse's collections charge the budget silently.
+  if (!m_budgetShared) m_budget->SetLog(nullptr);
   m_parsing = false;
 }
 
@@ -364,7 +288,7 @@ void CSkinParser::ReportXMLError(int type, const char* format, unsigned long lon
   CXMLNamedAttributes::Transcode(message, messageText);
   text += messageText;
   CFilePath file(m_currentFile.GetString());
-  file.MakeRelative(m_rootFolder.GetString());
+  file.MakeRelative(m_files.GetRootFolder());
   text += " (";
   text += file.GetString();
   text += ")";
@@ -391,45 +315,36 @@ bool CSkinParser::DispatchStart(const char* name, const IConstNamedAttributes& a
       m_nestingReported = true;
       Log(IMessageLog::kError, Join(name, ": elements are nested too deeply; deeper elements are ignored").GetString());
     }
-    m_routes.push_back(CRoute{kRouteRefused, CCharString(name), CCharString()});
+    PushRoute(kRouteRefused, name);
     return false;
   }
-  if (m_replaying > 0 && !CountReplayedElement(name)) {
-    m_routes.push_back(CRoute{kRouteRefused, CCharString(name), CCharString()});
+  if (m_preprocessor.IsReplaying() && !CountReplayedElement(name)) {
+    PushRoute(kRouteRefused, name);
     return false;
   }
 
-  if (m_recordingRepeat) {
-    m_routes.push_back(CRoute{kRouteRepeatRecord, CCharString(name), CCharString()});
-    m_repeatParser.RecordStartElement(name, attributes);
+  if (m_preprocessor.IsRecordingRepeat()) {
+    PushRoute(kRouteRepeatRecord, name);
+    m_preprocessor.GetRepeatParser().RecordStartElement(name, attributes);
     return true;
   }
 
-  if (m_inDefine) {
-    ++m_depth;
-    m_routes.push_back(CRoute{kRouteDefineChild, CCharString(name), CCharString()});
-    if (m_startHandlers.count(CCharString(name)) != 0) {
-      Log(IMessageLog::kError,
-          Join(name, ": you cannot redefine reserved elements. Please choose another name for your definition").GetString());
-      return false;
-    }
-    CNamedAttributes expanded;
-    expanded.CopyFrom(attributes);
-    ExpandVariables(name, expanded);
-    m_definitions.Define(name, expanded);
+  if (m_preprocessor.IsInDefine()) {
+    m_preprocessor.EnterElement();
+    PushRoute(kRouteDefineChild, name);
+    return m_preprocessor.DefineElement(name, attributes);
+  }
+
+  if (m_preprocessor.IsInTemplate()) {
+    PushRoute(kRouteTemplateRecord, name);
+    m_preprocessor.GetTemplateParser().RecordStartElement(name, attributes);
     return true;
   }
 
-  if (m_inTemplate) {
-    m_routes.push_back(CRoute{kRouteTemplateRecord, CCharString(name), CCharString()});
-    m_templateParser.RecordStartElement(name, attributes);
-    return true;
-  }
-
-  if (m_inUndefine) {
-    ++m_depth;
-    m_routes.push_back(CRoute{kRouteUndefineChild, CCharString(name), CCharString()});
-    m_definitions.Undefine(name);
+  if (m_preprocessor.IsInUndefine()) {
+    m_preprocessor.EnterElement();
+    PushRoute(kRouteUndefineChild, name);
+    m_preprocessor.UndefineElement(name);
     return true;
   }
 
@@ -446,20 +361,20 @@ bool CSkinParser::DispatchStart(const char* name, const IConstNamedAttributes& a
       refused = true;
     }
     if (refused) {
-      m_routes.push_back(CRoute{kRouteRefused, CCharString(name), CCharString()});
+      PushRoute(kRouteRefused, name);
       return false;
     }
   }
 
-  if (const char* baseType = m_definitions.GetBaseType(name)) {
-    if (!CheckDefinitionChain(name)) {
-      m_routes.push_back(CRoute{kRouteRefused, CCharString(name), CCharString()});
+  if (const char* baseType = m_preprocessor.GetBaseType(name)) {
+    if (!m_preprocessor.CheckDefinitionChain(name)) {
+      PushRoute(kRouteRefused, name);
       return false;
     }
     CCharString base(baseType);
     CNamedAttributes completed;
     completed.CopyFrom(attributes);
-    m_definitions.ApplyDefinition(name, completed);
+    m_preprocessor.ApplyDefinition(name, completed);
     OnStartElement(base.GetString(), completed);
     // Pushed after the base element's own entry, so the end reaches it first.
     m_routes.push_back(CRoute{kRouteDefinition, CCharString(name), base});
@@ -468,41 +383,25 @@ bool CSkinParser::DispatchStart(const char* name, const IConstNamedAttributes& a
 
   CNamedAttributes expanded;
   expanded.CopyFrom(attributes);
-  ExpandVariables(name, expanded);
+  if (!m_preprocessor.ExpandVariables(name, expanded)) m_parseResult = false;
 
-  if (CTemplateRootNode* found = m_templateParser.GetTemplates().FindRoot(name)) {
-    if (m_templateNesting >= kMaxTemplateNesting) {
-      // Once per parse: a template that uses itself twice meets the limit very often.
-      if (!m_recursionReported) {
-        m_recursionReported = true;
-        Log(IMessageLog::kError,
-            Join("Recursion detected: '", name, " has been recursively instantiated more than 256 times.").GetString());
-      }
-      m_routes.push_back(CRoute{kRouteTemplateInstance, CCharString(name), CCharString()});
-      return false;
-    }
-    ++m_depth;
-    ++m_templateNesting;
-    ++m_replaying;
-    IParsedTemplateInstance* instance = found->Instantiate(expanded, *this);
-    --m_replaying;
-    --m_templateNesting;
-    --m_depth;
-    PopLocalVariables();
+  if (CTemplateRootNode* found = m_preprocessor.GetTemplateParser().GetTemplates().FindRoot(name)) {
+    IParsedTemplateInstance* paused = nullptr;
+    const bool played = m_preprocessor.PlayTemplate(name, *found, expanded, &paused);
     CRoute route{kRouteTemplateInstance, CCharString(name), CCharString()};
-    route.instance = instance;
+    route.instance = paused;
     m_routes.push_back(std::move(route));
-    return true;
+    return played;
   }
 
   if (m_contentRecorder) {
-    m_routes.push_back(CRoute{kRouteContentRecord, CCharString(name), CCharString()});
+    PushRoute(kRouteContentRecord, name);
     m_contentRecorder->RecordStartElement(name, expanded);
     return true;
   }
 
-  ++m_depth;
-  m_routes.push_back(CRoute{kRouteRegistered, CCharString(name), CCharString()});
+  m_preprocessor.EnterElement();
+  PushRoute(kRouteRegistered, name);
   auto handler = m_startHandlers.find(CCharString(name));
   if (handler != m_startHandlers.end()) return handler->second->Execute(expanded);
   Log(IMessageLog::kInformation, Join("Skipping '", name, "': unknown tag").GetString());
@@ -521,10 +420,10 @@ bool CSkinParser::DispatchEnd(const char* name) {
     case kRouteRefused:
       return true;
     case kRouteRepeatRecord:
-      m_repeatParser.RecordEndElement(route.name.GetString());
+      m_preprocessor.GetRepeatParser().RecordEndElement(route.name.GetString());
       return true;
     case kRouteTemplateRecord:
-      m_templateParser.RecordEndElement(route.name.GetString());
+      m_preprocessor.GetTemplateParser().RecordEndElement(route.name.GetString());
       return true;
     case kRouteContentRecord:
       if (m_contentRecorder) m_contentRecorder->RecordEndElement(route.name.GetString());
@@ -533,21 +432,11 @@ bool CSkinParser::DispatchEnd(const char* name) {
       OnEndElement(route.baseType.GetString());
       return true;
     case kRouteTemplateInstance:
-      if (route.instance) {
-        // The rest of the template after its inner content; a resumed playback
-        // counts as nesting like the first part.
-        std::unique_ptr<IParsedTemplateInstance> instance(route.instance);
-        ++m_templateNesting;
-        ++m_replaying;
-        instance->Resume();
-        --m_replaying;
-        --m_templateNesting;
-      }
+      if (route.instance) m_preprocessor.ResumeTemplate(route.instance);
       return true;
     case kRouteDefineChild:
     case kRouteUndefineChild:
-      --m_depth;
-      PopLocalVariables();
+      m_preprocessor.LeaveElement();
       return true;
     case kRouteRegistered:
       break;
@@ -555,273 +444,40 @@ bool CSkinParser::DispatchEnd(const char* name) {
   bool result = true;
   auto handler = m_endHandlers.find(route.name);
   if (handler != m_endHandlers.end()) result = handler->second->Execute();
-  --m_depth;
-  PopLocalVariables();
+  m_preprocessor.LeaveElement();
   return result;
 }
 
-bool CSkinParser::CountReplayedElement(const char* name) {
-  if (++m_replayedElements <= kMaxReplayedElements) return true;
-  m_replayedElements = kMaxReplayedElements + 1;
-  if (!m_budgetReported) {
-    m_budgetReported = true;
-    CCharString text;
-    text.Format("%s: more than %d elements replayed from templates and REPEAT; the rest is ignored", name,
-                static_cast<int>(kMaxReplayedElements));
-    Log(IMessageLog::kError, text.GetString());
-  }
-  return false;
+void CSkinParser::ShareBudget(const std::shared_ptr<CSkinParseBudget>& budget) {
+  if (!budget) return;
+  m_budget = budget;
+  m_budgetShared = true;
 }
 
-void CSkinParser::ExpandVariables(const char* name, Containers::INamedAttributes& attributes) {
-  bool tooLong = false;
-  CNamedAttributes::ExpandAttributesVariables(m_variables, attributes, '$', kMaxExpandedLength, &tooLong);
-  if (tooLong) {
-    CCharString text;
-    text.Format("%s: an attribute would be longer than %d bytes with its variables expanded; it is left as written",
-                name, static_cast<int>(kMaxExpandedLength));
-    Log(IMessageLog::kError, text.GetString());
-    m_parseResult = false;
-  }
+void CSkinParser::SetBudgetLimits(int maxElements, long long maxExpandedBytes) {
+  m_maxElements = maxElements;
+  m_maxExpandedBytes = maxExpandedBytes;
 }
 
-bool CSkinParser::CheckDefinitionChain(const char* name) {
-  std::vector<const char*> chain;
-  for (const char* current = name; current != nullptr; current = m_definitions.GetBaseType(current)) {
-    for (const char* seen : chain) {
-      if (Core::StringsEqual(seen, current)) {
-        Log(IMessageLog::kError, Join(name, ": the element definitions of this name form a cycle; the element is ignored").GetString());
-        return false;
-      }
-    }
-    if (static_cast<int>(chain.size()) >= kMaxDefinitionChain) {
-      Log(IMessageLog::kError, Join(name, ": the chain of element definitions of this name is too long; the element is ignored").GetString());
-      return false;
-    }
-    chain.push_back(current);
-  }
+bool CSkinParser::ChargeElements(const char* element, int count) {
+  if (!m_budget->ChargeElements(element, count)) return false;
+  m_chargedElements += count;
   return true;
 }
 
-void CSkinParser::PopLocalVariables() {
-  while (!m_localVariables.empty() && m_localVariables.back().first > m_depth) {
-    m_variables.RemoveAttribute(m_localVariables.back().second.GetString());
-    m_localVariables.pop_back();
-  }
+bool CSkinParser::ReplayContent(IParsedTemplate& content, const IConstNamedAttributes& parameters) {
+  const int refusals = m_budget->GetRefusals();
+  m_preprocessor.Replay(content, parameters);
+  return m_budget->GetRefusals() == refusals;
 }
 
-// Reserved elements.
-
-bool CSkinParser::OnIncludeStart(const IConstNamedAttributes& attributes) {
-  const char* value = attributes.GetAttribute(kFile);
-  char* path = ResolvePath(value ? value : "");
-  if (path == nullptr) return false;
-  const bool result = IncludeFile(path);
-  delete[] path;
-  return result;
+void CSkinParser::ExpandParameters(const char* name, const IConstNamedAttributes& parameters,
+                                   Containers::INamedAttributes& attributes) {
+  if (!m_budget->ExpandAttributes(name, parameters, attributes)) m_parseResult = false;
 }
 
-bool CSkinParser::OnDefineStart(const IConstNamedAttributes&) {
-  m_inDefine = true;
-  return true;
-}
-
-bool CSkinParser::OnDefineEnd() {
-  m_inDefine = false;
-  return true;
-}
-
-bool CSkinParser::OnUndefineStart(const IConstNamedAttributes&) {
-  m_inUndefine = true;
-  return true;
-}
-
-bool CSkinParser::OnUndefineEnd() {
-  m_inUndefine = false;
-  return true;
-}
-
-bool CSkinParser::OnIncludeOnceStart(const IConstNamedAttributes& attributes) {
-  const char* value = attributes.GetAttribute(kFile);
-  char* path = ResolvePath(value ? value : "");
-  if (path == nullptr) return false;
-  std::unique_ptr<char[]> owned(path);
-  if (!m_includedOnce.insert(CCharString(path)).second) return true;
-  return IncludeFile(path);
-}
-
-bool CSkinParser::OnTemplateStart(const IConstNamedAttributes& attributes) {
-  m_inTemplate = true;
-  return m_templateParser.BeginDefinition(attributes);
-}
-
-bool CSkinParser::OnTemplateEnd() {
-  m_templateParser.EndDefinition();
-  m_inTemplate = false;
-  return true;
-}
-
-bool CSkinParser::SetVariableFromElement(const IConstNamedAttributes& attributes) {
-  const char* id = attributes.GetAttribute(kId);
-  if (id == nullptr || *id == '\0') {
-    Log(IMessageLog::kError, "mandatory id for VARIABLE attribute empty or missing");
-    return false;
-  }
-  if (m_variables.GetAttribute(id) && !CNamedAttributes::IsAttributeEqual(attributes, kOverride, kTrue)) {
-    Log(IMessageLog::kWarning, Join(id, " variable already in use. New definition will overwrite previous one.").GetString());
-  }
-  CCharString value;
-  if (const char* formula = attributes.GetAttribute(kFormula)) {
-    float x = 0.0f;
-    if (!EvaluateConstant(formula, &x)) {
-      CCharString text(id);
-      text += ":'";
-      text += formula;
-      text += "' is an invalid formula.";
-      Log(IMessageLog::kError, text.GetString());
-      return false;
-    }
-    const double wide = x;
-    if (wide >= -2147483648.0 && wide <= 2147483647.0 && static_cast<double>(static_cast<int>(wide)) == wide) {
-      Core::IntegerToString(static_cast<int>(wide), value);
-    } else {
-      // Format keeps to the "C" locale whatever the process uses.
-      value.Format("%.11g", wide);
-    }
-  } else {
-    // Neither formula nor value: the empty text.
-    value = attributes.GetAttribute(kValue);
-  }
-  if (value.GetLength() > kMaxExpandedLength) {
-    CCharString text;
-    text.Format("%s: a variable may hold at most %d bytes; the variable is unchanged", id,
-                static_cast<int>(kMaxExpandedLength));
-    Log(IMessageLog::kError, text.GetString());
-    return false;
-  }
-  m_variables.SetAttribute(id, value.GetString());
-  return true;
-}
-
-bool CSkinParser::OnVariableStart(const IConstNamedAttributes& attributes) { return SetVariableFromElement(attributes); }
-
-bool CSkinParser::OnLocalVariableStart(const IConstNamedAttributes& attributes) {
-  const char* id = attributes.GetAttribute(kId);
-  const bool existed = id != nullptr && m_variables.GetAttribute(id) != nullptr;
-  const bool result = SetVariableFromElement(attributes);
-  // The depth already counts this element: the scope is the enclosing one.
-  if (!existed && id != nullptr && *id != '\0' && m_variables.GetAttribute(id) != nullptr) {
-    m_localVariables.emplace_back(m_depth - 1, CCharString(id));
-  }
-  return result;
-}
-
-bool CSkinParser::ReadIntegerAttribute(const IConstNamedAttributes& attributes, const char* name, int* value) {
-  const char* found = attributes.GetAttribute(name);
-  const char* text = found ? found : "";
-  long number = 0;
-  if (Core::ParseLong(text, &number) == Core::StringLength(text)) {
-    *value = static_cast<int>(number);
-    return true;
-  }
-  float x = 0.0f;
-  if (EvaluateConstant(text, &x)) {
-    *value = SaturatingInt(x);
-    return true;
-  }
-  CCharString message;
-  message.Format("Line %d:'", m_locator ? static_cast<int>(static_cast<unsigned>(m_locator->getLineNumber())) : 0);
-  message += text;
-  message += "' is an invalid formula.";
-  Log(IMessageLog::kError, message.GetString());
-  *value = 0;
-  return false;
-}
-
-bool CSkinParser::OnRepeatStart(const IConstNamedAttributes& attributes) {
-  bool result = ReadIntegerAttribute(attributes, "count", &m_repeatCount);
-  result = ReadIntegerAttribute(attributes, "start", &m_repeatStart) && result;
-  const char* indexList = attributes.GetAttribute("index_list");
-  m_indexList = indexList;
-  if (indexList && attributes.GetAttribute("count")) {
-    Log(IMessageLog::kWarning, "REPEAT: index_list attribute overrides count attribute");
-  }
-  m_recordingRepeat = true;
-  CNamedAttributes definition;
-  definition.SetAttribute(kId, kRepeatTemplate);
-  m_repeatParser.BeginDefinition(definition);
-  const char* indexName = attributes.GetAttribute(kIndexName);
-  m_indexName = indexName ? indexName : "index";
-  return result;
-}
-
-bool CSkinParser::OnRepeatEnd() {
-  m_repeatParser.EndDefinition();
-  m_recordingRepeat = false;
-  std::unique_ptr<IParsedTemplate> body(m_repeatParser.GetTemplatesMap().Detach(kRepeatTemplate));
-  // Copies: REPEATs nested in the body run while it is replayed and reuse the state.
-  int count = m_repeatCount;
-  const int start = m_repeatStart;
-  const CCharString indexList(m_indexList);
-  const CCharString indexName(m_indexName);
-  m_repeatParser.Reset();
-  ResetRepeatState();
-  if (!body) return true;
-
-  std::vector<CCharString> indices;
-  if (indexList.GetLength() > 0) {
-    int from = 0;
-    for (;;) {
-      const int separator = indexList.FindChar(';', from);
-      CCharString field;
-      field.Append(indexList.GetString() + from, (separator < 0 ? indexList.GetLength() : separator) - from);
-      indices.push_back(field);
-      if (separator < 0) break;
-      from = separator + 1;
-    }
-    count = static_cast<int>(indices.size());
-  }
-  bool result = true;
-  if (count > kMaxRepeatCount) {
-    CCharString text;
-    text.Format("REPEAT: %d copies asked, at most %d are made", count, static_cast<int>(kMaxRepeatCount));
-    Log(IMessageLog::kError, text.GetString());
-    count = kMaxRepeatCount;
-    result = false;
-  }
-  if (m_templateNesting >= kMaxTemplateNesting) {
-    Log(IMessageLog::kError, "REPEAT: nested too deeply in templates and REPEAT bodies; its body is ignored");
-    return false;
-  }
-  for (int i = 0; i < count && !m_budgetReported; ++i) {
-    CNamedAttributes parameters;
-    if (indices.empty()) {
-      CCharString index;
-      index.Format("%lld", static_cast<long long>(start) + i);
-      parameters.SetAttribute(indexName.GetString(), index.GetString());
-    } else {
-      parameters.SetAttribute(indexName.GetString(), indices[i].GetString());
-    }
-    ++m_depth;
-    ++m_templateNesting;
-    ++m_replaying;
-    std::unique_ptr<IParsedTemplateInstance> paused(body->Instantiate(parameters, *this));
-    if (paused) paused->Resume();
-    --m_replaying;
-    --m_templateNesting;
-    --m_depth;
-    PopLocalVariables();
-  }
-  return result;
-}
-
-bool CSkinParser::OnScriptStart(const IConstNamedAttributes& attributes) {
-  if (attributes.GetAttribute(kSrc) == nullptr) {
-    Log(IMessageLog::kError, "SCRIPT: missing mandatory src attribute.");
-    return false;
-  }
-  Log(IMessageLog::kWarning, "SCRIPT: current engine does not supports scripts.");
-  return true;
+int CSkinParser::GetCurrentLine() const {
+  return m_locator ? static_cast<int>(static_cast<unsigned>(m_locator->getLineNumber())) : 0;
 }
 
 // Content recording.
@@ -850,104 +506,30 @@ IParsedTemplate* CSkinParser::EndContentRecording(CNamedAttributes** attributes)
 
 // File attributes.
 
-bool CSkinParser::FileExists(const char* path) {
-  if (path == nullptr || *path == '\0') return false;
-  CCharString key(path);
-  auto found = m_fileExists.find(key);
-  if (found != m_fileExists.end()) return found->second;
-  const bool exists = CFilePath::Exists(path);
-  m_fileExists.emplace(std::move(key), exists);
-  return exists;
-}
+bool CSkinParser::FileExists(const char* path) { return m_files.FileExists(path); }
 
-void CSkinParser::ClearFileExistsCache() { m_fileExists.clear(); }
-
-char* CSkinParser::ResolvePath(const char* value) {
-  CFilePath path(m_rootFolder.GetString());
-  path.Append("/");
-  path.Append(value);
-  path.Normalize();
-  CFilePath folded(path.GetString());
-  folded.RemoveDotSegments();
-  const bool inside = (m_rootFolder.GetLength() > 0 && folded.IsInside(m_rootFolder.GetString())) ||
-                      (m_dataFolder.GetLength() > 0 && folded.IsInside(m_dataFolder.GetString()));
-  if (!inside) {
-    Log(IMessageLog::kError, Join(value, ": this path leads outside the skin's folder and is refused").GetString());
-    return nullptr;
-  }
-  return folded.Detach();
-}
-
-char* CSkinParser::ResolveAttribute(const IConstNamedAttributes& attributes, const char* name) {
-  const char* value = attributes.GetAttribute(name);
-  return value ? ResolvePath(value) : nullptr;
-}
+void CSkinParser::ClearFileExistsCache() { m_files.ClearFileExistsCache(); }
 
 char* CSkinParser::GetFileAttribute(const IConstNamedAttributes& attributes, const char* name, const char* nameSuffix,
                                     const char* fileSuffix) {
-  CCharString fullName(name);
-  fullName += nameSuffix;
-  if (attributes.GetAttribute(fullName.GetString())) return ResolveAttribute(attributes, fullName.GetString());
-  char* base = ResolveAttribute(attributes, name);
-  if (base == nullptr) return nullptr;
-  CFilePath path;
-  path.Attach(base);
-  path.InsertBeforeExtension(fileSuffix);
-  return path.Detach();
+  return m_files.GetFileAttribute(attributes, name, nameSuffix, fileSuffix);
 }
 
 char* CSkinParser::GetJoinedFileAttribute(const IConstNamedAttributes& attributes, const CNameParts& parts) {
-  std::unique_ptr<char[]> name(JoinParts(parts, 0, parts.GetCount()));
-  return ResolveAttribute(attributes, name.get());
+  return m_files.GetJoinedFileAttribute(attributes, parts);
 }
 
 char* CSkinParser::FindExistingFileAttribute(const IConstNamedAttributes& attributes, const CNameParts& parts) {
-  const int count = parts.GetCount();
-  for (int k = count - 1; k >= 0; --k) {
-    std::unique_ptr<char[]> name(JoinParts(parts, 0, k + 1));
-    if (attributes.GetAttribute(name.get()) == nullptr) continue;
-    char* resolved = ResolveAttribute(attributes, name.get());
-    if (resolved == nullptr) continue;
-    CFilePath path;
-    path.Attach(resolved);
-    std::unique_ptr<char[]> suffix(JoinParts(parts, k + 1, count));
-    if (suffix[0] != '\0') path.InsertBeforeExtension(suffix.get());
-    if (FileExists(path.GetString())) return path.Detach();
-  }
-  return nullptr;
+  return m_files.FindExistingFileAttribute(attributes, parts);
 }
 
 char* CSkinParser::GetFirstFileAttribute(const IConstNamedAttributes& attributes, const CNameParts& parts) {
-  std::unique_ptr<char[]> joined(JoinParts(parts, 0, parts.GetCount()));
-  if (attributes.GetAttribute(joined.get())) return ResolveAttribute(attributes, joined.get());
-  for (int n = parts.GetCount(); n >= 1; --n) {
-    CNameParts first;
-    first.Resize(n);
-    for (int i = 0; i < n; ++i) first[i] = parts[i];
-    if (char* found = FindExistingFileAttribute(attributes, first)) return found;
-  }
-  return nullptr;
+  return m_files.GetFirstFileAttribute(attributes, parts);
 }
 
 char* CSkinParser::GetFirstFileAttributeWithSuffixes(const IConstNamedAttributes& attributes, const CNameParts& names,
                                                      const CNameParts& suffixes) {
-  const int nameCount = names.GetCount();
-  const int suffixCount = suffixes.GetCount();
-  CCharString full("");
-  for (int i = 0; i < nameCount; ++i) full += names[i];
-  for (int i = 0; i < suffixCount; ++i) full += suffixes[i];
-  if (attributes.GetAttribute(full.GetString())) return ResolveAttribute(attributes, full.GetString());
-  for (int n = nameCount; n >= 1; --n) {
-    for (int j = 0; j < suffixCount; ++j) {
-      CNameParts parts;
-      parts.Resize(n + suffixCount - j);
-      int count = 0;
-      for (int i = 0; i < n; ++i) parts[count++] = names[i];
-      for (int i = j; i < suffixCount; ++i) parts[count++] = suffixes[i];
-      if (char* found = FindExistingFileAttribute(attributes, parts)) return found;
-    }
-  }
-  return nullptr;
+  return m_files.GetFirstFileAttributeWithSuffixes(attributes, names, suffixes);
 }
 
 }  // namespace SkinEngine

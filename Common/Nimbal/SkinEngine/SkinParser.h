@@ -9,20 +9,21 @@
 // and the process locale is never touched.
 //
 // Skins are untrusted: every path a skin names stays inside the root skin's
-// folder tree or the data folder set with SetDataFolder, includes may not form a
+// folder tree or the data folder set with SetDataFolder, as text and after
+// following links (SkinFileAttributes.h), only files (never folders) are read,
+// includes may not form a
 // cycle and nest at most kMaxIncludeDepth files deep, at most kMaxOpenElements
 // elements are open at once (replayed ones included) and chains of element
 // definitions are at most kMaxDefinitionChain long and never cyclic.
 //
 // Recorded content is bounded too: templates nest at most kMaxTemplateNesting
 // deep counted over all templates (and REPEAT bodies), a REPEAT makes at most
-// kMaxRepeatCount copies, a parse replays at most kMaxReplayedElements elements
-// from templates and REPEAT bodies, and a variable or an expanded attribute
-// value is at most kMaxExpandedLength bytes long. Each refusal is an error
-// message; the parse goes on.
+// kMaxRepeatCount copies, and the parse's budget (SkinParseBudget.h) bounds
+// the elements played from recorded content and the text expansion produces,
+// shared with the parsers that build the parse's collection items. Each
+// refusal is an error message; the parse goes on.
 
 #include <memory>
-#include <set>
 #include <unordered_map>
 #include <vector>
 
@@ -31,12 +32,14 @@
 #include "Nimbal/Containers/NamedAttributes.h"
 #include "Nimbal/Core/CharString.h"
 #include "Nimbal/Core/Command.h"
-#include "Nimbal/Core/DynamicVector.h"
+#include "Nimbal/Core/InputLimits.h"
 #include "Nimbal/Core/MessageLog.h"
 #include "Nimbal/CoreUtilities/CharStringHash.h"
 #include "Nimbal/Serialization/Serializable.h"
-#include "Nimbal/SkinEngine/DefineParser.h"
 #include "Nimbal/SkinEngine/ParserElementHandler.h"
+#include "Nimbal/SkinEngine/SkinFileAttributes.h"
+#include "Nimbal/SkinEngine/SkinParseBudget.h"
+#include "Nimbal/SkinEngine/SkinPreprocessor.h"
 #include "Nimbal/SkinEngine/TemplateParser.h"
 
 XERCES_CPP_NAMESPACE_BEGIN
@@ -52,16 +55,17 @@ public:
   typedef Core::TIReturnCommand<bool> IEndHandler;
   // A skin attribute name as parts whose concatenation is the full name, for
   // example ("image", "_hover"); parts after the first may also be file-name suffixes.
-  typedef Core::TDynamicVector<const char*, Core::CStepGrowthStrategy, Core::TEqualOperatorCopier> CNameParts;
+  typedef CSkinFileAttributes::CNameParts CNameParts;
 
+  // The bounds of Core/InputLimits.h this parser applies.
   enum {
-    kMaxIncludeDepth = 64,
-    kMaxOpenElements = 512,
-    kMaxDefinitionChain = 64,
-    kMaxTemplateNesting = 256,
-    kMaxRepeatCount = 10000,
-    kMaxReplayedElements = 100000,
-    kMaxExpandedLength = CTemplateNode::kMaxExpandedLength,
+    kMaxIncludeDepth = Core::InputLimits::kMaxIncludeDepth,
+    kMaxOpenElements = Core::InputLimits::kMaxOpenElements,
+    kMaxDefinitionChain = Core::InputLimits::kMaxDefinitionChain,
+    kMaxTemplateNesting = Core::InputLimits::kMaxTemplateNesting,
+    kMaxRepeatCount = Core::InputLimits::kMaxRepeatCount,
+    kMaxReplayedElements = Core::InputLimits::kMaxCreatedElements,
+    kMaxExpandedLength = Core::InputLimits::kMaxExpandedLength,
   };
 
   // The root folder and the current file as stored data ("rootFilePath",
@@ -109,7 +113,7 @@ public:
   // The element most recently read from the file (replays do not change it).
   const char* GetCurrentElementName() const { return m_currentElementName.GetString(); }
   // The root folder (with its trailing "/") and the file being read.
-  const char* GetRootFolder() const { return m_rootFolder.GetString(); }
+  const char* GetRootFolder() const { return m_files.GetRootFolder(); }
   const char* GetCurrentFile() const { return m_currentFile.GetString(); }
   CPublicState& GetPublicState() { return m_publicState; }
 
@@ -121,6 +125,24 @@ public:
   // The recorded content and the kept attribute set, both now owned by the
   // caller; null (and a null set) when nothing was recorded.
   IParsedTemplate* EndContentRecording(Containers::CNamedAttributes** attributes);
+
+  // The budget of the running parse (a new one for each ParseFile unless one
+  // is shared). Collection item factories keep the shared budget of the parse
+  // that recorded their content and hand it to the parsers that build items.  [main]
+  CSkinParseBudget& GetBudget() { return *m_budget; }
+  const std::shared_ptr<CSkinParseBudget>& GetSharedBudget() const { return m_budget; }
+  void ShareBudget(const std::shared_ptr<CSkinParseBudget>& budget);
+  // The bounds of the budgets later parses create (InputLimits by default).  [main]
+  void SetBudgetLimits(int maxElements, long long maxExpandedBytes);
+  // Charges elements created for this parser (a collection item itself) to the
+  // budget; false when refused.  [main]
+  bool ChargeElements(const char* element, int count);
+  // Elements this parser charged to the budget so far, replays included: what a
+  // collection item gives back when it is destroyed.
+  int GetChargedElements() const { return m_chargedElements; }
+  // Plays recorded content into this parser, each element charged to the
+  // budget. False when the budget refused any.  [main]
+  bool ReplayContent(IParsedTemplate& content, const Containers::IConstNamedAttributes& parameters);
 
   // File attributes. Every result is a new[] text for the caller, or null. A
   // value is resolved against the root folder, even when it starts with "/";
@@ -150,10 +172,13 @@ public:
   // The dispatch; recorded content replays into it.  [main]
   bool OnStartElement(const char* name, const Containers::IConstNamedAttributes& attributes) override;
   bool OnEndElement(const char* name) override;
+  void ExpandParameters(const char* name, const Containers::IConstNamedAttributes& parameters,
+                        Containers::INamedAttributes& attributes) override;
 
 private:
   class CXMLHandler;
   friend class CXMLHandler;
+  friend class CSkinPreprocessor;
 
   // How an element's start was dispatched, so that its end goes the same way
   // whatever changed in between.
@@ -186,21 +211,13 @@ private:
 
   bool DispatchStart(const char* name, const Containers::IConstNamedAttributes& attributes);
   bool DispatchEnd(const char* name);
-  // Logs and gives false when the name's definitions loop or chain too long.
-  bool CheckDefinitionChain(const char* name);
-  void PopLocalVariables();
-  // Expands variable references in every value; an overlong result is logged
-  // and left as written.
-  void ExpandVariables(const char* name, Containers::INamedAttributes& attributes);
-  // Logs once per parse and gives false when the replay budget is spent.
-  bool CountReplayedElement(const char* name);
-  void ResetRepeatState();
-  // Formula or integer text of a REPEAT attribute; false (and an error) when
-  // it is neither.
-  bool ReadIntegerAttribute(const Containers::IConstNamedAttributes& attributes, const char* name, int* value);
-  bool SetVariableFromElement(const Containers::IConstNamedAttributes& attributes);
+  void PushRoute(ERoute route, const char* name) { m_routes.push_back(CRoute{route, Core::CCharString(name), {}}); }
+  bool HasStartHandler(const char* name) const { return m_startHandlers.count(Core::CCharString(name)) != 0; }
+  // Charges one replayed element; false when the budget refused it.
+  bool CountReplayedElement(const char* name) { return ChargeElements(name, 1); }
+  // The XML reader's line, 0 when no file is being read.
+  int GetCurrentLine() const;
 
-  void RegisterReservedElements();
   void BeginParse();
   void EndParse();
   // Reads one file into the current parse (the root file and every include).
@@ -208,71 +225,32 @@ private:
   bool ReadXML(const char* path);
   void ReportXMLError(int type, const char* format, unsigned long long line, const XMLCh* message);
 
-  // The root folder, "/" and the value, normalised; null (and an error) when it
-  // leaves the root folder tree and the data folder.
-  char* ResolvePath(const char* value);
-  char* ResolveAttribute(const Containers::IConstNamedAttributes& attributes, const char* name);
-
-  // Reserved elements.
-  bool OnIncludeStart(const Containers::IConstNamedAttributes& attributes);
-  bool OnDefineStart(const Containers::IConstNamedAttributes& attributes);
-  bool OnDefineEnd();
-  bool OnUndefineStart(const Containers::IConstNamedAttributes& attributes);
-  bool OnUndefineEnd();
-  bool OnIncludeOnceStart(const Containers::IConstNamedAttributes& attributes);
-  bool OnTemplateStart(const Containers::IConstNamedAttributes& attributes);
-  bool OnTemplateEnd();
-  bool OnVariableStart(const Containers::IConstNamedAttributes& attributes);
-  bool OnLocalVariableStart(const Containers::IConstNamedAttributes& attributes);
-  bool OnRepeatStart(const Containers::IConstNamedAttributes& attributes);
-  bool OnRepeatEnd();
-  bool OnScriptStart(const Containers::IConstNamedAttributes& attributes);
-
   void Log(int type, const char* text) { m_log->Log(type, text, 0); }
 
-  std::unordered_map<Core::CCharString, bool, CoreUtilities::CCharStringHash, CoreUtilities::CCharStringEquals>
-      m_fileExists;
+  CSkinFileAttributes m_files;
   CStartHandlers m_startHandlers;
   CEndHandlers m_endHandlers;
   Core::IMessageLog* m_log;
+  CSkinPreprocessor m_preprocessor;
   bool m_parseResult = true;
   bool m_parsing = false;
   Core::CCharString m_currentElementName;
   bool m_rootSeen = false;
-  CDefineParser m_definitions;
-  bool m_inDefine = false;
-  bool m_inUndefine = false;
-  bool m_inTemplate = false;
-  CTemplateParser m_templateParser;
-  CTemplateParser m_repeatParser;
-  // The REPEAT being recorded.
-  int m_repeatCount = 0;
-  int m_repeatStart = 0;
-  Core::CCharString m_indexList;
-  Core::CCharString m_indexName;
-  bool m_recordingRepeat = false;
   std::unique_ptr<CTemplateParser> m_contentRecorder;
   Containers::CNamedAttributes* m_recorderAttributes = nullptr;
-  std::set<Core::CCharString> m_includedOnce;
-  // Template and REPEAT playbacks in progress, and what they replayed so far.
-  int m_templateNesting = 0;
-  int m_replaying = 0;
-  int m_replayedElements = 0;
-  bool m_budgetReported = false;
-  bool m_recursionReported = false;
+  std::shared_ptr<CSkinParseBudget> m_budget;
+  // Whether the budget came from ShareBudget (and outlives this parse).
+  bool m_budgetShared = false;
+  int m_chargedElements = 0;
+  int m_maxElements = Core::InputLimits::kMaxCreatedElements;
+  long long m_maxExpandedBytes = Core::InputLimits::kMaxExpandedBytes;
   const XERCES_CPP_NAMESPACE::Locator* m_locator = nullptr;
-  Containers::CNamedAttributes m_variables;
   Core::CCharString m_rootElementName;
   Core::CCharString m_currentFile;
-  Core::CCharString m_rootFolder;
-  Core::CCharString m_dataFolder;
   // Files being read, outermost first, compared after folding "." and "..".
   std::vector<Core::CCharString> m_includeChain;
   std::vector<CRoute> m_routes;
   bool m_nestingReported = false;
-  // (scope level, name) of the variables that end with their enclosing element.
-  std::vector<std::pair<int, Core::CCharString>> m_localVariables;
-  int m_depth = 0;
   CPublicState m_publicState;
 };
 

@@ -39,7 +39,7 @@ bool CTemplateNode::DeSerialize(const Serialization::IReadDataStream& stream) {
   result = stream.ReadObject("attributes", attributes) && result;
   int count = 0;
   if (!stream.ReadInt("childrenCount", &count) || !Serialization::IsPlausibleCount(stream, count)) return false;
-  if (count > 0 && m_storedLevel >= kMaxStoredDepth) return false;
+  if (count > 0 && m_storedLevel >= Core::InputLimits::kMaxStoredTemplateDepth) return false;
   for (int i = 0; i < count; ++i) {
     CTemplateNode* child = new CTemplateNode(nullptr, nullptr);
     child->m_storedLevel = m_storedLevel + 1;
@@ -78,7 +78,7 @@ bool CParsedTemplateNodeInstance::Advance(const Containers::IConstNamedAttribute
   if (!m_started) {
     m_started = true;
     Containers::CNamedAttributes attributes(m_node->GetAttributes());
-    Containers::CNamedAttributes::ExpandAttributesVariables(parameters, attributes, '$', CTemplateNode::kMaxExpandedLength);
+    m_handler->ExpandParameters(m_node->GetName(), parameters, attributes);
     m_handler->OnStartElement(m_node->GetName(), attributes);
   } else if (m_pending) {
     if (!m_pending->Advance(parameters)) return false;

@@ -13,6 +13,7 @@
 
 #include "Nimbal/Containers/NamedAttributes.h"
 #include "Nimbal/Core/CharString.h"
+#include "Nimbal/Core/InputLimits.h"
 #include "Nimbal/Core/MessageLog.h"
 #include "Nimbal/CoreUtilities/CharStringHash.h"
 #include "Nimbal/Serialization/Serializable.h"
@@ -47,9 +48,8 @@ class CParsedTemplateNodeInstance;
 // "childrenCount" and objects "child0", "child1", ...
 class CTemplateNode : public virtual Serialization::ISerializable {
 public:
-  // Stored trees deeper than this are refused when read; attribute values that
-  // would grow beyond kMaxExpandedLength by expansion are left as recorded.
-  enum { kMaxStoredDepth = 64, kMaxExpandedLength = 65536 };
+  // Stored trees deeper than this are refused when read.
+  enum { kMaxStoredDepth = Core::InputLimits::kMaxStoredTemplateDepth };
 
   CTemplateNode(const char* name, const Containers::IConstNamedAttributes* attributes);
   CTemplateNode(const CTemplateNode&) = delete;

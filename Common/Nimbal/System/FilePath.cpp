@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -176,6 +178,36 @@ bool CFilePath::CreateDirectory(const char* path) {
 }
 
 bool CFilePath::Exists(const char* path) { return path && path[0] && access(path, F_OK) == 0; }
+
+bool CFilePath::IsFile(const char* path) {
+  struct stat info;
+  return path && path[0] && stat(path, &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool CFilePath::ResolveLinks() {
+  std::string rest;
+  std::string existing(m_path.GetString());
+  for (;;) {
+    char* real = realpath(existing.empty() ? "." : existing.c_str(), nullptr);
+    if (real != nullptr) {
+      std::string resolved(real);
+      free(real);
+      if (!rest.empty()) {
+        if (resolved.empty() || resolved.back() != '/') resolved += '/';
+        resolved += rest;
+      }
+      m_path = resolved.c_str();
+      return true;
+    }
+    if (existing.empty()) return false;
+    // The last segment does not resolve: keep it as text and try its folder.
+    while (!existing.empty() && existing.back() == '/') existing.pop_back();
+    const size_t slash = existing.rfind('/');
+    const std::string segment = slash == std::string::npos ? existing : existing.substr(slash + 1);
+    rest = rest.empty() ? segment : segment + "/" + rest;
+    existing = slash == std::string::npos ? std::string() : existing.substr(0, slash + 1);
+  }
+}
 
 }  // namespace System
 }  // namespace Nimbal

@@ -58,6 +58,13 @@ public:
   static bool CreateDirectory(const char* path);
   // Whether a file or folder of that name exists.  [any]
   static bool Exists(const char* path);
+  // Whether a regular file of that name exists, links followed.  [any]
+  static bool IsFile(const char* path);
+
+  // The path as the file system sees it: links followed and "." and ".."
+  // resolved for the longest leading part that exists, the rest appended as
+  // text. False (path unchanged) when not even the start resolves.  [any]
+  bool ResolveLinks();
 
 private:
   // Index of the file name's first byte.
