@@ -78,13 +78,16 @@ void CButtonUserControl::OnKeyUp(GUI::IKeyEvent& e) {
   GUI::CKeyboardTarget::OnKeyUp(e);
 }
 
-CGUIImageParamButton::CGUIImageParamButton(Objects::ICaptureParam& param)
+CParamButtonWidget::CParamButtonWidget(Objects::ICaptureParam& param)
     : m_control(param),
       m_state(*this),
-      m_graphics(m_control, m_state),
       m_userControl(&CLightWidget::GetDefaultMouseTarget(), &CLightWidget::GetDefaultKeyboardTarget(), *this,
                     m_control, m_state) {
   SetFocusOnMouseOver(true);
+}
+
+CGUIImageParamButton::CGUIImageParamButton(Objects::ICaptureParam& param)
+    : CParamButtonWidget(param), m_graphics(GetParamControl(), GetPushableState()) {
   ConnectGraphics();
 }
 

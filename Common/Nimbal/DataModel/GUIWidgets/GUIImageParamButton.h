@@ -47,29 +47,38 @@ private:
   bool m_loop;
 };
 
-class CGUIImageParamButton : public GUI::CLightWidget {
+// The parameter, the state and the input of a step button, whatever draws it.
+class CParamButtonWidget : public GUI::CLightWidget {
 public:
+  GUI::IKeyboardTarget& GetDefaultKeyboardTarget() override { return m_userControl; }
+  GUI::IMouseTarget& GetDefaultMouseTarget() override { return m_userControl; }
+
+  void SetLoop(bool loop) { m_userControl.SetLoop(loop); }
+  Controls::CParamControl& GetParamControl() { return m_control; }
+  CPushableWidgetState& GetPushableState() { return m_state; }
+  CButtonUserControl& GetUserControl() { return m_userControl; }
+
+protected:
   // param is borrowed and must outlive the widget (or be replaced first).
+  explicit CParamButtonWidget(Objects::ICaptureParam& param);
+
+private:
+  Controls::CParamControl m_control;
+  CPushableWidgetState m_state;
+  CButtonUserControl m_userControl;
+};
+
+class CGUIImageParamButton : public CParamButtonWidget {
+public:
   explicit CGUIImageParamButton(Objects::ICaptureParam& param);
   ~CGUIImageParamButton() override;
 
   Graphics::I2DGraphics& GetGraphics() override { return m_graphics; }
   using GUI::CLightWidget::GetGraphics;
-  GUI::IKeyboardTarget& GetDefaultKeyboardTarget() override { return m_userControl; }
-  GUI::IMouseTarget& GetDefaultMouseTarget() override { return m_userControl; }
-
-  void SetLoop(bool loop) { m_userControl.SetLoop(loop); }
-
-  Controls::CParamControl& GetParamControl() { return m_control; }
-  CPushableWidgetState& GetPushableState() { return m_state; }
   CParamKnobGraphics& GetKnobGraphics() { return m_graphics; }
-  CButtonUserControl& GetUserControl() { return m_userControl; }
 
 private:
-  Controls::CParamControl m_control;
-  CPushableWidgetState m_state;
   CParamKnobGraphics m_graphics;
-  CButtonUserControl m_userControl;
 };
 
 }  // namespace GUIWidgets

@@ -1,71 +1,13 @@
 #include "Nimbal/DataModel/GUIWidgets/GUIImageParamKnob.h"
 
-#include "Nimbal/DataModel/GUIWidgets/FilmStripFrame.h"
-
 namespace Nimbal {
 namespace DataModel {
 namespace GUIWidgets {
 
-namespace {
-const int kStripCount = 5;
-bool IsState(int state) { return state >= 0 && state < kStripCount; }
-}  // namespace
-
-// --- drawing ---------------------------------------------------------------
-
 CParamKnobGraphics::CParamKnobGraphics(Controls::IParamControl& control,
                                        Core::TIConstValue<PushableWidget::EStateValue>& state)
-    : m_control(control),
-      m_state(state),
-      m_imagesCount(2),
-      m_updateCommand(this, &CParamKnobGraphics::UpdateFrame),
-      m_redrawRelay(this, &CParamKnobGraphics::OnDrawerRedraw) {
-  m_drawer.GetCatalog().SetCount(kStripCount);
-  m_drawer.SetFrameCount(m_imagesCount);
-  m_control.GetPositionChangedEventProvider().Connect(m_updateCommand);
-  m_state.GetValueChangedEventProvider().Connect(m_updateCommand);
-  m_drawer.GetRedrawEvent().Connect(m_redrawRelay);
+    : CParamFilmStripGraphics(control, state, 5), m_state(state) {
   UpdateFrame();
-}
-
-CParamKnobGraphics::~CParamKnobGraphics() {
-  m_drawer.GetRedrawEvent().Disconnect(&m_redrawRelay);
-  m_state.GetValueChangedEventProvider().Disconnect(&m_updateCommand);
-  m_control.GetPositionChangedEventProvider().Disconnect(&m_updateCommand);
-}
-
-void CParamKnobGraphics::SetSize(const Core::C2DPoint& size) {
-  C2DGraphicsBase::SetSize(size);
-  m_drawer.SetSize(size);
-}
-
-// A strip cannot be cut into fewer than one frame.
-void CParamKnobGraphics::SetImagesCount(int count) {
-  if (count < 1) count = 1;
-  m_drawer.GetCatalog().SetCount(kStripCount);
-  m_control.SetPositionsCount(count);
-  m_drawer.SetFrameCount(count);
-  m_imagesCount = count;
-  UpdateFrame();
-}
-
-void CParamKnobGraphics::SetStateImage(int state, Graphics::ISharedImage& image, Graphics::ISharedBitmap* mask) {
-  if (IsState(state)) m_drawer.GetCatalog().SetNormalImage(state, image, mask);
-}
-
-void CParamKnobGraphics::SetStateAlphaImage(int state, Graphics::ISharedImage& image, Graphics::ISharedBitmap* mask,
-                                            unsigned char opacity) {
-  if (IsState(state)) m_drawer.GetCatalog().SetAlphaImage(state, image, mask, opacity);
-}
-
-void CParamKnobGraphics::UpdateSize() {
-  m_drawer.UpdateSize();
-  SetSize(m_drawer.GetSize());
-}
-
-void CParamKnobGraphics::UpdateFrame() {
-  m_drawer.SetFrameIndex(FilmStripFrame(m_control.GetPosition(), m_imagesCount));
-  m_drawer.SetStripIndex(m_state.GetValue());
 }
 
 // --- widget ----------------------------------------------------------------

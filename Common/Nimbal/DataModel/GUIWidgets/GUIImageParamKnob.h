@@ -7,56 +7,28 @@
 // the skin gives another count. The parameter button draws with the same
 // graphics. [main] throughout.
 
-#include "Nimbal/Core/Command.h"
 #include "Nimbal/Core/Value.h"
 #include "Nimbal/DataModel/Controls/ParamControl.h"
+#include "Nimbal/DataModel/GUIWidgets/ParamFilmStripGraphics.h"
 #include "Nimbal/DataModel/GUIWidgets/ParamKnobControl.h"
 #include "Nimbal/DataModel/GUIWidgets/PushableWidgetState.h"
 #include "Nimbal/GUI/LightWidget.h"
-#include "Nimbal/Graphics/MultiFilmStripDrawer.h"
 
 namespace Nimbal {
 namespace DataModel {
 namespace GUIWidgets {
 
-class CParamKnobGraphics : public Graphics::C2DGraphicsBase {
+// The knob's film strips: five, one per pushable state.
+class CParamKnobGraphics : public CParamFilmStripGraphics {
 public:
   // Both borrowed: they must outlive the drawing.
   CParamKnobGraphics(Controls::IParamControl& control, Core::TIConstValue<PushableWidget::EStateValue>& state);
-  ~CParamKnobGraphics() override;
 
-  void Draw(Graphics::IDrawSurface& surface, const Graphics::ISimple2DRegion* region) override {
-    m_drawer.Draw(surface, region);
-  }
-  bool HitTest(const Core::C2DPoint& point) const override { return m_drawer.HitTest(point); }
-  bool HasAlpha() const override { return m_drawer.HasAlpha(); }
-  // The drawing and its drawer take the size together.
-  void SetSize(const Core::C2DPoint& size) override;
-
-  // Frames per strip and the control's positions count; below 1 counts as 1.
-  void SetImagesCount(int count);
-  int GetImagesCount() const { return m_imagesCount; }
-  // 1 frames stacked top to bottom (the default), 0 side by side.
-  void SetImageOrientation(int orientation) { m_drawer.SetVertical(orientation != 0); }
-  // The strip of one state (0 to 4); other indices are ignored.
-  void SetStateImage(int state, Graphics::ISharedImage& image, Graphics::ISharedBitmap* mask);
-  void SetStateAlphaImage(int state, Graphics::ISharedImage& image, Graphics::ISharedBitmap* mask,
-                          unsigned char opacity);
-  // One frame of the largest strip.
-  void UpdateSize();
-  // Frame from the position, strip from the state.
-  void UpdateFrame();
-  const Graphics::CMultiFilmStripDrawer& GetDrawer() const { return m_drawer; }
+protected:
+  int GetStripIndex() const override { return m_state.GetValue(); }
 
 private:
-  void OnDrawerRedraw(const Core::C2DRectangle&) { NotifyRedraw(); }
-
-  Controls::IParamControl& m_control;
   Core::TIConstValue<PushableWidget::EStateValue>& m_state;
-  Graphics::CMultiFilmStripDrawer m_drawer;
-  int m_imagesCount;
-  Core::TCommand<CParamKnobGraphics> m_updateCommand;
-  Core::TArgCommand<CParamKnobGraphics, const Core::C2DRectangle&> m_redrawRelay;
 };
 
 class CGUIImageParamKnob : public GUI::CLightWidget {

@@ -8,8 +8,8 @@
 #include "Nimbal/Core/Update.h"
 #include "Nimbal/Core/Value.h"
 #include "Nimbal/DataModel/Controls/ParamViewer.h"
+#include "Nimbal/DataModel/GUIWidgets/ParamFilmStripGraphics.h"
 #include "Nimbal/GUI/LightWidget.h"
-#include "Nimbal/Graphics/MultiFilmStripDrawer.h"
 
 namespace Nimbal {
 namespace DataModel {
@@ -35,44 +35,17 @@ private:
   Core::TCommand<CInactiveWidgetState> m_updateCommand;
 };
 
-class CGUIImageParamMeterGraphics : public Graphics::C2DGraphicsBase {
+// The meter's film strips: two, disabled and normal.
+class CGUIImageParamMeterGraphics : public CParamFilmStripGraphics {
 public:
   // Both borrowed: they must outlive the drawing.
   CGUIImageParamMeterGraphics(Controls::IParamViewer& viewer, Core::TIConstValue<InactiveWidget::EStateValue>& state);
-  ~CGUIImageParamMeterGraphics() override;
 
-  void Draw(Graphics::IDrawSurface& surface, const Graphics::ISimple2DRegion* region) override {
-    m_drawer.Draw(surface, region);
-  }
-  bool HitTest(const Core::C2DPoint& point) const override { return m_drawer.HitTest(point); }
-  bool HasAlpha() const override { return m_drawer.HasAlpha(); }
-  // The drawing and its drawer take the size together.
-  void SetSize(const Core::C2DPoint& size) override;
-
-  // Frames per strip, also the viewer's positions count; below 1 counts as 1.
-  // The frame is recomputed on the next change.
-  void SetImagesCount(int count);
-  int GetImagesCount() const { return m_imagesCount; }
-  // 1 frames stacked top to bottom (the default), 0 side by side.
-  void SetImageOrientation(int orientation) { m_drawer.SetVertical(orientation != 0); }
-  // Strips of state 0 (disabled) and 1 (normal); other indices are ignored.
-  void SetStateImage(int state, Graphics::ISharedImage& image, Graphics::ISharedBitmap* mask);
-  void SetStateAlphaImage(int state, Graphics::ISharedImage& image, Graphics::ISharedBitmap* mask,
-                          unsigned char opacity);
-  // One frame of the largest strip.
-  void UpdateSize();
-  const Graphics::CMultiFilmStripDrawer& GetDrawer() const { return m_drawer; }
+protected:
+  int GetStripIndex() const override { return m_state.GetValue(); }
 
 private:
-  void OnChanged();
-  void OnDrawerRedraw(const Core::C2DRectangle&) { NotifyRedraw(); }
-
-  Controls::IParamViewer& m_viewer;
   Core::TIConstValue<InactiveWidget::EStateValue>& m_state;
-  Graphics::CMultiFilmStripDrawer m_drawer;
-  int m_imagesCount;
-  Core::TCommand<CGUIImageParamMeterGraphics> m_changeCommand;
-  Core::TArgCommand<CGUIImageParamMeterGraphics, const Core::C2DRectangle&> m_redrawRelay;
 };
 
 class CGUIImageParamMeter : public GUI::CLightWidget {

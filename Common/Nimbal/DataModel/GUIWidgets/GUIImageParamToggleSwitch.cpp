@@ -90,14 +90,17 @@ void CToggleSwitchUserControl::OnFocusLost(GUI::IEvent& e) {
   GUI::CKeyboardTarget::OnFocusLost(e);
 }
 
-CGUIImageParamToggleSwitch::CGUIImageParamToggleSwitch(Objects::ICaptureParam& param)
+CToggleSwitchWidget::CToggleSwitchWidget(Objects::ICaptureParam& param)
     : m_control(param),
       m_state(*this),
-      m_graphics(m_state),
       m_userControl(&CLightWidget::GetDefaultMouseTarget(), &CLightWidget::GetDefaultKeyboardTarget(), *this,
                     m_control, m_state) {
   SetFocusOnMouseOver(true);
   m_control.SetPositionsCount(2);
+}
+
+CGUIImageParamToggleSwitch::CGUIImageParamToggleSwitch(Objects::ICaptureParam& param)
+    : CToggleSwitchWidget(param), m_graphics(GetPushableState()) {
   ConnectGraphics();
 }
 

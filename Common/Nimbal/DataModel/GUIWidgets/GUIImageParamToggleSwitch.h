@@ -51,27 +51,38 @@ private:
   CPushableWidgetState& m_state;
 };
 
-class CGUIImageParamToggleSwitch : public GUI::CLightWidget {
+// The parameter, the state and the input of a momentary switch, whatever
+// draws it. The control has two positions: a continuous parameter is off or on.
+class CToggleSwitchWidget : public GUI::CLightWidget {
 public:
-  // param is borrowed and must outlive the widget (or be replaced first).
-  explicit CGUIImageParamToggleSwitch(Objects::ICaptureParam& param);
-  ~CGUIImageParamToggleSwitch() override;
-
-  Graphics::I2DGraphics& GetGraphics() override { return m_graphics; }
-  using GUI::CLightWidget::GetGraphics;
   GUI::IKeyboardTarget& GetDefaultKeyboardTarget() override { return m_userControl; }
   GUI::IMouseTarget& GetDefaultMouseTarget() override { return m_userControl; }
 
   Controls::CParamControl& GetParamControl() { return m_control; }
   CPushableWidgetState& GetPushableState() { return m_state; }
-  CPushableImageWidgetGraphics& GetImageGraphics() { return m_graphics; }
   CToggleSwitchUserControl& GetUserControl() { return m_userControl; }
+
+protected:
+  // param is borrowed and must outlive the widget (or be replaced first).
+  explicit CToggleSwitchWidget(Objects::ICaptureParam& param);
 
 private:
   Controls::CParamControl m_control;
   CPushableWidgetState m_state;
-  CPushableImageWidgetGraphics m_graphics;
   CToggleSwitchUserControl m_userControl;
+};
+
+class CGUIImageParamToggleSwitch : public CToggleSwitchWidget {
+public:
+  explicit CGUIImageParamToggleSwitch(Objects::ICaptureParam& param);
+  ~CGUIImageParamToggleSwitch() override;
+
+  Graphics::I2DGraphics& GetGraphics() override { return m_graphics; }
+  using GUI::CLightWidget::GetGraphics;
+  CPushableImageWidgetGraphics& GetImageGraphics() { return m_graphics; }
+
+private:
+  CPushableImageWidgetGraphics m_graphics;
 };
 
 }  // namespace GUIWidgets

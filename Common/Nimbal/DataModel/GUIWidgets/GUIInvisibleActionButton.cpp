@@ -10,12 +10,7 @@ CGUIInvisibleActionButton::CGUIInvisibleActionButton(Objects::IConstAction& acti
 
 CGUIInvisibleActionButton::~CGUIInvisibleActionButton() { DisconnectGraphics(); }
 
-CGUIInvisibleParamButton::CGUIInvisibleParamButton(Objects::ICaptureParam& param)
-    : m_control(param),
-      m_state(*this),
-      m_userControl(&CLightWidget::GetDefaultMouseTarget(), &CLightWidget::GetDefaultKeyboardTarget(), *this,
-                    m_control, m_state) {
-  SetFocusOnMouseOver(true);
+CGUIInvisibleParamButton::CGUIInvisibleParamButton(Objects::ICaptureParam& param) : CParamButtonWidget(param) {
   ConnectGraphics();
 }
 
@@ -31,12 +26,7 @@ CGUIInvisibleParamDropDownList::CGUIInvisibleParamDropDownList(Objects::ICapture
 CGUIInvisibleParamDropDownList::~CGUIInvisibleParamDropDownList() {}
 
 CGUIInvisibleParamToggleSwitch::CGUIInvisibleParamToggleSwitch(Objects::ICaptureParam& param)
-    : m_control(param),
-      m_state(*this),
-      m_userControl(&CLightWidget::GetDefaultMouseTarget(), &CLightWidget::GetDefaultKeyboardTarget(), *this,
-                    m_control, m_state) {
-  SetFocusOnMouseOver(true);
-  m_control.SetPositionsCount(2);
+    : CToggleSwitchWidget(param) {
   ConnectGraphics();
 }
 

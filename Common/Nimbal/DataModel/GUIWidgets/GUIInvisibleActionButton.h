@@ -30,26 +30,16 @@ private:
   Graphics::C2DEmptyGraphics m_graphics;
 };
 
-class CGUIInvisibleParamButton : public GUI::CLightWidget {
+class CGUIInvisibleParamButton : public CParamButtonWidget {
 public:
-  // param is borrowed and must outlive the widget (or be replaced first).
   explicit CGUIInvisibleParamButton(Objects::ICaptureParam& param);
   ~CGUIInvisibleParamButton() override;
 
   Graphics::I2DGraphics& GetGraphics() override { return m_graphics; }
   using GUI::CLightWidget::GetGraphics;
-  GUI::IKeyboardTarget& GetDefaultKeyboardTarget() override { return m_userControl; }
-  GUI::IMouseTarget& GetDefaultMouseTarget() override { return m_userControl; }
-
-  void SetLoop(bool loop) { m_userControl.SetLoop(loop); }
-  Controls::CParamControl& GetParamControl() { return m_control; }
-  CPushableWidgetState& GetPushableState() { return m_state; }
 
 private:
-  Controls::CParamControl m_control;
-  CPushableWidgetState m_state;
   Graphics::C2DEmptyGraphics m_graphics;
-  CButtonUserControl m_userControl;
 };
 
 class CGUIInvisibleParamDropDownList : public CDropDownListActionHolder, public CGUIInvisibleActionButton {
@@ -68,25 +58,16 @@ private:
   CSkinParamDropDownUserControl m_dropDownControl;
 };
 
-class CGUIInvisibleParamToggleSwitch : public GUI::CLightWidget {
+class CGUIInvisibleParamToggleSwitch : public CToggleSwitchWidget {
 public:
-  // param is borrowed and must outlive the widget (or be replaced first).
   explicit CGUIInvisibleParamToggleSwitch(Objects::ICaptureParam& param);
   ~CGUIInvisibleParamToggleSwitch() override;
 
   Graphics::I2DGraphics& GetGraphics() override { return m_graphics; }
   using GUI::CLightWidget::GetGraphics;
-  GUI::IKeyboardTarget& GetDefaultKeyboardTarget() override { return m_userControl; }
-  GUI::IMouseTarget& GetDefaultMouseTarget() override { return m_userControl; }
-
-  Controls::CParamControl& GetParamControl() { return m_control; }
-  CPushableWidgetState& GetPushableState() { return m_state; }
 
 private:
-  Controls::CParamControl m_control;
-  CPushableWidgetState m_state;
   Graphics::C2DEmptyGraphics m_graphics;
-  CToggleSwitchUserControl m_userControl;
 };
 
 }  // namespace GUIWidgets
