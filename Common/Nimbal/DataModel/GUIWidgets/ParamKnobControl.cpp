@@ -123,6 +123,8 @@ CParamKnobKeyboardControl::CParamKnobKeyboardControl(GUI::IKeyboardTarget* next,
                                                      Controls::IParamControl& control)
     : GUI::CKeyboardTarget(next), m_widget(widget), m_control(control), m_pixelRange(60.0f) {}
 
+CParamKnobKeyboardControl::~CParamKnobKeyboardControl() {}
+
 float CParamKnobKeyboardControl::KeyStep() const { return StepOf(m_control, m_pixelRange); }
 
 void CParamKnobKeyboardControl::Step(float delta) {
@@ -146,6 +148,11 @@ void CParamKnobKeyboardControl::OnKeyDown(GUI::IKeyEvent& e) {
       if (c == '+') Step(sign * step);
       else if (c == '-') Step(-sign * step);
       else if (c == 'd' || c == 'D') m_control.ResetToDefault();
+      else if (c == 'e' || c == 'E') {
+        m_dialog.reset();  // one dialog at a time: the previous one closes
+        m_dialog.reset(new CGUISysParamFineEditDialog(m_control));
+        OpenFineEditDialog(*m_dialog, m_widget, Core::C2DPoint(0, 0));
+      }
       break;
   }
   GUI::CKeyboardTarget::OnKeyDown(e);

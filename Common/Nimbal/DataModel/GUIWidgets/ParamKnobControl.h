@@ -13,6 +13,7 @@
 //   wheel             one position per unit (positions), else s * delta / range,
 //                     in one capture
 //   + - arrows pages  key steps, each key held is one capture; 'd' resets
+//   'e'               the fine-edit dialog at the widget's top-left corner
 //
 // A parameter with a single position has no step: the wheel and the keys then
 // leave it alone rather than dividing by zero. [main] throughout.
@@ -74,6 +75,10 @@ private:
 class CParamKnobKeyboardControl : public GUI::CKeyboardTarget {
 public:
   CParamKnobKeyboardControl(GUI::IKeyboardTarget* next, GUI::ILightWidget& widget, Controls::IParamControl& control);
+  CParamKnobKeyboardControl(const CParamKnobKeyboardControl&) = delete;
+  CParamKnobKeyboardControl& operator=(const CParamKnobKeyboardControl&) = delete;
+  // Deletes the fine-edit dialog (and with it its window).
+  ~CParamKnobKeyboardControl() override;
 
   void OnKeyDown(GUI::IKeyEvent& e) override;
   void OnKeyUp(GUI::IKeyEvent& e) override;
@@ -81,6 +86,8 @@ public:
 
   void SetPixelRange(float range) { m_pixelRange = range; }
   float GetPixelRange() const { return m_pixelRange; }
+  // The dialog opened last (null before the first 'e').
+  CGUISysParamFineEditDialog* GetFineEditDialog() const { return m_dialog.get(); }
 
 private:
   bool IsOwnKey(GUI::IKeyEvent& e) const;
@@ -90,6 +97,7 @@ private:
   GUI::ILightWidget& m_widget;
   Controls::IParamControl& m_control;
   float m_pixelRange;
+  std::unique_ptr<CGUISysParamFineEditDialog> m_dialog;
 };
 
 }  // namespace GUIWidgets
