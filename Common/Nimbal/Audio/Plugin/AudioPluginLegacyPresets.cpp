@@ -4,6 +4,7 @@
 #include "Nimbal/Audio/Plugin/InputParamValue.h"
 #include "Nimbal/Core/Random.h"
 #include "Nimbal/DataModel/Objects/ParamInfo.h"
+#include "Nimbal/System/AbsoluteTime.h"
 
 namespace Nimbal {
 namespace Audio {
@@ -45,7 +46,7 @@ void CAudioPluginLegacyPreset::Load() {
       if (m_reseed != nullptr) {
         m_reseed();
       } else {
-        Core::CRandom::Randomize();
+        Core::CRandom::Randomize(System::GetAbsoluteTime());
       }
       for (int j = 1; j < count; ++j) {
         if (values.GetValue(j - 1) == 0.0f) continue;  // beyond the values reads 0: kept
