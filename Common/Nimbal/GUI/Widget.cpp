@@ -38,7 +38,6 @@ const char* const CWidgetBase::kWidgetIvar = "m_GUIWidgetMember";
 namespace {
 
 const unsigned kTrackingOptions = 0x643;
-const char* const kTrackerIvar = CWidgetNativeMethods::kTrackerIvar;
 
 }  // namespace
 
@@ -180,7 +179,7 @@ CWidgetBase::CWidgetBase()
       m_displayCommand(this, &CWidgetBase::DisplayNow) {
   Native::ApplicationLoad();
   m_tracker = Native::CreateInstance(CWidgetNativeMethods::TrackerClass());
-  Native::SetIvar(m_tracker, kTrackerIvar, this);
+  Native::SetIvar(m_tracker, CWidgetNativeMethods::kTrackerIvar, this);
 }
 
 CWidgetBase::~CWidgetBase() {
@@ -195,7 +194,7 @@ CWidgetBase::~CWidgetBase() {
   }
   Native::Release(m_trackingArea);
   m_trackingArea = nullptr;
-  Native::SetIvar(m_tracker, kTrackerIvar, nullptr);
+  Native::SetIvar(m_tracker, CWidgetNativeMethods::kTrackerIvar, nullptr);
   Native::Release(m_tracker);
   m_threadInvoker.SetThread(nullptr);
   m_threadInvoker.ClearPending();

@@ -7,12 +7,6 @@ namespace Nimbal {
 namespace GUI {
 
 namespace Native = Platform::Native;
-using Private::COSXNativeBoolEvent;
-using Private::COSXNativeBoolReturnEvent;
-using Private::COSXNativeDrawEvent;
-using Private::COSXNativeEvent;
-using Private::COSXNativeHitTestEvent;
-using Private::COSXNativeNSEvent;
 
 const char* const CWidgetNativeMethods::kTrackerIvar = "m_GUIWidgetBaseDataMember";
 const char* const CWidgetNativeMethods::kFrameChangedSelector = "CWidgetBase_OnFrameChanged:";
@@ -30,10 +24,10 @@ void CWidgetNativeMethods::Input(Native::CObject* self, Native::Selector selecto
   // A handler may delete the widget, and the view with it: keep the view alive
   // until its method has returned.
   Native::Retain(self);
-  COSXNativeNSEvent wrapped(self, selector, message.object);
+  Private::COSXNativeNSEvent wrapped(self, selector, message.object);
   widget->OnNativeInput(wrapped);
   if (Widget(self) == widget) {  // else the widget let go of the view meanwhile
-    COSXNativeNSEvent copy(self, selector, message.object);
+    Private::COSXNativeNSEvent copy(self, selector, message.object);
     widget->m_nativeEventsEvent.Notify(copy);
   }
   Native::Release(self);
@@ -43,7 +37,7 @@ void CWidgetNativeMethods::HitTest(Native::CObject* self, Native::Selector selec
   CWidgetBase* widget = Widget(self);
   message.result = nullptr;
   if (widget == nullptr) return;
-  COSXNativeHitTestEvent wrapped(self, selector, message.point);
+  Private::COSXNativeHitTestEvent wrapped(self, selector, message.point);
   widget->OnHitTest(wrapped);
   message.result = wrapped.GetResult();
 }
@@ -53,7 +47,7 @@ void CWidgetNativeMethods::AcceptsFirstResponder(Native::CObject* self, Native::
   CWidgetBase* widget = Widget(self);
   message.boolResult = false;
   if (widget == nullptr) return;
-  COSXNativeBoolReturnEvent wrapped(self, selector);
+  Private::COSXNativeBoolReturnEvent wrapped(self, selector);
   widget->OnAcceptsFirstResponder(wrapped);
   message.boolResult = wrapped.GetResult();
 }
@@ -65,7 +59,7 @@ void CWidgetNativeMethods::FocusChange(Native::CObject* self, Native::Selector s
   CWidgetBase* widget = Widget(self);
   message.boolResult = true;
   if (widget == nullptr) return;
-  COSXNativeBoolReturnEvent wrapped(self, selector);
+  Private::COSXNativeBoolReturnEvent wrapped(self, selector);
   if (gaining)
     widget->OnBecomeFirstResponder(wrapped);
   else
@@ -96,7 +90,7 @@ void CWidgetNativeMethods::Dealloc(Native::CObject* self, Native::Selector selec
     CallSuperOfReceiver(self, selector, message);
     return;
   }
-  COSXNativeEvent wrapped(self, selector);
+  Private::COSXNativeEvent wrapped(self, selector);
   widget->OnNativeDealloc(wrapped);
 }
 
@@ -117,7 +111,7 @@ void CWidgetNativeMethods::VisibilityChanged(Native::CObject* self, Native::Sele
 void CWidgetNativeMethods::SetEnabled(Native::CObject* self, Native::Selector selector, Native::CMessage& message) {
   CWidgetBase* widget = Widget(self);
   if (widget == nullptr) return;
-  COSXNativeBoolEvent wrapped(self, selector, message.flag);
+  Private::COSXNativeBoolEvent wrapped(self, selector, message.flag);
   widget->DefaultProc(wrapped);
   widget->OnNativeEnable(wrapped);
   if (message.flag != widget->m_enabled) {
@@ -139,7 +133,7 @@ void CWidgetNativeMethods::ShouldNotMove(Native::CObject* self, Native::Selector
 void CWidgetNativeMethods::DrawRect(Native::CObject* self, Native::Selector selector, Native::CMessage& message) {
   CWidget* widget = FullWidget(self);
   if (widget == nullptr) return;
-  COSXNativeDrawEvent wrapped(self, selector, message.rect);
+  Private::COSXNativeDrawEvent wrapped(self, selector, message.rect);
   widget->OnDraw(wrapped);
 }
 
@@ -158,7 +152,7 @@ void CWidgetNativeMethods::MovedToWindow(Native::CObject* self, Native::Selector
     CallSuperOfReceiver(self, selector, message);
     return;
   }
-  COSXNativeEvent wrapped(self, selector);
+  Private::COSXNativeEvent wrapped(self, selector);
   widget->OnMovedToWindow(wrapped);
 }
 
@@ -169,7 +163,7 @@ void CWidgetNativeMethods::AcceptsFirstMouse(Native::CObject* self, Native::Sele
 void CWidgetNativeMethods::Tracker(Native::CObject* self, Native::Selector selector, Native::CMessage& message) {
   CWidgetBase* widget = static_cast<CWidgetBase*>(Native::GetIvar(self, kTrackerIvar));
   if (widget == nullptr || widget->m_nativeView == nullptr) return;
-  COSXNativeNSEvent wrapped(widget->m_nativeView, selector, message.object);
+  Private::COSXNativeNSEvent wrapped(widget->m_nativeView, selector, message.object);
   widget->HandleTracking(wrapped);
 }
 
