@@ -115,8 +115,13 @@ endfunction()
 
 function(nimbal_link_whole_now target)
   nimbal_whole_archive_closure(closure ${ARGN})
+  # A named library that is no static archive of ours (the shared native layer) is linked as it is.
+  set(plain ${ARGN})
+  if(closure)
+    list(REMOVE_ITEM plain ${closure})
+  endif()
   target_link_libraries(${target} PRIVATE
-    "-Wl,--whole-archive" ${closure} "-Wl,--no-whole-archive" ${closure})
+    "-Wl,--whole-archive" ${closure} "-Wl,--no-whole-archive" ${closure} ${plain})
 endfunction()
 
 # nimbal_add_bundle(<name> SOURCES <file>... LIBS <lib>... [OUTPUT_DIRECTORY <dir>])
