@@ -17,9 +17,12 @@ add_compile_options(-ffp-contract=off -msse2 -mfpmath=sse)
 option(NIMBAL_WERROR "Treat warnings in our own code as errors" ON)
 set(NIMBAL_WARNINGS -Wall -Wextra -Wno-unused-parameter)
 if(NIMBAL_WERROR)
+  list(APPEND NIMBAL_WARNINGS -Werror)
   # GCC's maybe-uninitialized analysis at -O3 flags SIMD lane arrays that are
-  # written before they are read; it stays a warning.
-  list(APPEND NIMBAL_WARNINGS -Werror -Wno-error=maybe-uninitialized)
+  # written before they are read; it stays a warning (Clang has no such check).
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    list(APPEND NIMBAL_WARNINGS -Wno-error=maybe-uninitialized)
+  endif()
 endif()
 
 if(NIMBAL_TSAN)
@@ -61,11 +64,64 @@ function(nimbal_add_library name)
   set_property(GLOBAL APPEND PROPERTY NIMBAL_LIBRARIES ${name})
 endfunction()
 
-# Static initialisers register classes at start-up; a plain archive link would drop
-# object files nothing references, so programs take the subsystem libraries whole.
+# nimbal_whole_archive_closure(<out> <lib>...): the given libraries and every
+# static library of ours (nimbal_*, tarnix_* or made by nimbal_add_library) they
+# reach through their link interfaces, each once, the given ones first.
+function(nimbal_whole_archive_closure out)
+  get_property(registered GLOBAL PROPERTY NIMBAL_LIBRARIES)
+  set(named ${ARGN})
+  set(closure)
+  set(seen)
+  set(pending ${ARGN})
+  while(pending)
+    list(POP_FRONT pending lib)
+    if(lib MATCHES "^\\$<LINK_ONLY:([^$<>]+)>$")
+      set(lib ${CMAKE_MATCH_1})
+    endif()
+    if(lib MATCHES "[$<>]" OR NOT TARGET ${lib} OR lib IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen ${lib})
+    get_target_property(aliased ${lib} ALIASED_TARGET)
+    if(aliased)
+      list(APPEND pending ${aliased})
+      continue()
+    endif()
+    get_target_property(type ${lib} TYPE)
+    get_target_property(imported ${lib} IMPORTED)
+    if(NOT type STREQUAL "STATIC_LIBRARY" OR imported)
+      continue()
+    endif()
+    if(lib IN_LIST named OR lib IN_LIST registered OR lib MATCHES "^(nimbal|tarnix)_")
+      list(APPEND closure ${lib})
+    endif()
+    get_target_property(deps ${lib} INTERFACE_LINK_LIBRARIES)
+    if(deps)
+      list(APPEND pending ${deps})
+    endif()
+  endwhile()
+  set(${out} ${closure} PARENT_SCOPE)
+endfunction()
+
+# nimbal_link_whole(<target> <lib>...): links the given top libraries and the
+# closure of our static libraries they reach, each whole. Static initialisers
+# register classes at start-up; a plain archive link would drop the object files
+# nothing references, in whichever library they sit. The closure is taken once
+# every folder is read, so that libraries and links declared later count too.
 function(nimbal_link_whole target)
+  cmake_language(EVAL CODE
+    "cmake_language(DEFER DIRECTORY [[${PROJECT_SOURCE_DIR}]] CALL nimbal_link_whole_now [[${target}]] ${ARGN})")
+endfunction()
+
+function(nimbal_link_whole_now target)
+  nimbal_whole_archive_closure(closure ${ARGN})
+  # A named library that is no static archive of ours (the shared native layer) is linked as it is.
+  set(plain ${ARGN})
+  if(closure)
+    list(REMOVE_ITEM plain ${closure})
+  endif()
   target_link_libraries(${target} PRIVATE
-    "-Wl,--whole-archive" ${ARGN} "-Wl,--no-whole-archive" ${ARGN})
+    "-Wl,--whole-archive" ${closure} "-Wl,--no-whole-archive" ${closure} ${plain})
 endfunction()
 
 # nimbal_add_bundle(<name> SOURCES <file>... LIBS <lib>... [OUTPUT_DIRECTORY <dir>])
@@ -87,11 +143,21 @@ function(nimbal_add_bundle name)
   set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${exports})
 endfunction()
 
-# nimbal_validate_bundle(<bundle>): ctest entries "validate_<bundle>" (runs
-# "plugin-host validate" on the bundle) and "exports_<bundle>" (its dynamic
-# symbols are the entry point alone), added once every folder is read.
+# nimbal_validate_bundle(<bundle> [ENVIRONMENT <name=value>...]): ctest entries
+# "exports_<bundle>" (its dynamic symbols are the entry point alone) and
+# "validate_<bundle>" (it passes only when every check of "plugin-host validate"
+# passes), the validator run with the given environment. Nothing without tests.
 function(nimbal_validate_bundle target)
-  set_property(GLOBAL APPEND PROPERTY NIMBAL_VALIDATED_BUNDLES ${target})
+  cmake_parse_arguments(ARG "" "" "ENVIRONMENT" ${ARGN})
+  if(NOT NIMBAL_TESTS)
+    return()
+  endif()
+  add_test(NAME exports_${target} COMMAND ${CMAKE_COMMAND} -DNM=${CMAKE_NM} -DBUNDLE=$<TARGET_FILE:${target}>
+                                          -P ${PROJECT_SOURCE_DIR}/cmake/CheckBundleExports.cmake)
+  add_test(NAME validate_${target} COMMAND plugin-host validate $<TARGET_FILE:${target}>)
+  if(ARG_ENVIRONMENT)
+    set_tests_properties(validate_${target} PROPERTIES ENVIRONMENT "${ARG_ENVIRONMENT}")
+  endif()
 endfunction()
 
 # nimbal_add_test_suite(<name> LIBS <lib>...): one GoogleTest executable from tests/<name>.

@@ -1,6 +1,7 @@
 #include <mutex>
 
-#include "Platform/Native/Internal.h"
+#include "Platform/Native/Event.h"
+#include "Platform/Native/ViewInternal.h"
 
 namespace Platform {
 namespace Native {
@@ -122,7 +123,7 @@ unsigned KeyCode(const CEvent* e) { return e != nullptr ? e->keyCode : 0; }
 double DeltaY(const CEvent* e) { return e != nullptr ? e->deltaY : 0; }
 CWindow* EventWindow(const CEvent* e) { return e != nullptr ? e->window : nullptr; }
 
-void UpdateTracking(CWindow* window, CEvent* event) {
+static void UpdateTracking(CWindow* window, CEvent* event) {
   if (window->contentView == nullptr) return;
   // A release ends the drag: it is tracked like a move.
   bool dragging = IsDrag(event->type);

@@ -7,6 +7,8 @@
 #include <set>
 #include <unordered_map>
 
+#include "Platform/Native/ThreadCheck.h"
+
 namespace Platform {
 namespace Native {
 
@@ -62,7 +64,7 @@ Selector Sel(const char* name) {
   return names->insert(name).first->c_str();
 }
 
-CObject::CObject() : m_references(1), m_class(nullptr) {}
+CObject::CObject() : m_references(1), m_class(nullptr), m_owner(std::this_thread::get_id()) {}
 CObject::~CObject() {}
 
 CClass* AllocateClass(const char* name, CClass* superclass) {
@@ -234,6 +236,7 @@ int RetainCount(const CObject* object) { return object != nullptr ? object->m_re
 
 void Send(CObject* object, Selector selector, CMessage& message) {
   if (object == nullptr) return;
+  CheckOwningThread(object, selector);
   Method method = FindMethod(object->m_class, selector);
   if (method != nullptr) method(object, Sel(selector), message);
 }
@@ -245,6 +248,7 @@ void Send(CObject* object, Selector selector) {
 
 void SendSuper(CObject* object, CClass* superclass, Selector selector, CMessage& message) {
   if (object == nullptr || superclass == nullptr) return;
+  CheckOwningThread(object, selector);
   Method method = FindMethod(superclass, selector);
   if (method != nullptr) method(object, Sel(selector), message);
 }

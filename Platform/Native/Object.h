@@ -17,6 +17,7 @@
 
 #include <atomic>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -58,6 +59,7 @@ public:
 
   std::atomic<int> m_references;
   CClass* m_class;
+  std::thread::id m_owner;  // the thread that made the object
   std::vector<std::pair<std::string, void*>> m_ivars;
 };
 

@@ -2,11 +2,18 @@
 #include <cmath>
 
 #include "Platform/Native/Control.h"
-#include "Platform/Native/Internal.h"
+#include "Platform/Native/Event.h"
 #include "Platform/Native/Notification.h"
+#include "Platform/Native/ThreadCheck.h"
+#include "Platform/Native/ViewInternal.h"
+#include "Platform/Native/WindowInternal.h"
 
 namespace Platform {
 namespace Native {
+
+static NPoint ToBase(CView* view, const NPoint& point);
+static NPoint FromBase(CView* view, const NPoint& point);
+static NRect NormalizedRect(const NPoint& a, const NPoint& b);
 
 namespace {
 
@@ -237,6 +244,7 @@ CView* CreateView(CClass* cls, const NRect& frame) {
 NRect Frame(const CView* view) { return view != nullptr ? view->frame : NRect{}; }
 
 void SetFrame(CView* view, const NRect& frame) {
+  CheckOwningThread(view, "SetFrame");
   if (view == nullptr || view->frame == frame) return;
   const NRect old = view->frame;
   DirtyInSuperview(view, old);
@@ -247,16 +255,19 @@ void SetFrame(CView* view, const NRect& frame) {
 }
 
 void SetFrameOrigin(CView* view, const NPoint& origin) {
+  CheckOwningThread(view, "SetFrameOrigin");
   if (view != nullptr) SetFrame(view, NRect{origin, view->frame.size});
 }
 
 void SetFrameSize(CView* view, const NSize& size) {
+  CheckOwningThread(view, "SetFrameSize");
   if (view != nullptr) SetFrame(view, NRect{view->frame.origin, size});
 }
 
 NRect Bounds(const CView* view) { return view != nullptr ? NRect{view->boundsOrigin, view->frame.size} : NRect{}; }
 
 void SetBoundsOrigin(CView* view, const NPoint& origin) {
+  CheckOwningThread(view, "SetBoundsOrigin");
   if (view == nullptr) return;
   view->boundsOrigin = origin;
   SetNeedsDisplay(view, true);
@@ -266,6 +277,7 @@ bool IsFlipped(CView* view) { return SendBool(view, "isFlipped"); }
 bool IsOpaque(CView* view) { return SendBool(view, "isOpaque"); }
 
 void SetPostsFrameChangedNotifications(CView* view, bool posts) {
+  CheckOwningThread(view, "SetPostsFrameChangedNotifications");
   if (view != nullptr) view->postsFrameChanged = posts;
 }
 
@@ -280,6 +292,7 @@ bool IsDescendantOf(const CView* view, const CView* ancestor) {
 }
 
 void AddSubviewPositioned(CView* parent, CView* child, int place, CView* relative) {
+  CheckOwningThread(parent, "AddSubviewPositioned");
   if (parent == nullptr || child == nullptr || IsDescendantOf(parent, child)) return;
   Retain(child);
   RemoveFromSuperview(child);
@@ -297,6 +310,7 @@ void AddSubviewPositioned(CView* parent, CView* child, int place, CView* relativ
 void AddSubview(CView* parent, CView* child) { AddSubviewPositioned(parent, child, 1, nullptr); }
 
 void RemoveFromSuperview(CView* view) {
+  CheckOwningThread(view, "RemoveFromSuperview");
   if (view == nullptr || view->superview == nullptr) return;
   CView* parent = view->superview;
   SetNeedsDisplayInRect(parent, view->frame);
@@ -310,6 +324,7 @@ void RemoveFromSuperview(CView* view) {
 bool IsHidden(const CView* view) { return view != nullptr && view->hidden; }
 
 void SetHidden(CView* view, bool hidden) {
+  CheckOwningThread(view, "SetHidden");
   if (view == nullptr || view->hidden == hidden) return;
   view->hidden = hidden;
   DirtyInSuperview(view, view->frame);
@@ -326,6 +341,7 @@ bool IsHiddenOrHasHiddenAncestor(const CView* view) {
 double AlphaValue(const CView* view) { return view != nullptr ? view->alpha : 0.0; }
 
 void SetAlphaValue(CView* view, double alpha) {
+  CheckOwningThread(view, "SetAlphaValue");
   if (view == nullptr) return;
   alpha = alpha < 0 ? 0 : (alpha > 1 ? 1 : alpha);
   if (alpha == view->alpha) return;
@@ -341,13 +357,13 @@ void SetEnabled(CView* view, bool enabled) {
   Send(view, "setEnabled:", message);
 }
 
-NPoint ToBase(CView* view, const NPoint& point) {
+static NPoint ToBase(CView* view, const NPoint& point) {
   NPoint p = point;
   for (; view != nullptr; view = view->superview) p = ToSuperview(view, p);
   return p;
 }
 
-NPoint FromBase(CView* view, const NPoint& point) {
+static NPoint FromBase(CView* view, const NPoint& point) {
   if (view == nullptr) return point;
   std::vector<CView*> chain;
   for (CView* v = view; v != nullptr; v = v->superview) chain.push_back(v);
@@ -358,7 +374,7 @@ NPoint FromBase(CView* view, const NPoint& point) {
 
 NPoint ConvertPoint(CView* from, const NPoint& point, CView* to) { return FromBase(to, ToBase(from, point)); }
 
-NRect NormalizedRect(const NPoint& a, const NPoint& b) {
+static NRect NormalizedRect(const NPoint& a, const NPoint& b) {
   return MakeRect(std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y));
 }
 
@@ -389,12 +405,14 @@ CView* HitTest(CView* view, const NPoint& pointInSuperview) {
 }
 
 void SetNeedsDisplay(CView* view, bool needs) {
+  CheckOwningThread(view, "SetNeedsDisplay");
   if (view == nullptr) return;
   view->dirty.clear();
   if (needs) view->dirty.push_back(Bounds(view));
 }
 
 void SetNeedsDisplayInRect(CView* view, const NRect& rect) {
+  CheckOwningThread(view, "SetNeedsDisplayInRect");
   if (view == nullptr) return;
   const NRect part = IntersectRects(rect, Bounds(view));
   if (IsEmptyRect(part)) return;
@@ -409,15 +427,18 @@ void SetNeedsDisplayInRect(CView* view, const NRect& rect) {
 bool NeedsDisplay(const CView* view) { return view != nullptr && !view->dirty.empty(); }
 
 void DisplayIfNeeded(CView* view) {
+  CheckOwningThread(view, "DisplayIfNeeded");
   if (view != nullptr) DisplayIfNeeded(view->window);
 }
 
 void Display(CView* view) {
+  CheckOwningThread(view, "Display");
   SetNeedsDisplay(view, true);
   DisplayIfNeeded(view);
 }
 
 void DisplayIfNeeded(CWindow* window) {
+  CheckOwningThread(window, "DisplayIfNeeded");
   if (window == nullptr || window->contentView == nullptr || window->surface == nullptr) return;
   std::vector<NRect> region;
   CollectDirty(window->contentView, region);
@@ -436,6 +457,7 @@ void DisplayIfNeeded(CWindow* window) {
 }
 
 void Display(CWindow* window) {
+  CheckOwningThread(window, "Display");
   if (window == nullptr) return;
   SetNeedsDisplay(window->contentView, true);
   DisplayIfNeeded(window);
@@ -470,6 +492,7 @@ CTrackingArea* CreateTrackingArea(const NRect& rect, unsigned options, CObject* 
 }
 
 void AddTrackingArea(CView* view, CTrackingArea* area) {
+  CheckOwningThread(view, "AddTrackingArea");
   if (view == nullptr || area == nullptr || area->view != nullptr) return;
   area->view = view;
   area->inside = false;
@@ -477,6 +500,7 @@ void AddTrackingArea(CView* view, CTrackingArea* area) {
 }
 
 void RemoveTrackingArea(CView* view, CTrackingArea* area) {
+  CheckOwningThread(view, "RemoveTrackingArea");
   if (view == nullptr || area == nullptr) return;
   auto& list = view->trackingAreas;
   auto it = std::find(list.begin(), list.end(), area);

@@ -1,9 +1,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Platform/Native/Internal.h"
+#include "Platform/Native/Event.h"
 #include "Platform/Native/Notification.h"
 #include "Platform/Native/RunLoop.h"
+#include "Platform/Native/ThreadCheck.h"
+#include "Platform/Native/ViewInternal.h"
+#include "Platform/Native/WindowInternal.h"
 
 namespace Platform {
 namespace Native {
@@ -145,6 +148,7 @@ NRect ContentRect(const CWindow* window) {
 }
 
 void SetFrame(CWindow* window, const NRect& frame) {
+  CheckOwningThread(window, "SetFrame");
   if (window == nullptr || window->frame == frame) return;
   const NSize oldSize = ContentRect(window).size;
   window->frame = frame;
@@ -159,6 +163,7 @@ void SetFrame(CWindow* window, const NRect& frame) {
 }
 
 void SetContentSize(CWindow* window, const NSize& size) {
+  CheckOwningThread(window, "SetContentSize");
   if (window == nullptr) return;
   NRect content = ContentRect(window);
   content.size = size;
@@ -167,12 +172,14 @@ void SetContentSize(CWindow* window, const NSize& size) {
 
 std::string Title(const CWindow* window) { return window != nullptr ? window->title : std::string(); }
 void SetTitle(CWindow* window, const char* title) {
+  CheckOwningThread(window, "SetTitle");
   if (window != nullptr) window->title = title != nullptr ? title : "";
 }
 
 CView* ContentView(const CWindow* window) { return window != nullptr ? window->contentView : nullptr; }
 
 void SetContentView(CWindow* window, CView* view) {
+  CheckOwningThread(window, "SetContentView");
   if (window == nullptr || window->contentView == view) return;
   Retain(view);
   DropContentView(window);
@@ -188,6 +195,7 @@ void SetContentView(CWindow* window, CView* view) {
 CView* FirstResponder(const CWindow* window) { return window != nullptr ? window->firstResponder : nullptr; }
 
 bool MakeFirstResponder(CWindow* window, CView* view) {
+  CheckOwningThread(window, "MakeFirstResponder");
   if (window == nullptr) return false;
   if (view == window->firstResponder) return true;
   if (view != nullptr && view->window != window) return false;
@@ -203,6 +211,7 @@ bool MakeFirstResponder(CWindow* window, CView* view) {
 
 CView* DefaultButton(const CWindow* window) { return window != nullptr ? window->defaultButton : nullptr; }
 void SetDefaultButton(CWindow* window, CView* button) {
+  CheckOwningThread(window, "SetDefaultButton");
   if (window == nullptr || window->defaultButton == button) return;
   Retain(button);
   Release(window->defaultButton);
@@ -210,6 +219,7 @@ void SetDefaultButton(CWindow* window, CView* button) {
 }
 
 void OrderFront(CWindow* window) {
+  CheckOwningThread(window, "OrderFront");
   if (window == nullptr) return;
   CWindowServer& server = Server();
   server.order.erase(std::remove(server.order.begin(), server.order.end(), window), server.order.end());
@@ -218,6 +228,7 @@ void OrderFront(CWindow* window) {
 }
 
 void OrderOut(CWindow* window) {
+  CheckOwningThread(window, "OrderOut");
   if (window == nullptr) return;
   CWindowServer& server = Server();
   std::vector<CWindow*> children = window->children;
@@ -232,6 +243,7 @@ void OrderOut(CWindow* window) {
 }
 
 void MakeKeyWindow(CWindow* window) {
+  CheckOwningThread(window, "MakeKeyWindow");
   CWindowServer& server = Server();
   if (window == nullptr || server.key == window || !SendBool(window, "canBecomeKeyWindow")) return;
   CWindow* old = server.key;
@@ -245,6 +257,7 @@ void MakeKeyWindow(CWindow* window) {
 }
 
 void MakeKeyAndOrderFront(CWindow* window) {
+  CheckOwningThread(window, "MakeKeyAndOrderFront");
   OrderFront(window);
   MakeKeyWindow(window);
 }
@@ -261,14 +274,17 @@ std::vector<CWindow*> OrderedWindows() {
 
 int Level(const CWindow* window) { return window != nullptr ? window->level : 0; }
 void SetLevel(CWindow* window, int level) {
+  CheckOwningThread(window, "SetLevel");
   if (window != nullptr) window->level = level;
 }
 double AlphaValue(const CWindow* window) { return window != nullptr ? window->alpha : 0.0; }
 void SetAlphaValue(CWindow* window, double alpha) {
+  CheckOwningThread(window, "SetAlphaValue");
   if (window != nullptr) window->alpha = alpha < 0 ? 0 : (alpha > 1 ? 1 : alpha);
 }
 
 void AddChildWindow(CWindow* parent, CWindow* child) {
+  CheckOwningThread(parent, "AddChildWindow");
   if (parent == nullptr || child == nullptr || parent == child || child->parent == parent) return;
   if (child->parent != nullptr) RemoveChildWindow(child->parent, child);
   child->parent = parent;
@@ -276,6 +292,7 @@ void AddChildWindow(CWindow* parent, CWindow* child) {
 }
 
 void RemoveChildWindow(CWindow* parent, CWindow* child) {
+  CheckOwningThread(parent, "RemoveChildWindow");
   if (parent == nullptr || child == nullptr || child->parent != parent) return;
   parent->children.erase(std::remove(parent->children.begin(), parent->children.end(), child), parent->children.end());
   child->parent = nullptr;
@@ -289,6 +306,7 @@ std::vector<CWindow*> ChildWindows(const CWindow* window) {
 void Close(CWindow* window) { Send(window, "close"); }
 
 void SetReleasedWhenClosed(CWindow* window, bool released) {
+  CheckOwningThread(window, "SetReleasedWhenClosed");
   if (window != nullptr) window->releasedWhenClosed = released;
 }
 bool IsReleasedWhenClosed(const CWindow* window) { return window != nullptr && window->releasedWhenClosed; }
@@ -306,6 +324,7 @@ NPoint ConvertScreenToBase(const CWindow* window, const NPoint& point) {
 cairo_surface_t* Surface(const CWindow* window) { return window != nullptr ? window->surface : nullptr; }
 
 void SetBackgroundColor(CWindow* window, double r, double g, double b) {
+  CheckOwningThread(window, "SetBackgroundColor");
   if (window == nullptr) return;
   window->background[0] = r;
   window->background[1] = g;
@@ -313,6 +332,7 @@ void SetBackgroundColor(CWindow* window, double r, double g, double b) {
 }
 
 int RunModalForWindow(CWindow* window) {
+  CheckOwningThread(window, "RunModalForWindow");
   if (window == nullptr) return kModalNothingToDo;
   CWindowServer& server = Server();
   Retain(window);

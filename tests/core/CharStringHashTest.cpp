@@ -1,11 +1,10 @@
-#include "Nimbal/CoreUtilities/CharStringHash.h"
+#include "Nimbal/Core/CharStringHash.h"
 
 #include <gtest/gtest.h>
 
 #include <unordered_map>
 
-using namespace Nimbal::CoreUtilities;
-using Nimbal::Core::CCharString;
+using namespace Nimbal::Core;
 
 namespace {
 

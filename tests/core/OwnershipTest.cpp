@@ -115,7 +115,8 @@ TEST_F(OwnershipTest, CloneHolderCopiesOwnAClone) {
   EXPECT_EQ(2, assigned.Get()->m_generation);
   EXPECT_EQ(3, CShape::s_alive);
 
-  assigned = assigned;  // self-assignment keeps the object
+  const auto& self = assigned;
+  assigned = self;  // self-assignment keeps the object
   EXPECT_EQ(2, assigned.Get()->m_generation);
 }
 

@@ -48,13 +48,11 @@ TEST(Random, SeededDrawsRepeatAndStayInRange) {
   EXPECT_GT(high, 0.9f);
 }
 
-TEST(Random, ClockSeedingChangesTheSequence) {
-  CRandom::Seed(99);
-  float seeded = CRandom::GetFloat(0.0f, 1.0f);
-  bool differs = false;
-  for (int attempt = 0; attempt < 5 && !differs; ++attempt) {
-    CRandom::Randomize();
-    differs = CRandom::GetFloat(0.0f, 1.0f) != seeded;
-  }
-  EXPECT_TRUE(differs);
+TEST(Random, ClockSeedingFollowsTheCallersReading) {
+  const auto drawAfter = [](std::uint64_t clock) {
+    CRandom::Randomize(clock);
+    return CRandom::GetFloat(0.0f, 1.0f);
+  };
+  EXPECT_EQ(drawAfter(123456789), drawAfter(123456789));
+  EXPECT_NE(drawAfter(123456789), drawAfter(987654321));
 }

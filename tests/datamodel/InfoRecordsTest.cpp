@@ -255,7 +255,8 @@ TEST(ParamInfo, SelfCopyAndResettingTheOwnFormatterKeepEverything) {
   CParamInfo info(2, -1, 1, 0.5f, "Pan", "%", "balance", new CParamValueToText("%+.2f", false, "{value}"), true);
   CChangeCounter changes(info);
   info.CopyFrom(info);
-  info = info;
+  const auto& self = info;  // assigned through a reference: the same object
+  info = self;
   info.SetName(info.GetName());
   EXPECT_EQ(3, changes.Count());
   EXPECT_STREQ("Pan", info.GetName());
@@ -290,7 +291,8 @@ TEST(ParamInfo, SelfCopyAndResettingTheOwnFormatterKeepEverything) {
 TEST(StringInfo, SelfCopyKeepsTheTexts) {
   CStringInfo info("Title", "shown on top", "untitled");
   info.CopyFrom(static_cast<const IConstStringInfo&>(info));
-  info = info;
+  const auto& self = info;  // assigned through a reference: the same object
+  info = self;
   info.SetDefault(info.GetDefault());
   EXPECT_STREQ("Title", info.GetName());
   EXPECT_STREQ("shown on top", info.GetComment());
@@ -358,7 +360,8 @@ TEST(CurveInfo, CopyFromFreezesTheDefaultCurveOfTheSource) {
 
   // A copy onto itself keeps its default curve alive.
   copy.CopyFrom(copy);
-  copy = copy;
+  const auto& self = copy;  // assigned through a reference: the same object
+  copy = self;
   EXPECT_EQ(1.0f, copy.GetDefaultCurve().Evaluate(0.0f));
   EXPECT_STREQ("Source", copy.GetName());
 }

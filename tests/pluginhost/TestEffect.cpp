@@ -13,6 +13,10 @@
 #include "Platform/PluginHost/MIDINode.h"
 #include "Platform/PluginHost/ProcessGroup.h"
 
+#ifdef TEST_EFFECT_LINK_PROBE
+#include "Nimbal/Runtime/ObjectFactory.h"
+#endif
+
 using namespace PluginHost;
 
 namespace TestEffect {
@@ -215,7 +219,13 @@ class CTestGroup : public CEffectGroupMIDI {
 public:
   CTestGroup() {
     SetManufacturerNamesAndID("Test Maker\nTM", kManufacturerID);
+#ifdef TEST_EFFECT_LINK_PROBE
+    // Named after whether a class registered at start-up deep in the bundle's libraries is there.
+    const bool registered = Nimbal::Runtime::CObjectsFactory::GetInstance().IsRegistered("LinkProbe", "LinkProbe");
+    SetPluginNamesAndVersion(registered ? "Probe registered" : "Probe missing", 3);
+#else
     SetPluginNamesAndVersion("Test Gain\nTGain\nTG", 3);
+#endif
   }
   int32_t CreateEffectTypes() override {
     CEffectType* type = new CEffectTypeRTAS(0, kProductID, 0);

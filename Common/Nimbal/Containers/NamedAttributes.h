@@ -9,7 +9,7 @@
 
 #include "Nimbal/Containers/Iterator.h"
 #include "Nimbal/Core/CharString.h"
-#include "Nimbal/CoreUtilities/CharStringHash.h"
+#include "Nimbal/Core/CharStringHash.h"
 
 namespace Nimbal {
 namespace Containers {
@@ -94,7 +94,7 @@ private:
   static bool GetColorBytes(const IConstNamedAttributes& attributes, const char* name, unsigned char* rgb);
 
   // Keys are the set's own copies of the names (new[] arrays it frees).
-  using CMap = std::unordered_map<const char*, Core::CCharString, CoreUtilities::CCharStringHash, CoreUtilities::CCharEquals>;
+  using CMap = std::unordered_map<const char*, Core::CCharString, Core::CCharStringHash, Core::CCharEquals>;
   CMap m_attributes;
 };
 

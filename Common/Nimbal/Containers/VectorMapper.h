@@ -36,10 +36,17 @@ public:
     const CDataMapItem& item = m_items[index];
     return item.vector->GetAt(item.index);
   }
+#if defined(__clang__)  // overrides the writable access only when V is a writable vector
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Winconsistent-missing-override"
+#endif
   I& GetAt(int index) {
     const CDataMapItem& item = m_items[index];
     return item.vector->GetAt(item.index);
   }
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
 
 private:
   Items m_items;

@@ -2,8 +2,6 @@
 
 #include <stdlib.h>
 
-#include "Nimbal/System/AbsoluteTime.h"
-
 namespace Nimbal {
 namespace Core {
 
@@ -17,8 +15,8 @@ float CRandom::Scale(float min, float max, int value) {
 
 float CRandom::GetFloat(float min, float max) { return Scale(min, max, rand()); }
 
-void CRandom::SeedFromClock() {
-  srand(static_cast<unsigned>(System::GetAbsoluteTime()));
+void CRandom::SeedFromClock(std::uint64_t clock) {
+  srand(static_cast<unsigned>(clock));
   srand(static_cast<unsigned>(rand()));
   int skip = rand() % 10;
   for (int i = 0; i < skip; ++i) rand();

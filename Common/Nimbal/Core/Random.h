@@ -2,6 +2,8 @@
 // Random numbers from the C library's generator (rand/srand), so that seeding it
 // once makes every draw of the process repeatable.
 
+#include <cstdint>
+
 namespace Nimbal {
 namespace Core {
 
@@ -13,9 +15,10 @@ public:
   // The scaling of GetFloat for one generator value.
   static float Scale(float min, float max, int value);
 
-  // Seeds from the clock, reseeds with the first draw, then skips 0 to 9 draws.  [any]
-  static void SeedFromClock();
-  static void Randomize() { SeedFromClock(); }
+  // Seeds from a clock reading the caller takes (System::GetAbsoluteTime), reseeds
+  // with the first draw, then skips 0 to 9 draws. Core reads no clock itself.  [any]
+  static void SeedFromClock(std::uint64_t clock);
+  static void Randomize(std::uint64_t clock) { SeedFromClock(clock); }
   // Fixed seed, for repeatable sequences.  [any]
   static void Seed(unsigned seed);
 };

@@ -29,7 +29,14 @@ public:
 
   int GetCount() const override { return m_count; }
   const I& GetAt(int index) const override { return *m_items[index]; }
+#if defined(__clang__)  // overrides the writable access only when V is a writable vector
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Winconsistent-missing-override"
+#endif
   I& GetAt(int index) { return *m_items[index]; }
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
 
 private:
   // Elements in index order, then the array.

@@ -32,7 +32,14 @@ public:
 
   int GetCount() const override { return m_vector.GetCount(); }
   const I& GetAt(int index) const override { return m_vector[index]; }
+#if defined(__clang__)  // overrides the writable access only when V is a writable vector
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Winconsistent-missing-override"
+#endif
   I& GetAt(int index) { return m_vector[index]; }
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
 
   Vector& GetVector() { return m_vector; }
   const Vector& GetVector() const { return m_vector; }

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "Nimbal/GUI/ObjCClassRegistry.h"
-#include "Nimbal/GUI/Widget.h"
 #include "Platform/Native/Alert.h"
 #include "Platform/Native/Screen.h"
 
@@ -369,22 +368,6 @@ void ReparentView(Native::CObject* object, Native::CObject* parentObject) {
   Native::SetNeedsDisplay(view, true);
   Native::SetNeedsDisplay(parent, true);
 }
-
-C2DPoint GetWidgetScreenPosition(Native::CObject* view) {
-  if (CWidgetBase* widget = CWidgetBase::GetWidgetFromView(view)) return widget->GetScreenPosition();
-  return GetViewScreenPosition(view, C2DPoint(0, 0));
-}
-
-void AddChildView(Native::CObject* parent, Native::CObject* child) {
-  CWidgetBase* parentWidget = CWidgetBase::GetWidgetFromView(parent);
-  CWidgetBase* childWidget = CWidgetBase::GetWidgetFromView(child);
-  if (parentWidget != nullptr && childWidget != nullptr)
-    parentWidget->AddChild(*childWidget);
-  else
-    ReparentView(child, parent);
-}
-
-bool IsInKeyWindow(IObject* object) { return object != nullptr && Native::IsKeyWindow(object->GetNativeWindow()); }
 
 Native::CClass* GetFlippedClass(Native::CClass* cls) {
   return GetWrappingClass(cls, "OSXGUIUtils_Flipped", &BuildFlipped, nullptr);

@@ -28,8 +28,6 @@ namespace GUI {
 
 using Nimbal::Graphics::CRGBColor;
 
-class IObject;
-
 // Toolkit key codes.
 enum EKeyCode {
   kKeyOther = 0, kKeyReturn = 1, kKeySpace = 2, kKeyEscape = 4, kKeyShift = 5, kKeyOption = 6,
@@ -85,6 +83,8 @@ int TranslateKeyCode(Platform::Native::CObject* event);
 bool IsNativeModifierDown(int modifier, Platform::Native::CObject* event);
 
 // The native side of the widget operations (views given as objects, checked).
+// The helpers that need the widget itself (GetWidgetScreenPosition, AddChildView,
+// IsInKeyWindow) are declared with it, in Widget.h.
 bool ViewHasFocus(Platform::Native::CObject* view);
 Platform::Native::CWindow* GetViewWindow(Platform::Native::CObject* view);
 Platform::Native::CView* GetParentView(Platform::Native::CObject* view);  // null for a content view
@@ -109,11 +109,6 @@ void SetViewPosition(Platform::Native::CObject* view, const Nimbal::Core::C2DPoi
 void SetViewSize(Platform::Native::CObject* view, const Nimbal::Core::C2DPoint& size);
 void ReparentView(Platform::Native::CObject* view, Platform::Native::CObject* newParent);
 bool IsContentView(Platform::Native::CView* view);
-
-// Widgets found from views: a toolkit widget's own answer, else the native one.
-Nimbal::Core::C2DPoint GetWidgetScreenPosition(Platform::Native::CObject* view);
-void AddChildView(Platform::Native::CObject* parent, Platform::Native::CObject* child);
-bool IsInKeyWindow(IObject* object);
 
 // The subclass of `cls` whose "isFlipped" answers YES, made once per class.
 Platform::Native::CClass* GetFlippedClass(Platform::Native::CClass* cls);

@@ -8,8 +8,8 @@
 #include "Nimbal/GUI/LightWidget.h"
 #include "Nimbal/GUI/OSXGUIUtils.h"
 #include "Nimbal/GUI/WidgetAdapter.h"
+#include "Nimbal/GUI/WidgetNativeMethods.h"
 #include "Nimbal/GUI/Window.h"
-#include "Nimbal/GUI/ObjCClassRegistry.h"
 #include "Nimbal/Graphics/Bitmap.h"
 #include "Nimbal/Graphics/DrawSurface.h"
 #include "Nimbal/Graphics/NativeContext.h"
@@ -37,179 +37,9 @@ const char* const CWidgetBase::kWidgetIvar = "m_GUIWidgetMember";
 
 namespace {
 
-const char* const kTrackerIvar = "m_GUIWidgetBaseDataMember";
-const char* const kFrameChangedSelector = "CWidgetBase_OnFrameChanged:";
 const unsigned kTrackingOptions = 0x643;
 
-
 }  // namespace
-
-// The methods of the run-time classes: they find the widget through the view
-// and hand the wrapped message to its handlers.
-struct CWidgetNativeMethods {
-  static CWidgetBase* Widget(Native::CObject* self) { return CWidgetBase::GetWidgetFromView(self); }
-  static CWidget* FullWidget(Native::CObject* self) { return dynamic_cast<CWidget*>(Widget(self)); }
-  static void CallSuperOfReceiver(Native::CObject* self, Native::Selector selector, Native::CMessage& message) {
-    Native::SendSuper(self, Native::Superclass(Native::ClassOf(self)), selector, message);
-  }
-
-  static void Input(Native::CObject* self, Native::Selector selector, Native::CMessage& message) {
-    CWidgetBase* widget = Widget(self);
-    if (widget == nullptr || Native::AsEvent(message.object) == nullptr) return;
-    // A handler may delete the widget, and the view with it: keep the view alive
-    // until its method has returned.
-    Native::Retain(self);
-    COSXNativeNSEvent wrapped(self, selector, message.object);
-    widget->OnNativeInput(wrapped);
-    if (Widget(self) == widget) {  // else the widget let go of the view meanwhile
-      COSXNativeNSEvent copy(self, selector, message.object);
-      widget->m_nativeEventsEvent.Notify(copy);
-    }
-    Native::Release(self);
-  }
-
-  static void HitTest(Native::CObject* self, Native::Selector selector, Native::CMessage& message) {
-    CWidgetBase* widget = Widget(self);
-    message.result = nullptr;
-    if (widget == nullptr) return;
-    COSXNativeHitTestEvent wrapped(self, selector, message.point);
-    widget->OnHitTest(wrapped);
-    message.result = wrapped.GetResult();
-  }
-
-  static void AcceptsFirstResponder(Native::CObject* self, Native::Selector selector, Native::CMessage& message) {
-    CWidgetBase* widget = Widget(self);
-    message.boolResult = false;
-    if (widget == nullptr) return;
-    COSXNativeBoolReturnEvent wrapped(self, selector);
-    widget->OnAcceptsFirstResponder(wrapped);
-    message.boolResult = wrapped.GetResult();
-  }
-
-  // becomeFirstResponder and resignFirstResponder: the handler answers; a YES
-  // that changes the focus flag fires the focus changed event.
-  static void FocusChange(Native::CObject* self, Native::Selector selector, Native::CMessage& message, bool gaining) {
-    CWidgetBase* widget = Widget(self);
-    message.boolResult = true;
-    if (widget == nullptr) return;
-    COSXNativeBoolReturnEvent wrapped(self, selector);
-    if (gaining)
-      widget->OnBecomeFirstResponder(wrapped);
-    else
-      widget->OnResignFirstResponder(wrapped);
-    message.boolResult = wrapped.GetResult();
-    if (message.boolResult && widget->m_hasFocus != gaining) {
-      widget->m_hasFocus = gaining;
-      widget->m_focusChangedEvent.Notify();
-    }
-  }
-  static void BecomeFirstResponder(Native::CObject* self, Native::Selector selector, Native::CMessage& message) {
-    FocusChange(self, selector, message, true);
-  }
-  static void ResignFirstResponder(Native::CObject* self, Native::Selector selector, Native::CMessage& message) {
-    FocusChange(self, selector, message, false);
-  }
-
-  static void CanBecomeKeyView(Native::CObject* self, Native::Selector, Native::CMessage& message) {
-    CWidgetBase* widget = Widget(self);
-    message.boolResult = widget == nullptr || widget->m_canBecomeKeyView;
-  }
-
-  static void Dealloc(Native::CObject* self, Native::Selector selector, Native::CMessage& message) {
-    CWidgetBase* widget = Widget(self);
-    if (widget == nullptr) {
-      CallSuperOfReceiver(self, selector, message);
-      return;
-    }
-    COSXNativeEvent wrapped(self, selector);
-    widget->OnNativeDealloc(wrapped);
-  }
-
-  static void FrameChanged(Native::CObject* self, Native::Selector, Native::CMessage&) {
-    CWidgetBase* widget = Widget(self);
-    if (widget != nullptr) widget->HandleFrameChange();
-  }
-
-  static void VisibilityChanged(Native::CObject* self, Native::Selector, Native::CMessage&) {
-    CWidgetBase* widget = Widget(self);
-    if (widget == nullptr) return;
-    const bool visible = !Native::IsHidden(Native::AsView(self));
-    if (visible == widget->m_visible) return;
-    widget->m_visible = visible;
-    widget->m_visibilityChangedEvent.Notify();
-  }
-
-  static void SetEnabled(Native::CObject* self, Native::Selector selector, Native::CMessage& message) {
-    CWidgetBase* widget = Widget(self);
-    if (widget == nullptr) return;
-    COSXNativeBoolEvent wrapped(self, selector, message.flag);
-    widget->DefaultProc(wrapped);
-    widget->OnNativeEnable(wrapped);
-    if (message.flag != widget->m_enabled) {
-      widget->m_enabled = message.flag;
-      widget->m_enableChangedEvent.Notify();
-    }
-  }
-
-  static void SetShouldNotMove(Native::CObject* self, Native::Selector, Native::CMessage& message) {
-    CWidgetBase* widget = Widget(self);
-    if (widget != nullptr) widget->m_shouldNotMoveWhileResize = message.flag;
-  }
-
-  static void ShouldNotMove(Native::CObject* self, Native::Selector, Native::CMessage& message) {
-    CWidgetBase* widget = Widget(self);
-    message.boolResult = widget == nullptr || widget->m_shouldNotMoveWhileResize;
-  }
-
-  static void DrawRect(Native::CObject* self, Native::Selector selector, Native::CMessage& message) {
-    CWidget* widget = FullWidget(self);
-    if (widget == nullptr) return;
-    COSXNativeDrawEvent wrapped(self, selector, message.rect);
-    widget->OnDraw(wrapped);
-  }
-
-  static void IsOpaque(Native::CObject* self, Native::Selector selector, Native::CMessage& message) {
-    CWidget* widget = FullWidget(self);
-    if (widget == nullptr) {
-      CallSuperOfReceiver(self, selector, message);
-      return;
-    }
-    message.boolResult = !widget->IsTransparent();
-  }
-
-  static void MovedToWindow(Native::CObject* self, Native::Selector selector, Native::CMessage& message) {
-    CWidget* widget = FullWidget(self);
-    if (widget == nullptr) {
-      CallSuperOfReceiver(self, selector, message);
-      return;
-    }
-    COSXNativeEvent wrapped(self, selector);
-    widget->OnMovedToWindow(wrapped);
-  }
-
-  static void AcceptsFirstMouse(Native::CObject* self, Native::Selector, Native::CMessage& message) {
-    message.boolResult = Widget(self) != nullptr;
-  }
-
-  static void Tracker(Native::CObject* self, Native::Selector selector, Native::CMessage& message) {
-    CWidgetBase* widget = static_cast<CWidgetBase*>(Native::GetIvar(self, kTrackerIvar));
-    if (widget == nullptr || widget->m_nativeView == nullptr) return;
-    COSXNativeNSEvent wrapped(widget->m_nativeView, selector, message.object);
-    widget->HandleTracking(wrapped);
-  }
-
-  static Native::CClass* BuildTracker(Native::CClass* superclass, const char* name, void*) {
-    Native::CClass* cls = Native::AllocateClass(name, superclass);
-    for (const char* selector : {"mouseMoved:", "mouseEntered:", "mouseExited:", "cursorUpdate:"})
-      Native::AddMethod(cls, selector, &Tracker);
-    Native::AddIvar(cls, kTrackerIvar);
-    return cls;
-  }
-
-  static Native::CClass* BuildFor(Native::CClass* superclass, const char* name, void* context) {
-    return static_cast<CWidgetBase*>(context)->BuildNativeClass(superclass, name);
-  }
-};
 
 // --- CWidgetRoot -----------------------------------------------------------
 
@@ -348,10 +178,8 @@ CWidgetBase::CWidgetBase()
       m_autoRedraw(false),
       m_displayCommand(this, &CWidgetBase::DisplayNow) {
   Native::ApplicationLoad();
-  static Native::CClass* trackerClass =
-      GetRoleClass("CWidgetBase_ObjCAreaTrackerClass", &CWidgetNativeMethods::BuildTracker, nullptr);
-  m_tracker = Native::CreateInstance(trackerClass);
-  Native::SetIvar(m_tracker, kTrackerIvar, this);
+  m_tracker = Native::CreateInstance(CWidgetNativeMethods::TrackerClass());
+  Native::SetIvar(m_tracker, CWidgetNativeMethods::kTrackerIvar, this);
 }
 
 CWidgetBase::~CWidgetBase() {
@@ -366,7 +194,7 @@ CWidgetBase::~CWidgetBase() {
   }
   Native::Release(m_trackingArea);
   m_trackingArea = nullptr;
-  Native::SetIvar(m_tracker, kTrackerIvar, nullptr);
+  Native::SetIvar(m_tracker, CWidgetNativeMethods::kTrackerIvar, nullptr);
   Native::Release(m_tracker);
   m_threadInvoker.SetThread(nullptr);
   m_threadInvoker.ClearPending();
@@ -404,35 +232,10 @@ void CWidgetBase::DefaultProc(INativeEvent& message) {
   if (m_nativeView != nullptr && m_nativeSuperclass != nullptr) message.CallDefault(m_nativeSuperclass);
 }
 
-Native::CClass* CWidgetBase::GetNativeClass(Native::CClass* superclass, const char* baseName) {
-  m_nativeSuperclass = superclass;
-  return GetWrappingClass(superclass, baseName, &CWidgetNativeMethods::BuildFor, this);
-}
-
-Native::CClass* CWidgetBase::BuildNativeClass(Native::CClass* superclass, const char* name) {
-  Native::CClass* cls = Native::AllocateClass(name, superclass);
-  for (const char* selector : {"mouseDown:", "mouseDragged:", "mouseUp:", "rightMouseDown:", "rightMouseDragged:",
-                               "rightMouseUp:", "otherMouseDown:", "otherMouseDragged:", "otherMouseUp:", "keyDown:",
-                               "keyUp:", "flagsChanged:", "scrollWheel:"})
-    Native::AddMethod(cls, selector, &CWidgetNativeMethods::Input);
-  Native::AddMethod(cls, "hitTest:", &CWidgetNativeMethods::HitTest);
-  Native::AddMethod(cls, "acceptsFirstResponder", &CWidgetNativeMethods::AcceptsFirstResponder);
-  Native::AddMethod(cls, "becomeFirstResponder", &CWidgetNativeMethods::BecomeFirstResponder);
-  Native::AddMethod(cls, "resignFirstResponder", &CWidgetNativeMethods::ResignFirstResponder);
-  Native::AddMethod(cls, "canBecomeKeyView", &CWidgetNativeMethods::CanBecomeKeyView);
-  Native::AddMethod(cls, "dealloc", &CWidgetNativeMethods::Dealloc);
-  Native::AddMethod(cls, kFrameChangedSelector, &CWidgetNativeMethods::FrameChanged);
-  Native::AddMethod(cls, "viewDidHide", &CWidgetNativeMethods::VisibilityChanged);
-  Native::AddMethod(cls, "viewDidUnhide", &CWidgetNativeMethods::VisibilityChanged);
-  Native::AddMethod(cls, "setEnabled:", &CWidgetNativeMethods::SetEnabled);
-  Native::AddMethod(cls, "vhaExtSetShouldNotMoveWhileResize:", &CWidgetNativeMethods::SetShouldNotMove);
-  Native::AddMethod(cls, "vhaExtShouldNotMoveWhileResize", &CWidgetNativeMethods::ShouldNotMove);
-  return cls;
-}
-
 void CWidgetBase::AttachNative() {
   if (m_nativeView == nullptr) return;
-  Native::AddObserver(m_nativeView, kFrameChangedSelector, Native::kViewFrameDidChangeNotification, m_nativeView);
+  Native::AddObserver(m_nativeView, CWidgetNativeMethods::kFrameChangedSelector, Native::kViewFrameDidChangeNotification,
+                      m_nativeView);
   Native::SetPostsFrameChangedNotifications(m_nativeView, true);
   Native::Release(m_trackingArea);
   m_trackingArea = Native::CreateTrackingArea(Native::Bounds(m_nativeView), kTrackingOptions, m_tracker);
@@ -791,17 +594,6 @@ bool CWidget::CreateInParentWidget(IWidget& parent) {
   return CreateNativeView(parent.GetNativeView(), Native::ViewClass(), "CWidget");
 }
 
-Native::CClass* CWidget::BuildNativeClass(Native::CClass* superclass, const char* name) {
-  Native::CClass* cls = CWidgetBase::BuildNativeClass(superclass, name);
-  Native::AddMethod(cls, "drawRect:", &CWidgetNativeMethods::DrawRect);
-  Native::AddMethod(cls, "isOpaque", &CWidgetNativeMethods::IsOpaque);
-  Native::AddMethod(cls, "viewDidMoveToWindow", &CWidgetNativeMethods::MovedToWindow);
-  Native::AddMethod(cls, "acceptsFirstMouse:", &CWidgetNativeMethods::AcceptsFirstMouse);
-  Native::AddIvar(cls, kWidgetBaseIvar);
-  Native::AddIvar(cls, kWidgetIvar);
-  return cls;
-}
-
 void CWidget::OnNativeDestroy(INativeEvent& message) {
   Private::CEvent event(message);
   GetWidgetEventsTarget().OnDestroy(event);
@@ -923,6 +715,26 @@ void ClientToScreen(IWidget& widget, C2DPoint& point) {
   if (widget.GetNativeView() == nullptr) return;
   point = Utils::GetViewScreenPosition(widget.GetNativeView(), point);
 }
+
+namespace OSXGUIUtils {
+
+C2DPoint GetWidgetScreenPosition(Native::CObject* view) {
+  if (CWidgetBase* widget = CWidgetBase::GetWidgetFromView(view)) return widget->GetScreenPosition();
+  return GetViewScreenPosition(view, C2DPoint(0, 0));
+}
+
+void AddChildView(Native::CObject* parent, Native::CObject* child) {
+  CWidgetBase* parentWidget = CWidgetBase::GetWidgetFromView(parent);
+  CWidgetBase* childWidget = CWidgetBase::GetWidgetFromView(child);
+  if (parentWidget != nullptr && childWidget != nullptr)
+    parentWidget->AddChild(*childWidget);
+  else
+    ReparentView(child, parent);
+}
+
+bool IsInKeyWindow(IObject* object) { return object != nullptr && Native::IsKeyWindow(object->GetNativeWindow()); }
+
+}  // namespace OSXGUIUtils
 
 }  // namespace GUI
 }  // namespace Nimbal

@@ -353,5 +353,12 @@ protected:
 // it unchanged without a view.
 void ClientToScreen(IWidget& widget, C2DPoint& point);
 
+namespace OSXGUIUtils {
+// Widgets found from views: a toolkit widget's own answer, else the native one.
+C2DPoint GetWidgetScreenPosition(Platform::Native::CObject* view);
+void AddChildView(Platform::Native::CObject* parent, Platform::Native::CObject* child);
+bool IsInKeyWindow(IObject* object);
+}  // namespace OSXGUIUtils
+
 }  // namespace GUI
 }  // namespace Nimbal

@@ -77,7 +77,7 @@ struct CWindowNativeMethods {
   static void WillClose(Native::CObject* self, Native::Selector, Native::CMessage&) {
     CWindowBase* window = Window(self);
     if (window == nullptr) return;
-    CWindowRoot::CDeletionGuard guard(*window);
+    CWindowBase::CDeletionGuard guard(*window);
     window->OnWillClose();
     if (guard.deleted) return;
     Native::CWindow* native = Native::AsWindow(self);

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "Nimbal/CoreUtilities/CharStringHash.h"
+#include "Nimbal/Core/CharStringHash.h"
 
 namespace Nimbal {
 namespace Graphics {
@@ -100,7 +100,7 @@ bool IsSameFontKey(const IFontDescription& a, const IFontDescription& b) {
 }
 
 unsigned HashFontKey(const IFontDescription& description) {
-  return CoreUtilities::CCharStringHash::Hash(description.GetFace());
+  return Core::CCharStringHash::Hash(description.GetFace());
 }
 
 }  // namespace Graphics

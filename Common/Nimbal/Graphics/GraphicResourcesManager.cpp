@@ -3,7 +3,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "Nimbal/CoreUtilities/CharStringHash.h"
+#include "Nimbal/Core/CharStringHash.h"
 #include "Nimbal/Graphics/ImageFile.h"
 #include "Nimbal/Graphics/ImageOperations.h"
 
@@ -23,11 +23,11 @@ const char* const kAlphaSuffix = ":alpha";
 }  // namespace
 
 struct CGraphicResourcesManager::STables {
-  std::unordered_map<Core::CCharString, ISharedBitmap*, CoreUtilities::CCharStringHash,
-                     CoreUtilities::CCharStringEquals>
+  std::unordered_map<Core::CCharString, ISharedBitmap*, Core::CCharStringHash,
+                     Core::CCharStringEquals>
       bitmaps;
-  std::unordered_map<Core::CCharString, SImageEntry, CoreUtilities::CCharStringHash,
-                     CoreUtilities::CCharStringEquals>
+  std::unordered_map<Core::CCharString, SImageEntry, Core::CCharStringHash,
+                     Core::CCharStringEquals>
       images;
 
   // Stores the share unless the key is taken (then the share is deleted).

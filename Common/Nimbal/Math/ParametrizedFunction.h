@@ -15,7 +15,7 @@
 
 #include "Nimbal/Containers/Iterator.h"
 #include "Nimbal/Core/CharString.h"
-#include "Nimbal/CoreUtilities/CharStringHash.h"
+#include "Nimbal/Core/CharStringHash.h"
 #include "Nimbal/Math/Constant.h"
 #include "Nimbal/Math/Function.h"
 #include "Nimbal/Math/FunctionProxy.h"
@@ -98,8 +98,8 @@ public:
 
 private:
   template <class T>
-  using TNameMap = std::unordered_map<Core::CCharString, std::vector<T*>, CoreUtilities::CCharStringHash,
-                                      CoreUtilities::CCharStringEquals>;
+  using TNameMap = std::unordered_map<Core::CCharString, std::vector<T*>, Core::CCharStringHash,
+                                      Core::CCharStringEquals>;
 
   TNameMap<Placeholder> m_parameters;
   TNameMap<CFunctionProxy> m_functionParameters;

@@ -10,7 +10,7 @@
 
 #include "Nimbal/Core/CharString.h"
 #include "Nimbal/Core/Ownership.h"
-#include "Nimbal/CoreUtilities/CharStringHash.h"
+#include "Nimbal/Core/CharStringHash.h"
 #include "Nimbal/Runtime/ObjectFactory.h"
 #include "Nimbal/Runtime/TypeInfo.h"
 
@@ -53,8 +53,8 @@ public:
   void* GetMember(const char* name) override;
 
 private:
-  std::unordered_map<Core::CCharString, std::unique_ptr<Core::IVoid>, CoreUtilities::CCharStringHash,
-                     CoreUtilities::CCharStringEquals>
+  std::unordered_map<Core::CCharString, std::unique_ptr<Core::IVoid>, Core::CCharStringHash,
+                     Core::CCharStringEquals>
       m_members;
 };
 

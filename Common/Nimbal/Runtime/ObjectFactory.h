@@ -20,7 +20,7 @@
 #include <unordered_map>
 
 #include "Nimbal/Core/CharString.h"
-#include "Nimbal/CoreUtilities/CharStringHash.h"
+#include "Nimbal/Core/CharStringHash.h"
 
 namespace Nimbal {
 namespace Runtime {
@@ -88,7 +88,7 @@ private:
   // classId + "-" + interfaceId; a null identifier counts as empty.
   static Core::CCharString MakeKey(const char* classId, const char* interfaceId);
 
-  std::unordered_map<Core::CCharString, IObjectFactory*, CoreUtilities::CCharStringHash, CoreUtilities::CCharStringEquals>
+  std::unordered_map<Core::CCharString, IObjectFactory*, Core::CCharStringHash, Core::CCharStringEquals>
       m_factories;
 };
 

@@ -10,7 +10,7 @@
 #include "Nimbal/Containers/NamedAttributes.h"
 #include "Nimbal/Core/CharString.h"
 #include "Nimbal/Core/MessageLog.h"
-#include "Nimbal/CoreUtilities/CharStringHash.h"
+#include "Nimbal/Core/CharStringHash.h"
 #include "Nimbal/Serialization/Serializable.h"
 
 namespace Nimbal {
@@ -49,8 +49,8 @@ private:
   void LogError(const char* name, const char* text) const;
 
   Core::IMessageLog* m_log;
-  std::unordered_map<Core::CCharString, std::unique_ptr<Containers::CNamedAttributes>, CoreUtilities::CCharStringHash,
-                     CoreUtilities::CCharStringEquals>
+  std::unordered_map<Core::CCharString, std::unique_ptr<Containers::CNamedAttributes>, Core::CCharStringHash,
+                     Core::CCharStringEquals>
       m_definitions;
 };
 

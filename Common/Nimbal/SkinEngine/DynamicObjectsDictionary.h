@@ -9,7 +9,7 @@
 #include "Nimbal/Core/EventProvider.h"
 #include "Nimbal/Core/MessageLog.h"
 #include "Nimbal/Core/Ownership.h"
-#include "Nimbal/CoreUtilities/CharStringHash.h"
+#include "Nimbal/Core/CharStringHash.h"
 #include "Nimbal/Runtime/DynamicObjectsDictionary.h"
 
 namespace Nimbal {
@@ -32,7 +32,7 @@ public:
 class CDynamicObjectsDictionary : public virtual ISkinDynamicObjectsDictionary {
 public:
   typedef std::unordered_map<Core::CCharString, Core::TOwnership<Runtime::IDynamicObject>,
-                             CoreUtilities::CCharStringHash, CoreUtilities::CCharStringEquals>
+                             Core::CCharStringHash, Core::CCharStringEquals>
       Map;
 
   // Map entries seen as their objects.

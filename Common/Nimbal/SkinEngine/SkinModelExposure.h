@@ -8,7 +8,7 @@
 #include <unordered_set>
 
 #include "Nimbal/Core/CharString.h"
-#include "Nimbal/CoreUtilities/CharStringHash.h"
+#include "Nimbal/Core/CharStringHash.h"
 
 namespace Nimbal {
 namespace SkinEngine {
@@ -46,7 +46,7 @@ private:
   };
   bool IsReferenced(const char* identifier, const char* suffix);
 
-  std::unordered_set<Core::CCharString, CoreUtilities::CCharStringHash, CoreUtilities::CCharStringEquals> m_names;
+  std::unordered_set<Core::CCharString, Core::CCharStringHash, Core::CCharStringEquals> m_names;
   std::set<Core::CCharString, CLess> m_patterns;
 };
 

@@ -15,7 +15,7 @@
 #include "Nimbal/Core/CharString.h"
 #include "Nimbal/Core/InputLimits.h"
 #include "Nimbal/Core/MessageLog.h"
-#include "Nimbal/CoreUtilities/CharStringHash.h"
+#include "Nimbal/Core/CharStringHash.h"
 #include "Nimbal/Serialization/Serializable.h"
 #include "Nimbal/SkinEngine/ParserElementHandler.h"
 
@@ -161,8 +161,8 @@ public:
     void Clear() { m_templates.clear(); }
 
   private:
-    std::unordered_map<Core::CCharString, std::unique_ptr<CTemplateRootNode>, CoreUtilities::CCharStringHash,
-                       CoreUtilities::CCharStringEquals>
+    std::unordered_map<Core::CCharString, std::unique_ptr<CTemplateRootNode>, Core::CCharStringHash,
+                       Core::CCharStringEquals>
         m_templates;
   };
 

@@ -8,7 +8,7 @@ namespace Nimbal {
 namespace System {
 
 CThreadedTimer::CThreadedTimer(IThreadInvoker* invoker, bool enabled)
-    : m_invoker(invoker), m_timer(&m_loop, invoker), m_enabled(enabled) {
+    : m_timer(&m_loop, invoker), m_enabled(enabled) {
   if (enabled) m_loop.Start();
 }
 

@@ -34,7 +34,6 @@ public:
   Nimbal::Core::IEventProvider& GetEnableChangedEventProvider() override;  // [any]
 
 private:
-  IThreadInvoker* m_invoker;  // borrowed
   CMessageLoop m_loop;
   CTimerWithThreadSynchronization m_timer;
   mutable CCriticalSection m_lock;  // the flag, and starting and stopping the loop

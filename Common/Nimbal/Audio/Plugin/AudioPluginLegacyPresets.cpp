@@ -5,6 +5,7 @@
 #include "Nimbal/Audio/Plugin/PluginParamLayout.h"
 #include "Nimbal/Core/Random.h"
 #include "Nimbal/DataModel/Objects/ParamInfo.h"
+#include "Nimbal/System/AbsoluteTime.h"
 
 namespace Nimbal {
 namespace Audio {
@@ -47,7 +48,7 @@ void CAudioPluginLegacyPreset::Load() {
       if (m_reseed != nullptr) {
         m_reseed();
       } else {
-        Core::CRandom::Randomize();
+        Core::CRandom::Randomize(System::GetAbsoluteTime());
       }
       for (int i = 0; i < count; ++i) {
         if (values.GetValue(i) == 0.0f) continue;  // beyond the values reads 0: kept

@@ -102,213 +102,33 @@ void BitReverseNegated(double* a) {
 }
 
 // ---------------------------------------------------------------------------
-// First radix-4 stage over the whole array; the twiddles of odd positions are
-// interpolated from those of the table of n/8 entries.
+// The forward and backward kernels differ only in the signs of some imaginary
+// terms. One body serves both directions, chosen at compile time; each sign
+// folds into the one addition or subtraction a kernel written out for that
+// direction performs, so the results are the same bit for bit.
 
-void FirstStageForward(int n, double* a, const double* w) {
-  double wn4r, csc1, csc3, wk1r, wk1i, wk3r, wk3i, wd1r, wd1i, wd3r, wd3i;
-  double x0r, x0i, x1r, x1i, x2r, x2i, x3r, x3i, y0r, y0i, y1r, y1i, y2r, y2i, y3r, y3i;
-  int j, j0, j1, j2, j3, k;
-  const int mh = n >> 3;
-  const int m = 2 * mh;
-  j1 = m;
-  j2 = j1 + m;
-  j3 = j2 + m;
-  x0r = a[0] + a[j2];
-  x0i = a[1] + a[j2 + 1];
-  x1r = a[0] - a[j2];
-  x1i = a[1] - a[j2 + 1];
-  x2r = a[j1] + a[j3];
-  x2i = a[j1 + 1] + a[j3 + 1];
-  x3r = a[j1] - a[j3];
-  x3i = a[j1 + 1] - a[j3 + 1];
-  a[0] = x0r + x2r;
-  a[1] = x0i + x2i;
-  a[j1] = x0r - x2r;
-  a[j1 + 1] = x0i - x2i;
-  a[j2] = x1r - x3i;
-  a[j2 + 1] = x1i + x3r;
-  a[j3] = x1r + x3i;
-  a[j3 + 1] = x1i - x3r;
-  wn4r = w[1];
-  csc1 = w[2];
-  csc3 = w[3];
-  wd1r = 1;
-  wd1i = 0;
-  wd3r = 1;
-  wd3i = 0;
-  k = 0;
-  for (j = 2; j < mh - 2; j += 4) {
-    k += 4;
-    wk1r = csc1 * (wd1r + w[k]);
-    wk1i = csc1 * (wd1i + w[k + 1]);
-    wk3r = csc3 * (wd3r + w[k + 2]);
-    wk3i = csc3 * (wd3i + w[k + 3]);
-    wd1r = w[k];
-    wd1i = w[k + 1];
-    wd3r = w[k + 2];
-    wd3i = w[k + 3];
-    j1 = j + m;
-    j2 = j1 + m;
-    j3 = j2 + m;
-    x0r = a[j] + a[j2];
-    x0i = a[j + 1] + a[j2 + 1];
-    x1r = a[j] - a[j2];
-    x1i = a[j + 1] - a[j2 + 1];
-    y0r = a[j + 2] + a[j2 + 2];
-    y0i = a[j + 3] + a[j2 + 3];
-    y1r = a[j + 2] - a[j2 + 2];
-    y1i = a[j + 3] - a[j2 + 3];
-    x2r = a[j1] + a[j3];
-    x2i = a[j1 + 1] + a[j3 + 1];
-    x3r = a[j1] - a[j3];
-    x3i = a[j1 + 1] - a[j3 + 1];
-    y2r = a[j1 + 2] + a[j3 + 2];
-    y2i = a[j1 + 3] + a[j3 + 3];
-    y3r = a[j1 + 2] - a[j3 + 2];
-    y3i = a[j1 + 3] - a[j3 + 3];
-    a[j] = x0r + x2r;
-    a[j + 1] = x0i + x2i;
-    a[j + 2] = y0r + y2r;
-    a[j + 3] = y0i + y2i;
-    a[j1] = x0r - x2r;
-    a[j1 + 1] = x0i - x2i;
-    a[j1 + 2] = y0r - y2r;
-    a[j1 + 3] = y0i - y2i;
-    x0r = x1r - x3i;
-    x0i = x1i + x3r;
-    a[j2] = wk1r * x0r - wk1i * x0i;
-    a[j2 + 1] = wk1r * x0i + wk1i * x0r;
-    x0r = y1r - y3i;
-    x0i = y1i + y3r;
-    a[j2 + 2] = wd1r * x0r - wd1i * x0i;
-    a[j2 + 3] = wd1r * x0i + wd1i * x0r;
-    x0r = x1r + x3i;
-    x0i = x1i - x3r;
-    a[j3] = wk3r * x0r + wk3i * x0i;
-    a[j3 + 1] = wk3r * x0i - wk3i * x0r;
-    x0r = y1r + y3i;
-    x0i = y1i - y3r;
-    a[j3 + 2] = wd3r * x0r + wd3i * x0i;
-    a[j3 + 3] = wd3r * x0i - wd3i * x0r;
-    j0 = m - j;
-    j1 = j0 + m;
-    j2 = j1 + m;
-    j3 = j2 + m;
-    x0r = a[j0] + a[j2];
-    x0i = a[j0 + 1] + a[j2 + 1];
-    x1r = a[j0] - a[j2];
-    x1i = a[j0 + 1] - a[j2 + 1];
-    y0r = a[j0 - 2] + a[j2 - 2];
-    y0i = a[j0 - 1] + a[j2 - 1];
-    y1r = a[j0 - 2] - a[j2 - 2];
-    y1i = a[j0 - 1] - a[j2 - 1];
-    x2r = a[j1] + a[j3];
-    x2i = a[j1 + 1] + a[j3 + 1];
-    x3r = a[j1] - a[j3];
-    x3i = a[j1 + 1] - a[j3 + 1];
-    y2r = a[j1 - 2] + a[j3 - 2];
-    y2i = a[j1 - 1] + a[j3 - 1];
-    y3r = a[j1 - 2] - a[j3 - 2];
-    y3i = a[j1 - 1] - a[j3 - 1];
-    a[j0] = x0r + x2r;
-    a[j0 + 1] = x0i + x2i;
-    a[j0 - 2] = y0r + y2r;
-    a[j0 - 1] = y0i + y2i;
-    a[j1] = x0r - x2r;
-    a[j1 + 1] = x0i - x2i;
-    a[j1 - 2] = y0r - y2r;
-    a[j1 - 1] = y0i - y2i;
-    x0r = x1r - x3i;
-    x0i = x1i + x3r;
-    a[j2] = wk1i * x0r - wk1r * x0i;
-    a[j2 + 1] = wk1i * x0i + wk1r * x0r;
-    x0r = y1r - y3i;
-    x0i = y1i + y3r;
-    a[j2 - 2] = wd1i * x0r - wd1r * x0i;
-    a[j2 - 1] = wd1i * x0i + wd1r * x0r;
-    x0r = x1r + x3i;
-    x0i = x1i - x3r;
-    a[j3] = wk3i * x0r + wk3r * x0i;
-    a[j3 + 1] = wk3i * x0i - wk3r * x0r;
-    x0r = y1r + y3i;
-    x0i = y1i - y3r;
-    a[j3 - 2] = wd3i * x0r + wd3r * x0i;
-    a[j3 - 1] = wd3i * x0i - wd3r * x0r;
-  }
-  wk1r = csc1 * (wd1r + wn4r);
-  wk1i = csc1 * (wd1i + wn4r);
-  wk3r = csc3 * (wd3r - wn4r);
-  wk3i = csc3 * (wd3i - wn4r);
-  j0 = mh;
-  j1 = j0 + m;
-  j2 = j1 + m;
-  j3 = j2 + m;
-  x0r = a[j0 - 2] + a[j2 - 2];
-  x0i = a[j0 - 1] + a[j2 - 1];
-  x1r = a[j0 - 2] - a[j2 - 2];
-  x1i = a[j0 - 1] - a[j2 - 1];
-  x2r = a[j1 - 2] + a[j3 - 2];
-  x2i = a[j1 - 1] + a[j3 - 1];
-  x3r = a[j1 - 2] - a[j3 - 2];
-  x3i = a[j1 - 1] - a[j3 - 1];
-  a[j0 - 2] = x0r + x2r;
-  a[j0 - 1] = x0i + x2i;
-  a[j1 - 2] = x0r - x2r;
-  a[j1 - 1] = x0i - x2i;
-  x0r = x1r - x3i;
-  x0i = x1i + x3r;
-  a[j2 - 2] = wk1r * x0r - wk1i * x0i;
-  a[j2 - 1] = wk1r * x0i + wk1i * x0r;
-  x0r = x1r + x3i;
-  x0i = x1i - x3r;
-  a[j3 - 2] = wk3r * x0r + wk3i * x0i;
-  a[j3 - 1] = wk3r * x0i - wk3i * x0r;
-  x0r = a[j0] + a[j2];
-  x0i = a[j0 + 1] + a[j2 + 1];
-  x1r = a[j0] - a[j2];
-  x1i = a[j0 + 1] - a[j2 + 1];
-  x2r = a[j1] + a[j3];
-  x2i = a[j1 + 1] + a[j3 + 1];
-  x3r = a[j1] - a[j3];
-  x3i = a[j1 + 1] - a[j3 + 1];
-  a[j0] = x0r + x2r;
-  a[j0 + 1] = x0i + x2i;
-  a[j1] = x0r - x2r;
-  a[j1 + 1] = x0i - x2i;
-  x0r = x1r - x3i;
-  x0i = x1i + x3r;
-  a[j2] = wn4r * (x0r - x0i);
-  a[j2 + 1] = wn4r * (x0i + x0r);
-  x0r = x1r + x3i;
-  x0i = x1i - x3r;
-  a[j3] = -wn4r * (x0r + x0i);
-  a[j3 + 1] = -wn4r * (x0i - x0r);
-  x0r = a[j0 + 2] + a[j2 + 2];
-  x0i = a[j0 + 3] + a[j2 + 3];
-  x1r = a[j0 + 2] - a[j2 + 2];
-  x1i = a[j0 + 3] - a[j2 + 3];
-  x2r = a[j1 + 2] + a[j3 + 2];
-  x2i = a[j1 + 3] + a[j3 + 3];
-  x3r = a[j1 + 2] - a[j3 + 2];
-  x3i = a[j1 + 3] - a[j3 + 3];
-  a[j0 + 2] = x0r + x2r;
-  a[j0 + 3] = x0i + x2i;
-  a[j1 + 2] = x0r - x2r;
-  a[j1 + 3] = x0i - x2i;
-  x0r = x1r - x3i;
-  x0i = x1i + x3r;
-  a[j2 + 2] = wk1i * x0r - wk1r * x0i;
-  a[j2 + 3] = wk1i * x0i + wk1r * x0r;
-  x0r = x1r + x3i;
-  x0i = x1i - x3r;
-  a[j3 + 2] = wk3i * x0r + wk3r * x0i;
-  a[j3 + 3] = wk3i * x0i - wk3r * x0r;
+template <bool kBackward>
+inline double Conj(double x) {
+  return kBackward ? -x : x;
+}
+// a + b forwards, a - b backwards.
+template <bool kBackward>
+inline double AddOrSub(double a, double b) {
+  return kBackward ? a - b : a + b;
+}
+// a - b forwards, a + b backwards.
+template <bool kBackward>
+inline double SubOrAdd(double a, double b) {
+  return kBackward ? a + b : a - b;
 }
 
-// The same stage on the complex conjugate of the input (the imaginary parts
-// read with their sign turned).
-void FirstStageBackward(int n, double* a, const double* w) {
+// ---------------------------------------------------------------------------
+// First radix-4 stage over the whole array; the twiddles of odd positions are
+// interpolated from those of the table of n/8 entries. Backwards it works on the
+// complex conjugate of the input (the imaginary parts read with their sign turned).
+
+template <bool kBackward>
+void FirstStage(int n, double* a, const double* w) {
   double wn4r, csc1, csc3, wk1r, wk1i, wk3r, wk3i, wd1r, wd1i, wd3r, wd3i;
   double x0r, x0i, x1r, x1i, x2r, x2i, x3r, x3i, y0r, y0i, y1r, y1i, y2r, y2i, y3r, y3i;
   int j, j0, j1, j2, j3, k;
@@ -318,20 +138,20 @@ void FirstStageBackward(int n, double* a, const double* w) {
   j2 = j1 + m;
   j3 = j2 + m;
   x0r = a[0] + a[j2];
-  x0i = -a[1] - a[j2 + 1];
+  x0i = AddOrSub<kBackward>(Conj<kBackward>(a[1]), a[j2 + 1]);
   x1r = a[0] - a[j2];
-  x1i = -a[1] + a[j2 + 1];
+  x1i = SubOrAdd<kBackward>(Conj<kBackward>(a[1]), a[j2 + 1]);
   x2r = a[j1] + a[j3];
   x2i = a[j1 + 1] + a[j3 + 1];
   x3r = a[j1] - a[j3];
   x3i = a[j1 + 1] - a[j3 + 1];
   a[0] = x0r + x2r;
-  a[1] = x0i - x2i;
+  a[1] = AddOrSub<kBackward>(x0i, x2i);
   a[j1] = x0r - x2r;
-  a[j1 + 1] = x0i + x2i;
-  a[j2] = x1r + x3i;
+  a[j1 + 1] = SubOrAdd<kBackward>(x0i, x2i);
+  a[j2] = SubOrAdd<kBackward>(x1r, x3i);
   a[j2 + 1] = x1i + x3r;
-  a[j3] = x1r - x3i;
+  a[j3] = AddOrSub<kBackward>(x1r, x3i);
   a[j3 + 1] = x1i - x3r;
   wn4r = w[1];
   csc1 = w[2];
@@ -355,13 +175,13 @@ void FirstStageBackward(int n, double* a, const double* w) {
     j2 = j1 + m;
     j3 = j2 + m;
     x0r = a[j] + a[j2];
-    x0i = -a[j + 1] - a[j2 + 1];
+    x0i = AddOrSub<kBackward>(Conj<kBackward>(a[j + 1]), a[j2 + 1]);
     x1r = a[j] - a[j2];
-    x1i = -a[j + 1] + a[j2 + 1];
+    x1i = SubOrAdd<kBackward>(Conj<kBackward>(a[j + 1]), a[j2 + 1]);
     y0r = a[j + 2] + a[j2 + 2];
-    y0i = -a[j + 3] - a[j2 + 3];
+    y0i = AddOrSub<kBackward>(Conj<kBackward>(a[j + 3]), a[j2 + 3]);
     y1r = a[j + 2] - a[j2 + 2];
-    y1i = -a[j + 3] + a[j2 + 3];
+    y1i = SubOrAdd<kBackward>(Conj<kBackward>(a[j + 3]), a[j2 + 3]);
     x2r = a[j1] + a[j3];
     x2i = a[j1 + 1] + a[j3 + 1];
     x3r = a[j1] - a[j3];
@@ -371,26 +191,26 @@ void FirstStageBackward(int n, double* a, const double* w) {
     y3r = a[j1 + 2] - a[j3 + 2];
     y3i = a[j1 + 3] - a[j3 + 3];
     a[j] = x0r + x2r;
-    a[j + 1] = x0i - x2i;
+    a[j + 1] = AddOrSub<kBackward>(x0i, x2i);
     a[j + 2] = y0r + y2r;
-    a[j + 3] = y0i - y2i;
+    a[j + 3] = AddOrSub<kBackward>(y0i, y2i);
     a[j1] = x0r - x2r;
-    a[j1 + 1] = x0i + x2i;
+    a[j1 + 1] = SubOrAdd<kBackward>(x0i, x2i);
     a[j1 + 2] = y0r - y2r;
-    a[j1 + 3] = y0i + y2i;
-    x0r = x1r + x3i;
+    a[j1 + 3] = SubOrAdd<kBackward>(y0i, y2i);
+    x0r = SubOrAdd<kBackward>(x1r, x3i);
     x0i = x1i + x3r;
     a[j2] = wk1r * x0r - wk1i * x0i;
     a[j2 + 1] = wk1r * x0i + wk1i * x0r;
-    x0r = y1r + y3i;
+    x0r = SubOrAdd<kBackward>(y1r, y3i);
     x0i = y1i + y3r;
     a[j2 + 2] = wd1r * x0r - wd1i * x0i;
     a[j2 + 3] = wd1r * x0i + wd1i * x0r;
-    x0r = x1r - x3i;
+    x0r = AddOrSub<kBackward>(x1r, x3i);
     x0i = x1i - x3r;
     a[j3] = wk3r * x0r + wk3i * x0i;
     a[j3 + 1] = wk3r * x0i - wk3i * x0r;
-    x0r = y1r - y3i;
+    x0r = AddOrSub<kBackward>(y1r, y3i);
     x0i = y1i - y3r;
     a[j3 + 2] = wd3r * x0r + wd3i * x0i;
     a[j3 + 3] = wd3r * x0i - wd3i * x0r;
@@ -399,13 +219,13 @@ void FirstStageBackward(int n, double* a, const double* w) {
     j2 = j1 + m;
     j3 = j2 + m;
     x0r = a[j0] + a[j2];
-    x0i = -a[j0 + 1] - a[j2 + 1];
+    x0i = AddOrSub<kBackward>(Conj<kBackward>(a[j0 + 1]), a[j2 + 1]);
     x1r = a[j0] - a[j2];
-    x1i = -a[j0 + 1] + a[j2 + 1];
+    x1i = SubOrAdd<kBackward>(Conj<kBackward>(a[j0 + 1]), a[j2 + 1]);
     y0r = a[j0 - 2] + a[j2 - 2];
-    y0i = -a[j0 - 1] - a[j2 - 1];
+    y0i = AddOrSub<kBackward>(Conj<kBackward>(a[j0 - 1]), a[j2 - 1]);
     y1r = a[j0 - 2] - a[j2 - 2];
-    y1i = -a[j0 - 1] + a[j2 - 1];
+    y1i = SubOrAdd<kBackward>(Conj<kBackward>(a[j0 - 1]), a[j2 - 1]);
     x2r = a[j1] + a[j3];
     x2i = a[j1 + 1] + a[j3 + 1];
     x3r = a[j1] - a[j3];
@@ -415,26 +235,26 @@ void FirstStageBackward(int n, double* a, const double* w) {
     y3r = a[j1 - 2] - a[j3 - 2];
     y3i = a[j1 - 1] - a[j3 - 1];
     a[j0] = x0r + x2r;
-    a[j0 + 1] = x0i - x2i;
+    a[j0 + 1] = AddOrSub<kBackward>(x0i, x2i);
     a[j0 - 2] = y0r + y2r;
-    a[j0 - 1] = y0i - y2i;
+    a[j0 - 1] = AddOrSub<kBackward>(y0i, y2i);
     a[j1] = x0r - x2r;
-    a[j1 + 1] = x0i + x2i;
+    a[j1 + 1] = SubOrAdd<kBackward>(x0i, x2i);
     a[j1 - 2] = y0r - y2r;
-    a[j1 - 1] = y0i + y2i;
-    x0r = x1r + x3i;
+    a[j1 - 1] = SubOrAdd<kBackward>(y0i, y2i);
+    x0r = SubOrAdd<kBackward>(x1r, x3i);
     x0i = x1i + x3r;
     a[j2] = wk1i * x0r - wk1r * x0i;
     a[j2 + 1] = wk1i * x0i + wk1r * x0r;
-    x0r = y1r + y3i;
+    x0r = SubOrAdd<kBackward>(y1r, y3i);
     x0i = y1i + y3r;
     a[j2 - 2] = wd1i * x0r - wd1r * x0i;
     a[j2 - 1] = wd1i * x0i + wd1r * x0r;
-    x0r = x1r - x3i;
+    x0r = AddOrSub<kBackward>(x1r, x3i);
     x0i = x1i - x3r;
     a[j3] = wk3i * x0r + wk3r * x0i;
     a[j3 + 1] = wk3i * x0i - wk3r * x0r;
-    x0r = y1r - y3i;
+    x0r = AddOrSub<kBackward>(y1r, y3i);
     x0i = y1i - y3r;
     a[j3 - 2] = wd3i * x0r + wd3r * x0i;
     a[j3 - 1] = wd3i * x0i - wd3r * x0r;
@@ -448,62 +268,62 @@ void FirstStageBackward(int n, double* a, const double* w) {
   j2 = j1 + m;
   j3 = j2 + m;
   x0r = a[j0 - 2] + a[j2 - 2];
-  x0i = -a[j0 - 1] - a[j2 - 1];
+  x0i = AddOrSub<kBackward>(Conj<kBackward>(a[j0 - 1]), a[j2 - 1]);
   x1r = a[j0 - 2] - a[j2 - 2];
-  x1i = -a[j0 - 1] + a[j2 - 1];
+  x1i = SubOrAdd<kBackward>(Conj<kBackward>(a[j0 - 1]), a[j2 - 1]);
   x2r = a[j1 - 2] + a[j3 - 2];
   x2i = a[j1 - 1] + a[j3 - 1];
   x3r = a[j1 - 2] - a[j3 - 2];
   x3i = a[j1 - 1] - a[j3 - 1];
   a[j0 - 2] = x0r + x2r;
-  a[j0 - 1] = x0i - x2i;
+  a[j0 - 1] = AddOrSub<kBackward>(x0i, x2i);
   a[j1 - 2] = x0r - x2r;
-  a[j1 - 1] = x0i + x2i;
-  x0r = x1r + x3i;
+  a[j1 - 1] = SubOrAdd<kBackward>(x0i, x2i);
+  x0r = SubOrAdd<kBackward>(x1r, x3i);
   x0i = x1i + x3r;
   a[j2 - 2] = wk1r * x0r - wk1i * x0i;
   a[j2 - 1] = wk1r * x0i + wk1i * x0r;
-  x0r = x1r - x3i;
+  x0r = AddOrSub<kBackward>(x1r, x3i);
   x0i = x1i - x3r;
   a[j3 - 2] = wk3r * x0r + wk3i * x0i;
   a[j3 - 1] = wk3r * x0i - wk3i * x0r;
   x0r = a[j0] + a[j2];
-  x0i = -a[j0 + 1] - a[j2 + 1];
+  x0i = AddOrSub<kBackward>(Conj<kBackward>(a[j0 + 1]), a[j2 + 1]);
   x1r = a[j0] - a[j2];
-  x1i = -a[j0 + 1] + a[j2 + 1];
+  x1i = SubOrAdd<kBackward>(Conj<kBackward>(a[j0 + 1]), a[j2 + 1]);
   x2r = a[j1] + a[j3];
   x2i = a[j1 + 1] + a[j3 + 1];
   x3r = a[j1] - a[j3];
   x3i = a[j1 + 1] - a[j3 + 1];
   a[j0] = x0r + x2r;
-  a[j0 + 1] = x0i - x2i;
+  a[j0 + 1] = AddOrSub<kBackward>(x0i, x2i);
   a[j1] = x0r - x2r;
-  a[j1 + 1] = x0i + x2i;
-  x0r = x1r + x3i;
+  a[j1 + 1] = SubOrAdd<kBackward>(x0i, x2i);
+  x0r = SubOrAdd<kBackward>(x1r, x3i);
   x0i = x1i + x3r;
   a[j2] = wn4r * (x0r - x0i);
   a[j2 + 1] = wn4r * (x0i + x0r);
-  x0r = x1r - x3i;
+  x0r = AddOrSub<kBackward>(x1r, x3i);
   x0i = x1i - x3r;
   a[j3] = -wn4r * (x0r + x0i);
   a[j3 + 1] = -wn4r * (x0i - x0r);
   x0r = a[j0 + 2] + a[j2 + 2];
-  x0i = -a[j0 + 3] - a[j2 + 3];
+  x0i = AddOrSub<kBackward>(Conj<kBackward>(a[j0 + 3]), a[j2 + 3]);
   x1r = a[j0 + 2] - a[j2 + 2];
-  x1i = -a[j0 + 3] + a[j2 + 3];
+  x1i = SubOrAdd<kBackward>(Conj<kBackward>(a[j0 + 3]), a[j2 + 3]);
   x2r = a[j1 + 2] + a[j3 + 2];
   x2i = a[j1 + 3] + a[j3 + 3];
   x3r = a[j1 + 2] - a[j3 + 2];
   x3i = a[j1 + 3] - a[j3 + 3];
   a[j0 + 2] = x0r + x2r;
-  a[j0 + 3] = x0i - x2i;
+  a[j0 + 3] = AddOrSub<kBackward>(x0i, x2i);
   a[j1 + 2] = x0r - x2r;
-  a[j1 + 3] = x0i + x2i;
-  x0r = x1r + x3i;
+  a[j1 + 3] = SubOrAdd<kBackward>(x0i, x2i);
+  x0r = SubOrAdd<kBackward>(x1r, x3i);
   x0i = x1i + x3r;
   a[j2 + 2] = wk1i * x0r - wk1r * x0i;
   a[j2 + 3] = wk1i * x0i + wk1r * x0r;
-  x0r = x1r - x3i;
+  x0r = AddOrSub<kBackward>(x1r, x3i);
   x0i = x1i - x3r;
   a[j3 + 2] = wk3i * x0r + wk3r * x0i;
   a[j3 + 3] = wk3i * x0i - wk3r * x0r;
@@ -1212,7 +1032,8 @@ void Kernel8Second(double* a, const double* w) {
   a[15] = x0i - x1r;
 }
 
-void Butterfly4Forward(double* a) {
+template <bool kBackward>
+void Butterfly4(double* a) {
   const double x0r = a[0] + a[4];
   const double x0i = a[1] + a[5];
   const double x1r = a[0] - a[4];
@@ -1223,31 +1044,12 @@ void Butterfly4Forward(double* a) {
   const double x3i = a[3] - a[7];
   a[0] = x0r + x2r;
   a[1] = x0i + x2i;
-  a[2] = x1r - x3i;
-  a[3] = x1i + x3r;
+  a[2] = SubOrAdd<kBackward>(x1r, x3i);
+  a[3] = AddOrSub<kBackward>(x1i, x3r);
   a[4] = x0r - x2r;
   a[5] = x0i - x2i;
-  a[6] = x1r + x3i;
-  a[7] = x1i - x3r;
-}
-
-void Butterfly4Backward(double* a) {
-  const double x0r = a[0] + a[4];
-  const double x0i = a[1] + a[5];
-  const double x1r = a[0] - a[4];
-  const double x1i = a[1] - a[5];
-  const double x2r = a[2] + a[6];
-  const double x2i = a[3] + a[7];
-  const double x3r = a[2] - a[6];
-  const double x3i = a[3] - a[7];
-  a[0] = x0r + x2r;
-  a[1] = x0i + x2i;
-  a[2] = x1r + x3i;
-  a[3] = x1i - x3r;
-  a[4] = x0r - x2r;
-  a[5] = x0i - x2i;
-  a[6] = x1r - x3i;
-  a[7] = x1i + x3r;
+  a[6] = AddOrSub<kBackward>(x1r, x3i);
+  a[7] = SubOrAdd<kBackward>(x1i, x3r);
 }
 
 // (a0, a1, a2, a3) -> (a0 + a2, a1 + a3, a0 - a2, a1 - a3).
@@ -1386,59 +1188,44 @@ void Quarters(int n, double* a, int nw, const double* w) {
   }
 }
 
+template <bool kBackward>
+void FFTComplex(int n, double* a, const int* ip, int nw, const double* w) {
+  if (n > 8) {
+    if (n > 32) {
+      FirstStage<kBackward>(n, a, &w[nw - (n >> 2)]);
+      if (n > 512) {
+        Recursive(n, a, nw, w);
+      } else if (n > 128) {
+        Leaf(n, true, a, nw, w);
+      } else {
+        Quarters(n, a, nw, w);
+      }
+      BitReverse(n, ip, a, kBackward);
+    } else if (n == 32) {
+      Kernel16First(a, &w[nw - 8]);
+      if (kBackward)
+        BitReverseNegated<16>(a);
+      else
+        BitReverse16(a);
+    } else {
+      Kernel8First(a, w);
+      if (kBackward)
+        BitReverseNegated<8>(a);
+      else
+        BitReverse8(a);
+    }
+  } else if (n == 8) {
+    Butterfly4<kBackward>(a);
+  } else if (n == 4) {
+    Butterfly2(a);
+  }
+}
+
 }  // namespace
 
-void FFTComplexForward(int n, double* a, const int* ip, int nw, const double* w) {
-  if (n > 8) {
-    if (n > 32) {
-      FirstStageForward(n, a, &w[nw - (n >> 2)]);
-      if (n > 512) {
-        Recursive(n, a, nw, w);
-      } else if (n > 128) {
-        Leaf(n, true, a, nw, w);
-      } else {
-        Quarters(n, a, nw, w);
-      }
-      BitReverse(n, ip, a, false);
-    } else if (n == 32) {
-      Kernel16First(a, &w[nw - 8]);
-      BitReverse16(a);
-    } else {
-      Kernel8First(a, w);
-      BitReverse8(a);
-    }
-  } else if (n == 8) {
-    Butterfly4Forward(a);
-  } else if (n == 4) {
-    Butterfly2(a);
-  }
-}
+void FFTComplexForward(int n, double* a, const int* ip, int nw, const double* w) { FFTComplex<false>(n, a, ip, nw, w); }
 
-void FFTComplexBackward(int n, double* a, const int* ip, int nw, const double* w) {
-  if (n > 8) {
-    if (n > 32) {
-      FirstStageBackward(n, a, &w[nw - (n >> 2)]);
-      if (n > 512) {
-        Recursive(n, a, nw, w);
-      } else if (n > 128) {
-        Leaf(n, true, a, nw, w);
-      } else {
-        Quarters(n, a, nw, w);
-      }
-      BitReverse(n, ip, a, true);
-    } else if (n == 32) {
-      Kernel16First(a, &w[nw - 8]);
-      BitReverseNegated<16>(a);
-    } else {
-      Kernel8First(a, w);
-      BitReverseNegated<8>(a);
-    }
-  } else if (n == 8) {
-    Butterfly4Backward(a);
-  } else if (n == 4) {
-    Butterfly2(a);
-  }
-}
+void FFTComplexBackward(int n, double* a, const int* ip, int nw, const double* w) { FFTComplex<true>(n, a, ip, nw, w); }
 
 }  // namespace Algorithm
 }  // namespace DSP

@@ -10,6 +10,7 @@
 #include "Nimbal/DataModel/Objects/ParamInfo.h"
 #include "Nimbal/DataModel/Objects/ProductInfo.h"
 #include "Nimbal/Math/FunctionsLibrary.h"
+#include "Nimbal/System/AbsoluteTime.h"
 
 namespace Nimbal {
 namespace Audio {
@@ -129,7 +130,7 @@ CSpectrumAnalyzer::~CSpectrumAnalyzer() {}
 
 void CSpectrumAnalyzer::SetUpEngines() {
   const float fraction = [] {
-    Core::CRandom::SeedFromClock();
+    Core::CRandom::SeedFromClock(System::GetAbsoluteTime());
     const float r = Core::CRandom::GetFloat(0.0f, 1.0f);
     return r < 1.0f ? r : 0.0f;
   }();
