@@ -16,7 +16,7 @@
 #include "Nimbal/Core/CharString.h"
 #include "Nimbal/Core/DynamicVector.h"
 #include "Nimbal/Core/MessageLog.h"
-#include "Nimbal/CoreUtilities/CharStringHash.h"
+#include "Nimbal/Core/CharStringHash.h"
 
 namespace Nimbal {
 namespace SkinEngine {
@@ -76,9 +76,9 @@ private:
   char* ResolveAttribute(const Containers::IConstNamedAttributes& attributes, const char* name);
 
   Core::IMessageLog* m_log;
-  std::unordered_map<Core::CCharString, bool, CoreUtilities::CCharStringHash, CoreUtilities::CCharStringEquals>
+  std::unordered_map<Core::CCharString, bool, Core::CCharStringHash, Core::CCharStringEquals>
       m_fileExists;
-  std::unordered_map<Core::CCharString, bool, CoreUtilities::CCharStringHash, CoreUtilities::CCharStringEquals>
+  std::unordered_map<Core::CCharString, bool, Core::CCharStringHash, Core::CCharStringEquals>
       m_contained;
   Core::CCharString m_rootFolder;
   Core::CCharString m_dataFolder;

@@ -34,7 +34,7 @@
 #include "Nimbal/Core/Command.h"
 #include "Nimbal/Core/InputLimits.h"
 #include "Nimbal/Core/MessageLog.h"
-#include "Nimbal/CoreUtilities/CharStringHash.h"
+#include "Nimbal/Core/CharStringHash.h"
 #include "Nimbal/Serialization/Serializable.h"
 #include "Nimbal/SkinEngine/ParserElementHandler.h"
 #include "Nimbal/SkinEngine/SkinFileAttributes.h"
@@ -202,11 +202,11 @@ private:
     IParsedTemplateInstance* instance = nullptr;
   };
 
-  typedef std::unordered_map<Core::CCharString, std::unique_ptr<IStartHandler>, CoreUtilities::CCharStringHash,
-                             CoreUtilities::CCharStringEquals>
+  typedef std::unordered_map<Core::CCharString, std::unique_ptr<IStartHandler>, Core::CCharStringHash,
+                             Core::CCharStringEquals>
       CStartHandlers;
-  typedef std::unordered_map<Core::CCharString, std::unique_ptr<IEndHandler>, CoreUtilities::CCharStringHash,
-                             CoreUtilities::CCharStringEquals>
+  typedef std::unordered_map<Core::CCharString, std::unique_ptr<IEndHandler>, Core::CCharStringHash,
+                             Core::CCharStringEquals>
       CEndHandlers;
 
   bool DispatchStart(const char* name, const Containers::IConstNamedAttributes& attributes);
