@@ -8,6 +8,9 @@
 #include <cstdint>
 #include <limits>
 
+#include "Nimbal/Graphics/Bitmap.h"
+#include "Nimbal/Graphics/HSVColorGradient.h"
+
 namespace Nimbal {
 namespace DataModel {
 namespace GUIWidgets {
@@ -38,6 +41,21 @@ const int kMaxSamples = 1 << 20;
 inline int SampleCap(int extent) {
   const int64_t cap = int64_t(extent > 1 ? extent : 1) * kMaxSamplesPerPixel;
   return cap < kMaxSamples ? int(cap) : kMaxSamples;
+}
+
+// The gradient's colour at x as an opaque 32-bit pixel: 255, r, g, b from the top byte down.
+inline uint32_t GradientPixel(const Graphics::CHSVColorGradient& gradient, float x) {
+  Graphics::CRGBColor rgb;
+  gradient.GetColor(x, rgb);
+  return 0xFF000000u | uint32_t(rgb.r) << 16 | uint32_t(rgb.g) << 8 | uint32_t(rgb.b);
+}
+
+// Row y of a 32-bit bitmap (rows from the top), or null without pixels.
+inline uint32_t* BitmapRow(Graphics::IBitmap& bitmap, int y) {
+  Graphics::CNativeContext* context = bitmap.GetNativeContext();
+  unsigned char* pixels = static_cast<unsigned char*>(bitmap.GetPixels());
+  if (context == nullptr || pixels == nullptr) return nullptr;
+  return reinterpret_cast<uint32_t*>(pixels + size_t(y) * size_t(context->GetBytesPerRow()));
 }
 
 }  // namespace GUIWidgets
