@@ -133,19 +133,18 @@ public:
     textOrigins.push_back(origin);
   }
 
-  // The vertical lines' x, in drawing order (horizontal lines skipped).
-  std::vector<int> VerticalLineXs() const {
-    std::vector<int> xs;
-    for (const auto& l : lines)
-      if (l.from.x == l.to.x && l.from.y != l.to.y) xs.push_back(l.from.x);
-    return xs;
+  // The x of the vertical lines, or the y of the horizontal ones, in drawing order.
+  std::vector<int> LineCoordinates(bool vertical) const {
+    std::vector<int> at;
+    for (const auto& l : lines) {
+      const bool isVertical = l.from.x == l.to.x && l.from.y != l.to.y;
+      const bool isHorizontal = l.from.y == l.to.y && l.from.x != l.to.x;
+      if (vertical ? isVertical : isHorizontal) at.push_back(vertical ? l.from.x : l.from.y);
+    }
+    return at;
   }
-  std::vector<int> HorizontalLineYs() const {
-    std::vector<int> ys;
-    for (const auto& l : lines)
-      if (l.from.y == l.to.y && l.from.x != l.to.x) ys.push_back(l.from.y);
-    return ys;
-  }
+  std::vector<int> VerticalLineXs() const { return LineCoordinates(true); }
+  std::vector<int> HorizontalLineYs() const { return LineCoordinates(false); }
 
   std::vector<std::pair<CFloatPoint, CFloatPoint>> floatLines;
   std::vector<std::vector<CFloatPoint>> floatPolylines;

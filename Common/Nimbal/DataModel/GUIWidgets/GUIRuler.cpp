@@ -117,23 +117,14 @@ CGUIRuler::CGUIRuler(const Objects::IConstParamInfo& info) : m_config(&info), m_
 
 CGUIRuler::~CGUIRuler() { DisconnectGraphics(); }
 
-CGUIXCurveRuler::CGUIXCurveRuler(Objects::IConstCaptureCurve& curve)
-    : m_viewer(curve), m_graphics(m_viewer.GetXAxisConfig()) {
-  m_graphics.SetOrientation(0);
+CGUICurveRuler::CGUICurveRuler(Objects::IConstCaptureCurve& curve, bool vertical)
+    : m_viewer(curve), m_graphics(vertical ? m_viewer.GetYAxisConfig() : m_viewer.GetXAxisConfig()) {
+  m_graphics.SetOrientation(vertical ? 1 : 0);
   SetAcceptsMouse(false);
   ConnectGraphics();
 }
 
-CGUIXCurveRuler::~CGUIXCurveRuler() { DisconnectGraphics(); }
-
-CGUIYCurveRuler::CGUIYCurveRuler(Objects::IConstCaptureCurve& curve)
-    : m_viewer(curve), m_graphics(m_viewer.GetYAxisConfig()) {
-  m_graphics.SetOrientation(1);
-  SetAcceptsMouse(false);
-  ConnectGraphics();
-}
-
-CGUIYCurveRuler::~CGUIYCurveRuler() { DisconnectGraphics(); }
+CGUICurveRuler::~CGUICurveRuler() { DisconnectGraphics(); }
 
 }  // namespace GUIWidgets
 }  // namespace DataModel

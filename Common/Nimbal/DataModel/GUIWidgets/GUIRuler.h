@@ -79,37 +79,36 @@ private:
   CGUIRulerGraphics m_graphics;
 };
 
-// The horizontal scale under a curve graph: the curve viewer's x axis.
-class CGUIXCurveRuler : public GUI::CLightWidget {
+// A scale beside a curve graph: one axis of its own curve viewer.
+class CGUICurveRuler : public GUI::CLightWidget {
 public:
-  // curve is borrowed and must outlive the widget (or be replaced first).
-  explicit CGUIXCurveRuler(Objects::IConstCaptureCurve& curve);
-  ~CGUIXCurveRuler() override;
+  ~CGUICurveRuler() override;
 
   Graphics::I2DGraphics& GetGraphics() override { return m_graphics; }
   using GUI::CLightWidget::GetGraphics;
   Controls::CCurveViewer& GetCurveViewer() { return m_viewer; }
   CGUIRulerGraphics& GetRulerGraphics() { return m_graphics; }
+
+protected:
+  // curve is borrowed and must outlive the widget (or be replaced first).
+  // vertical: the y axis in a column, else the x axis in a row.
+  CGUICurveRuler(Objects::IConstCaptureCurve& curve, bool vertical);
 
 private:
   Controls::CCurveViewer m_viewer;
   CGUIRulerGraphics m_graphics;
 };
 
-// The vertical scale beside a curve graph: the curve viewer's y axis.
-class CGUIYCurveRuler : public GUI::CLightWidget {
+// The horizontal scale under a curve graph: the curve viewer's x axis.
+class CGUIXCurveRuler : public CGUICurveRuler {
 public:
-  explicit CGUIYCurveRuler(Objects::IConstCaptureCurve& curve);
-  ~CGUIYCurveRuler() override;
+  explicit CGUIXCurveRuler(Objects::IConstCaptureCurve& curve) : CGUICurveRuler(curve, false) {}
+};
 
-  Graphics::I2DGraphics& GetGraphics() override { return m_graphics; }
-  using GUI::CLightWidget::GetGraphics;
-  Controls::CCurveViewer& GetCurveViewer() { return m_viewer; }
-  CGUIRulerGraphics& GetRulerGraphics() { return m_graphics; }
-
-private:
-  Controls::CCurveViewer m_viewer;
-  CGUIRulerGraphics m_graphics;
+// The vertical scale beside a curve graph: the curve viewer's y axis.
+class CGUIYCurveRuler : public CGUICurveRuler {
+public:
+  explicit CGUIYCurveRuler(Objects::IConstCaptureCurve& curve) : CGUICurveRuler(curve, true) {}
 };
 
 }  // namespace GUIWidgets
