@@ -6,6 +6,7 @@
 #include <memory>
 #include <set>
 #include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -216,6 +217,33 @@ TEST(BitmapSurface, HostileCoordinatesNeverWriteOutsideTheClip) {
       }
       EXPECT_FALSE(canvas.Marked().empty());
     }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BitmapSurface, DashedPensRunTheirPatternAcrossPolylineJoinsAndEndWithTheState) {
+  SCanvas canvas(40, 5);
+  std::vector<C2DPoint> points;
+  for (int x = 0; x < 40; ++x) points.emplace_back(x, 2);  // one-pixel segments, as curves draw them
+  canvas.surface->SetPenColor(kWhite);
+  canvas.surface->DrawPolyline(points.data(), int(points.size()));
+  EXPECT_EQ(canvas.Marked(), Row(2, 0, 39));
+
+  for (int style = 1; style <= 4; ++style) {
+    SCOPED_TRACE(style);
+    canvas.bitmap.Clear();
+    canvas.surface->SaveState();
+    canvas.surface->SetPenStyle(style);
+    canvas.surface->DrawPolyline(points.data(), int(points.size()));
+    canvas.surface->RestoreState();
+    const Pixels marked = canvas.Marked();
+    EXPECT_GT(marked.size(), 10u);
+    EXPECT_LT(marked.size(), 36u);  // gaps, although every segment is shorter than a dash
+    for (const auto& p : marked) EXPECT_EQ(p.second, 2);
+    EXPECT_EQ(dynamic_cast<CDrawSurface&>(*canvas.surface).GetPenStyle(), 0);
   }
 }
 

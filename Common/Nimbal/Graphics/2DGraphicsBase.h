@@ -60,6 +60,8 @@ public:
 protected:
   // Notifies a redraw of the whole area (0, 0, width, height).
   void NotifyRedraw();
+  // Notifies a redraw of one rectangle of the drawable.
+  void NotifyRedraw(const Core::C2DRectangle& area) { m_redrawEvent.Notify(area); }
   // The region's bounds, or the whole area without a region.
   Core::C2DRectangle GetDrawArea(const ISimple2DRegion* region) const;
 

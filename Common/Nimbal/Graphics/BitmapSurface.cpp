@@ -161,6 +161,7 @@ void TDIBSurface<Iterator>::DrawPoints(const Core::C2DPoint* points, int count) 
 
 template <class Iterator>
 void TDIBSurface<Iterator>::DrawLine(const Core::C2DPoint& from, const Core::C2DPoint& to) {
+  if (GetPenStyle() != 0) return CBitmapSurface::DrawLine(from, to);  // cairo draws the dashes
   SPixelSpace space;
   if (!Prepare(space)) return;
   LineInPixels(space, from.x + space.ox, from.y + space.oy, to.x + space.ox, to.y + space.oy);
@@ -168,6 +169,7 @@ void TDIBSurface<Iterator>::DrawLine(const Core::C2DPoint& from, const Core::C2D
 
 template <class Iterator>
 void TDIBSurface<Iterator>::DrawPolyline(const Core::C2DPoint* points, int count) {
+  if (GetPenStyle() != 0) return CBitmapSurface::DrawPolyline(points, count);
   if (points == nullptr) return;
   for (int i = 0; i + 1 < count; ++i) DrawLine(points[i], points[i + 1]);
 }
@@ -233,6 +235,7 @@ void TDIBSurface<Iterator>::DrawPoints(const C2DFloatPoint* points, int count) {
 template <class Iterator>
 void TDIBSurface<Iterator>::DrawLine(const C2DFloatPoint& from, const C2DFloatPoint& to) {
   if (!Finite(from) || !Finite(to)) return;
+  if (GetPenStyle() != 0) return CBitmapSurface::DrawLine(from, to);
   SPixelSpace space;
   if (!Prepare(space)) return;
   FloatLineInPixels(space, double(from.x) + space.ox, double(from.y) + space.oy, double(to.x) + space.ox,
@@ -241,6 +244,7 @@ void TDIBSurface<Iterator>::DrawLine(const C2DFloatPoint& from, const C2DFloatPo
 
 template <class Iterator>
 void TDIBSurface<Iterator>::DrawPolyline(const C2DFloatPoint* points, int count) {
+  if (GetPenStyle() != 0) return CBitmapSurface::DrawPolyline(points, count);
   if (points == nullptr) return;
   for (int i = 0; i + 1 < count; ++i) DrawLine(points[i], points[i + 1]);
 }

@@ -3,7 +3,8 @@
 // through the native context and shows the bitmap itself through GetBitmap.
 // TDIBSurface adds a software pen for its pixel format: lines (Bresenham for
 // integer points, Wu anti-aliasing for float points) and points are written
-// straight into the pixels, exact to the pixel on every bitmap.
+// straight into the pixels, exact to the pixel on every bitmap. Lines of a
+// dashed pen style go through the native context, which draws the dashes.
 //
 // The software pen works in pixel space: the user origin (TranslateOrigin)
 // moves points, rotation and scale are not applied. Everything it writes is

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <memory>
+#include <new>
 
 #include "Nimbal/Graphics/BitmapSurface.h"
 #include "Nimbal/Graphics/Font.h"
@@ -73,12 +74,64 @@ void CDrawSurface::SetPenColor(const CRGBColor& color) {
   m_penColor = color;
 }
 
+namespace {
+
+// On and off lengths in pixels of pen styles 1 to 4.
+const double kDash[] = {6.0, 3.0};
+const double kDot[] = {1.0, 2.0};
+const double kDashDot[] = {6.0, 3.0, 1.0, 3.0};
+const double kDashDotDot[] = {6.0, 3.0, 1.0, 3.0, 1.0, 3.0};
+
+void ApplyPenStyle(CNativeContext* context, int style) {
+  if (context == nullptr) return;
+  switch (style) {
+    case 1: context->SetLineDash(kDash, 2); break;
+    case 2: context->SetLineDash(kDot, 2); break;
+    case 3: context->SetLineDash(kDashDot, 4); break;
+    case 4: context->SetLineDash(kDashDotDot, 6); break;
+    default: context->SetLineDash(nullptr, 0); break;
+  }
+}
+
+// A polyline stroked as one path per run of finite points (pixel centres),
+// so that its dash pattern runs on across the joins.
+template <class Point>
+void StrokeStyled(CNativeContext* context, const Point* points, int count) {
+  std::vector<double> xy;
+  try {
+    xy.reserve(size_t(count) * 2);
+  } catch (const std::bad_alloc&) {
+    return;
+  }
+  for (int i = 0; i <= count; ++i) {
+    const bool finite = i < count && std::isfinite(double(points[i].x)) && std::isfinite(double(points[i].y));
+    if (finite) {
+      xy.push_back(points[i].x + 0.5);
+      xy.push_back(points[i].y + 0.5);
+      continue;
+    }
+    context->StrokePolyline(xy.data(), int(xy.size() / 2));
+    xy.clear();
+  }
+}
+
+}  // namespace
+
+void CDrawSurface::SetPenStyle(int style) {
+  m_penStyle = style >= 1 && style <= 4 ? style : 0;
+  ApplyPenStyle(m_context, m_penStyle);
+}
+
 void CDrawSurface::DrawLine(const Core::C2DPoint& from, const Core::C2DPoint& to) {
   if (m_context != nullptr) m_context->StrokeLineSegment(from.x + 0.5, from.y + 0.5, to.x + 0.5, to.y + 0.5);
 }
 
 void CDrawSurface::DrawPolyline(const Core::C2DPoint* points, int count) {
   if (points == nullptr) return;
+  if (m_penStyle != 0 && m_context != nullptr) {
+    if (count >= 2) StrokeStyled(m_context, points, count);
+    return;
+  }
   for (int i = 0; i + 1 < count; ++i) DrawLine(points[i], points[i + 1]);
 }
 
@@ -108,6 +161,10 @@ void CDrawSurface::DrawLine(const C2DFloatPoint& from, const C2DFloatPoint& to) 
 
 void CDrawSurface::DrawPolyline(const C2DFloatPoint* points, int count) {
   if (points == nullptr) return;
+  if (m_penStyle != 0 && m_context != nullptr) {
+    if (count >= 2) StrokeStyled(m_context, points, count);
+    return;
+  }
   for (int i = 0; i + 1 < count; ++i) DrawLine(points[i], points[i + 1]);
 }
 
@@ -396,6 +453,7 @@ void CDrawSurface::ClipToRect(const Core::C2DRectangle& r) {
 void CDrawSurface::SaveState() {
   if (m_context != nullptr) m_context->SaveGState();
   m_savedPenColors.push_back(m_penColor);
+  m_savedPenStyles.push_back(m_penStyle);
 }
 
 void CDrawSurface::RestoreState() {
@@ -403,6 +461,10 @@ void CDrawSurface::RestoreState() {
   if (!m_savedPenColors.empty()) {
     m_penColor = m_savedPenColors.back();
     m_savedPenColors.pop_back();
+  }
+  if (!m_savedPenStyles.empty()) {
+    m_penStyle = m_savedPenStyles.back();
+    m_savedPenStyles.pop_back();
   }
 }
 

@@ -59,7 +59,8 @@ public:
   virtual CNativeContext* GetNativeContext() const = 0;
   // The stroke colour; also the text colour.
   virtual void SetPenColor(const CRGBColor& color) = 0;
-  // Accepted and ignored: lines are always solid.
+  // 0 solid, 1 dash, 2 dot, 3 dash-dot, 4 dash-dot-dot (anything else solid)
+  // for lines, polylines and rectangle outlines; points stay single pixels.
   virtual void SetPenStyle(int style) = 0;
   virtual void DrawLine(const Core::C2DPoint& from, const Core::C2DPoint& to) = 0;
   virtual void DrawPolyline(const Core::C2DPoint* points, int count) = 0;
@@ -131,7 +132,10 @@ public:
 
   CNativeContext* GetNativeContext() const override { return m_context; }
   void SetPenColor(const CRGBColor& color) override;
-  void SetPenStyle(int style) override {}
+  // A dash pattern on the context, saved and restored with the state; a
+  // styled polyline is stroked as one path so its pattern runs on.
+  void SetPenStyle(int style) override;
+  int GetPenStyle() const { return m_penStyle; }
   void DrawLine(const Core::C2DPoint& from, const Core::C2DPoint& to) override;
   void DrawPolyline(const Core::C2DPoint* points, int count) override;
   void DrawPoint(const Core::C2DPoint& p) override;
@@ -194,7 +198,9 @@ private:
   CNativeContext* m_context;
   CBitmapAdapter* m_adapter;
   std::vector<CRGBColor> m_savedPenColors;
+  std::vector<int> m_savedPenStyles;
   CRGBColor m_penColor;
+  int m_penStyle = 0;
   IFont* m_font;
   bool m_textTransparent;
 };

@@ -181,6 +181,21 @@ void CNativeContext::StrokeLineSegment(double x0, double y0, double x1, double y
   cairo_stroke(m_cairo);
 }
 
+void CNativeContext::StrokePolyline(const double* xy, int count) {
+  if (xy == nullptr || count < 2) return;
+  CDrawScope scope(*this);
+  const double* c = m_state.stroke;
+  cairo_set_source_rgba(m_cairo, c[0], c[1], c[2], c[3] * m_state.alpha);
+  cairo_new_path(m_cairo);
+  cairo_move_to(m_cairo, xy[0], xy[1]);
+  for (int i = 1; i < count; ++i) cairo_line_to(m_cairo, xy[2 * i], xy[2 * i + 1]);
+  cairo_stroke(m_cairo);
+}
+
+void CNativeContext::SetLineDash(const double* lengths, int count) {
+  cairo_set_dash(m_cairo, lengths, lengths != nullptr && count > 0 ? count : 0, 0.0);
+}
+
 void CNativeContext::FillRect(const SFloatRect& rect) {
   CDrawScope scope(*this);
   const double* c = m_state.fill;

@@ -65,6 +65,12 @@ public:
 
   // One segment with butt caps in the stroke colour.
   void StrokeLineSegment(double x0, double y0, double x1, double y1);
+  // count points (x, y pairs in xy) joined as one path, so that a dash
+  // pattern runs on across the joins. Nothing below two points.
+  void StrokePolyline(const double* xy, int count);
+  // The stroke's dash pattern, alternating on and off lengths in user units;
+  // count 0 strokes solid. Saved and restored with the state.
+  void SetLineDash(const double* lengths, int count);
   void FillRect(const SFloatRect& rect);
   // The image scaled into rect with its top row at the rect's larger y (upright
   // in y-up space), interpolated, times the global alpha.
