@@ -64,10 +64,11 @@ void TextFieldKeyDown(CObject* self, Selector, CMessage& message) {
       field->editing = true;
       Notify(field, "textDidBeginEditing:");
     }
-    if (erase)
+    if (field->selectedAll)
+      field->stringValue.clear();  // typing over a selection replaces it
+    else if (erase)
       RemoveLastCharacter(field->stringValue);
-    else
-      AppendUTF8(field->stringValue, c);
+    if (!erase) AppendUTF8(field->stringValue, c);
     field->selectedAll = false;
     SetNeedsDisplay(field, true);
     Notify(field, "textDidChange:");

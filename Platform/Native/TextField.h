@@ -47,7 +47,8 @@ NATIVE_API bool IsBordered(const CTextField* field);
 NATIVE_API void SetScrollable(CTextField* field, bool scrollable);
 NATIVE_API bool IsScrollable(const CTextField* field);
 NATIVE_API bool IsEditing(const CTextField* field);
-// Makes the field first responder and selects its whole text ("selectText:").
+// Makes the field first responder and selects its whole text ("selectText:");
+// the next key typed (or the delete key) replaces the selected text.
 NATIVE_API void SelectText(CTextField* field);
 NATIVE_API bool IsTextSelected(const CTextField* field);
 

@@ -132,12 +132,29 @@ TEST(DrawSurface, AlignsTextInItsRectangle) {
       EXPECT_NEAR(box.x + box.width / 2.0, ink.x + ink.width / 2.0, kInkTolerance);
     }
   }
-  SPlatformCanvas multi(80, 60);
+}
+
+TEST(DrawSurface, LaysMultiLineTextOutInLinesAndBreaksWordsToTheWidth) {
+  CFont font = TestFont(20);
+  double ascent, descent;
+  font.GetNativeFont()->GetMetrics(&ascent, &descent);
+  SPlatformCanvas multi(80, 80);
   multi.surface->SetFont(font);
+  const C2DPoint one = multi.surface->GetTextExtent("HH");
+  const int lineHeight = static_cast<int>(std::ceil(ascent + descent));
   const CTextFormat multiLine(0, kVAlignTop, kHAlignLeft);
-  multi.surface->DrawText("HH", box, multiLine);
-  EXPECT_EQ(C2DRectangle(), multi.Ink());
-  EXPECT_EQ(C2DPoint(0, 0), multi.surface->GetTextExtent("HH", multiLine, 100));
+  const C2DRectangle box(5, 4, 60, 70);
+  multi.surface->DrawText("HH\nHH", box, multiLine);
+  const C2DRectangle ink = multi.Ink();
+  EXPECT_NEAR(box.y + lineHeight + ascent, ink.y + ink.height, 1.0);  // the second line's baseline
+  EXPECT_NEAR(box.x, ink.x, kInkTolerance);
+  EXPECT_EQ(C2DPoint(one.x, 2 * lineHeight), multi.surface->GetTextExtent("HH\nHH", multiLine, 100));
+  // Word break only with its flag, and only where the width asks for it.
+  const CTextFormat wordBreak(CTextFormat::kWordBreak, kVAlignTop, kHAlignLeft);
+  EXPECT_EQ(C2DPoint(one.x, 2 * lineHeight), multi.surface->GetTextExtent("HH HH", wordBreak, one.x));
+  EXPECT_EQ(lineHeight, multi.surface->GetTextExtent("HH HH", wordBreak, 0).y);
+  EXPECT_EQ(lineHeight, multi.surface->GetTextExtent("HH HH", multiLine, one.x).y);
+  EXPECT_EQ(lineHeight, multi.surface->GetTextExtent("HHHHHHHH", wordBreak, one.x).y);  // one word stays whole
 }
 
 TEST(DrawSurface, TurnsTextByTheEscapement) {
@@ -260,7 +277,7 @@ TEST(DrawSurface, GetTextSizeMeasuresOnATemporaryBitmap) {
   font.GetNativeFont()->GetMetrics(&ascent, &descent);
   EXPECT_EQ(static_cast<int>(std::ceil(ascent + descent)), size.y);
   EXPECT_GT(size.x, 20);
-  EXPECT_EQ(C2DPoint(0, 0), GetTextSize("HH", CTextFormat(0, kVAlignTop, kHAlignLeft), 0, &font, nullptr));
+  EXPECT_EQ(size, GetTextSize("HH", CTextFormat(0, kVAlignTop, kHAlignLeft), 0, &font, nullptr));  // one line either way
   EXPECT_EQ(C2DPoint(0, 0), GetTextSize("HH", single, 0, nullptr, nullptr));  // no font selected
 }
 

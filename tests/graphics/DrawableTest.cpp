@@ -4,7 +4,7 @@
 #include "Nimbal/Graphics/ColorDrawer.h"
 #include "Nimbal/Graphics/HSVColorGradient.h"
 #include "Nimbal/Graphics/Simple2DRegion.h"
-#include "graphics/RecordingSurface.h"
+#include "support/RecordingSurface.h"
 #include "support/EventRecorder.h"
 
 using namespace Nimbal::Graphics;

@@ -7,7 +7,7 @@
 #include "Nimbal/Graphics/MultiFilmStripDrawer.h"
 #include "Nimbal/Graphics/MultiImageDrawer.h"
 #include "Nimbal/Graphics/Simple2DRegion.h"
-#include "graphics/RecordingSurface.h"
+#include "support/RecordingSurface.h"
 #include "support/EventRecorder.h"
 
 using namespace Nimbal::Graphics;

@@ -34,13 +34,6 @@ private:
 
 class ButtonTest : public GUITestWindow {
 protected:
-  // A user click at the widget's top-left corner, through the window's event routing.
-  void Click(IWidget& widget) {
-    const Native::NRect frame = Native::Frame(widget.GetNativeView());
-    const Native::NPoint point = Native::MakePoint(frame.origin.x + 2, frame.origin.y + 2);
-    Native::InjectMouseDown(window, 0, point);
-    Native::InjectMouseUp(window, 0, point);
-  }
   Native::CButton* NativeOf(IWidget& widget) { return Native::AsButton(widget.GetNativeView()); }
   IWidget& Content() { return *GetWidgetForView(content); }
   CEventRecorder recorder;

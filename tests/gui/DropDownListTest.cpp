@@ -32,22 +32,6 @@ private:
 
 class DropDownListTest : public GUITestWindow {
 protected:
-  void SetUp() override {
-    GUITestWindow::SetUp();
-    Native::ClearShownMenus();
-  }
-  void TearDown() override {
-    Native::ClearShownMenus();
-    GUITestWindow::TearDown();
-  }
-  // The user opens the list and the script picks `index` (-1: dismissed).
-  void Choose(IWidget& list, int index) {
-    Native::ScriptMenuChoices(index < 0 ? std::vector<std::vector<int>>{{}} : std::vector<std::vector<int>>{{index}});
-    const Native::NRect frame = Native::Frame(list.GetNativeView());
-    const Native::NPoint point = Native::MakePoint(frame.origin.x + 2, frame.origin.y + 2);
-    Native::InjectMouseDown(window, 0, point);
-    Native::InjectMouseUp(window, 0, point);
-  }
   CEventRecorder recorder;
 };
 

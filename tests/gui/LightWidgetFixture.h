@@ -3,7 +3,6 @@
 // targets log what reaches them ("name:Event"), an adapter that records what
 // its light tree invalidates, and pixel reads of the window's surface.
 
-#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -17,6 +16,7 @@
 #include "Nimbal/Graphics/DrawSurface.h"
 #include "Nimbal/Graphics/Simple2DRegion.h"
 #include "Platform/Native/Window.h"
+#include "support/PixelProbe.h"
 
 namespace NimbalTest {
 
@@ -169,14 +169,6 @@ public:
   void Execute(const C2DRectangle& r) override { rects.push_back(r); }
   std::vector<C2DRectangle> rects;
 };
-
-// The 0xRRGGBB colour of a pixel of the window's surface, in top-left coordinates.
-inline uint32_t PixelAt(Platform::Native::CWindow* window, int x, int y) {
-  cairo_surface_t* surface = Platform::Native::Surface(window);
-  cairo_surface_flush(surface);
-  const unsigned char* data = cairo_image_surface_get_data(surface);
-  return *reinterpret_cast<const uint32_t*>(data + y * cairo_image_surface_get_stride(surface) + x * 4) & 0xFFFFFF;
-}
 
 // A 200 x 100 key window on black with an adapter over the root box R; R
 // draws nothing (the black shows through) unless a test paints it.

@@ -40,14 +40,6 @@ private:
 
 class MenuTest : public GUITestWindow {
 protected:
-  void SetUp() override {
-    GUITestWindow::SetUp();
-    Native::ClearShownMenus();
-  }
-  void TearDown() override {
-    Native::ClearShownMenus();
-    GUITestWindow::TearDown();
-  }
   int Show(CPopupMenu& menu, std::vector<std::vector<int>> script) {
     Native::ScriptMenuChoices(script);
     return menu.Show(*GetWidgetForView(content), C2DPoint(20, 20));

@@ -38,13 +38,6 @@ protected:
     EXPECT_TRUE(box->CreateInWidget(*GetWidgetForView(content)));
     return *box;
   }
-  void Type(const char* keys) {
-    for (const char* k = keys; *k != 0; ++k) {
-      const char key[2] = {*k, 0};
-      Native::InjectKeyDown(window, key);
-      Native::InjectKeyUp(window, key);
-    }
-  }
   CCaptureText text{"start"};
   CEventRecorder recorder;
   std::unique_ptr<CTestBox> box;
@@ -86,6 +79,25 @@ TEST_F(TextEditBoxTest, ReturnNotifiesOnItsReleaseOnly) {
   EXPECT_EQ(recorder.Count("return"), 0);
   Native::InjectKeyUp(window, "\r");
   EXPECT_EQ(recorder.Count("return"), 1);
+}
+
+TEST_F(TextEditBoxTest, EscapeDropsTheTypedTextAndEndsTheCapture) {
+  for (const bool changeOnType : {false, true}) {
+    SCOPED_TRACE(changeOnType);
+    text.SetValue("start");
+    CTestBox& b = MakeBox();
+    b.SetChangeOnType(changeOnType);
+    b.GetEscapeKeyEvent().Connect(recorder.Listener("escape"));
+    b.SetFocus(true);
+    b.SelectAll();
+    recorder.Clear();
+    Type("x");
+    Native::InjectKeyDown(window, "\x1b");
+    // Without change on type nothing was written; with it, only what the keys wrote.
+    EXPECT_EQ(recorder.Log(), changeOnType ? "begin set x end escape" : "begin end escape");
+    EXPECT_EQ(Native::StringValue(b.Field()), text.GetValue());
+    EXPECT_NE(Native::FirstResponder(window), b.GetNativeView());
+  }
 }
 
 TEST_F(TextEditBoxTest, DefaultsAndColoursSentOnlyOnAChange) {

@@ -58,10 +58,12 @@ TEST(TextDrawerTest, SizeFollowsTheTextOnEachAutoSizedAxisWithoutWrapping) {
   text.SetValue("a much longer text that would need several lines at ten pixels");
   EXPECT_EQ(drawer.GetSize(), C2DPoint(10, hello.y));
 
-  // Without the single-line bit nothing is measured: an auto-sized drawer shrinks to nothing.
+  // Without the single-line bit the text is laid out in lines: two lines are twice as high.
   drawer.SetAutoSizeBoth(true);
+  text.SetValue("Hello\nHello");
   drawer.SetTextFormat(CTextFormat(0, Nimbal::Core::Align::kVAlignTop, Nimbal::Core::Align::kHAlignLeft));
-  EXPECT_EQ(drawer.GetSize(), C2DPoint(0, 0));
+  EXPECT_EQ(drawer.GetSize().x, hello.x);
+  EXPECT_GE(drawer.GetSize().y, 2 * hello.y - 1);
 }
 
 TEST(TextDrawerTest, RedrawsOnlyOnRealChangesExceptForTheFormat) {

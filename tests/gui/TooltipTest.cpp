@@ -118,3 +118,26 @@ TEST_F(TooltipTest, ALightWidgetClippedByItsParentRegistersOnlyItsVisiblePart) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TooltipTest, ALightWidgetTipRegistersOnceHostedAndFollowsItsSize) {
+  NimbalTest::CBox root("root", C2DRectangle(0, 0, 100, 60));
+  NimbalTest::CBox child("child", C2DRectangle(10, 10, 20, 20));
+  root.AddChild(child, false);
+  Widgets::CTooltip tooltip;
+  tooltip.SetText("Band");
+  EXPECT_FALSE(tooltip.CreateInLightWidget(child));  // attached before the widget has a host
+  CLightWidgetAdapter host(&root, false);
+  host.SetSize(C2DPoint(100, 60));
+  ASSERT_TRUE(host.CreateInParentView(content));
+  EXPECT_EQ(Hover(15, 15), "");  // nothing registered yet
+  child.SetSize(C2DPoint(30, 20));  // the widget's size change registers the tip
+  EXPECT_EQ(Hover(15, 15), "[Band]");
+  child.SetSize(C2DPoint(60, 20));  // and the grown part shows it too
+  EXPECT_EQ(Native::ToolTipRects(host.GetNativeView()).size(), 1u);
+  EXPECT_EQ(Hover(60, 15), "[Band]");
+  tooltip.Detach();
+}
+
+}  // namespace

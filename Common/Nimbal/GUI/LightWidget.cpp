@@ -31,7 +31,7 @@ CLightWidget::CLightWidget()
       m_keyboardRouter(*this),
       m_recursiveGraphics(*this),
       m_invalidateCommand(this, &IWidgetBase::Invalidate),
-      m_refreshCommand(this, &CLightWidget::Refresh) {}
+      m_refreshCommand(this, &CLightWidget::OnGraphicsSizeChanged) {}
 
 // Runs after the concrete widget has destroyed its drawable: nothing here may
 // ask for GetGraphics, so the old parent refreshes its whole area instead of
@@ -282,6 +282,14 @@ void CLightWidget::SetOffscreen(bool offscreen) {
 void CLightWidget::ConnectGraphics() {
   GetGraphics().GetRedrawEvent().Connect(m_invalidateCommand);
   GetGraphics().GetSizeChangedEvent().Connect(m_refreshCommand);
+}
+
+// The widget's size is its drawable's: listeners of the widget (a tooltip keeping
+// its rectangle, a layout cell) hear of the change as the widget's own.
+void CLightWidget::OnGraphicsSizeChanged() {
+  CDeletionGuard guard(m_deletionFlag);
+  Refresh();
+  if (!guard.deleted) m_sizeChangedEvent.Notify();
 }
 
 void CLightWidget::DisconnectGraphics() {

@@ -244,6 +244,8 @@ private:
   ChildList::iterator FindHolder(const ILightWidget& child);
   // The child's rectangle in this widget's coordinates.
   static C2DRectangle ChildRect(ILightWidget& child);
+  // Refreshes, then notifies the widget's size-changed event.
+  void OnGraphicsSizeChanged();
   // Clears the input manager's pointers into the subtree of child (or of this widget).
   void ForgetInput(ILightWidget& subtree);
 
@@ -263,7 +265,7 @@ private:
   Nimbal::Core::CEventProvider m_positionChangedEvent;
   Nimbal::Core::CEventProvider m_refreshEvent;
   Nimbal::Core::TArgEventProvider<const C2DRectangle&> m_redrawAreaEvent;
-  Nimbal::Core::CEventProvider m_sizeChangedEvent;
+  Nimbal::Core::CEventProvider m_sizeChangedEvent;  // fired after the drawable's size changed
   Nimbal::Core::CEventProvider m_mouseOverChangedEvent;
   Nimbal::Core::CEventProvider m_focusChangedEvent;
   Nimbal::Core::CEventProvider m_opacityChangedEvent;

@@ -1,5 +1,6 @@
 #include "Nimbal/Graphics/DrawSurface.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <memory>
@@ -225,8 +226,66 @@ void CDrawSurface::DrawText(const char* text, const Core::C2DPoint& position) {
   m_context->DrawTextLine(*line);
 }
 
+std::vector<std::string> CDrawSurface::LayoutLines(const char* text, bool wordBreak, int width) {
+  std::vector<std::string> lines;
+  const std::string all = text != nullptr ? text : "";
+  size_t start = 0;
+  for (;;) {
+    size_t end = all.find('\n', start);
+    std::string paragraph = all.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (!paragraph.empty() && paragraph.back() == '\r') paragraph.pop_back();
+    if (!wordBreak || width <= 0) {
+      lines.push_back(paragraph);
+    } else {
+      // Greedy: as many words as fit; a word wider than the width keeps a line of its own.
+      std::string line;
+      size_t i = 0;
+      while (i < paragraph.size()) {
+        const size_t wordEnd = paragraph.find(' ', i);
+        const std::string word = paragraph.substr(i, wordEnd == std::string::npos ? std::string::npos : wordEnd - i);
+        const std::string candidate = line.empty() ? word : line + " " + word;
+        if (!line.empty() && MeasureText(candidate.c_str()).x > width) {
+          lines.push_back(line);
+          line = word;
+        } else {
+          line = candidate;
+        }
+        if (wordEnd == std::string::npos) break;
+        i = wordEnd + 1;
+      }
+      lines.push_back(line);
+    }
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return lines;
+}
+
+int CDrawSurface::LineHeight() { return MeasureText("Hg").y; }
+
 void CDrawSurface::DrawText(const char* text, const Core::C2DRectangle& r, const CTextFormat& format) {
-  if ((format.flags & CTextFormat::kSingleLine) == 0) return;
+  if ((format.flags & CTextFormat::kSingleLine) == 0) {
+    const std::vector<std::string> lines =
+        LayoutLines(text, (format.flags & CTextFormat::kWordBreak) != 0, r.width);
+    const int lineHeight = LineHeight();
+    if (lineHeight <= 0 || m_context == nullptr) return;
+    if (!m_textTransparent) FillRectangle(r);
+    const int total = lineHeight * static_cast<int>(lines.size());
+    int y = r.y;
+    if (format.vAlign == Core::Align::kVAlignBottom)
+      y = r.y + r.height - total;
+    else if (format.vAlign != Core::Align::kVAlignTop)
+      y = r.y + (r.height - total) / 2;
+    const bool transparent = m_textTransparent;
+    m_textTransparent = true;  // the background is filled once, above
+    const CTextFormat lineFormat(CTextFormat::kSingleLine, Core::Align::kVAlignTop, format.hAlign);
+    for (const std::string& line : lines) {
+      if (!line.empty()) DrawText(line.c_str(), Core::C2DRectangle(r.x, y, r.width, lineHeight), lineFormat);
+      y += lineHeight;
+    }
+    m_textTransparent = transparent;
+    return;
+  }
   LinePtr line(CreateLine(text));
   if (!line || m_context == nullptr) return;
   if (!m_textTransparent) FillRectangle(r);
@@ -305,9 +364,12 @@ Core::C2DPoint CDrawSurface::GetTextExtent(const char* text) {
                         static_cast<int>(size.x * s + size.y * c + 0.5));
 }
 
-Core::C2DPoint CDrawSurface::GetTextExtent(const char* text, const CTextFormat& format, int) {
-  if ((format.flags & CTextFormat::kSingleLine) == 0) return Core::C2DPoint(0, 0);
-  return GetTextExtent(text);
+Core::C2DPoint CDrawSurface::GetTextExtent(const char* text, const CTextFormat& format, int width) {
+  if ((format.flags & CTextFormat::kSingleLine) != 0) return GetTextExtent(text);
+  const std::vector<std::string> lines = LayoutLines(text, (format.flags & CTextFormat::kWordBreak) != 0, width);
+  int widest = 0;
+  for (const std::string& line : lines) widest = std::max(widest, MeasureText(line.c_str()).x);
+  return Core::C2DPoint(widest, LineHeight() * static_cast<int>(lines.size()));
 }
 
 void CDrawSurface::TranslateOrigin(const Core::C2DPoint& offset) {

@@ -5,6 +5,7 @@
 // the native context prepares it for y down; only image and layer drawing
 // flip locally so that pictures stay upright. GUI thread only ([main]).
 
+#include <string>
 #include <vector>
 
 #include "Nimbal/Core/2DRectangle.h"
@@ -38,7 +39,9 @@ struct CTextFormat {
   enum { kSingleLine = 1, kWordBreak = 2 };
   CTextFormat() : flags(kSingleLine), vAlign(Core::Align::kVAlignTop), hAlign(Core::Align::kHAlignLeft) {}
   CTextFormat(unsigned f, Core::Align::EVAlign v, Core::Align::EHAlign h) : flags(f), vAlign(v), hAlign(h) {}
-  unsigned flags;  // bit 0 single line (multi-line text is not drawn), bit 1 word break (unused)
+  // bit 0 single line; without it the text is laid out in lines at its line
+  // breaks and, with bit 1 (word break), also between words to fit the width.
+  unsigned flags;
   Core::Align::EVAlign vAlign;
   Core::Align::EHAlign hAlign;
 };
@@ -96,7 +99,8 @@ public:
   // False: text operations fill the text's rectangle with the fill colour first.
   virtual void SetTextTransparent(bool transparent) = 0;
   virtual Core::C2DPoint GetTextExtent(const char* text) = 0;
-  // (0, 0) unless format is single line; width is not used.
+  // Single line: as above, width not used. Multi-line: the widest line by the
+  // number of lines, words broken to fit width (when above 0) with kWordBreak.
   virtual Core::C2DPoint GetTextExtent(const char* text, const CTextFormat& format, int width) = 0;
   virtual void TranslateOrigin(const Core::C2DPoint& offset) = 0;
   virtual Core::C2DPoint GetOrigin() = 0;
@@ -181,6 +185,9 @@ protected:
 
 private:
   CNativeTextLine* CreateLine(const char* text) const;
+  // The lines of a multi-line text, broken between words to fit width (> 0) when asked.
+  std::vector<std::string> LayoutLines(const char* text, bool wordBreak, int width);
+  int LineHeight();
   void DrawNativeImage(CNativeImage* image, const Core::C2DRectangle& source,
                        const Core::C2DRectangle& destination);
 

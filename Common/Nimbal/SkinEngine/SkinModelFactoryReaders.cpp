@@ -34,8 +34,22 @@ bool HasId(const CSkinModelFactory::IConstNamedAttributes& attributes) {
   return id && *id;
 }
 
+// The part of a printf conversion between "%" and "f" that stays harmless:
+// flags, a width of at most two digits and a precision of at most two digits.
+// A skin's "%9999999f" or "%1.2.3f" never reaches the formatter.
 bool IsValueFormat(const char* text) {
-  return *text && std::strspn(text, ".+- 0123456789") == std::strlen(text);
+  if (*text == 0) return false;
+  const char* p = text;
+  for (int flags = 0; *p != 0 && std::strchr("-+ 0", *p) != nullptr; ++p)
+    if (++flags > 4) return false;
+  for (int digits = 0; *p >= '0' && *p <= '9'; ++p)
+    if (++digits > 2) return false;
+  if (*p == '.') {
+    ++p;
+    for (int digits = 0; *p >= '0' && *p <= '9'; ++p)
+      if (++digits > 2) return false;
+  }
+  return *p == 0;
 }
 
 void AppendId(Core::CCharString& list, const char* id) {

@@ -164,8 +164,22 @@ void CTextEditBoxBase::OnTextChanged() {
 
 void CTextEditBoxBase::OnEndEditing() {
   CDeletionGuard guard(*this);
-  WriteFieldToText();
+  if (m_cancelling)
+    m_cancelling = false;
+  else
+    WriteFieldToText();
   if (!guard.deleted && m_text != nullptr) m_text->EndCapture();
+}
+
+void CTextEditBoxBase::CancelEditing() {
+  Native::CTextField* field = Native::AsTextField(m_nativeView);
+  if (field == nullptr || !Native::IsEditing(field)) return;
+  CDeletionGuard guard(*this);
+  m_cancelling = true;
+  Native::MakeFirstResponder(Native::WindowOf(Native::AsView(m_nativeView)), nullptr);  // editing ends with the focus
+  if (guard.deleted) return;
+  m_cancelling = false;
+  Refresh();
 }
 
 void CTextEditBoxBase::OnNativeInput(Private::COSXNativeNSEvent& message) {
@@ -174,6 +188,10 @@ void CTextEditBoxBase::OnNativeInput(Private::COSXNativeNSEvent& message) {
   if (guard.deleted) return;
   Native::CEvent* event = message.GetNSEvent();
   if (Native::EventType(event) == Native::kKeyUp && Utils::TranslateKeyCode(event) == kKeyReturn) m_returnKeyEvent.Notify();
+  if (Native::EventType(event) == Native::kKeyDown && Utils::TranslateKeyCode(event) == kKeyEscape) {
+    CancelEditing();
+    if (!guard.deleted) m_escapeKeyEvent.Notify();
+  }
 }
 
 }  // namespace Widgets

@@ -5,7 +5,8 @@
 // the value. Changes of the value from elsewhere are shown, but a value the
 // field itself just wrote is not written back, so the caret stays. Releasing
 // Return in the field notifies the return-key event. Starts 75 x 23, bordered,
-// with the system text colours and the I-beam cursor. [main] throughout.
+// with the system text colours and the I-beam cursor. Escape cancels the edit:
+// the typed text is dropped. [main] throughout.
 
 #include "Nimbal/Core/Command.h"
 #include "Nimbal/DataModel/CaptureValue.h"
@@ -33,6 +34,11 @@ public:
   void SetFont(Nimbal::Graphics::IFont& font);
   void SelectAll();
   void Refresh() override;
+  // Ends an edit in progress without writing the typed text: the value's
+  // capture ends, the field leaves the focus and shows the value again.
+  // Escape in the field does this, then notifies the escape event.
+  void CancelEditing();
+  Nimbal::Core::IEventProvider& GetEscapeKeyEvent() { return m_escapeKeyEvent; }
 
   static const char* const kBoxIvar;
 
@@ -52,6 +58,8 @@ protected:
   bool m_refreshing;
   bool m_changeOnType;
   Nimbal::Core::CEventProvider m_returnKeyEvent;  // derived widgets connect here
+  Nimbal::Core::CEventProvider m_escapeKeyEvent;
+  bool m_cancelling = false;  // the end of editing under way writes nothing
   Nimbal::Graphics::CRGBColor m_textColor;
   Nimbal::Graphics::CRGBColor m_backgroundColor;
   Nimbal::Graphics::CRGBColor m_editBackgroundColor;
