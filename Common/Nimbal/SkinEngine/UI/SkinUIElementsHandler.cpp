@@ -79,13 +79,13 @@ struct SElementRow {
 };
 
 const SElementRow kElementRows[] = {
-    {"LOAD_FONT", nullptr, nullptr},
-    {"COLUMN", nullptr, &H::OnLayoutGroupEnd},
-    {"ROW", nullptr, &H::OnLayoutGroupEnd},
-    {"CELL", nullptr, &H::OnLayoutGroupEnd},
-    {"LAYER_STACK", nullptr, &H::OnLayoutGroupEnd},
-    {"TABLE", nullptr, &H::OnTableEnd},
-    {"TABLE_ROW", nullptr, &H::OnTableRowEnd},
+    {"LOAD_FONT", &H::OnLoadFontStart, nullptr},
+    {"COLUMN", &H::OnColumnStart, &H::OnLayoutGroupEnd},
+    {"ROW", &H::OnRowStart, &H::OnLayoutGroupEnd},
+    {"CELL", &H::OnCellStart, &H::OnLayoutGroupEnd},
+    {"LAYER_STACK", &H::OnLayerStackStart, &H::OnLayoutGroupEnd},
+    {"TABLE", &H::OnTableStart, &H::OnTableEnd},
+    {"TABLE_ROW", &H::OnTableRowStart, &H::OnTableRowEnd},
     {"IMAGE_GROUP_BOX", nullptr, &H::OnWidgetEnd},
     {"TEXT", nullptr, &H::OnWidgetEnd},
     {"TEXT_FIELD", nullptr, &H::OnWidgetEnd},

@@ -23,6 +23,7 @@
 #include "Nimbal/Containers/NamedAttributes.h"
 #include "Nimbal/Core/MessageLog.h"
 #include "Nimbal/Graphics/Font.h"
+#include "Nimbal/Layout/LayoutOptions.h"
 #include "Nimbal/SkinEngine/ConnectCommand.h"
 #include "Nimbal/SkinEngine/SkinModelFactory.h"
 #include "Nimbal/SkinEngine/SkinParser.h"
@@ -41,6 +42,8 @@ class I3DObject;
 }
 }  // namespace GUI
 namespace Layout {
+class CGroupLayoutCell;
+class ILayoutOptions;
 class IGroupLayoutCell;
 class ILayoutCell;
 class CTableLayoutCell;
@@ -171,6 +174,28 @@ public:
   std::pair<GUI::IWidget*, GUI::ILightWidget*> GetLastClosedPair() const { return m_lastClosed; }
   int GetStackDepth() const;
   int GetOpenCommandCount() const { return static_cast<int>(m_openList.size()); }
+
+  // Layout attributes shared by every element's cell. Each publishes the
+  // layout properties the skin refers to under the element's id and is false
+  // when the model refuses one.  [main]
+
+  // The cell joins the current group (at the top level also the skin UI's
+  // top-level cells) with the element's layout options, and becomes the group
+  // of the nested elements.
+  bool AddGroupToLayout(Layout::IGroupLayoutCell* cell, const IConstNamedAttributes& attributes);
+  bool ReadLayoutOptions(Layout::ILayoutOptions& options, const IConstNamedAttributes& attributes);
+  bool ReadGroupCellAttributes(Layout::IGroupLayoutCell& group, const IConstNamedAttributes& attributes);
+  bool ReadGroupLayoutAttributes(Layout::CGroupLayoutCell& group, const IConstNamedAttributes& attributes);
+
+  // Open handlers of the layout and font elements.  [main]
+  bool OpenGroupElement(const IConstNamedAttributes& attributes, Layout::ELayoutType type);
+  bool OnColumnStart(const IConstNamedAttributes& attributes);
+  bool OnRowStart(const IConstNamedAttributes& attributes);
+  bool OnCellStart(const IConstNamedAttributes& attributes);
+  bool OnLayerStackStart(const IConstNamedAttributes& attributes);
+  bool OnTableStart(const IConstNamedAttributes& attributes);
+  bool OnTableRowStart(const IConstNamedAttributes& attributes);
+  bool OnLoadFontStart(const IConstNamedAttributes& attributes);
 
   // Close handlers of the element table.  [main]
   bool OnWidgetEnd();
