@@ -173,8 +173,19 @@ TEST(SharedFont, DefaultFontIsTheUserInterfaceFont) {
   EXPECT_EQ(400, font.GetWeight());
   EXPECT_EQ(&font, &GetDefaultFontDescription());
   EXPECT_EQ(1, CFontManager::GetInstance().GetCount(font));
-  EXPECT_FALSE(AddFontFile("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
+}
+
+TEST(FontFiles, OnlyFilesHoldingAFontAreRegistered) {
+  const char* font = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  EXPECT_TRUE(AddFontFile(font));
+  EXPECT_FALSE(AddFontFile("/no/such/font.ttf"));
+  EXPECT_FALSE(AddFontFile(__FILE__));
+  EXPECT_FALSE(AddFontFile(""));
   RemoveFontFile("anything");
+  RemoveFontFile(font);
+  RemoveFontFile(font);
+  EXPECT_TRUE(AddFontFile(font));
+  RemoveFontFile(font);
 }
 
 }  // namespace

@@ -72,7 +72,7 @@ TEST_F(CSkinUIFixture, PrePassRecordsTheListedAttributesOfEveryElement) {
     skin += std::string(" other_id='") + row.element + ".other'/>";
   }
   skin += "</SKIN>";
-  ASSERT_TRUE(Parse(skin));
+  ASSERT_TRUE(PreParse(skin));
   for (const SRecorded& row : kRecorded) {
     for (const char* attribute : row.attributes) {
       EXPECT_TRUE(Referenced(data, Name(row.element, attribute))) << row.element << " " << attribute;

@@ -14,19 +14,9 @@ namespace {
 // 2^31: the float nearest to the largest int.
 const float kLargestCount = 2147483648.0f;
 
-// A float record made the way every published property is, then typed: an
-// integer record keeps the float value text.
 CParamInfo MakeRecord(const char* name, float min, float max, float defaultValue, int type, const char* unit,
                       const char* valueTexts) {
-  CParamInfo record;
-  record.SetName(name);
-  record.SetMin(min);
-  record.SetMax(max);
-  if (unit) record.SetUnit(unit);
-  if (valueTexts) record.SetValueToText(new Objects::CEnumToText(valueTexts), true);
-  record.SetDefault(defaultValue);
-  record.SetType(type);
-  return record;
+  return MakePropertyRecord(name, min, max, defaultValue, type, unit, valueTexts);
 }
 
 CParamInfo MakeBoolRecord(const char* name, bool value, const char* valueTexts) {
@@ -48,6 +38,19 @@ W* CreatePaused(Recorder& target, const char* name) {
 }
 
 }  // namespace
+
+CParamInfo MakePropertyRecord(const char* name, float min, float max, float defaultValue, int type,
+                              const char* unit, const char* valueTexts) {
+  CParamInfo record;
+  record.SetName(name);
+  record.SetMin(min);
+  record.SetMax(max);
+  if (unit) record.SetUnit(unit);
+  if (valueTexts) record.SetValueToText(new Objects::CEnumToText(valueTexts), true);
+  record.SetDefault(defaultValue);
+  record.SetType(type);
+  return record;
+}
 
 std::string MakePropertyName(const char* id, const char* prefix, const char* word) {
   return std::string(id ? id : "") + "." + (prefix ? prefix : "") + (word ? word : "");

@@ -53,6 +53,11 @@ typedef TPropertyParam<Objects::CCaptureSurfaceFromCurveOverTime, bool> CSurface
 typedef TConstPropertyParam<Containers::IConstCount, int> CForEachCountParamWrapper;
 typedef TConstPropertyParam<Core::IConstEnable, bool> CAliveParamWrapper;
 
+// A float record made the way every published property is, then typed: an
+// integer record keeps the float value text. Null unit or texts: none.
+Objects::CParamInfo MakePropertyRecord(const char* name, float min, float max, float defaultValue, int type,
+                                       const char* unit, const char* valueTexts);
+
 // The published name: id, ".", prefix (null for none) and the property word.
 std::string MakePropertyName(const char* id, const char* prefix, const char* word);
 

@@ -1,5 +1,10 @@
 #include "Nimbal/Graphics/Font.h"
 
+#include <fontconfig/fontconfig.h>
+
+#include <mutex>
+#include <set>
+#include <string>
 #include <unordered_map>
 
 #include "Nimbal/Graphics/NativeGraphics.h"
@@ -188,9 +193,40 @@ CSharedFont& GetDefaultFont() {
 
 const IFontDescription& GetDefaultFontDescription() { return GetDefaultFont(); }
 
-bool AddFontFile(const char*) { return false; }
+namespace {
 
-void RemoveFontFile(const char*) {}
+std::mutex& FontFilesMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+std::set<std::string>& FontFiles() {
+  static std::set<std::string> files;
+  return files;
+}
+
+bool RegisterFontFile(const std::string& path) {
+  return FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(path.c_str())) == FcTrue;
+}
+
+}  // namespace
+
+bool AddFontFile(const char* path) {
+  if (!path || !*path) return false;
+  std::lock_guard<std::mutex> lock(FontFilesMutex());
+  if (!RegisterFontFile(path)) return false;
+  FontFiles().insert(path);
+  return true;
+}
+
+void RemoveFontFile(const char* path) {
+  if (!path) return;
+  std::lock_guard<std::mutex> lock(FontFilesMutex());
+  if (FontFiles().erase(path) == 0) return;
+  // fontconfig forgets application fonts only all at once: the others come back.
+  FcConfigAppFontClear(nullptr);
+  for (const std::string& other : FontFiles()) RegisterFontFile(other);
+}
 
 }  // namespace Graphics
 }  // namespace Nimbal

@@ -104,7 +104,9 @@ private:
 CSharedFont& GetDefaultFont();
 const IFontDescription& GetDefaultFontDescription();
 
-// No font files are loaded on this platform: always false.
+// Font files registered with fontconfig for the process, so that fonts may
+// name their faces: false when the file holds no font it can read. Removing a
+// file that was not added does nothing.  [any]
 bool AddFontFile(const char* path);
 void RemoveFontFile(const char* path);
 

@@ -10,7 +10,9 @@
 namespace Nimbal {
 namespace Layout {
 
-enum ELayoutType { kLayoutHorizontal = 0, kLayoutVertical = 1, kLayoutStack = 2 };
+// Any int is a value: a published layout type may be set out of range, which
+// the groups give only their margins as content.
+enum ELayoutType : int { kLayoutHorizontal = 0, kLayoutVertical = 1, kLayoutStack = 2 };
 
 class ILayoutOptions {
 public:

@@ -57,6 +57,7 @@ public:
   void RemoveFromOpenList(ISkinWidgetOpenList& list);
 
   int GetCreatedWidgetCount() const { return static_cast<int>(m_createdWidgets.size()); }
+  GUI::IChildCreate* GetCreatedWidget(int index) const { return m_createdWidgets.at(index); }
   int GetRootCellCount() const { return static_cast<int>(m_rootCells.size()); }
 
 private:

@@ -23,6 +23,7 @@
 #include "Nimbal/Containers/NamedAttributes.h"
 #include "Nimbal/Core/MessageLog.h"
 #include "Nimbal/Graphics/Font.h"
+#include "Nimbal/Layout/LayoutOptions.h"
 #include "Nimbal/SkinEngine/ConnectCommand.h"
 #include "Nimbal/SkinEngine/SkinModelFactory.h"
 #include "Nimbal/SkinEngine/SkinParser.h"
@@ -30,7 +31,14 @@
 #include "Nimbal/SkinEngine/UI/SkinWidgetOpenList.h"
 
 namespace Nimbal {
+namespace Graphics {
+class CTextDrawer;
+}
 namespace GUI {
+namespace Widgets {
+class CTooltipBase;
+}
+class CCursor;
 class CResourcesManager;
 class ICreatableWidget;
 class IWidget;
@@ -41,6 +49,8 @@ class I3DObject;
 }
 }  // namespace GUI
 namespace Layout {
+class CGroupLayoutCell;
+class ILayoutOptions;
 class IGroupLayoutCell;
 class ILayoutCell;
 class CTableLayoutCell;
@@ -172,6 +182,49 @@ public:
   int GetStackDepth() const;
   int GetOpenCommandCount() const { return static_cast<int>(m_openList.size()); }
 
+  // Layout attributes shared by every element's cell. Each publishes the
+  // layout properties the skin refers to under the element's id and is false
+  // when the model refuses one.  [main]
+
+  // The cell joins the current group (at the top level also the skin UI's
+  // top-level cells) with the element's layout options, and becomes the group
+  // of the nested elements.
+  bool AddGroupToLayout(Layout::IGroupLayoutCell* cell, const IConstNamedAttributes& attributes);
+  bool ReadLayoutOptions(Layout::ILayoutOptions& options, const IConstNamedAttributes& attributes);
+  bool ReadGroupCellAttributes(Layout::IGroupLayoutCell& group, const IConstNamedAttributes& attributes);
+  bool ReadGroupLayoutAttributes(Layout::CGroupLayoutCell& group, const IConstNamedAttributes& attributes);
+
+  // Readers of shared attributes.  [main]
+
+  // Pen styles: "dash" 1, "dot" 2, "dash_dot" 3, "dash_dot_dot" 4, else 0 (solid).
+  static int ReadPenStyle(const IConstNamedAttributes& attributes, const char* name);
+  // prefix + "draw_style": "points" 0, "wireframe" 1, else 2 (solid).
+  static int ReadDrawStyle(const IConstNamedAttributes& attributes, const char* prefix);
+  // The current font and text colour, a transparent background and the text
+  // layout (multiline, word_break, text_v_align, text_h_align); true.
+  bool ReadTextDrawerAttributes(Graphics::CTextDrawer& drawer, const IConstNamedAttributes& attributes);
+  // The cursor attribute: "system::" and a cursor name, or a cursor file; null
+  // (with a warning for an unknown name or an unreadable file) keeps the
+  // widget's own cursor. The caller owns the result.
+  GUI::CCursor* ReadCursor(const IConstNamedAttributes& attributes);
+
+  // Colours, delays and the tooltip's own font (not the inherited one) from the element.
+  void ReadTooltipAttributes(GUI::Widgets::CTooltipBase& tooltip, const IConstNamedAttributes& attributes);
+  // TOOLTIP (a string's or a fixed text's) and PARAM_TOOLTIP, opened in the
+  // enclosing element's widget; they push nothing.
+  bool OnTooltipStart(const IConstNamedAttributes& attributes);
+  bool OnParamTooltipStart(const IConstNamedAttributes& attributes);
+
+  // Open handlers of the layout and font elements.  [main]
+  bool OpenGroupElement(const IConstNamedAttributes& attributes, Layout::ELayoutType type);
+  bool OnColumnStart(const IConstNamedAttributes& attributes);
+  bool OnRowStart(const IConstNamedAttributes& attributes);
+  bool OnCellStart(const IConstNamedAttributes& attributes);
+  bool OnLayerStackStart(const IConstNamedAttributes& attributes);
+  bool OnTableStart(const IConstNamedAttributes& attributes);
+  bool OnTableRowStart(const IConstNamedAttributes& attributes);
+  bool OnLoadFontStart(const IConstNamedAttributes& attributes);
+
   // Close handlers of the element table.  [main]
   bool OnWidgetEnd();
   bool OnLayoutGroupEnd();
@@ -209,6 +262,8 @@ private:
   bool m_rootFlag;
   CHandlerState m_base;
   std::shared_ptr<CCollectionItemCounter> m_itemCounter;
+  // Made on first use; every tooltip's font starts from it.
+  std::unique_ptr<Graphics::CFont> m_tooltipFont;
 };
 
 // ---- template ----
