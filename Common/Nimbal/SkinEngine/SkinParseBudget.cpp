@@ -39,6 +39,12 @@ bool CSkinParseBudget::ChargeElements(const char* element, int count) {
 
 void CSkinParseBudget::RefundElements(int count) { m_elements -= std::min(std::max(count, 0), m_elements); }
 
+bool CSkinParseBudget::TakeElementRefusalReport() {
+  if (m_elementRefusals == 0 || m_refusalTaken) return false;
+  m_refusalTaken = true;
+  return true;
+}
+
 bool CSkinParseBudget::ExpandAttributes(const char* element, const Containers::IConstNamedAttributes& variables,
                                         Containers::INamedAttributes& attributes) {
   bool result = true;

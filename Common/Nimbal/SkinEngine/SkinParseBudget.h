@@ -35,6 +35,7 @@ public:
   // Gives back elements counted for something destroyed since.  [main]
   void RefundElements(int count);
   int GetElementCount() const { return m_elements; }
+  int GetMaxElements() const { return m_maxElements; }
 
   // Replaces the references to `variables` in every value of `attributes`.
   // A value that would grow beyond kMaxExpandedLength, or beyond what is left
@@ -50,6 +51,10 @@ public:
   // work met the bound.
   int GetRefusals() const { return m_elementRefusals + m_expansionRefusals; }
   int GetElementRefusals() const { return m_elementRefusals; }
+  // True the first time it is asked once an element was refused, false after:
+  // a caller that shows refusals itself (once the parse has ended the budget
+  // logs nowhere) shows one per budget.  [main]
+  bool TakeElementRefusalReport();
 
 private:
   void Log(const char* element, const char* format, long long limit);
@@ -64,6 +69,7 @@ private:
   // Each kind is reported once.
   bool m_elementsReported = false;
   bool m_expansionReported = false;
+  bool m_refusalTaken = false;
 };
 
 }  // namespace SkinEngine

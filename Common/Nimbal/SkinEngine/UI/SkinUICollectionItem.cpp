@@ -43,10 +43,21 @@ CSkinUICollectionItemFactory::CSkinUICollectionItemFactory(ISkinUI& owner, IPars
 
 CSkinUICollectionItemFactory::~CSkinUICollectionItemFactory() {
   if (m_creator) m_creator->ForgetCollectionFactory(this);
+  // Newest first, as a shrink would.
   while (!m_items.empty()) {
-    if (m_items.back()) ReleaseCollectionItem();
+    ReleaseItem(m_items.size() - 1);
     m_items.pop_back();
   }
+}
+
+void CSkinUICollectionItemFactory::SetBudget(const std::shared_ptr<CSkinParseBudget>& budget, const char* element) {
+  m_budget = budget;
+  m_element = element;
+}
+
+void CSkinUICollectionItemFactory::ReleaseItem(size_t index) {
+  if (m_budget && m_items[index]) m_budget->RefundElements(m_items[index]->GetChargedElements());
+  m_items[index].reset();
 }
 
 void CSkinUICollectionItemFactory::BeginResize(int delta) {
@@ -69,44 +80,47 @@ void CSkinUICollectionItemFactory::EndResize(int delta) {
   }
 }
 
-bool CSkinUICollectionItemFactory::ChargeCollectionItem(int index) {
-  if (m_counter && !m_counter->TryAdd()) {
-    if (!m_counter->TakeReport()) return false;
-    const std::string text = std::string(m_collectionName.GetString()) + "[" + std::to_string(index) +
-                             "]: Too many collection items in the skin (at most " +
-                             std::to_string(CCollectionItemCounter::kMaxItems) + "); the item is not created.";
-    CoreUtilities::CMemMessageLog log;
-    log.Log(Core::IMessageLog::kError, text.c_str(), 0);
-    ShowSkinParsingReport(log, nullptr, false, false);
-    return false;
-  }
-  return true;
-}
-
-void CSkinUICollectionItemFactory::ReleaseCollectionItem() {
-  if (m_counter) m_counter->Remove();
+void CSkinUICollectionItemFactory::ReportRefusal(int index, bool created) {
+  if (!m_budget || !m_budget->TakeElementRefusalReport()) return;
+  const std::string text = std::string(m_collectionName.GetString()) + "[" + std::to_string(index) +
+                           "]: the skin would create more than " + std::to_string(m_budget->GetMaxElements()) +
+                           " elements from templates, REPEAT and collections; " +
+                           (created ? "the item is incomplete." : "the item is not created.");
+  CoreUtilities::CMemMessageLog log;
+  log.Log(Core::IMessageLog::kError, text.c_str(), 0);
+  ShowSkinParsingReport(log, nullptr, false, false);
 }
 
 void CSkinUICollectionItemFactory::CreateItem(int index, const Containers::CNamedAttributes& attributes) {
   if (index < 0 || index >= GetCount()) return;
-  if (!ChargeCollectionItem(index)) return;
+  CoreUtilities::CMemMessageLog log;
+  CSkinParser parser(&log);
+  const int refusals = m_budget ? m_budget->GetElementRefusals() : 0;
+  if (m_budget) {
+    parser.ShareBudget(m_budget);
+    if (!parser.ChargeElements(m_element.GetString(), 1)) {
+      ReportRefusal(index, false);
+      return;
+    }
+  }
   std::unique_ptr<CSkinUICollectionItem> item(new CSkinUICollectionItem(m_owner));
   if (m_content) {
-    CoreUtilities::CMemMessageLog log;
-    CSkinParser parser(&log);
     parser.GetPublicState().DeSerialize(m_parserState);
     CSkinUIElementsHandler handler(&log, &parser, &item->GetSkinData(), m_resources, &m_owner);
-    handler.SetItemCounter(m_counter);
     handler.SetOpenList(m_openList);
     handler.SetState(m_states[static_cast<size_t>(index)]);
     handler.SetRootWidgetFlag(false);
     handler.OnModelStart(Containers::CNamedAttributes());
-    std::unique_ptr<IParsedTemplateInstance> paused(m_content->Instantiate(attributes, parser));
-    if (paused) paused->Resume();
+    parser.ReplayContent(*m_content, attributes);
     handler.BuildWidgets();
     if (static_cast<size_t>(index) + 1 < m_states.size()) m_states[static_cast<size_t>(index) + 1] = handler.GetState();
     if (log.GetCount(Core::IMessageLog::kError) > 0) ShowSkinParsingReport(log, nullptr, false, false);
   }
+  // A refusal inside the item, nested items included, is shown once for the
+  // skin; the innermost item met it first and has shown it already.
+  if (m_budget && m_budget->GetElementRefusals() != refusals) ReportRefusal(index, true);
+  item->SetChargedElements(parser.GetChargedElements());
+  ReleaseItem(static_cast<size_t>(index));
   m_items[static_cast<size_t>(index)] = std::move(item);
 }
 
@@ -115,8 +129,7 @@ void CSkinUICollectionItemFactory::DeleteItem(int index) {
   std::unique_ptr<CSkinUICollectionItem>& item = m_items[static_cast<size_t>(index)];
   if (!item) return;
   if (m_openList) item->GetSkinData().RemoveFromOpenList(*m_openList);
-  item.reset();
-  ReleaseCollectionItem();
+  ReleaseItem(static_cast<size_t>(index));
 }
 
 ISkinCollectionItem* CSkinUICollectionItemFactory::GetItem(int index) {

@@ -6,9 +6,10 @@
 // the layout group around the items is laid out once per count change. An
 // item's model objects join the enclosing model and leave it with the item.
 //
-// Items count against one budget per skin, over every nesting level: nested
-// collections multiply, and a skin must not be able to ask for millions of
-// widgets. Main thread.
+// Items, and the elements their content creates, are charged to the budget of
+// the skin's parse, shared with the model side over every nesting level:
+// nested collections multiply, and a skin must not be able to ask for
+// millions of widgets. Main thread.
 
 #include <memory>
 #include <vector>
@@ -16,37 +17,13 @@
 #include "Nimbal/Core/CharString.h"
 #include "Nimbal/Serialization/MemDataObject.h"
 #include "Nimbal/SkinEngine/SkinCollection.h"
+#include "Nimbal/SkinEngine/SkinParseBudget.h"
 #include "Nimbal/SkinEngine/TemplateParser.h"
 #include "Nimbal/SkinEngine/UI/GUISkinData.h"
 #include "Nimbal/SkinEngine/UI/SkinUIElementsHandler.h"
 
 namespace Nimbal {
 namespace SkinEngine {
-
-// The live UI collection items of one skin.
-class CCollectionItemCounter {
-public:
-  enum { kMaxItems = 1024 };
-  int GetCount() const { return m_count; }
-  bool TryAdd() {
-    if (m_count >= kMaxItems) return false;
-    ++m_count;
-    return true;
-  }
-  void Remove() {
-    if (m_count > 0) --m_count;
-  }
-  // True the first time only: a refusal is reported once per skin.
-  bool TakeReport() {
-    const bool first = !m_reported;
-    m_reported = true;
-    return first;
-  }
-
-private:
-  int m_count = 0;
-  bool m_reported = false;
-};
 
 class CSkinUICollectionItem : public virtual ISkinCollectionItem {
 public:
@@ -62,10 +39,14 @@ public:
   // parent's model, then clears the item's UI data.  [main]
   void Disconnect() override;
   CGUISkinData& GetSkinData() { return m_data; }
+  // Elements the item charged to the skin's budget, given back when it goes.
+  int GetChargedElements() const { return m_charged; }
+  void SetChargedElements(int count) { m_charged = count; }
 
 private:
   CGUISkinData m_data;
   ISkinUI& m_parent;
+  int m_charged = 0;
 };
 
 class CSkinUICollectionItemFactory : public virtual ISkinCollectionItemFactory {
@@ -87,24 +68,28 @@ public:
   ISkinWidgetOpenList* GetWidgetOpenList() const { return m_openList; }
   // The collection's name, for messages.  [main]
   void SetCollectionName(const char* name) { m_collectionName = name; }
-  // The skin's budget of items, shared by every level.  [main]
-  void SetItemCounter(const std::shared_ptr<CCollectionItemCounter>& counter) { m_counter = counter; }
+  // The budget of the skin's parse (null: none): every item is charged as one
+  // `element` plus what its content creates, and gives that back when it
+  // goes. Past the budget the item's slot stays empty.  [main]
+  void SetBudget(const std::shared_ptr<CSkinParseBudget>& budget, const char* element);
   // The handler that made the factory, told when the factory goes first.  [main]
   void SetCreator(CSkinUIElementsHandler* creator) { m_creator = creator; }
 
   int GetCount() const override { return static_cast<int>(m_items.size()); }  // [main]
   void BeginResize(int delta) override;
-  // Refused, with an error naming the collection, once the skin's budget of
-  // items is spent; an item with errors is kept and reported.  [main]
+  // Refused once the skin's budget is spent; the first refusal of the skin is
+  // shown with an error naming the item. An item with errors, or whose
+  // content the budget cut short, is kept and reported.  [main]
   void CreateItem(int index, const Containers::CNamedAttributes& attributes) override;
   void DeleteItem(int index) override;
   ISkinCollectionItem* GetItem(int index) override;
   void EndResize(int delta) override;
 
 private:
-  // The one place items are charged against the skin's budget.
-  bool ChargeCollectionItem(int index);
-  void ReleaseCollectionItem();
+  // Gives back what the item charged and destroys it.
+  void ReleaseItem(size_t index);
+  // Shows the skin's first refusal, naming the item.
+  void ReportRefusal(int index, bool created);
 
   ISkinUI& m_owner;
   std::unique_ptr<IParsedTemplate> m_content;
@@ -115,7 +100,8 @@ private:
   std::vector<CHandlerState> m_states;
   std::vector<std::unique_ptr<CSkinUICollectionItem>> m_items;
   Core::CCharString m_collectionName;
-  std::shared_ptr<CCollectionItemCounter> m_counter;
+  std::shared_ptr<CSkinParseBudget> m_budget;
+  Core::CCharString m_element;
   CSkinUIElementsHandler* m_creator = nullptr;
 };
 

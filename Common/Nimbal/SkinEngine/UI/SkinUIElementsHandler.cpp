@@ -223,8 +223,7 @@ CSkinUIElementsHandler::CSkinUIElementsHandler(Core::IMessageLog* log, CSkinPars
       m_skinUI(skinUI),
       m_secondOwner(secondOwner),
       m_openListTarget(this),
-      m_rootFlag(true),
-      m_itemCounter(std::make_shared<CCollectionItemCounter>()) {
+      m_rootFlag(true) {
   if (secondOwner) m_modelFactory.SetModel(&secondOwner->GetModel());
   Clear();
   RegisterElementHandlers();
@@ -570,7 +569,8 @@ bool CSkinUIElementsHandler::MakeItemFactory(bool forEach) {
   auto* factory =
       new CSkinUICollectionItemFactory(owner, content, m_resources, GetCurrentState(), m_parser->GetPublicState());
   factory->SetWidgetOpenList(m_openListTarget);
-  factory->SetItemCounter(m_itemCounter);
+  // The parser's budget is the skin's: an item's parser shares its skin's.
+  factory->SetBudget(m_parser->GetSharedBudget(), forEach ? "FOREACH" : "COLLECTION");
   if (pending) {
     factory->SetCollectionName(pending->GetName());
     // Only a factory that a collection adopts is remembered: any other is destroyed below.

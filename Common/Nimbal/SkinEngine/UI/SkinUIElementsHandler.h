@@ -12,7 +12,8 @@
 // their native views only in the build step (BuildWidgets), from the open
 // commands queued on the open list. Collection elements in a GUI skin make UI
 // items: each item is built by a handler of its own, started from the context
-// saved where the element stood. Main thread.
+// saved where the element stood, and charged to the budget of this handler's
+// parser (which an item's parser shares with the skin's). Main thread.
 
 #include <functional>
 #include <list>
@@ -59,7 +60,6 @@ class ITableLayoutRow;
 namespace SkinEngine {
 
 class CSkinUICollectionItemFactory;
-class CCollectionItemCounter;
 
 class CSkinUIElementsHandler : public virtual ISkinWidgetOpenList {
 public:
@@ -170,9 +170,6 @@ public:
   CSkinParser* GetParser() const { return m_parser; }
   Core::IMessageLog* GetLog() const { return m_log; }
   GUI::CResourcesManager* GetResources() const { return m_resources; }
-  // The live UI collection items of this skin, shared with the items' handlers.
-  const std::shared_ptr<CCollectionItemCounter>& GetItemCounter() const { return m_itemCounter; }
-  void SetItemCounter(const std::shared_ptr<CCollectionItemCounter>& counter) { m_itemCounter = counter; }
 
   // The context as it stands.  [main]
   const Graphics::IFontDescription& GetCurrentFont() const;
@@ -261,7 +258,6 @@ private:
   ISkinWidgetOpenList* m_openListTarget;
   bool m_rootFlag;
   CHandlerState m_base;
-  std::shared_ptr<CCollectionItemCounter> m_itemCounter;
   // Made on first use; every tooltip's font starts from it.
   std::unique_ptr<Graphics::CFont> m_tooltipFont;
 };
