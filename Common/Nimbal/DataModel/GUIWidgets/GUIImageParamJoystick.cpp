@@ -100,23 +100,16 @@ void CImageJoystickGraphics::SetVMargin(int margin) {
 
 // --- widget ----------------------------------------------------------------
 
-// The controls chain in front of the light widget's own targets: the base's
-// (not the overrides, which return the controls themselves).
 CGUIImageParamJoystick::CGUIImageParamJoystick(Objects::ICaptureParam& x, Objects::ICaptureParam& y,
                                                Objects::ICaptureParam& z)
-    : m_x(x),
-      m_y(y),
-      m_z(z),
+    : CParamXYZPad(x, y, z),
       m_state(*this),
-      m_graphics(m_state, m_x, m_y),
-      m_mouse(&CLightWidget::GetDefaultMouseTarget(), *this, m_x, m_y, m_z),
-      m_keyboard(&CLightWidget::GetDefaultKeyboardTarget(), *this, m_x, m_y, m_z),
+      m_graphics(m_state, GetXControl(), GetYControl()),
       m_rangeCommand(this, &CGUIImageParamJoystick::UpdatePixelRanges) {
   m_state.Update();
   ConnectGraphics();
   m_graphics.GetSizeChangedEvent().Connect(m_rangeCommand);
   m_graphics.GetChangedEvent().Connect(m_rangeCommand);
-  SetFocusOnMouseOver(true);
 }
 
 CGUIImageParamJoystick::~CGUIImageParamJoystick() {
@@ -125,21 +118,12 @@ CGUIImageParamJoystick::~CGUIImageParamJoystick() {
   m_graphics.GetChangedEvent().Disconnect(&m_rangeCommand);
 }
 
-void CGUIImageParamJoystick::EnableZAxis(bool on) {
-  m_mouse.EnableFineEdit(on);
-  m_keyboard.EnableFineEdit(on);
-}
-
 // Without travel (margins meeting or crossing) the range is 0, which freezes
 // the drag; a negative range would drag the thumb away from the pointer.
 void CGUIImageParamJoystick::UpdatePixelRanges() {
   const C2DPoint size = m_graphics.GetSize();
-  const int x = std::max(0, size.x - 2 * m_graphics.GetHMargin());
-  const int y = std::max(0, size.y - 2 * m_graphics.GetVMargin());
-  m_mouse.SetXPixelRange(x);
-  m_keyboard.SetXPixelRange(x);
-  m_mouse.SetYPixelRange(y);
-  m_keyboard.SetYPixelRange(y);
+  SetXPixelRange(std::max(0, size.x - 2 * m_graphics.GetHMargin()));
+  SetYPixelRange(std::max(0, size.y - 2 * m_graphics.GetVMargin()));
 }
 
 }  // namespace GUIWidgets

@@ -3,15 +3,15 @@
 // hot spot (the image's centre unless set) travelling over the area inset by
 // the margins: left to right as x goes from 0 to 1, bottom to top as y does.
 // Dragging the thumb moves x and y one pixel of value travel per pixel of
-// pointer travel, the wheel moves an optional z (ScratchPadControl.h). Only
+// pointer travel, the wheel moves an optional z (ParamScratchPad.h). Only
 // the thumb's opaque part takes the mouse. [main] throughout.
 
 #include "Nimbal/Core/Command.h"
 #include "Nimbal/Core/EventProvider.h"
 #include "Nimbal/Core/Value.h"
 #include "Nimbal/DataModel/Controls/ParamControl.h"
+#include "Nimbal/DataModel/GUIWidgets/ParamScratchPad.h"
 #include "Nimbal/DataModel/GUIWidgets/PushableWidgetState.h"
-#include "Nimbal/DataModel/GUIWidgets/ScratchPadControl.h"
 #include "Nimbal/GUI/LightWidget.h"
 #include "Nimbal/Graphics/2DGraphicsBase.h"
 #include "Nimbal/Graphics/ImageCatalog.h"
@@ -72,7 +72,7 @@ private:
   Core::CEventProvider m_changedEvent;
 };
 
-class CGUIImageParamJoystick : public GUI::CLightWidget {
+class CGUIImageParamJoystick : public CParamXYZPad {
 public:
   // All borrowed: they must outlive the widget (or be replaced first).
   CGUIImageParamJoystick(Objects::ICaptureParam& x, Objects::ICaptureParam& y, Objects::ICaptureParam& z);
@@ -80,31 +80,17 @@ public:
 
   Graphics::I2DGraphics& GetGraphics() override { return m_graphics; }
   using GUI::CLightWidget::GetGraphics;
-  GUI::IKeyboardTarget& GetDefaultKeyboardTarget() override { return m_keyboard; }
-  GUI::IMouseTarget& GetDefaultMouseTarget() override { return m_mouse; }
 
-  // Off: neither a double click nor 'e' opens the fine-edit dialog for z.
-  void EnableZAxis(bool on);
   // The drag and key ranges from the thumb's travel; runs on every size and
   // margin change.
   virtual void UpdatePixelRanges();
 
-  Controls::CParamControl& GetXControl() { return m_x; }
-  Controls::CParamControl& GetYControl() { return m_y; }
-  Controls::CParamControl& GetZControl() { return m_z; }
   CPushableWidgetState& GetPushableState() { return m_state; }
   CImageJoystickGraphics& GetJoystickGraphics() { return m_graphics; }
-  CScratchPadMouseControl& GetMouseControl() { return m_mouse; }
-  CScratchPadKeyboardControl& GetKeyboardControl() { return m_keyboard; }
 
 private:
-  Controls::CParamControl m_x;
-  Controls::CParamControl m_y;
-  Controls::CParamControl m_z;
   CPushableWidgetState m_state;
   CImageJoystickGraphics m_graphics;
-  CScratchPadMouseControl m_mouse;
-  CScratchPadKeyboardControl m_keyboard;
   Core::TCommand<CGUIImageParamJoystick> m_rangeCommand;
 };
 

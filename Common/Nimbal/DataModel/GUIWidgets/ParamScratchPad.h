@@ -14,14 +14,13 @@ namespace Nimbal {
 namespace DataModel {
 namespace GUIWidgets {
 
-class CParamScratchPad : public GUI::CLightWidget {
+// A light widget that edits three parameters through the scratch-pad
+// controls, which it puts in front of its own input targets; the scratch pad
+// and the joystick add their drawings.
+class CParamXYZPad : public GUI::CLightWidget {
 public:
-  // All borrowed: they must outlive the widget (or be replaced first).
-  CParamScratchPad(Objects::ICaptureParam& x, Objects::ICaptureParam& y, Objects::ICaptureParam& z);
-  ~CParamScratchPad() override;
+  ~CParamXYZPad() override;
 
-  Graphics::I2DGraphics& GetGraphics() override { return m_graphics; }
-  using GUI::CLightWidget::GetGraphics;
   GUI::IKeyboardTarget& GetDefaultKeyboardTarget() override { return m_keyboard; }
   GUI::IMouseTarget& GetDefaultMouseTarget() override { return m_mouse; }
 
@@ -44,13 +43,29 @@ public:
   CScratchPadMouseControl& GetMouseControl() { return m_mouse; }
   CScratchPadKeyboardControl& GetKeyboardControl() { return m_keyboard; }
 
+protected:
+  // All borrowed: they must outlive the widget (or be replaced first).
+  CParamXYZPad(Objects::ICaptureParam& x, Objects::ICaptureParam& y, Objects::ICaptureParam& z);
+
 private:
   Controls::CParamControl m_x;
   Controls::CParamControl m_y;
   Controls::CParamControl m_z;
-  Graphics::C2DEmptyGraphics m_graphics;
   CScratchPadMouseControl m_mouse;
   CScratchPadKeyboardControl m_keyboard;
+};
+
+class CParamScratchPad : public CParamXYZPad {
+public:
+  // All borrowed: they must outlive the widget (or be replaced first).
+  CParamScratchPad(Objects::ICaptureParam& x, Objects::ICaptureParam& y, Objects::ICaptureParam& z);
+  ~CParamScratchPad() override;
+
+  Graphics::I2DGraphics& GetGraphics() override { return m_graphics; }
+  using GUI::CLightWidget::GetGraphics;
+
+private:
+  Graphics::C2DEmptyGraphics m_graphics;
 };
 
 }  // namespace GUIWidgets

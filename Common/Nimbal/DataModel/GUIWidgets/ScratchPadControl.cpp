@@ -14,16 +14,6 @@ using Core::C2DPoint;
 
 namespace {
 
-const float kDefaultPixelRange = 40.0f;
-
-// Replaces the previous dialog (its window goes with it) by one for z at point.
-void OpenZDialog(std::unique_ptr<CGUISysParamFineEditDialog>& dialog, Controls::IParamControl& z,
-                 GUI::ILightWidget& widget, const C2DPoint& point) {
-  dialog.reset();
-  dialog.reset(new CGUISysParamFineEditDialog(z));
-  OpenFineEditDialog(*dialog, widget, point);
-}
-
 // The drag factor of an axis: 1 / its fine ratio in fine mode (a positive ratio), else 1.
 float DragScale(bool fine, const Controls::IParamControl& control) {
   return fine && control.GetFineRatio() > 0 ? 1.0f / float(control.GetFineRatio()) : 1.0f;
@@ -31,26 +21,29 @@ float DragScale(bool fine, const Controls::IParamControl& control) {
 
 }  // namespace
 
+CScratchPadAxes::CScratchPadAxes(GUI::ILightWidget& widget, Controls::IParamControl& x, Controls::IParamControl& y,
+                                 Controls::IParamControl& z)
+    : m_widget(widget), m_x(x), m_y(y), m_z(z), m_xRange(40.0f), m_yRange(40.0f), m_zRange(40.0f), m_fineEdit(true) {}
+
+CScratchPadAxes::~CScratchPadAxes() {}
+
+void CScratchPadAxes::OpenZDialog(const C2DPoint& at) {
+  m_dialog.reset();  // its window, if still open, goes with it
+  m_dialog.reset(new CGUISysParamFineEditDialog(m_z));
+  OpenFineEditDialog(*m_dialog, m_widget, at);
+}
+
 // --- mouse ---------------------------------------------------------------
 
 CScratchPadMouseControl::CScratchPadMouseControl(GUI::IMouseTarget* next, GUI::ILightWidget& widget,
                                                  Controls::IParamControl& x, Controls::IParamControl& y,
                                                  Controls::IParamControl& z)
     : GUI::CMouseTarget(next),
-      m_widget(widget),
-      m_x(x),
-      m_y(y),
-      m_z(z),
+      CScratchPadAxes(widget, x, y, z),
       m_dragging(false),
       m_fine(false),
       m_xStart(0.0f),
-      m_yStart(0.0f),
-      m_xRange(kDefaultPixelRange),
-      m_yRange(kDefaultPixelRange),
-      m_zRange(kDefaultPixelRange),
-      m_fineEdit(true) {}
-
-CScratchPadMouseControl::~CScratchPadMouseControl() {}
+      m_yStart(0.0f) {}
 
 void CScratchPadMouseControl::OnLeftButtonDown(GUI::IMouseEvent& e) {
   if (e.IsModifierDown(GUI::kModifierOption)) {
@@ -119,7 +112,7 @@ void CScratchPadMouseControl::OnRightButtonUp(GUI::IMouseEvent& e) {
 }
 
 void CScratchPadMouseControl::OnLeftDoubleClick(GUI::IMouseEvent& e) {
-  if (m_fineEdit) OpenZDialog(m_dialog, m_z, m_widget, e.GetPosition());
+  if (IsFineEditEnabled()) OpenZDialog(e.GetPosition());
   GUI::CMouseTarget::OnLeftDoubleClick(e);
 }
 
@@ -138,17 +131,7 @@ void CScratchPadMouseControl::OnMouseWheel(GUI::IMouseWheelEvent& e) {
 CScratchPadKeyboardControl::CScratchPadKeyboardControl(GUI::IKeyboardTarget* next, GUI::ILightWidget& widget,
                                                        Controls::IParamControl& x, Controls::IParamControl& y,
                                                        Controls::IParamControl& z)
-    : GUI::CKeyboardTarget(next),
-      m_widget(widget),
-      m_x(x),
-      m_y(y),
-      m_z(z),
-      m_xRange(kDefaultPixelRange),
-      m_yRange(kDefaultPixelRange),
-      m_zRange(kDefaultPixelRange),
-      m_fineEdit(true) {}
-
-CScratchPadKeyboardControl::~CScratchPadKeyboardControl() {}
+    : GUI::CKeyboardTarget(next), CScratchPadAxes(widget, x, y, z) {}
 
 void CScratchPadKeyboardControl::SetFineModes(bool fine) {
   for (Controls::IParamControl* c : {&m_x, &m_y, &m_z}) c->SetFineMode(fine);
@@ -182,9 +165,9 @@ void CScratchPadKeyboardControl::OnKeyDown(GUI::IKeyEvent& e) {
       else if (c == '-') Step(m_z, -z);
       else if (c == 'd' || c == 'D') {
         for (Controls::IParamControl* axis : {&m_x, &m_y, &m_z}) axis->ResetToDefault();
-      } else if ((c == 'e' || c == 'E') && m_fineEdit) {
+      } else if ((c == 'e' || c == 'E') && IsFineEditEnabled()) {
         const C2DPoint size = m_widget.GetSize();
-        OpenZDialog(m_dialog, m_z, m_widget, C2DPoint(size.x / 2, size.y / 2));
+        OpenZDialog(C2DPoint(size.x / 2, size.y / 2));
       }
       break;
   }

@@ -29,15 +29,52 @@ namespace GUIWidgets {
 
 class CGUISysParamFineEditDialog;
 
-class CScratchPadMouseControl : public GUI::CMouseTarget {
+// What the two controls share: the widget, the three axes, their pixel
+// ranges (40 to start with), the z fine-edit switch and the dialog opened last.
+class CScratchPadAxes {
+public:
+  // All borrowed: they must outlive the control.
+  CScratchPadAxes(GUI::ILightWidget& widget, Controls::IParamControl& x, Controls::IParamControl& y,
+                  Controls::IParamControl& z);
+  CScratchPadAxes(const CScratchPadAxes&) = delete;
+  CScratchPadAxes& operator=(const CScratchPadAxes&) = delete;
+  // Deletes the fine-edit dialog (and with it its window).
+  virtual ~CScratchPadAxes();
+
+  void SetXPixelRange(int range) { m_xRange = static_cast<float>(range); }
+  void SetYPixelRange(int range) { m_yRange = static_cast<float>(range); }
+  void SetZPixelRange(int range) { m_zRange = static_cast<float>(range); }
+  float GetXPixelRange() const { return m_xRange; }
+  float GetYPixelRange() const { return m_yRange; }
+  float GetZPixelRange() const { return m_zRange; }
+  // Off: no fine-edit dialog for z (double click, 'e').
+  void EnableFineEdit(bool enable) { m_fineEdit = enable; }
+  bool IsFineEditEnabled() const { return m_fineEdit; }
+  // The dialog opened last (null before the first).
+  CGUISysParamFineEditDialog* GetFineEditDialog() const { return m_dialog.get(); }
+
+protected:
+  // Replaces the previous dialog by one for z, at a point of the widget.
+  void OpenZDialog(const Core::C2DPoint& at);
+
+  GUI::ILightWidget& m_widget;
+  Controls::IParamControl& m_x;
+  Controls::IParamControl& m_y;
+  Controls::IParamControl& m_z;
+  float m_xRange;
+  float m_yRange;
+  float m_zRange;
+
+private:
+  bool m_fineEdit;
+  std::unique_ptr<CGUISysParamFineEditDialog> m_dialog;
+};
+
+class CScratchPadMouseControl : public GUI::CMouseTarget, public CScratchPadAxes {
 public:
   // All borrowed: they must outlive the control.
   CScratchPadMouseControl(GUI::IMouseTarget* next, GUI::ILightWidget& widget, Controls::IParamControl& x,
                           Controls::IParamControl& y, Controls::IParamControl& z);
-  CScratchPadMouseControl(const CScratchPadMouseControl&) = delete;
-  CScratchPadMouseControl& operator=(const CScratchPadMouseControl&) = delete;
-  // Deletes the fine-edit dialog (and with it its window).
-  ~CScratchPadMouseControl() override;
 
   void OnLeftButtonDown(GUI::IMouseEvent& e) override;
   void OnLeftButtonUp(GUI::IMouseEvent& e) override;
@@ -47,75 +84,28 @@ public:
   void OnMouseDrag(GUI::IMouseEvent& e) override;
   void OnMouseWheel(GUI::IMouseWheelEvent& e) override;
 
-  void SetXPixelRange(int range) { m_xRange = static_cast<float>(range); }
-  void SetYPixelRange(int range) { m_yRange = static_cast<float>(range); }
-  void SetZPixelRange(int range) { m_zRange = static_cast<float>(range); }
-  float GetXPixelRange() const { return m_xRange; }
-  float GetYPixelRange() const { return m_yRange; }
-  float GetZPixelRange() const { return m_zRange; }
-  // Off: a double click opens no fine-edit dialog.
-  void EnableFineEdit(bool enable) { m_fineEdit = enable; }
-  bool IsFineEditEnabled() const { return m_fineEdit; }
-  // The dialog opened last (null before the first).
-  CGUISysParamFineEditDialog* GetFineEditDialog() const { return m_dialog.get(); }
-
 private:
-  GUI::ILightWidget& m_widget;
-  Controls::IParamControl& m_x;
-  Controls::IParamControl& m_y;
-  Controls::IParamControl& m_z;
   bool m_dragging;
   bool m_fine;
   Core::C2DPoint m_anchor;
   Core::C2DPoint m_last;
   float m_xStart;
   float m_yStart;
-  float m_xRange;
-  float m_yRange;
-  float m_zRange;
-  bool m_fineEdit;
-  std::unique_ptr<CGUISysParamFineEditDialog> m_dialog;
 };
 
-class CScratchPadKeyboardControl : public GUI::CKeyboardTarget {
+class CScratchPadKeyboardControl : public GUI::CKeyboardTarget, public CScratchPadAxes {
 public:
   // All borrowed: they must outlive the control.
   CScratchPadKeyboardControl(GUI::IKeyboardTarget* next, GUI::ILightWidget& widget, Controls::IParamControl& x,
                              Controls::IParamControl& y, Controls::IParamControl& z);
-  CScratchPadKeyboardControl(const CScratchPadKeyboardControl&) = delete;
-  CScratchPadKeyboardControl& operator=(const CScratchPadKeyboardControl&) = delete;
-  // Deletes the fine-edit dialog (and with it its window).
-  ~CScratchPadKeyboardControl() override;
 
   void OnKeyDown(GUI::IKeyEvent& e) override;
   // Ends the captures of all three axes on the release of any key it wants.
   void OnKeyUp(GUI::IKeyEvent& e) override;
   bool WantsKey(GUI::IKeyEvent& e) override;
 
-  void SetXPixelRange(int range) { m_xRange = static_cast<float>(range); }
-  void SetYPixelRange(int range) { m_yRange = static_cast<float>(range); }
-  void SetZPixelRange(int range) { m_zRange = static_cast<float>(range); }
-  float GetXPixelRange() const { return m_xRange; }
-  float GetYPixelRange() const { return m_yRange; }
-  float GetZPixelRange() const { return m_zRange; }
-  // Off: 'e' opens no fine-edit dialog.
-  void EnableFineEdit(bool enable) { m_fineEdit = enable; }
-  bool IsFineEditEnabled() const { return m_fineEdit; }
-  // The dialog opened last (null before the first).
-  CGUISysParamFineEditDialog* GetFineEditDialog() const { return m_dialog.get(); }
-
 private:
   void SetFineModes(bool fine);
-
-  GUI::ILightWidget& m_widget;
-  Controls::IParamControl& m_x;
-  Controls::IParamControl& m_y;
-  Controls::IParamControl& m_z;
-  float m_xRange;
-  float m_yRange;
-  float m_zRange;
-  bool m_fineEdit;
-  std::unique_ptr<CGUISysParamFineEditDialog> m_dialog;
 };
 
 }  // namespace GUIWidgets
