@@ -156,9 +156,11 @@ TEST(LinearTrack, ResizingAlongTheAxisLengthensOnlyTheTravel) {
   EXPECT_EQ(g.GetTrack().GetSize(), C2DPoint(10, 0));
 }
 
-TEST(LinearTrack, AnOpaqueTrackCoveringTheWholeDrawingHasNoAlpha) {
+TEST(LinearTrack, OnlyAnOpaqueTrackCoveringTheWholeDrawingHasNoAlpha) {
   SThumbTrack covered(C2DPoint(10, 100), C2DPoint(10, 11), false, 5, 5, C2DPoint(-1, -1));
   EXPECT_FALSE(covered.widget.GetSliderGraphics().HasAlpha());
+  covered.widget.SetSize(C2DPoint(30, 100));  // a skin's width: the room beside the track stays empty
+  EXPECT_TRUE(covered.widget.GetSliderGraphics().HasAlpha());
   SThumbTrack overhanging(C2DPoint(10, 100), C2DPoint(10, 11), false, 0, 0, C2DPoint(-1, -1));
   EXPECT_TRUE(overhanging.widget.GetSliderGraphics().HasAlpha());
 }
