@@ -13,6 +13,7 @@
 #include "Nimbal/DataModel/GUIWidgets/PushableImageWidgetGraphics.h"
 #include "Nimbal/DataModel/GUIWidgets/PushableWidgetState.h"
 #include "Nimbal/DataModel/Objects/CaptureParam.h"
+#include "Nimbal/GUI/CustomWidget.h"
 #include "Nimbal/GUI/LightWidgetAdapter.h"
 #include "Nimbal/GUI/LightWidgets/GraphicsLightWidget.h"
 #include "Nimbal/Graphics/2DEmptyGraphics.h"
@@ -51,7 +52,7 @@ std::string Text(const IConstCaptureParam& param, float value) {
 }
 
 class WidgetBaseTest : public CSkinUIFixture {
- protected:
+protected:
   WidgetBaseTest() : root(0, 0, 0, 0, 0, Nimbal::Layout::kLayoutVertical), rootWidget(NewWidget()) {
     SetDefaultParent(rootWidget.get());
   }
@@ -67,26 +68,34 @@ class WidgetBaseTest : public CSkinUIFixture {
   // (The first pass records the names a skin refers to only for the elements
   // it knows: the skins below name the parameters through IMAGE_PARAM_KNOB.)
   // W: a widget element (mouse sensitive, 10 by 10); V: a control over the
-  // parameter its param_id names; B: a pushable widget publishing its pushed flag.
+  // parameter its param_id names; N: a native widget element; B: a pushable
+  // widget publishing its pushed flag.
   bool ParseWidgets(const std::string& text) {
-    return Parse(text, [this] {
-      // The root level of the skin's model, as the SKIN element opens it.
-      OnStart("SKIN", [this](const IConstNamedAttributes& a) { return handler.OnModelStart(a); });
-      OnStart("W", [this](const IConstNamedAttributes& a) {
-        widgets.push_back(NewWidget());
-        results.push_back(handler.AddWidget(widgets.back(), a, true, C2DPoint(10, 10), false, false, true));
-        return results.back();
-      });
-      OnEnd("W", [this] { return handler.OnWidgetEnd(); });
-      OnStart("V", [this](const IConstNamedAttributes& a) {
-        controls.emplace_back(new Nimbal::DataModel::Controls::CParamControl(data.GetModel().GetNotFoundParam()));
-        handler.ConnectWritableParam(*controls.back(), a, nullptr);
-        return handler.ReadParamControlAttributes(*controls.back(), a, nullptr);
-      });
-      OnStart("B", [this](const IConstNamedAttributes& a) {
-        states.emplace_back(new Nimbal::DataModel::GUIWidgets::CPushableWidgetState(*rootWidget));
-        return handler.PublishPushedProperty(*states.back(), a);
-      });
+    return Parse(text, [this] { RegisterTestElements(); });
+  }
+
+  void RegisterTestElements() {
+    // The root level of the skin's model, as the SKIN element opens it.
+    OnStart("SKIN", [this](const IConstNamedAttributes& a) { return handler.OnModelStart(a); });
+    OnStart("W", [this](const IConstNamedAttributes& a) {
+      widgets.push_back(NewWidget());
+      results.push_back(handler.AddWidget(widgets.back(), a, true, C2DPoint(10, 10), false, false, true));
+      return results.back();
+    });
+    OnEnd("W", [this] { return handler.OnWidgetEnd(); });
+    OnStart("V", [this](const IConstNamedAttributes& a) {
+      controls.emplace_back(new Nimbal::DataModel::Controls::CParamControl(data.GetModel().GetNotFoundParam()));
+      handler.ConnectWritableParam(*controls.back(), a, nullptr);
+      return handler.ReadParamControlAttributes(*controls.back(), a, nullptr);
+    });
+    OnStart("N", [this](const IConstNamedAttributes& a) {
+      natives.push_back(new Nimbal::GUI::CCustomWidget());
+      return handler.AddNativeWidget(natives.back(), a, C2DPoint(30, 20), false, false, true);
+    });
+    OnEnd("N", [this] { return handler.OnWidgetEnd(); });
+    OnStart("B", [this](const IConstNamedAttributes& a) {
+      states.emplace_back(new Nimbal::DataModel::GUIWidgets::CPushableWidgetState(*rootWidget));
+      return handler.PublishPushedProperty(*states.back(), a);
     });
   }
 
@@ -99,6 +108,7 @@ class WidgetBaseTest : public CSkinUIFixture {
   std::unique_ptr<ILightWidget> rootWidget;
   std::vector<ILightWidget*> widgets;  // owned by the skin UI data
   std::vector<bool> results;
+  std::vector<Nimbal::GUI::CCustomWidget*> natives;  // owned by the skin UI data
   std::vector<std::unique_ptr<Nimbal::DataModel::Controls::CParamControl>> controls;
   std::vector<std::unique_ptr<Nimbal::DataModel::GUIWidgets::CPushableWidgetState>> states;
 };
@@ -274,10 +284,43 @@ TEST_F(WidgetBaseTest, PushedFlagIsReadOnlyAndPublishedOnlyWhenReferredTo) {
   EXPECT_FLOAT_EQ(pushed->GetValue(), 1.0f);
 }
 
+TEST_F(WidgetBaseTest, TheVisiblePropertyShowsAndHidesTheWidgetThroughItsCell) {
+  ASSERT_TRUE(ParseWidgets("<SKIN><W id='v' visible='false'/><IMAGE_PARAM_KNOB param_id='v.visible'/></SKIN>"));
+  ICaptureParam* visible = Find<ICaptureParam>("v.visible");
+  ASSERT_NE(visible, nullptr);
+  EXPECT_STREQ(visible->GetInfo().GetName(), "v.visible");
+  EXPECT_EQ(visible->GetInfo().GetType(), 0);
+  EXPECT_FLOAT_EQ(visible->GetInfo().GetDefault(), 0.0f);
+  EXPECT_EQ(Text(*visible, 1.0f), "Show");
+  EXPECT_FALSE(widgets[0]->IsVisible());
+  visible->SetValue(1.0f);
+  EXPECT_TRUE(widgets[0]->IsVisible());
+}
+
+TEST_F(WidgetBaseTest, ANativeWidgetIsTheNativeParentOfWhatIsNestedInIt) {
+  std::vector<std::pair<Nimbal::GUI::IWidget*, ILightWidget*>> parents;
+  ASSERT_TRUE(Parse("<SKIN><N><P/><W/></N><P/></SKIN>", [&] {
+    RegisterTestElements();
+    OnStart("P", [&](const IConstNamedAttributes&) {
+      parents.push_back(handler.GetCurrentParents());
+      return true;
+    });
+  }));
+  ASSERT_EQ(natives.size(), 1u);
+  ASSERT_EQ(parents.size(), 2u);
+  EXPECT_EQ(parents[0].first, natives[0]);
+  EXPECT_EQ(parents[0].second, nullptr);
+  EXPECT_EQ(parents[1].second, rootWidget.get());
+  // Without a light parent the nested widget is hosted by a native view of its own.
+  ASSERT_EQ(widgets.size(), 1u);
+  EXPECT_EQ(widgets[0]->GetParent(), nullptr);
+  EXPECT_NE(dynamic_cast<Nimbal::GUI::CLightWidgetAdapter*>(widgets[0]->GetHostWidget()), nullptr);
+}
+
 // ---- images ----
 
 class WidgetImagesTest : public CSkinUIFixture {
- protected:
+protected:
   void WritePng(const std::string& name, int width, int height, bool alpha) {
     GraphicsTest::SPngLayout layout;
     layout.width = width;
