@@ -358,6 +358,17 @@ public:
   // read), clamped to 0..1. False, *opacity untouched, when absent or empty.
   static bool ReadOpacityAttribute(const IConstNamedAttributes& attributes, const char* name, float* opacity);
 
+  // Open handlers of the knob, slider, meter and pad elements
+  // (SkinUIParamControlElements.cpp).  [main]
+  bool OnImageParamKnobStart(const IConstNamedAttributes& attributes);
+  bool OnImageParamSliderStart(const IConstNamedAttributes& attributes);
+  bool OnImageParamMeterStart(const IConstNamedAttributes& attributes);
+  bool OnImageParamLinearMeterStart(const IConstNamedAttributes& attributes);
+  bool OnXYParamPadStart(const IConstNamedAttributes& attributes);
+  bool OnXYZoomSelectPadStart(const IConstNamedAttributes& attributes);
+  bool OnXYZImageParamJoystickStart(const IConstNamedAttributes& attributes);
+  bool OnXYZParamScratchPadStart(const IConstNamedAttributes& attributes);
+
   // Open handlers of the layout and font elements.  [main]
   bool OpenGroupElement(const IConstNamedAttributes& attributes, Layout::ELayoutType type);
   bool OnColumnStart(const IConstNamedAttributes& attributes);
