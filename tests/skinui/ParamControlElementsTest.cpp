@@ -21,9 +21,14 @@
 #include "Nimbal/GUI/LightWidgets/GraphicsLightWidget.h"
 #include "Nimbal/Graphics/2DEmptyGraphics.h"
 #include "Nimbal/Layout/GroupLayoutCell.h"
+#include "Nimbal/GUI/CustomWidget.h"
+#include "Nimbal/GUI/WidgetAdapter.h"
 #include "Nimbal/SkinEngine/FindObject.h"
+#include "Nimbal/SkinEngine/UI/GUISkinWindow.h"
+#include "Platform/Native/Window.h"
 #include "graphics/ImageFiles.h"
 #include "skinui/SkinUITestSupport.h"
+#include "support/PixelProbe.h"
 
 namespace {
 
@@ -430,6 +435,65 @@ TEST_F(ParamControlElementsTest, PublishedPropertiesFollowTheirWidgets) {
   knobValue->SetValue(1.0f);
   EXPECT_FLOAT_EQ(knob.GetParamControl().GetPosition(), 1.0f);
   EXPECT_FLOAT_EQ(Find<ICaptureParam>("a")->GetValue(), 10.0f);
+}
+
+// ---- in a window ----
+
+class ParamControlElementsWindowTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    window = Platform::Native::CreateWindow(nullptr, Platform::Native::MakeRect(0, 0, 200, 300),
+                                            Platform::Native::kTitledWindowMask);
+    host.SetSize(C2DPoint(200, 300));
+    ASSERT_TRUE(host.CreateInParentView(Platform::Native::ContentView(window)));
+  }
+  void TearDown() override {
+    skin.reset();
+    host.Destroy();
+    Nimbal::GUI::GetPendingObjectsList().DestroyAll();
+    Platform::Native::Release(window);
+    Nimbal::GUI::CResourcesManager::GetInstance().ReleaseAll(true);
+  }
+
+  NimbalTest::CTempFolder folder;
+  Platform::Native::CWindow* window = nullptr;
+  Nimbal::GUI::CCustomWidget host;
+  std::unique_ptr<Nimbal::SkinEngine::CGUISkinWindow> skin{new Nimbal::SkinEngine::CGUISkinWindow()};
+};
+
+TEST_F(ParamControlElementsWindowTest, EveryElementLoadsQuietlyAndTheKnobDrawsTheFrameOfItsValue) {
+  // Two frames of 10 by 10: red, then green.
+  GraphicsTest::SPngLayout strip;
+  strip.width = 10;
+  strip.height = 20;
+  strip.colorType = 2;
+  for (int y = 0; y < 20; ++y) {
+    std::vector<uint8_t> row;
+    for (int x = 0; x < 10; ++x) row.insert(row.end(), {uint8_t(y < 10 ? 0xFF : 0), uint8_t(y < 10 ? 0 : 0xFF), 0});
+    strip.rows.push_back(row);
+  }
+  GraphicsTest::WriteFile(folder.Join("strip.png"), GraphicsTest::MakePng(strip));
+  GraphicsTest::WriteFile(folder.Join("thumb.png"), GraphicsTest::MakeRgbaPng(6, 6, 0, 0, 255, 255));
+  const std::string path = folder.Join("skin.xml");
+  NimbalTest::WriteTextFile(
+      path, std::string("<SKIN>") + kModel +
+                "<IMAGE_PARAM_KNOB param_id='a' image='strip.png'/>"
+                "<IMAGE_PARAM_METER param_id='b' image='strip.png'/>"
+                "<IMAGE_PARAM_SLIDER param_id='c' image='strip.png' thumb_image='thumb.png'/>"
+                "<IMAGE_PARAM_LINEAR_METER param_id='c' image='strip.png' thumb_image='thumb.png'/>"
+                "<XY_PARAM_PAD x_param_id='a' y_param_id='b' width='10' height='10'/>"
+                "<XY_ZOOM_SELECT_PAD x_zoom_param_id='c' width='10' height='10'/>"
+                "<XYZ_IMAGE_PARAM_JOYSTICK x_param_id='a' y_param_id='b' thumb_image='thumb.png' width='20' "
+                "height='20'/>"
+                "<XYZ_PARAM_SCRATCH_PAD x_param_id='d' width='10' height='10'/></SKIN>");
+  ASSERT_TRUE(skin->Create(host, path.c_str(), true));
+  EXPECT_EQ(skin->GetMessageLog().GetEntryCount(), 0);
+  Platform::Native::Display(window);
+  EXPECT_EQ(NimbalTest::PixelAt(window, 5, 5), 0xFF0000u);
+  Nimbal::SkinEngine::FindObject<ICaptureParam>(&skin->GetSkinData().GetModel().GetAllObjects(), "a", false)
+      ->SetValue(10.0f);
+  Platform::Native::Display(window);
+  EXPECT_EQ(NimbalTest::PixelAt(window, 5, 5), 0x00FF00u);
 }
 
 }  // namespace
