@@ -101,6 +101,14 @@ protected:
   // Records an undo step when a history is connected.  [main]
   void AddUndoStep();
 
+  // What the settings commands work on.  [main]
+  const CGUIConnections& GetConnections() const { return m_connections; }
+  void SetUseGlobalSkin(bool use) { m_useGlobalSkin = use; }
+  void SetSkinFile(const char* path) { m_skinFile = path; }
+  // The dialogs' own state from one opening to the next.
+  Serialization::CMemDataObject& GetPresetDialogState() { return m_presetDialogState; }
+  Serialization::CMemDataObject& GetGlobalDialogState() { return m_globalDialogState; }
+
 private:
   class CStateCommand;
 
