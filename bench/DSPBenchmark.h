@@ -22,6 +22,10 @@
 namespace NimbalBench {
 
 const double kSampleRate = 44100.0;
+// The products' effect process hands the outputs (meters, curves) to the
+// editor this many times a second, not after every block; hosted filters in
+// the benchmarks publish the same way.
+const double kOutputRefreshRate = 50.0;
 
 // White noise in [-1, 1), the same for every run.
 inline std::vector<float> Noise(int count, unsigned seed = 1u) {

@@ -37,6 +37,7 @@
 
 #include "DSPBenchmark.h"
 #include "Nimbal/Audio/DSP/AudioStream.h"
+#include "Nimbal/Audio/DSP/OutputDataSync.h"
 #include "Nimbal/Audio/DSP/ParamsVariations.h"
 #include "PluginsFilters/TarnixMixer.h"
 
@@ -57,7 +58,8 @@ enum ECase { kDefaults, kSteep, kSteepAnalysisOff, kSteepMoving, kSlope8Analysis
 
 // The product filter on one host channel, fed by a host-like block loop: the
 // block's parameter values arrive as variation 0 (and, while crossovers move,
-// their per-sample increments as variation 1).
+// their per-sample increments as variation 1); the outputs are published at
+// the products' refresh rate.
 class CHostedMixer {
 public:
   CHostedMixer(ECase kind, int blockSize) : m_kind(kind), m_variations(2, kParams), m_streams(1, &m_stream, false) {
@@ -75,6 +77,8 @@ public:
     m_context.inputs = &m_streams;
     m_context.outputs = &m_streams;
     m_context.variations = &m_variations;
+    m_outputSync.SetRefreshRate(NimbalBench::kOutputRefreshRate);
+    m_outputSync.SetSampleRate(NimbalBench::kSampleRate);
   }
 
   // All crossovers at one frequency.
@@ -104,7 +108,11 @@ public:
     m_stream.Set(block, count);
     m_context.samplesCount = count;
     m_mixer.Process(m_context);
-    m_mixer.UpdateOutputs();
+    m_outputSync.AddProcessedSamples(count);
+    if (m_outputSync.IsTimeToUpdate()) {
+      m_outputSync.Reset();
+      m_mixer.UpdateOutputs();
+    }
   }
 
 private:
@@ -122,6 +130,7 @@ private:
   CAudioStream m_stream;
   CAudioStreams m_streams;
   CProcessContext m_context;
+  COutputDataSync m_outputSync;
 };
 
 void BM_TarnixMixer(benchmark::State& state, ECase kind) {

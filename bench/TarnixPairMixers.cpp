@@ -34,6 +34,7 @@
 
 #include "DSPBenchmark.h"
 #include "Nimbal/Audio/DSP/AudioStream.h"
+#include "Nimbal/Audio/DSP/OutputDataSync.h"
 #include "Nimbal/Audio/DSP/ParamsVariations.h"
 #include "PluginsFilters/DualTarnixMixer.h"
 #include "PluginsFilters/StereoTarnixMixer.h"
@@ -64,7 +65,8 @@ int ParamIndex(const Mixer& mixer, const std::string& name) {
 // A product filter on two host channels, fed by a host-like block loop: the
 // block's parameter values arrive as variation 0. The left channel is the
 // timed block, processed in place; the right one is copied from a second
-// noise signal into its own buffer.
+// noise signal into its own buffer. The outputs are published at the
+// products' refresh rate.
 template <class Mixer>
 class CHostedPair {
 public:
@@ -91,6 +93,8 @@ public:
     m_context.inputs = &m_streams;
     m_context.outputs = &m_streams;
     m_context.variations = &m_variations;
+    m_outputSync.SetRefreshRate(NimbalBench::kOutputRefreshRate);
+    m_outputSync.SetSampleRate(sampleRate);
   }
 
   // False when Init failed or a parameter name was not found.
@@ -117,7 +121,11 @@ public:
     m_stream[1].Set(right, count);
     m_context.samplesCount = count;
     m_mixer.Process(m_context);
-    m_mixer.UpdateOutputs();
+    m_outputSync.AddProcessedSamples(count);
+    if (m_outputSync.IsTimeToUpdate()) {
+      m_outputSync.Reset();
+      m_mixer.UpdateOutputs();
+    }
   }
 
 private:
@@ -144,6 +152,7 @@ private:
   CAudioStream m_stream[2];
   CAudioStreams m_streams;
   CProcessContext m_context;
+  COutputDataSync m_outputSync;
 };
 
 void ReportFrames(benchmark::State& state, const NimbalBench::CBlockTimes& times, double sampleRate,

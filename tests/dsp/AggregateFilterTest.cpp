@@ -161,6 +161,13 @@ TEST(AggregateFilterTest, VariationsReachPublishedParametersAndDefaultsTheOthers
   EXPECT_EQ(first->variations[0], (Rows{{1.0f, 20.0f}, {0.0f, 0.5f}}));
   // The second's increments are all zero: only the values stay.
   EXPECT_EQ(second->variations[0], (Rows{{70.0f}}));
+
+  // An entry too short for a published parameter gives it its default.
+  CDynamicParamsVariations shorter = MakeVariations({{20.0f}});
+  context.variations = &shorter;
+  chain.Process(context);
+  ASSERT_EQ(2u, second->variations.size());
+  EXPECT_EQ(second->variations[1], (Rows{{7.0f}}));
 }
 
 class SectionTest : public testing::Test {

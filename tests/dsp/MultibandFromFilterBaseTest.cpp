@@ -223,7 +223,7 @@ TEST(MultibandFromFilterBaseTest, BandVariationsAreTheBandsSliceWithTrailingZero
   const CDynamicParamsVariations variations = MakeVariations({start, first, second});
 
   f.splitter.DemuxBandVariations(1, &variations);
-  const CDynamicParamsVariations& band = f.splitter.GetBandVariations();
+  const IParamsVariations& band = f.splitter.GetBandVariations();
   ASSERT_EQ(2, band.GetCount());
   EXPECT_EQ((std::vector<float>{-6.0f, 2.0f}), ReadValues(band.GetAt(0)));
   EXPECT_EQ((std::vector<float>{0.5f, 0.0f}), ReadValues(band.GetAt(1)));

@@ -122,6 +122,47 @@ TEST(ParamsVariationsTest, TrimCountsANaNAsZero) {
   EXPECT_EQ(1, variations.GetCount());
 }
 
+struct WindowCase {
+  const char* name;
+  Rows source;
+  int first;
+  int count;
+  Rows shown;
+};
+
+class WindowTest : public testing::TestWithParam<WindowCase> {};
+
+// What a filter reading its slice in place sees is what a copy of the slice,
+// trimmed, would give it.
+TEST_P(WindowTest, ShowsTheSliceOfEachEntryWithTrailingZeroEntriesDropped) {
+  const WindowCase& c = GetParam();
+  const CDynamicParamsVariations source = MakeVariations(c.source);
+  CParamsVariationsWindow window;
+  ASSERT_TRUE(window.Set(&source, c.first, c.count));
+  EXPECT_EQ(c.shown, ReadVariations(window));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WindowTest,
+    testing::Values(WindowCase{"Held", {{1, 2, 3, 4}}, 1, 2, {{2, 3}}},
+                    WindowCase{"MovingInsideTheSlice", {{1, 2, 3}, {0, 0.5f, 0}}, 1, 2, {{2, 3}, {0.5f, 0}}},
+                    WindowCase{"MovingOnlyOutsideIt", {{1, 2, 3}, {0.5f, 0, 0}, {0, 0, 0.25f}}, 1, 1, {{2}}},
+                    WindowCase{"AMiddleZeroEntryStays", {{1, 2}, {0, 0}, {0, 1}}, 0, 2, {{1, 2}, {0, 0}, {0, 1}}},
+                    WindowCase{"NaNAndNegativeZeroCountAsZero", {{1, 2}, {kNaN, -0.0f}}, 0, 2, {{1, 2}}},
+                    WindowCase{"AShortEntryReadsZeroPastItsEnd", {{1, 2, 3}, {0, 7}}, 1, 2, {{2, 3}, {7, 0}}},
+                    WindowCase{"ASliceBeyondTheSource", {{1, 2}}, 3, 2, {{0, 0}}},
+                    WindowCase{"NoEntries", {}, 0, 2, {}}),
+    [](const testing::TestParamInfo<WindowCase>& info) { return std::string(info.param.name); });
+
+TEST(ParamsVariationsTest, AWindowRefusesMoreEntriesThanReadersUse) {
+  const CDynamicParamsVariations source = MakeVariations({{1}, {0}, {0}, {1}});
+  CParamsVariationsWindow window;
+  EXPECT_FALSE(window.Set(&source, 0, 1));
+  EXPECT_EQ(0, window.GetCount());
+  EXPECT_TRUE(window.Set(nullptr, 0, 1));
+  EXPECT_EQ(0, window.GetCount());
+}
+
 // A parameter moving from 0 to 1 in a block of 4: value 0 with increment 0.25;
 // the next block holds 1 alone.
 TEST(ParamsVariationsTest, RampStartsAtTheCurrentValueAndReachesTheTargetAtTheBlockEnd) {

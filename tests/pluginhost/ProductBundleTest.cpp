@@ -63,7 +63,7 @@ TEST(MonoBundle, DescribesItselfToTheHost) {
   ASSERT_TRUE(instance) << error;
   int32_t width = -1, height = -1;
   instance->GetViewSize(&width, &height);
-  EXPECT_EQ(0, width);  // no editor yet: no view
+  EXPECT_EQ(0, width);  // no skin in the data folder yet: the editor stays empty
   EXPECT_EQ(0, height);
 }
 

@@ -24,20 +24,14 @@
 
 namespace {
 
-using Nimbal::Containers::CNamedAttributes;
 using Nimbal::Containers::IConstNamedAttributes;
 using Nimbal::Core::C2DPoint;
 using Nimbal::DataModel::Objects::ICaptureParam;
 using Nimbal::DataModel::Objects::IConstCaptureParam;
 using Nimbal::GUI::ILightWidget;
 using Nimbal::SkinEngine::CSkinUIElementsHandler;
+using NimbalTest::Attributes;
 using NimbalTest::CSkinUIFixture;
-
-CNamedAttributes Attributes(const std::vector<std::pair<const char*, const char*>>& pairs) {
-  CNamedAttributes attributes;
-  for (const auto& pair : pairs) attributes.SetAttribute(pair.first, pair.second);
-  return attributes;
-}
 
 ILightWidget* NewWidget() {
   return new Nimbal::GUI::LightWidgets::CGraphicsLightWidget(new Nimbal::Graphics::C2DEmptyGraphics(), true);

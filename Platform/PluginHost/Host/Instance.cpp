@@ -264,6 +264,18 @@ void CInstance::GetViewSize(int32_t* width, int32_t* height) const {
   if (height) *height = h;
 }
 
+int32_t CInstance::OpenView(void* parentView, const PH_ViewCallbacks* callbacks) {
+  return m_table.open_view(m_instance, parentView, callbacks);
+}
+
+void CInstance::CloseView() { m_table.close_view(m_instance); }
+
+float CInstance::GetViewOpacity() const {
+  float opacity = 1.0f;
+  if (m_table.get_view_opacity(m_instance, &opacity) != PH_OK) return 1.0f;
+  return opacity;
+}
+
 std::string CInstance::GetModelReport() const {
   int32_t length = 0;
   if (m_table.get_model_report(m_instance, nullptr, 0, &length) != PH_OK || length <= 0) return std::string();

@@ -106,6 +106,12 @@ public:
   void GetViewSize(int32_t* width, int32_t* height) const;
   // The plug-in's account of its data model ("" without one).
   std::string GetModelReport() const;
+  // Opens the editor inside a view of the native layer; the callbacks (may be
+  // null, copied by the plug-in) hear of its size, opacity and unused keys.
+  // The plug-in's result (PH_ERR_NOT_SUPPORTED without a view).
+  int32_t OpenView(void* parentView, const PH_ViewCallbacks* callbacks);
+  void CloseView();
+  float GetViewOpacity() const;  // 1 without a view
 
   // For CBundle: takes the plug-in instance made with the callbacks of GetCallbacks.
   const PH_HostCallbacks* GetCallbacks() const { return &m_callbacks; }

@@ -23,6 +23,7 @@ CAggregateFilter::CFilterItem::CFilterItem(const CFilterItem& other) { *this = o
 CAggregateFilter::CFilterItem& CAggregateFilter::CFilterItem::operator=(const CFilterItem& other) {
   if (this == &other) return *this;
   m_bypassParamIndex = other.m_bypassParamIndex;
+  m_sliceFirst = other.m_sliceFirst;
   m_paramMappers = other.m_paramMappers;
   const IFilter* source = other.m_filter.Get();
   m_filter.Set(source != nullptr ? source->Clone() : nullptr, true);
@@ -44,6 +45,24 @@ void CAggregateFilter::CFilterItem::SetFilter(IFilter* filter, bool owned) {
   for (int i = 0; i < count; ++i) {
     m_paramMappers[i].paramIndex = -1;
     m_paramMappers[i].value = filter->GetParamsInfo().GetAt(i).GetDefault();
+  }
+  FindSlice();
+}
+
+void CAggregateFilter::CFilterItem::FindSlice() {
+  m_sliceFirst = -1;
+  const int count = m_paramMappers.GetCount();
+  if (count == 0 || m_paramMappers[0].paramIndex < 0) return;
+  const int first = m_paramMappers[0].paramIndex;
+  for (int i = 1; i < count; ++i) {
+    if (m_paramMappers[i].paramIndex != first + i) return;
+  }
+  m_sliceFirst = first;
+}
+
+void CAggregateFilter::CFilterItem::ApplySectionFrom(const IParamsVariations& variations) {
+  if (variations.GetCount() > 0 && m_bypassParamIndex >= 0 && m_bypassParamIndex < variations.GetAt(0).GetCount()) {
+    ApplySection(variations.GetAt(0).GetValue(m_bypassParamIndex));
   }
 }
 
@@ -78,9 +97,7 @@ void CAggregateFilter::CFilterItem::SetParamsVariations(const IParamsVariations&
   const int count = m_paramMappers.GetCount();
   out.Resize(entries, false);
   out.SetParamsCount(count, false);
-  if (entries > 0 && m_bypassParamIndex >= 0 && m_bypassParamIndex < variations.GetAt(0).GetCount()) {
-    ApplySection(variations.GetAt(0).GetValue(m_bypassParamIndex));
-  }
+  ApplySectionFrom(variations);
   for (int j = 0; j < entries; ++j) {
     const Containers::IConstValueVector<float>& source = variations.GetAt(j);
     const int available = source.GetCount();
@@ -333,6 +350,7 @@ void CAggregateFilter::ExposeParam(int index, const IConstParamInfo* info) {
   const int position = m_paramsInfo.GetCount();
   PublishParam(m_paramsInfo, filter->GetParamsInfo(), index, info);
   item.m_paramMappers[index].paramIndex = position;
+  item.FindSlice();
 }
 
 void CAggregateFilter::ExposeOutputParam(int index, const IConstParamInfo* info) {
@@ -518,6 +536,14 @@ void CAggregateFilter::SetParamsValues(const Containers::IConstValueVector<float
 
 const IParamsVariations* CAggregateFilter::RouteVariations(CFilterItem& item, const IParamsVariations* variations) {
   if (variations == nullptr) return nullptr;
+  // A sub-filter whose parameters are one run of the aggregate's reads them in
+  // place, unless an entry lacks some (the copy gives defaults there).
+  if (item.m_sliceFirst >= 0 &&
+      m_subParamsWindow.Set(variations, item.m_sliceFirst, item.m_paramMappers.GetCount()) &&
+      m_subParamsWindow.IsWhole()) {
+    item.ApplySectionFrom(*variations);
+    return &m_subParamsWindow;
+  }
   item.SetParamsVariations(*variations, m_subParamsVariations);
   return &m_subParamsVariations;
 }

@@ -89,8 +89,14 @@ public:
     void ApplySection(float value);
     // The section's state for that value at once, without a fade.
     void StartSectionAt(float value);
+    // The section from entry 0 of the aggregate's variations, when it holds it.
+    void ApplySectionFrom(const IParamsVariations& variations);
+    // Whether the published parameters are one run of aggregate parameters in
+    // order, which the sub-filter can then read in place.
+    void FindSlice();
 
     int m_bypassParamIndex = -1;
+    int m_sliceFirst = -1;  // aggregate index of parameter 0 when FindSlice found a run
     CFilterBypassManager* m_bypassManager = nullptr;  // owned
     ParamMappers m_paramMappers;
     Core::TOwnership<IFilter> m_filter;
@@ -199,6 +205,7 @@ protected:
   Items m_filters;
   CDynamicParamsValues m_subParamsValues;
   CDynamicParamsVariations m_subParamsVariations;
+  CParamsVariationsWindow m_subParamsWindow;
   ParamInfoCollection m_paramsInfos;
   CurveInfoCollection m_curvesInfos;
   CProcessInfo m_processInfo;

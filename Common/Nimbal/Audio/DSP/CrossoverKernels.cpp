@@ -66,6 +66,35 @@ inline double Flush(double y) {
   return y;
 }
 
+// Which stages of a pass have their sample in range, by how many samples a
+// stage works behind the pass's own: every one in the steady passes; in the
+// first and last passes of a block of at least the wavefront's delay, known
+// when compiling, so those passes carry no tests and skip the idle stages.
+struct CSteadyPass {
+  static constexpr bool In(int) { return true; }
+};
+// Pass It (< n).
+template <int It>
+struct TStartPass {
+  static constexpr bool In(int behind) { return It - behind >= 0; }
+};
+// Pass n + K, for stages at most n behind.
+template <int K>
+struct TEndPass {
+  static constexpr bool In(int behind) { return behind > K; }
+};
+// Any pass of any block, tested at run time.
+struct CEdgePass {
+  int it, n;
+  bool In(int behind) const { return it - behind >= 0 && it - behind < n; }
+};
+
+// Calls f(integral_constant<int, K>) for K = 0 … sizeof...(K) − 1, unrolled.
+template <class F, int... K>
+NIMBAL_INLINE void ForEachPass(F&& f, std::integer_sequence<int, K...>) {
+  (f(std::integral_constant<int, K>()), ...);
+}
+
 // Runs stages 0 … S − 1 (second order) and, with Odd, stage S (first order)
 // over v[0 … n − 1] in place. Stage t works on sample it − t in pass it, so
 // the stages of one pass do not depend on each other; t runs downwards so that
@@ -166,11 +195,11 @@ struct TSectionPairs {
       if (2 * p + 1 < S) states[2 * p + 1] = {High(z[p].x1), High(z[p].x2), High(z[p].y1), High(z[p].y2)};
     }
   }
-  // One pass, `Slot` being its number modulo D: section 0 takes x and works on
-  // sample `sample` of 0 … n − 1; near the block's ends (Edge) only the lanes
-  // on a sample in range keep state.
-  template <bool Edge, int Rotate = 0, int Slot = 0>
-  NIMBAL_INLINE void Step(double x, int sample, int n) {
+  // One pass, `Slot` being its number modulo D: section 0 takes x and works
+  // Base samples behind the pass; only the lanes on a sample in range (`pass`)
+  // keep state, a pair with neither lane in range is skipped.
+  template <int Base, int Rotate, int Slot, class Pass>
+  NIMBAL_INLINE void Step(double x, const Pass& pass) {
     const CLanes first = MakeLanes(0.0, x);
     // Pairs run downwards: pair p − 1 still finds the older outputs after
     // pair p has written over its own.
@@ -179,13 +208,16 @@ struct TSectionPairs {
     for (int p = P - 1; p >= 0; --p) {
       const CLanes in = Join(p == 0 ? first : slot[p - 1], slot[p]);
       TState<CLanes>& q = z[p];
-      if (!Edge) {
+      const bool low = pass.In(Base + 2 * D * p);
+      const bool high = pass.In(Base + 2 * D * p + D);
+      if (low && high) {
         slot[p] = RunSection<Rotate>(c[p], q, in);
         continue;
       }
+      // An idle section's output is never read: the next one takes it a pass later.
+      if (!low && !high) continue;
       const CLanes y = Flush(c[p].b0 * in + c[p].b1 * q.x1 + c[p].b2 * q.x2 + c[p].a1 * q.y1 + c[p].a2 * q.y2);
-      const int i = sample - 2 * D * p;
-      const CLanes m = MakeMask(i >= 0 && i < n, i - D >= 0 && i - D < n);
+      const CLanes m = MakeMask(low, high);
       q.x2 = Select(m, q.x1, q.x2);
       q.x1 = Select(m, in, q.x1);
       q.y2 = Select(m, q.y1, q.y2);
@@ -193,13 +225,13 @@ struct TSectionPairs {
       slot[p] = y;
     }
   }
-  // Step with the slot of pass `sample`, chosen at run time.
-  template <bool Edge>
-  NIMBAL_INLINE void StepAny(double x, int sample, int n) {
-    if (D == 2 && (sample & 1) != 0) {
-      Step<Edge, 0, D - 1>(x, sample, n);
+  // Step with the slot of pass `it`, chosen at run time.
+  template <int Base, class Pass>
+  NIMBAL_INLINE void StepAny(double x, int it, const Pass& pass) {
+    if (D == 2 && (it & 1) != 0) {
+      Step<Base, 0, D - 1>(x, pass);
     } else {
-      Step<Edge, 0, 0>(x, sample, n);
+      Step<Base, 0, 0>(x, pass);
     }
   }
   // The last section's output of pass `sample` (sample `sample` − D·(S − 1)).
@@ -217,39 +249,106 @@ struct TSectionPairs {
 // it − D·s in pass it). Up to two pairs wait on their input chain, so they
 // run two samples apart; more pairs fill a pass without it. The passes with
 // every section on a sample in range run without the edge tests, two at a time.
+// Which passes an edge function runs: those filling the wavefront, those
+// draining it, or every pass of a block shorter than its delay.
+enum EEdge { kFill, kDrain, kWhole };
+
 template <int S>
+struct TPairsEdges {
+  static constexpr int D = S <= 4 ? 2 : 1;
+  static constexpr int kDelay = D * (S - 1);
+  using CPairs = TSectionPairs<S, D>;
+
+  template <int Which>
+  static NIMBAL_INLINE void Run(CPairs& pairs, double* v, int n) {
+    if (Which == kWhole) {
+      for (int it = 0; it < n + kDelay; ++it) {
+        pairs.template StepAny<0>(it < n ? v[it] : 0.0, it, CEdgePass{it, n});
+        const int i = it - kDelay;
+        if (i >= 0 && i < n) v[i] = pairs.Output(it);
+      }
+    } else if (Which == kFill) {
+      // Passes [0, kDelay); none has an output yet.
+      ForEachPass(
+          [&](auto k) NIMBAL_LAMBDA_INLINE {
+            constexpr int it = decltype(k)::value;
+            pairs.template Step<0, 0, it % D>(v[it], TStartPass<it>());
+          },
+          std::make_integer_sequence<int, kDelay>());
+    } else if (D == 2 && (n & 1) != 0) {
+      Drain<1>(pairs, v, n);
+    } else {
+      Drain<0>(pairs, v, n);
+    }
+  }
+  // Passes n + K; their slot follows n's parity.
+  template <int Parity>
+  static NIMBAL_INLINE void Drain(CPairs& pairs, double* v, int n) {
+    ForEachPass(
+        [&](auto k) NIMBAL_LAMBDA_INLINE {
+          constexpr int K = decltype(k)::value;
+          constexpr int slot = (Parity + K) % D;
+          pairs.template Step<0, 0, slot>(0.0, TEndPass<K>());
+          v[n + K - kDelay] = pairs.Output(slot);
+        },
+        std::make_integer_sequence<int, kDelay>());
+  }
+};
+// Out of line, so that the steady passes keep their registers to themselves.
+template <int S, int Which>
+__attribute__((noinline)) void RunPairsEdge(typename TPairsEdges<S>::CPairs& pairs, double* v, int n) {
+  TPairsEdges<S>::template Run<Which>(pairs, v, n);
+}
+template <int S, int Which>
+__attribute__((noinline)) NIMBAL_WIDE void RunPairsEdgeWide(typename TPairsEdges<S>::CPairs& pairs, double* v,
+                                                             int n) {
+  TPairsEdges<S>::template Run<Which>(pairs, v, n);
+}
+
+// One cascade's sections over v[0 … n − 1] in place (section s on sample
+// it − D·s in pass it). Up to two pairs wait on their input chain, so they
+// run two samples apart; more pairs fill a pass without it. The passes with
+// every section on a sample in range run without the edge tests, two at a time.
+template <int S, bool Wide>
 NIMBAL_INLINE void SectionPairsBody(const TCoefficients<double>* coefficients, TState<double>* states, double* v,
                                     int n) {
   if (n <= 0) return;
-  constexpr int D = S <= 4 ? 2 : 1;
-  constexpr int kDelay = D * (S - 1);
-  TSectionPairs<S, D> pairs;
-  pairs.Load(coefficients, states);
-  const int end = n + kDelay;
-  const int steadyEnd = n;  // passes [kDelay, n) have every section in range
-  int it = 0;
-  for (; it < std::min(kDelay, end); ++it) {
-    pairs.template StepAny<true>(it < n ? v[it] : 0.0, it, n);
-    const int i = it - kDelay;
-    if (i >= 0 && i < n) v[i] = pairs.Output(it);
+  using CEdges = TPairsEdges<S>;
+  constexpr int D = CEdges::D;
+  constexpr int kDelay = CEdges::kDelay;
+  typename CEdges::CPairs edge;
+  edge.Load(coefficients, states);
+  auto runEdge = [&](auto which) NIMBAL_LAMBDA_INLINE {
+    if (Wide) {
+      RunPairsEdgeWide<S, decltype(which)::value>(edge, v, n);
+    } else {
+      RunPairsEdge<S, decltype(which)::value>(edge, v, n);
+    }
+  };
+  if (n < kDelay) {
+    runEdge(std::integral_constant<int, kWhole>());
+    edge.Store(states);
+    return;
   }
-  // With D = 2 kDelay is even: the steady passes start on slot 0.
-  for (; it + 1 < steadyEnd; it += 2) {
-    pairs.template Step<false, 1, 0>(v[it], it, n);
-    v[it - kDelay] = pairs.Output(0);
-    pairs.template Step<false, 2, D - 1>(v[it + 1], it + 1, n);
-    v[it + 1 - kDelay] = pairs.Output(D - 1);
+  runEdge(std::integral_constant<int, kFill>());
+  {
+    typename CEdges::CPairs pairs = edge;
+    // With D = 2 kDelay is even: the steady passes start on slot 0.
+    int it = kDelay;
+    for (; it + 1 < n; it += 2) {
+      pairs.template Step<0, 1, 0>(v[it], CSteadyPass());
+      v[it - kDelay] = pairs.Output(0);
+      pairs.template Step<0, 2, D - 1>(v[it + 1], CSteadyPass());
+      v[it + 1 - kDelay] = pairs.Output(D - 1);
+    }
+    for (; it < n; ++it) {
+      pairs.template StepAny<0>(v[it], it, CSteadyPass());
+      v[it - kDelay] = pairs.Output(it);
+    }
+    edge = pairs;
   }
-  for (; it < steadyEnd; ++it) {
-    pairs.template StepAny<false>(v[it], it, n);
-    v[it - kDelay] = pairs.Output(it);
-  }
-  for (; it < end; ++it) {
-    pairs.template StepAny<true>(it < n ? v[it] : 0.0, it, n);
-    const int i = it - kDelay;
-    if (i >= 0 && i < n) v[i] = pairs.Output(it);
-  }
-  pairs.Store(states);
+  runEdge(std::integral_constant<int, kDrain>());
+  edge.Store(states);
 }
 
 // A whole split of an even-order crossover in one wavefront: A and C side by
@@ -275,15 +374,15 @@ struct TSplitWave {
     for (int t = 0; t < S; ++t) pairStates[t] = acz[t];
     b.Store(bStates);
   }
-  // Pass `it` of a chunk of n samples, x being sample it (when it < n); near
-  // the chunk's ends (Edge) only the stages on a sample in range run. Returns
-  // whether sample it − 2S + 1 came out, into lowOut and highOut.
-  template <bool Edge, int Rotate = 0>
-  NIMBAL_INLINE bool Step(int it, float x, int n, float& lowOut, float& highOut) {
+  // Pass `it` of a chunk, x being sample it (when in range); only the stages
+  // on a sample in range (`pass`) run. Returns whether sample it − 2S + 1 came
+  // out, into lowOut and highOut.
+  template <int Rotate, class Pass>
+  NIMBAL_INLINE bool Step(int it, float x, const Pass& pass, float& lowOut, float& highOut) {
     // B first: it takes what A left in the pass before.
-    b.template Step<Edge, Rotate>(low, it - S, n);
+    b.template Step<S, Rotate, 0>(low, pass);
     const int done = it - kDelay;
-    const bool out = !Edge || (done >= 0 && done < n);
+    const bool out = pass.In(kDelay);
     if (out) {
       lowOut = Crossovers::FlushFloat(static_cast<float>(b.Output()));
       highOut = Crossovers::FlushFloat(all[done] - lowOut);
@@ -291,7 +390,7 @@ struct TSplitWave {
 #pragma GCC unroll 8
     for (int t = S - 1; t >= 0; --t) {
       const int i = it - t;
-      if (Edge && (i < 0 || i >= n)) continue;
+      if (!pass.In(t)) continue;
       const CLanes y = RunSection<Rotate>(ac[t], acz[t], t == 0 ? MakeLanes(x, x) : acCarry[t - 1]);
       acCarry[t] = y;
       if (t == S - 1) {
@@ -310,65 +409,111 @@ struct TSplitWave {
   float* all;
 };
 
-// One split over n samples. in may be the remainder itself: a sample is read
-// long before it is written. Passes [2S − 1, n) have every stage on a sample
-// in range and run without the edge tests.
+// Pass `it` of one split over n samples of the target, `where` telling which
+// stages have their sample in range. in may be the remainder itself: a sample
+// is read long before it is written.
+template <int S, int Rotate, class Pass>
+NIMBAL_INLINE void SplitPass(TSplitWave<S>& wave, const CSplitTarget& target, int it, const Pass& where) {
+  float lowOut = 0.0f, highOut = 0.0f;
+  const float x = where.In(0) ? target.remainder[it * target.remainderStride] : 0.0f;
+  if (wave.template Step<Rotate>(it, x, where, lowOut, highOut)) {
+    const int done = it - TSplitWave<S>::kDelay;
+    target.band[done * target.bandStride] = lowOut;
+    target.remainder[done * target.remainderStride] = highOut;
+  }
+}
+
 template <int S>
+struct TSplitEdges {
+  static constexpr int kDelay = TSplitWave<S>::kDelay;
+
+  template <int Which>
+  static NIMBAL_INLINE void Run(TSplitWave<S>& wave, const CSplitTarget& target, int n) {
+    if (Which == kWhole) {
+      for (int it = 0; it < n + kDelay; ++it) SplitPass<S, 0>(wave, target, it, CEdgePass{it, n});
+    } else if (Which == kFill) {
+      ForEachPass(
+          [&](auto k) NIMBAL_LAMBDA_INLINE {
+            SplitPass<S, 0>(wave, target, decltype(k)::value, TStartPass<decltype(k)::value>());
+          },
+          std::make_integer_sequence<int, kDelay>());
+    } else {
+      ForEachPass(
+          [&](auto k) NIMBAL_LAMBDA_INLINE {
+            SplitPass<S, 0>(wave, target, n + decltype(k)::value, TEndPass<decltype(k)::value>());
+          },
+          std::make_integer_sequence<int, kDelay>());
+    }
+  }
+};
+template <int S, int Which>
+__attribute__((noinline)) void RunSplitEdge(TSplitWave<S>& wave, const CSplitTarget& target, int n) {
+  TSplitEdges<S>::template Run<Which>(wave, target, n);
+}
+template <int S, int Which>
+__attribute__((noinline)) NIMBAL_WIDE void RunSplitEdgeWide(TSplitWave<S>& wave, const CSplitTarget& target, int n) {
+  TSplitEdges<S>::template Run<Which>(wave, target, n);
+}
+
+// One split over n samples. Passes [2S − 1, n) have every stage on a sample
+// in range and run without the edge tests, on a copy of the wave that never
+// leaves registers.
+template <int S, bool Wide>
 NIMBAL_INLINE void SplitBody(const TCoefficients<CLanes>* pairCoefficients, TState<CLanes>* pairStates,
-              const TCoefficients<double>* bCoefficients, TState<double>* bStates, const CSplitTarget& target,
-              float* all, int n) {
+                             const TCoefficients<double>* bCoefficients, TState<double>* bStates,
+                             const CSplitTarget& target, float* all, int n) {
   if (n <= 0) return;
-  TSplitWave<S> wave;
-  wave.Load(pairCoefficients, pairStates, bCoefficients, bStates);
-  wave.all = all;
-  float* r = target.remainder;
-  const int rs = target.remainderStride;
-  float* l = target.band;
-  const int ls = target.bandStride;
-  auto pass = [&](int it, auto edgeTag, auto rotateTag) NIMBAL_LAMBDA_INLINE {
-    constexpr bool edge = decltype(edgeTag)::value;
-    constexpr int rotate = decltype(rotateTag)::value;
-    float lowOut = 0.0f, highOut = 0.0f;
-    const float x = !edge || it < n ? r[it * rs] : 0.0f;
-    if (wave.template Step<edge, rotate>(it, x, n, lowOut, highOut)) {
-      const int done = it - TSplitWave<S>::kDelay;
-      l[done * ls] = lowOut;
-      r[done * rs] = highOut;
+  constexpr int kDelay = TSplitWave<S>::kDelay;
+  TSplitWave<S> edge;
+  edge.Load(pairCoefficients, pairStates, bCoefficients, bStates);
+  edge.all = all;
+  auto runEdge = [&](auto which) NIMBAL_LAMBDA_INLINE {
+    if (Wide) {
+      RunSplitEdgeWide<S, decltype(which)::value>(edge, target, n);
+    } else {
+      RunSplitEdge<S, decltype(which)::value>(edge, target, n);
     }
   };
-  using CShift = std::integral_constant<int, 0>;
-  const int end = n + TSplitWave<S>::kDelay;
-  int it = 0;
-  for (; it < std::min(TSplitWave<S>::kDelay, end); ++it) pass(it, std::true_type(), CShift());
-  for (; it + 1 < n; it += 2) {
-    pass(it, std::false_type(), std::integral_constant<int, 1>());
-    pass(it + 1, std::false_type(), std::integral_constant<int, 2>());
+  if (n < kDelay) {
+    runEdge(std::integral_constant<int, kWhole>());
+    edge.Store(pairStates, bStates);
+    return;
   }
-  for (; it < n; ++it) pass(it, std::false_type(), CShift());
-  for (; it < end; ++it) pass(it, std::true_type(), CShift());
-  wave.Store(pairStates, bStates);
+  runEdge(std::integral_constant<int, kFill>());
+  {
+    TSplitWave<S> wave = edge;
+    int it = kDelay;
+    for (; it + 1 < n; it += 2) {
+      SplitPass<S, 1>(wave, target, it, CSteadyPass());
+      SplitPass<S, 2>(wave, target, it + 1, CSteadyPass());
+    }
+    for (; it < n; ++it) SplitPass<S, 0>(wave, target, it, CSteadyPass());
+    edge = wave;
+  }
+  runEdge(std::integral_constant<int, kDrain>());
+  edge.Store(pairStates, bStates);
 }
 
 template <int S>
 void RunSplit(const TCoefficients<CLanes>* pairCoefficients, TState<CLanes>* pairStates,
               const TCoefficients<double>* bCoefficients, TState<double>* bStates, const CSplitTarget& target,
               float* all, int n) {
-  SplitBody<S>(pairCoefficients, pairStates, bCoefficients, bStates, target, all, n);
+  SplitBody<S, false>(pairCoefficients, pairStates, bCoefficients, bStates, target, all, n);
 }
 template <int S>
 NIMBAL_WIDE void RunSplitWide(const TCoefficients<CLanes>* pairCoefficients, TState<CLanes>* pairStates,
                               const TCoefficients<double>* bCoefficients, TState<double>* bStates,
                               const CSplitTarget& target, float* all, int n) {
-  SplitBody<S>(pairCoefficients, pairStates, bCoefficients, bStates, target, all, n);
+  SplitBody<S, true>(pairCoefficients, pairStates, bCoefficients, bStates, target, all, n);
 }
 template <int S>
 void RunSectionPairs(const TCoefficients<double>* coefficients, TState<double>* states, double* v, int n) {
-  SectionPairsBody<S>(coefficients, states, v, n);
+  SectionPairsBody<S, false>(coefficients, states, v, n);
 }
 template <int S>
 NIMBAL_WIDE void RunSectionPairsWide(const TCoefficients<double>* coefficients, TState<double>* states, double* v,
                                      int n) {
-  SectionPairsBody<S>(coefficients, states, v, n);
+  SectionPairsBody<S, true>(coefficients, states, v, n);
 }
 
 // Kernel tables by section count, [0] for every processor, [1] for the wide build.

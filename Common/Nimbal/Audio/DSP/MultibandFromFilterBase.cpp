@@ -336,10 +336,15 @@ void CMultibandFilterBase::UpdateCrossovers(const Containers::IConstValueVector<
 
 void CMultibandFilterBase::DemuxBandVariations(int band, const IParamsVariations* variations) {
   m_bandVariations.Resize(0);
+  m_bandSlice = &m_bandVariations;
   if (variations == nullptr || variations->GetCount() == 0) return;
   const int entries = variations->GetCount();
   const int p = m_bandParamsCount;
   const int first = CMultibandParamLayout(p).GetBandParamIndex(band);
+  if (m_bandWindow.Set(variations, first, p)) {
+    m_bandSlice = &m_bandWindow;
+    return;
+  }
   m_bandVariations.Resize(entries);
   m_bandVariations.SetParamsCount(p);
   for (int v = 0; v < entries; ++v) {
@@ -382,7 +387,7 @@ void CMultibandFilterBase::RunBand(int band, const CProcessContext& context, boo
   bandContext.inputs = &input;
   bandContext.outputs = &m_bandOutput;
   bandContext.samplesCount = n;
-  bandContext.variations = &m_bandVariations;
+  bandContext.variations = m_bandSlice;
   bandContext.extra = context.extra;
   if (!silent) {
     m_bypassManagers[band]->Process(*m_bands[band], bandContext);
@@ -433,7 +438,7 @@ bool CMultibandFilterBase::ProcessTail(const CProcessContext& context) {
       CProcessContext bandContext;
       bandContext.outputs = context.outputs;
       bandContext.samplesCount = n;
-      bandContext.variations = &m_bandVariations;
+      bandContext.variations = m_bandSlice;
       bandContext.extra = context.extra;
       m_bypassManagers[b]->ProcessTail(*m_bands[b], bandContext);
     }

@@ -156,7 +156,7 @@ public:
   CCrossFader& GetCrossFader(int band) { return m_crossFaders[band]; }
   CCrossoverChain& GetCrossovers() { return m_crossovers; }
   const CCrossoverChain& GetCrossovers() const { return m_crossovers; }
-  const CDynamicParamsVariations& GetBandVariations() const { return m_bandVariations; }
+  const IParamsVariations& GetBandVariations() const { return *m_bandSlice; }
 
 protected:
   // bands: N band filters that outlive this object (the subclass owns them).
@@ -217,6 +217,9 @@ private:
   std::vector<Containers::IVector<IAudioStream>*> m_bandInputPointers;
   CDynamicAudioStreams m_bandOutput;
   CDynamicParamsVariations m_bandVariations;
+  CParamsVariationsWindow m_bandWindow;
+  // The last band's variations: the window, or the copy for lists it cannot show.
+  const IParamsVariations* m_bandSlice = &m_bandVariations;
   double m_sampleRate = 0.0;
   int m_bandParamsCount = 0;
   int m_maxBlockSize = CBaseCoreDSPFilter::kDefaultMaxBlockSize;

@@ -114,6 +114,42 @@ bool CDynamicParamsVariations::SetRamp(Containers::IValueVector<float>& current,
   return ramps;
 }
 
+bool CParamsVariationsWindow::Set(const IParamsVariations* source, int first, int count) {
+  m_entries = 0;
+  if (source == nullptr) return true;
+  const int entries = source->GetCount();
+  if (entries > kMaxEntries) return false;
+  if (count < 0) count = 0;
+  for (int j = 0; j < entries; ++j) {
+    CEntry& window = m_windows[j];
+    window.m_source = &source->GetAt(j);
+    window.m_first = first;
+    window.m_count = count;
+    const int readable = window.m_source->GetCount() - first;
+    window.m_readable = readable < 0 ? 0 : readable < count ? readable : count;
+  }
+  // As TrimTrailingZeroVariations: ordered comparisons, so a NaN counts as 0.
+  int kept = entries;
+  for (; kept >= 2; --kept) {
+    const CEntry& window = m_windows[kept - 1];
+    bool zero = true;
+    for (int i = 0; i < window.m_readable && zero; ++i) {
+      const float v = window.m_source->GetValue(first + i);
+      if (v < 0.0f || v > 0.0f) zero = false;
+    }
+    if (!zero) break;
+  }
+  m_entries = kept;
+  return true;
+}
+
+bool CParamsVariationsWindow::IsWhole() const {
+  for (int j = 0; j < m_entries; ++j) {
+    if (m_windows[j].m_readable < m_windows[j].m_count) return false;
+  }
+  return true;
+}
+
 }  // namespace DSP
 }  // namespace Audio
 }  // namespace Nimbal

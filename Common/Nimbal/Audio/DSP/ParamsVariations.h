@@ -109,6 +109,42 @@ private:
   Entries m_entries;
 };
 
+// Parameters [first, first + count) of another list's entries 0 to 2, read in
+// place: the entries a copy of that slice would keep after
+// TrimTrailingZeroVariations, each of `count` values, a value past the end of
+// a shorter source entry reading 0. Saves copying a filter's slice every block;
+// the source is borrowed for the call that receives the window.
+class CParamsVariationsWindow : public IParamsVariations {
+public:
+  static const int kMaxEntries = 3;
+
+  // Aims the window at source (none: no entries). Returns false, leaving no
+  // entries, when source has more entries than the window shows.  [audio]
+  bool Set(const IParamsVariations* source, int first, int count);
+  // Whether every shown entry of the source holds the whole slice.  [audio]
+  bool IsWhole() const;
+
+  int GetCount() const override { return m_entries; }  // [audio]
+  const Containers::IConstValueVector<float>& GetAt(int index) const override { return m_windows[index]; }
+
+private:
+  class CEntry : public Containers::IConstValueVector<float> {
+  public:
+    int GetCount() const override { return m_count; }
+    float GetValue(int index) const override {
+      return index >= 0 && index < m_readable ? m_source->GetValue(m_first + index) : 0.0f;
+    }
+
+    const Containers::IConstValueVector<float>* m_source = nullptr;
+    int m_first = 0;
+    int m_count = 0;
+    int m_readable = 0;  // indexes below it lie in the source
+  };
+
+  CEntry m_windows[kMaxEntries];
+  int m_entries = 0;
+};
+
 }  // namespace DSP
 }  // namespace Audio
 }  // namespace Nimbal

@@ -47,6 +47,19 @@ CSkinParser::CNameParts MakeNameParts(std::initializer_list<const char*> parts) 
   return names;
 }
 
+// An image goes to the slot through the target's alpha setter (fully opaque)
+// or its plain one.
+template <class Target, class Alpha, class Plain>
+CSkinUIElementsHandler::ImageSetter SlotSetter(Target& target, int index, Alpha alpha, Plain plain) {
+  return [&target, index, alpha, plain](Graphics::ISharedImage& image, Graphics::ISharedBitmap* mask, bool hasAlpha) {
+    if (hasAlpha) {
+      (target.*alpha)(index, image, mask, 255);
+    } else {
+      (target.*plain)(index, image, mask);
+    }
+  };
+}
+
 // prefix + name, the attribute an axis of an element reads.
 std::string Prefixed(const char* prefix, const char* name) { return std::string(prefix ? prefix : "") + name; }
 
@@ -146,38 +159,20 @@ bool CSkinUIElementsHandler::LoadStateImage(const IConstNamedAttributes& attribu
 
 bool CSkinUIElementsHandler::LoadStateImage(DataModel::GUIWidgets::CPushableImageWidgetGraphics& target,
                                             const IConstNamedAttributes& attributes, NameParts parts, int index) {
-  return LoadStateImage(attributes, parts, [&target, index](Graphics::ISharedImage& image,
-                                                            Graphics::ISharedBitmap* mask, bool alpha) {
-    if (alpha) {
-      target.SetStateAlphaImage(index, image, mask, 255);
-    } else {
-      target.SetStateImage(index, image, mask);
-    }
-  });
+  typedef DataModel::GUIWidgets::CPushableImageWidgetGraphics T;
+  return LoadStateImage(attributes, parts, SlotSetter(target, index, &T::SetStateAlphaImage, &T::SetStateImage));
 }
 
 bool CSkinUIElementsHandler::LoadStateImage(DataModel::GUIWidgets::CParamFilmStripGraphics& target,
                                             const IConstNamedAttributes& attributes, NameParts parts, int index) {
-  return LoadStateImage(attributes, parts, [&target, index](Graphics::ISharedImage& image,
-                                                            Graphics::ISharedBitmap* mask, bool alpha) {
-    if (alpha) {
-      target.SetStateAlphaImage(index, image, mask, 255);
-    } else {
-      target.SetStateImage(index, image, mask);
-    }
-  });
+  typedef DataModel::GUIWidgets::CParamFilmStripGraphics T;
+  return LoadStateImage(attributes, parts, SlotSetter(target, index, &T::SetStateAlphaImage, &T::SetStateImage));
 }
 
 bool CSkinUIElementsHandler::LoadStateImage(Graphics::CImageCatalog& target, const IConstNamedAttributes& attributes,
                                             NameParts parts, int index) {
-  return LoadStateImage(attributes, parts, [&target, index](Graphics::ISharedImage& image,
-                                                            Graphics::ISharedBitmap* mask, bool alpha) {
-    if (alpha) {
-      target.SetAlphaImage(index, image, mask, 255);
-    } else {
-      target.SetNormalImage(index, image, mask);
-    }
-  });
+  typedef Graphics::CImageCatalog T;
+  return LoadStateImage(attributes, parts, SlotSetter(target, index, &T::SetAlphaImage, &T::SetNormalImage));
 }
 
 void CSkinUIElementsHandler::LoadStateImages(DataModel::GUIWidgets::CPushableImageWidgetGraphics& graphics,

@@ -138,6 +138,17 @@ Layout::ELayoutType ReadCellLayoutType(const IConstNamedAttributes& attributes) 
   return Layout::kLayoutVertical;
 }
 
+// "visible": whether the cell shows its widget, named after itself (the
+// property has no label of its own).
+template <class Cell>
+bool PublishWidgetVisibleProperty(CSkinModelFactory& factory, const IConstNamedAttributes& attributes, Cell& cell) {
+  if (!HasId(attributes)) return true;
+  const std::string name = DataModel::MakePropertyName(attributes.GetAttribute("id"), nullptr, "visible");
+  const SLayoutProperty visible = {"visible", name.c_str(), "Hide;Show", DataModel::Objects::eParamTypeBoolean};
+  return PublishLayoutProperty<bool>(factory, attributes, cell, visible, &Cell::IsWidgetVisible,
+                                     &Cell::SetWidgetVisible, nullptr, 0.0f, 1.0f);
+}
+
 }  // namespace
 
 // ---- widget cells ----
@@ -154,15 +165,7 @@ Cell* CSkinUIElementsHandler::MakeWidgetCell(Widget* widget, const IConstNamedAt
   bool result = ReadGroupLayoutAttributes(*cell, attributes);
   result = AddGroupToLayout(cell, attributes) && result;
   if (!result) return nullptr;
-  if (!HasId(attributes)) return cell;
-  // Named after itself: the property has no label of its own.
-  const std::string name = DataModel::MakePropertyName(attributes.GetAttribute("id"), nullptr, "visible");
-  const SLayoutProperty visible = {"visible", name.c_str(), "Hide;Show", DataModel::Objects::eParamTypeBoolean};
-  if (!PublishLayoutProperty<bool>(m_modelFactory, attributes, *cell, visible, &Cell::IsWidgetVisible,
-                                   &Cell::SetWidgetVisible, nullptr, 0.0f, 1.0f)) {
-    return nullptr;
-  }
-  return cell;
+  return PublishWidgetVisibleProperty(m_modelFactory, attributes, *cell) ? cell : nullptr;
 }
 
 Layout::CLightWidgetLayoutCell* CSkinUIElementsHandler::CreateWidgetLayoutCell(
