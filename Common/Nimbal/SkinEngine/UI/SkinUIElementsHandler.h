@@ -51,6 +51,7 @@ class IParamViewer;
 class IParamViewerConfig;
 }  // namespace Controls
 namespace GUIWidgets {
+class CImageJoystickGraphics;
 class CParamFilmStripGraphics;
 class CPushableImageWidgetGraphics;
 class CPushableWidgetState;
@@ -293,6 +294,8 @@ public:
                       NameParts parts, int index);
   bool LoadStateImage(Graphics::CImageCatalog& target, const IConstNamedAttributes& attributes, NameParts parts,
                       int index);
+  bool LoadStateImage(DataModel::GUIWidgets::CImageJoystickGraphics& target, const IConstNamedAttributes& attributes,
+                      NameParts parts, int index);
   // The five state images (image, image_disabled, _hover, _focus, _pushed);
   // the drawing then takes the size of the largest.
   void LoadStateImages(DataModel::GUIWidgets::CPushableImageWidgetGraphics& graphics,

@@ -100,6 +100,18 @@ struct SStateSuffix {
   const char* suffix;
 };
 
+// The five images of a pushable widget's states, from base and its
+// "_disabled", "_hover", "_focus" and "_pushed" variants.
+template <class Target>
+void LoadPushableStateImages(H& handler, Target& target, const IConstNamedAttributes& attributes, const char* base) {
+  static const SStateSuffix kStates[] = {{Pushable::eStateDisabled, "_disabled"},
+                                         {Pushable::eStateHover, "_hover"},
+                                         {Pushable::eStateFocus, "_focus"},
+                                         {Pushable::eStatePushed, "_pushed"}};
+  handler.LoadStateImage(target, attributes, {base}, Pushable::eStateNormal);
+  for (const SStateSuffix& s : kStates) handler.LoadStateImage(target, attributes, {base, s.suffix}, s.state);
+}
+
 // The linear track's three image sets, for the states given, then its size:
 // the images' natural size, with width and height overriding each side given.
 void LoadTrackImages(H& handler, Widgets::CParamLinearMeterGraphicsBase& graphics,
@@ -126,6 +138,13 @@ void LoadTrackImages(H& handler, Widgets::CParamLinearMeterGraphicsBase& graphic
 void ReadTrackMargins(Widgets::CParamLinearMeterGraphicsBase& graphics, const IConstNamedAttributes& attributes) {
   graphics.GetTrack().SetMarginBefore(CNamedAttributes::GetIntAttribute(attributes, "margin_before", 0));
   graphics.GetTrack().SetMarginAfter(CNamedAttributes::GetIntAttribute(attributes, "margin_after", 0));
+}
+
+// axis: 0 x, 1 y, 2 z.
+void SetAxisPixelRange(Widgets::CParamXYZPad& pad, int axis, int range) {
+  if (axis == 0) pad.SetXPixelRange(range);
+  if (axis == 1) pad.SetYPixelRange(range);
+  if (axis == 2) pad.SetZPixelRange(range);
 }
 
 bool IsHorizontal(const IConstNamedAttributes& attributes, const char* name) {
@@ -156,11 +175,7 @@ bool CSkinUIElementsHandler::OnImageParamKnobStart(const IConstNamedAttributes& 
   if (pixelRange != -1) knob->SetPixelRange(pixelRange);
   knob->SetHorizontalDrag(IsHorizontal(attributes, "orientation"));
   if (IsHorizontal(attributes, "image_orientation")) graphics.SetImageOrientation(0);
-  LoadStateImage(graphics, attributes, {"image"}, Pushable::eStateNormal);
-  LoadStateImage(graphics, attributes, {"image", "_disabled"}, Pushable::eStateDisabled);
-  LoadStateImage(graphics, attributes, {"image", "_hover"}, Pushable::eStateHover);
-  LoadStateImage(graphics, attributes, {"image", "_focus"}, Pushable::eStateFocus);
-  LoadStateImage(graphics, attributes, {"image", "_pushed"}, Pushable::eStatePushed);
+  LoadPushableStateImages(*this, graphics, attributes, "image");
   graphics.UpdateSize();
   result = PublishPushedProperty(knob->GetPushableState(), attributes) && result;
   return AddWidget(knob, attributes, true, graphics.GetSize(), false, false, true) && result;
@@ -269,27 +284,7 @@ bool CSkinUIElementsHandler::OnXYZImageParamJoystickStart(const IConstNamedAttri
   WarnWhenUnbound(*this, attributes, kAxes, 3, ", not connected to any parameter (x, y or z)");
   for (int i = 0; i < 3; ++i) result = ReadParamControlAttributes(*controls[i], attributes, kAxes[i]) && result;
   Widgets::CImageJoystickGraphics& graphics = joystick->GetJoystickGraphics();
-  const SStateSuffix kStates[] = {{Pushable::eStateNormal, ""},
-                                  {Pushable::eStateDisabled, "_disabled"},
-                                  {Pushable::eStateHover, "_hover"},
-                                  {Pushable::eStateFocus, "_focus"},
-                                  {Pushable::eStatePushed, "_pushed"}};
-  for (const SStateSuffix& s : kStates) {
-    const int state = s.state;
-    const ImageSetter set = [&graphics, state](Graphics::ISharedImage& image, Graphics::ISharedBitmap* mask,
-                                               bool alpha) {
-      if (alpha) {
-        graphics.SetThumbAlphaImage(state, image, mask, 255);
-      } else {
-        graphics.SetThumbImage(state, image, mask);
-      }
-    };
-    if (*s.suffix) {
-      LoadStateImage(attributes, {"thumb_image", s.suffix}, set);
-    } else {
-      LoadStateImage(attributes, {"thumb_image"}, set);
-    }
-  }
+  LoadPushableStateImages(*this, graphics, attributes, "thumb_image");
   graphics.SetHMargin(CNamedAttributes::GetIntAttribute(attributes, "h_margin", graphics.GetHMargin()));
   graphics.SetVMargin(CNamedAttributes::GetIntAttribute(attributes, "v_margin", graphics.GetVMargin()));
   result = PublishPushedProperty(joystick->GetPushableState(), attributes) && result;
@@ -308,15 +303,11 @@ bool CSkinUIElementsHandler::OnXYZParamScratchPadStart(const IConstNamedAttribut
   WarnWhenUnbound(*this, attributes, kAxes, 3, ", not connected to any parameter (x, y or z)");
   bool result = true;
   for (int i = 0; i < 3; ++i) result = ReadParamControlAttributes(*controls[i], attributes, kAxes[i]) && result;
-  typedef void (Widgets::CParamXYZPad::*RangeSetter)(int);
-  static const RangeSetter kSetters[] = {&Widgets::CParamXYZPad::SetXPixelRange,
-                                         &Widgets::CParamXYZPad::SetYPixelRange,
-                                         &Widgets::CParamXYZPad::SetZPixelRange};
   const char* id = attributes.GetAttribute("id");
   for (int i = 0; i < 3; ++i) {
     const std::string name = Prefixed(kAxes[i], "pixel_range");
     const int range = ReadPixelRange(*this, attributes, name.c_str());
-    if (range != -1) (pad->*kSetters[i])(range);
+    if (range != -1) SetAxisPixelRange(*pad, i, range);
     if (!id || !*id) continue;
     result = PublishModelProperty(m_modelFactory, DataModel::MakePropertyName(id, kAxes[i], "pixel_range"),
                                   [pad, i](const char* published) {
