@@ -37,6 +37,10 @@
 namespace Nimbal {
 namespace DataModel {
 
+// The maximum of every published count: 2^31, the float nearest to INT_MAX;
+// writing it gives INT_MAX.
+constexpr float kLargestPropertyCount = 2147483648.0f;
+
 template <class Target, class Type>
 using TPropertyParam = TCaptureValueWrapper<Target, Objects::IConstParamInfo, Objects::CParamInfo, Type, Type>;
 template <class Target, class Type>

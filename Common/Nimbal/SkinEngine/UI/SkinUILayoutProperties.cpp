@@ -46,16 +46,12 @@ const SLayoutProperty kVisible = {"visible", nullptr, "Hide;Show", DataModel::Ob
 CParamInfo MakeLayoutRecord(const SLayoutProperty& property, const std::string& name, float min, float max,
                             float value) {
   const char* label = property.displayName ? property.displayName : name.c_str();
-  CParamInfo record = DataModel::MakePropertyRecord(label, min, max, value, property.type, nullptr, property.valueTexts);
+  CParamInfo record =
+      DataModel::MakePropertyRecord(label, min, max, value, property.type, nullptr, property.valueTexts);
   if (!property.valueTexts) {
     record.SetValueToText(new DataModel::Objects::CParamValueToText("%.0f", false, "{value}"), true);
   }
   return record;
-}
-
-const char* GetId(const IConstNamedAttributes& attributes) {
-  const char* id = attributes.GetAttribute("id");
-  return id && *id ? id : nullptr;
 }
 
 // Publishes id.word over the target's getter and setter when referenced. The
@@ -81,7 +77,7 @@ void ReadRange(const IConstNamedAttributes& attributes, const char* minName, con
 
 template <class Cell>
 bool PublishVisible(CSkinModelFactory& factory, const IConstNamedAttributes& attributes, Cell& cell) {
-  const char* id = GetId(attributes);
+  const char* id = GetPublishingId(attributes);
   if (!id) return true;
   return PublishLayoutProperty<bool>(factory, id, cell, kVisible, &Cell::IsWidgetVisible, &Cell::SetWidgetVisible,
                                      0.0f, 1.0f);
@@ -99,7 +95,7 @@ bool PublishWidgetCell(CSkinModelFactory& factory, const IConstNamedAttributes& 
 
 bool PublishLayoutOptionsProperties(CSkinModelFactory& factory, const IConstNamedAttributes& attributes,
                                     Layout::ILayoutOptions* options) {
-  const char* id = GetId(attributes);
+  const char* id = GetPublishingId(attributes);
   if (!id || !options) return true;
   typedef Layout::ILayoutOptions O;
   return PublishLayoutProperty<Align::EHAlign>(factory, id, *options, kHAlign, &O::GetHAlign, &O::SetHAlign, 0.0f,
@@ -111,7 +107,7 @@ bool PublishLayoutOptionsProperties(CSkinModelFactory& factory, const IConstName
 
 bool PublishGroupCellProperties(CSkinModelFactory& factory, const IConstNamedAttributes& attributes,
                                 Layout::IGroupLayoutCell& cell) {
-  const char* id = GetId(attributes);
+  const char* id = GetPublishingId(attributes);
   if (!id) return true;
   typedef Layout::IGroupLayoutCell G;
   float hMin, hMax, vMin, vMax;
@@ -130,7 +126,7 @@ bool PublishGroupCellProperties(CSkinModelFactory& factory, const IConstNamedAtt
 bool PublishGroupLayoutProperties(CSkinModelFactory& factory, const IConstNamedAttributes& attributes,
                                   Layout::CGroupLayoutCell& cell) {
   if (!PublishGroupCellProperties(factory, attributes, cell)) return false;
-  const char* id = GetId(attributes);
+  const char* id = GetPublishingId(attributes);
   if (!id) return true;
   typedef Layout::CGroupLayoutCell G;
   float min, max;
