@@ -12,6 +12,7 @@
 #include "Nimbal/Layout/GroupLayoutCell.h"
 #include "Nimbal/Layout/LayoutOptions.h"
 #include "Nimbal/Layout/LightWidgetLayoutCell.h"
+#include "Nimbal/Layout/WidgetLayoutCell.h"
 #include "Nimbal/SkinEngine/FindObject.h"
 #include "Nimbal/SkinEngine/UI/SkinUILayoutProperties.h"
 #include "skinui/SkinUITestSupport.h"
@@ -243,6 +244,35 @@ TEST_F(WidgetCellPropertiesTest, VisibleNeedsTheEarlierStepsAndOnlyAReference) {
   attributes.SetAttribute("id", "taken");
   EXPECT_FALSE(Publish(options));
   EXPECT_FALSE(Has("taken.visible"));
+}
+
+// The nested cells of a native widget's cell are arranged by its content group.
+TEST_F(WidgetCellPropertiesTest, ANativeWidgetCellPublishesWhatItsContentGroupArranges) {
+  L::CWidgetLayoutCell native(nullptr, 4, 6, 3, L::kLayoutHorizontal);
+  native.SetInternalAlign(C2DPoint(Nimbal::Core::Align::kHAlignRight, Nimbal::Core::Align::kVAlignBottom));
+  const char* words[] = {"h_margin", "v_margin", "internal_h_align", "internal_v_align", "layout_type", "spacing",
+                         "display"};
+  for (const char* word : words) Refer((std::string("knob1.") + word).c_str());
+  ASSERT_TRUE(Nimbal::SkinEngine::PublishWidgetCellProperties(handler.GetModelFactory(), attributes, native, nullptr));
+  const struct {
+    const char* name;
+    float value;
+  } cases[] = {{"knob1.h_margin", 4},    {"knob1.v_margin", 6},    {"knob1.internal_h_align", 2},
+               {"knob1.internal_v_align", 2}, {"knob1.layout_type", 0}, {"knob1.spacing", 3},
+               {"knob1.display", 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NE(Param(c.name), nullptr);
+    EXPECT_EQ(Param(c.name)->GetInfo().GetDefault(), c.value);
+  }
+  Param("knob1.h_margin")->SetValue(9.0f);
+  Param("knob1.layout_type")->SetValue(1.0f);
+  Param("knob1.display")->SetValue(0.0f);
+  EXPECT_EQ(native.GetContentGroup().GetHMargin(), 9);
+  EXPECT_EQ(native.GetContentGroup().GetLayoutType(), L::kLayoutVertical);
+  EXPECT_FALSE(native.IsVisible());
+  EXPECT_TRUE(native.GetContentGroup().IsVisible());
+  data.TearDown();
 }
 
 }  // namespace

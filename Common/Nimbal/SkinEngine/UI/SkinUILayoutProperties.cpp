@@ -75,6 +75,45 @@ void ReadRange(const IConstNamedAttributes& attributes, const char* minName, con
   *max = static_cast<float>(CNamedAttributes::GetIntAttribute(attributes, maxName, 100));
 }
 
+// The group cell step: margins and inner alignment of the cell that arranges
+// the content, the display flag of the cell its parent sees (the same cell but
+// for a native widget's, whose content group arranges).
+bool PublishGroupCell(CSkinModelFactory& factory, const IConstNamedAttributes& attributes,
+                      Layout::IGroupLayoutCell& arranging, Layout::ILayoutCell& displayed) {
+  const char* id = GetPublishingId(attributes);
+  if (!id) return true;
+  typedef Layout::IGroupLayoutCell G;
+  float hMin, hMax, vMin, vMax;
+  ReadRange(attributes, "min_h_margin", "max_h_margin", &hMin, &hMax);
+  ReadRange(attributes, "min_v_margin", "max_v_margin", &vMin, &vMax);
+  return PublishLayoutProperty<int>(factory, id, arranging, kHMargin, &G::GetHMargin, &G::SetHMargin, hMin, hMax) &&
+         PublishLayoutProperty<int>(factory, id, arranging, kVMargin, &G::GetVMargin, &G::SetVMargin, vMin, vMax) &&
+         PublishLayoutProperty<Align::EHAlign>(factory, id, arranging, kInternalHAlign, &G::GetInternalHAlign,
+                                               &G::SetInternalHAlign, 0.0f, 2.0f) &&
+         PublishLayoutProperty<Align::EVAlign>(factory, id, arranging, kInternalVAlign, &G::GetInternalVAlign,
+                                               &G::SetInternalVAlign, 0.0f, 2.0f) &&
+         PublishLayoutProperty<bool>(factory, id, displayed, kDisplay, &Layout::ILayoutCell::IsVisible,
+                                     &Layout::ILayoutCell::SetVisible, 0.0f, 1.0f);
+}
+
+// The group cell step, then, when it succeeded, layout type and spacing.
+bool PublishGroupLayout(CSkinModelFactory& factory, const IConstNamedAttributes& attributes,
+                        Layout::CGroupLayoutCell& arranging, Layout::ILayoutCell& displayed) {
+  if (!PublishGroupCell(factory, attributes, arranging, displayed)) return false;
+  const char* id = GetPublishingId(attributes);
+  if (!id) return true;
+  typedef Layout::CGroupLayoutCell G;
+  float min, max;
+  ReadRange(attributes, "min_spacing", "max_spacing", &min, &max);
+  return PublishLayoutProperty<Layout::ELayoutType>(factory, id, arranging, kLayoutType, &G::GetLayoutType,
+                                                    &G::SetLayoutType, 0.0f, 2.0f) &&
+         PublishLayoutProperty<int>(factory, id, arranging, kSpacing, &G::GetSpacing, &G::SetSpacing, min, max);
+}
+
+// A light widget's cell arranges its nested cells itself.
+Layout::CGroupLayoutCell& Arranging(Layout::CLightWidgetLayoutCell& cell) { return cell; }
+Layout::CGroupLayoutCell& Arranging(Layout::CWidgetLayoutCell& cell) { return cell.GetContentGroup(); }
+
 template <class Cell>
 bool PublishVisible(CSkinModelFactory& factory, const IConstNamedAttributes& attributes, Cell& cell) {
   const char* id = GetPublishingId(attributes);
@@ -86,7 +125,7 @@ bool PublishVisible(CSkinModelFactory& factory, const IConstNamedAttributes& att
 template <class Cell>
 bool PublishWidgetCell(CSkinModelFactory& factory, const IConstNamedAttributes& attributes, Cell& cell,
                        Layout::ILayoutOptions* options) {
-  const bool layout = PublishGroupLayoutProperties(factory, attributes, cell);
+  const bool layout = PublishGroupLayout(factory, attributes, Arranging(cell), cell);
   const bool placed = PublishLayoutOptionsProperties(factory, attributes, options);
   return layout && placed && PublishVisible(factory, attributes, cell);
 }
@@ -107,33 +146,12 @@ bool PublishLayoutOptionsProperties(CSkinModelFactory& factory, const IConstName
 
 bool PublishGroupCellProperties(CSkinModelFactory& factory, const IConstNamedAttributes& attributes,
                                 Layout::IGroupLayoutCell& cell) {
-  const char* id = GetPublishingId(attributes);
-  if (!id) return true;
-  typedef Layout::IGroupLayoutCell G;
-  float hMin, hMax, vMin, vMax;
-  ReadRange(attributes, "min_h_margin", "max_h_margin", &hMin, &hMax);
-  ReadRange(attributes, "min_v_margin", "max_v_margin", &vMin, &vMax);
-  return PublishLayoutProperty<int>(factory, id, cell, kHMargin, &G::GetHMargin, &G::SetHMargin, hMin, hMax) &&
-         PublishLayoutProperty<int>(factory, id, cell, kVMargin, &G::GetVMargin, &G::SetVMargin, vMin, vMax) &&
-         PublishLayoutProperty<Align::EHAlign>(factory, id, cell, kInternalHAlign, &G::GetInternalHAlign,
-                                               &G::SetInternalHAlign, 0.0f, 2.0f) &&
-         PublishLayoutProperty<Align::EVAlign>(factory, id, cell, kInternalVAlign, &G::GetInternalVAlign,
-                                               &G::SetInternalVAlign, 0.0f, 2.0f) &&
-         PublishLayoutProperty<bool>(factory, id, static_cast<Layout::ILayoutCell&>(cell), kDisplay,
-                                     &Layout::ILayoutCell::IsVisible, &Layout::ILayoutCell::SetVisible, 0.0f, 1.0f);
+  return PublishGroupCell(factory, attributes, cell, cell);
 }
 
 bool PublishGroupLayoutProperties(CSkinModelFactory& factory, const IConstNamedAttributes& attributes,
                                   Layout::CGroupLayoutCell& cell) {
-  if (!PublishGroupCellProperties(factory, attributes, cell)) return false;
-  const char* id = GetPublishingId(attributes);
-  if (!id) return true;
-  typedef Layout::CGroupLayoutCell G;
-  float min, max;
-  ReadRange(attributes, "min_spacing", "max_spacing", &min, &max);
-  return PublishLayoutProperty<Layout::ELayoutType>(factory, id, cell, kLayoutType, &G::GetLayoutType,
-                                                    &G::SetLayoutType, 0.0f, 2.0f) &&
-         PublishLayoutProperty<int>(factory, id, cell, kSpacing, &G::GetSpacing, &G::SetSpacing, min, max);
+  return PublishGroupLayout(factory, attributes, cell, cell);
 }
 
 bool PublishWidgetVisibleProperty(CSkinModelFactory& factory, const IConstNamedAttributes& attributes,

@@ -51,7 +51,9 @@ bool PublishWidgetVisibleProperty(CSkinModelFactory& factory, const Containers::
                                   Layout::CWidgetLayoutCell& cell);
 
 // The three steps of a widget's cell, once the cell is in its group (options:
-// what the group returned, null outside any group).  [main]
+// what the group returned, null outside any group). A native widget's cell
+// lays its nested cells out through its content group: margins, inner
+// alignment, layout type and spacing are that group's, display the cell's.  [main]
 bool PublishWidgetCellProperties(CSkinModelFactory& factory, const Containers::IConstNamedAttributes& attributes,
                                  Layout::CLightWidgetLayoutCell& cell, Layout::ILayoutOptions* options);
 bool PublishWidgetCellProperties(CSkinModelFactory& factory, const Containers::IConstNamedAttributes& attributes,
