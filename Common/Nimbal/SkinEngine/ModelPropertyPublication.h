@@ -36,5 +36,14 @@ bool PublishModelConstProperty(CSkinModelFactory& factory, const std::string& na
   return factory.GetModel()->AddConstParam(name.c_str(), wrapper, flags, true);
 }
 
+// A read-only text: only a reference to the name itself counts; it goes in
+// with its ".info" and ".default" (flags 7).  [main]
+template <class Create>
+bool PublishModelConstString(CSkinModelFactory& factory, const std::string& name, Create create) {
+  if (factory.GetExposure()->GetFlags(name.c_str()) == 0) return true;
+  SkinModelTypes::IConstStringWrapper* wrapper = create(name.c_str());
+  return factory.GetModel()->AddConstString(name.c_str(), wrapper, 7, true);
+}
+
 }  // namespace SkinEngine
 }  // namespace Nimbal
