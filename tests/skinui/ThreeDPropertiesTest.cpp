@@ -8,7 +8,7 @@
 #include "Nimbal/DataModel/Objects/CaptureString.h"
 #include "Nimbal/GUI/OpenGL/OpenGLWidgetBase.h"
 #include "Nimbal/SkinEngine/FindObject.h"
-#include "Nimbal/SkinEngine/UI/SkinUI3DProperties.h"
+#include "Nimbal/SkinEngine/UI/SkinUIGraphProperties.h"
 #include "skinui/SkinUITestSupport.h"
 #include "support/EventRecorder.h"
 
