@@ -35,32 +35,15 @@ protected:
   }
   void TearDown() override { data.TearDown(); }
 
-  void Refer(const std::string& name) { handler.GetModelFactory().GetExposure()->AddReference(name.c_str()); }
-  Nimbal::Containers::CNamedAttributes Id(const char* id) {
-    Nimbal::Containers::CNamedAttributes attributes;
-    attributes.SetAttribute("id", id);
-    return attributes;
-  }
-  template <class T = IConstCaptureParam>
-  T* Find(const std::string& name) {
-    return SE::FindObject<T>(&data.GetModel().GetAllObjects(), name.c_str(), false);
-  }
-  std::string Text(IConstCaptureParam& param, float value) {
-    char* text = nullptr;
-    param.GetInfo().GetValueToText()->ToText(value, &text);
-    std::string result = text ? text : "";
-    delete[] text;
-    return result;
-  }
   // Publishes the curve graph as g and the XY graph as xy, with the XY
   // element's two orientations.
   bool PublishBoth() {
     SE::CSkinModelFactory& factory = handler.GetModelFactory();
-    bool result = SE::PublishCurveGraphProperties(factory, Id("g"), graph.GetCurveGraphics());
-    result = SE::PublishCurveOrientationProperty(factory, Id("g"), nullptr, graph.GetCurveViewer()) && result;
-    result = SE::PublishXYCurvesGraphProperties(factory, Id("xy"), xy.GetXYGraphics()) && result;
-    result = SE::PublishCurveOrientationProperty(factory, Id("xy"), "x_curve.", xy.GetXCurveViewer()) && result;
-    return SE::PublishCurveOrientationProperty(factory, Id("xy"), "y_curve.", xy.GetYCurveViewer()) && result;
+    bool result = SE::PublishCurveGraphProperties(factory, WithId("g"), graph.GetCurveGraphics());
+    result = SE::PublishCurveOrientationProperty(factory, WithId("g"), nullptr, graph.GetCurveViewer()) && result;
+    result = SE::PublishXYCurvesGraphProperties(factory, WithId("xy"), xy.GetXYGraphics()) && result;
+    result = SE::PublishCurveOrientationProperty(factory, WithId("xy"), "x_curve.", xy.GetXCurveViewer()) && result;
+    return SE::PublishCurveOrientationProperty(factory, WithId("xy"), "y_curve.", xy.GetYCurveViewer()) && result;
   }
 
   CTestCurve curve;
@@ -88,27 +71,23 @@ TEST_F(GraphPropertiesTest, EveryGraphPropertyIsPublishedWithItsRecord) {
       {"xy.x_curve.orientation", true, 0, 1, 0, "horizontal"},
       {"xy.y_curve.orientation", true, 0, 1, 0, "horizontal"},
   };
-  for (const auto& c : cases) Refer(c.name);
+  for (const auto& c : cases) ReferTo(c.name);
   ASSERT_TRUE(PublishBoth());
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    IConstCaptureParam* param = Find(c.name);
+    IConstCaptureParam* param = Published<IConstCaptureParam>(c.name);
     ASSERT_NE(param, nullptr);
-    EXPECT_EQ(Find<ICaptureParam>(c.name) != nullptr, c.writable);
-    EXPECT_STREQ(param->GetInfo().GetName(), c.name);
-    EXPECT_EQ(param->GetInfo().GetType(), c.type);
-    EXPECT_EQ(param->GetInfo().GetMin(), 0.0f);
-    EXPECT_EQ(param->GetInfo().GetMax(), c.max);
-    EXPECT_EQ(param->GetInfo().GetDefault(), c.defaultValue);
-    EXPECT_EQ(Text(*param, c.defaultValue), c.defaultText);
+    EXPECT_EQ(Published(c.name) != nullptr, c.writable);
+    ExpectRecord(param->GetInfo(), c.name, c.type, 0.0f, c.max, c.defaultValue);
+    EXPECT_EQ(ValueText(param->GetInfo(), c.defaultValue), c.defaultText);
   }
-  EXPECT_EQ(Text(*Find("g.anti_alias"), 1.0f), "On");
-  EXPECT_EQ(Text(*Find("xy.graph_style"), 1.0f), "Curve");
+  EXPECT_EQ(ValueText(Published<IConstCaptureParam>("g.anti_alias")->GetInfo(), 1.0f), "On");
+  EXPECT_EQ(ValueText(Published<IConstCaptureParam>("xy.graph_style")->GetInfo(), 1.0f), "Curve");
 }
 
 TEST_F(GraphPropertiesTest, WritesConvertAndAreAnnouncedEachTime) {
   for (const char* name : {"g.anti_alias", "xy.graph_style", "xy.positions_count", "xy.y_curve.orientation"}) {
-    Refer(name);
+    ReferTo(name);
   }
   ASSERT_TRUE(PublishBoth());
   const struct {
@@ -123,7 +102,7 @@ TEST_F(GraphPropertiesTest, WritesConvertAndAreAnnouncedEachTime) {
   };
   for (const auto& w : writes) {
     SCOPED_TRACE(w.name);
-    ICaptureParam& param = *Find<ICaptureParam>(w.name);
+    ICaptureParam& param = *Published(w.name);
     NimbalTest::CEventRecorder recorder;
     Nimbal::Core::ICommand& listener = recorder.Listener("changed");
     param.GetValueChangedEventProvider().Connect(listener);
@@ -140,9 +119,9 @@ TEST_F(GraphPropertiesTest, WritesConvertAndAreAnnouncedEachTime) {
 }
 
 TEST_F(GraphPropertiesTest, ExtraPixelsFollowTheDrawingsChanges) {
-  Refer("g.x_extra_pixels");
+  ReferTo("g.x_extra_pixels");
   ASSERT_TRUE(PublishBoth());
-  IConstCaptureParam& extra = *Find("g.x_extra_pixels");
+  IConstCaptureParam& extra = *Published<IConstCaptureParam>("g.x_extra_pixels");
   NimbalTest::CEventRecorder recorder;
   extra.GetValueChangedEventProvider().Connect(recorder.Listener("changed"));
   graph.GetCurveViewer().GetXAxisConfig().SetZoom(1.5f);
@@ -155,22 +134,22 @@ TEST_F(GraphPropertiesTest, ExtraPixelsFollowTheDrawingsChanges) {
 }
 
 TEST_F(GraphPropertiesTest, NoIdPublishesNothingAndATakenNameFailsWithoutStoppingTheRest) {
-  Refer("g.anti_alias");
+  ReferTo("g.anti_alias");
   Nimbal::Containers::CNamedAttributes none;
   none.SetAttribute("id", "");
   EXPECT_TRUE(SE::PublishCurveGraphProperties(handler.GetModelFactory(), none, graph.GetCurveGraphics()));
-  EXPECT_EQ(Find(".anti_alias"), nullptr);
+  EXPECT_EQ(Published<IConstCaptureParam>(".anti_alias"), nullptr);
 
-  Refer("g.x_extra_pixels");
-  ASSERT_TRUE(SE::PublishCurveGraphProperties(handler.GetModelFactory(), Id("g"), graph.GetCurveGraphics()));
-  Refer("g.y_extra_pixels");
-  Refer("g.positions_count");
+  ReferTo("g.x_extra_pixels");
+  ASSERT_TRUE(SE::PublishCurveGraphProperties(handler.GetModelFactory(), WithId("g"), graph.GetCurveGraphics()));
+  ReferTo("g.y_extra_pixels");
+  ReferTo("g.positions_count");
   // g.x_extra_pixels and g.anti_alias are taken; the XY graph's other rows still go.
-  EXPECT_FALSE(SE::PublishXYCurvesGraphProperties(handler.GetModelFactory(), Id("g"), xy.GetXYGraphics()));
-  ASSERT_NE(Find("g.y_extra_pixels"), nullptr);
-  ASSERT_NE(Find("g.positions_count"), nullptr);
+  EXPECT_FALSE(SE::PublishXYCurvesGraphProperties(handler.GetModelFactory(), WithId("g"), xy.GetXYGraphics()));
+  ASSERT_NE(Published<IConstCaptureParam>("g.y_extra_pixels"), nullptr);
+  ASSERT_NE(Published<IConstCaptureParam>("g.positions_count"), nullptr);
   xy.GetYCurveViewer().GetYAxisConfig().SetZoom(2.0f);
-  EXPECT_EQ(Find("g.y_extra_pixels")->GetValue(), 100.0f);
+  EXPECT_EQ(Published<IConstCaptureParam>("g.y_extra_pixels")->GetValue(), 100.0f);
 }
 
 }  // namespace

@@ -7,8 +7,6 @@
 #include <gtest/gtest.h>
 
 #include "Nimbal/DataModel/Objects/CaptureParam.h"
-#include "Nimbal/GUI/LightWidget.h"
-#include "Nimbal/Graphics/2DGraphicsBase.h"
 #include "Nimbal/Layout/GroupLayoutCell.h"
 #include "Nimbal/Layout/LayoutOptions.h"
 #include "Nimbal/Layout/LightWidgetLayoutCell.h"
@@ -16,6 +14,7 @@
 #include "Nimbal/SkinEngine/FindObject.h"
 #include "Nimbal/SkinEngine/UI/SkinUILayoutProperties.h"
 #include "skinui/SkinUITestSupport.h"
+#include "support/BlankLightWidget.h"
 #include "support/EventRecorder.h"
 
 namespace {
@@ -26,22 +25,10 @@ using Nimbal::Layout::CGroupLayoutCell;
 using Nimbal::Layout::CLayoutOptions;
 using Nimbal::Layout::CLightWidgetLayoutCell;
 using Nimbal::SkinEngine::CSkinUIElementsHandler;
+using NimbalTest::CBlankLight;
 using NimbalTest::CSkinUIFixture;
 namespace L = Nimbal::Layout;
 
-class CBlankDrawer : public Nimbal::Graphics::C2DGraphicsBase {
-public:
-  void Draw(Nimbal::Graphics::IDrawSurface&, const Nimbal::Graphics::ISimple2DRegion*) override {}
-  bool HitTest(const C2DPoint&) const override { return false; }
-  bool HasAlpha() const override { return false; }
-};
-
-class CBlankLight : public Nimbal::GUI::CLightWidget {
-public:
-  Nimbal::Graphics::I2DGraphics& GetGraphics() override { return drawer; }
-  using Nimbal::GUI::CLightWidget::GetGraphics;
-  CBlankDrawer drawer;
-};
 
 class LayoutPropertiesTest : public CSkinUIFixture {
 protected:
@@ -52,18 +39,7 @@ protected:
   }
   void TearDown() override { data.TearDown(); }
 
-  ICaptureParam* Param(const char* name) {
-    return Nimbal::SkinEngine::FindObject<ICaptureParam>(&data.GetModel().GetAllObjects(), name, false);
-  }
   bool Has(const char* name) { return data.GetModel().GetAllObjects().Find(name) != nullptr; }
-
-  std::string Text(ICaptureParam& param, float value) {
-    char* text = nullptr;
-    param.GetInfo().GetValueToText()->ToText(value, &text);
-    std::string result = text ? text : "";
-    delete[] text;
-    return result;
-  }
 
   // A knob's param_id is how a skin refers to a name here.
   static std::string Refer(const std::string& name) { return "<IMAGE_PARAM_KNOB param_id='" + name + "'/>"; }
@@ -103,21 +79,17 @@ TEST_F(LayoutPropertiesTest, EveryLayoutPropertyIsPublishedWithItsRecord) {
   };
   for (const SCase& c : cases) {
     SCOPED_TRACE(c.name);
-    ICaptureParam* param = Param(c.name);
+    ICaptureParam* param = Published(c.name);
     ASSERT_NE(param, nullptr);
-    EXPECT_STREQ(param->GetInfo().GetName(), c.label);
-    EXPECT_EQ(param->GetInfo().GetType(), c.type);
-    EXPECT_EQ(param->GetInfo().GetMin(), c.min);
-    EXPECT_EQ(param->GetInfo().GetMax(), c.max);
-    EXPECT_EQ(param->GetInfo().GetDefault(), c.defaultValue);
+    ExpectRecord(param->GetInfo(), c.label, c.type, c.min, c.max, c.defaultValue);
     EXPECT_EQ(param->GetValue(), c.defaultValue);
-    EXPECT_EQ(Text(*param, c.defaultValue), c.defaultText);
-    EXPECT_EQ(Text(*param, 1.0f), c.textOfOne);
+    EXPECT_EQ(ValueText(param->GetInfo(), c.defaultValue), c.defaultText);
+    EXPECT_EQ(ValueText(param->GetInfo(), 1.0f), c.textOfOne);
   }
 
   // Writes truncate toward zero, pass out-of-range values on, and are
   // announced each time (the cells have no change events).
-  ICaptureParam& hAlign = *Param("r.h_align");
+  ICaptureParam& hAlign = *Published("r.h_align");
   int changes = 0;
   NimbalTest::CEventRecorder recorder;
   hAlign.GetValueChangedEventProvider().Connect(recorder.Listener("changed"));
@@ -129,9 +101,9 @@ TEST_F(LayoutPropertiesTest, EveryLayoutPropertyIsPublishedWithItsRecord) {
     EXPECT_EQ(hAlign.GetValue(), w.read) << w.written;
     EXPECT_EQ(recorder.Size(), ++changes);
   }
-  EXPECT_EQ(Text(hAlign, 5.0f), "Out Of Bounds");
-  Param("r.layout_type")->SetValue(2.9f);
-  EXPECT_EQ(Param("r.layout_type")->GetValue(), 2.0f);
+  EXPECT_EQ(ValueText(hAlign.GetInfo(), 5.0f), "Out Of Bounds");
+  Published("r.layout_type")->SetValue(2.9f);
+  EXPECT_EQ(Published("r.layout_type")->GetValue(), 2.0f);
 }
 
 TEST_F(LayoutPropertiesTest, WhatEachLayoutElementPublishes) {
@@ -152,7 +124,7 @@ TEST_F(LayoutPropertiesTest, WhatEachLayoutElementPublishes) {
                {"top.h_align", true, 1},     {"top.spacing", true, 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    ICaptureParam* param = Param(c.name);
+    ICaptureParam* param = Published(c.name);
     ASSERT_EQ(param != nullptr, c.published);
     if (param) {
       EXPECT_EQ(param->GetValue(), c.value);
@@ -183,7 +155,6 @@ protected:
     data.TearDown();
     outer.RemoveCell(&cell, false);
   }
-  void Refer(const char* name) { handler.GetModelFactory().GetExposure()->AddReference(name); }
   bool Publish(L::ILayoutOptions* options) {
     return Nimbal::SkinEngine::PublishWidgetCellProperties(handler.GetModelFactory(), attributes, cell, options);
   }
@@ -197,16 +168,16 @@ protected:
 TEST_F(WidgetCellPropertiesTest, VisibleShowsTheWidgetOnlyWhileEveryCellIsDisplayed) {
   L::ILayoutOptions* options = outer.AddCell(&cell, CLayoutOptions(), 0);
   cell.SetWidgetVisible(true);
-  Refer("knob1.visible");
-  Refer("knob1.display");
+  ReferTo("knob1.visible");
+  ReferTo("knob1.display");
   ASSERT_TRUE(Publish(options));
-  ICaptureParam& visible = *Param("knob1.visible");
-  ICaptureParam& display = *Param("knob1.display");
+  ICaptureParam& visible = *Published("knob1.visible");
+  ICaptureParam& display = *Published("knob1.display");
   EXPECT_STREQ(visible.GetInfo().GetName(), "knob1.visible");
   EXPECT_EQ(visible.GetInfo().GetType(), 0);
   EXPECT_EQ(visible.GetInfo().GetDefault(), 1.0f);
-  EXPECT_EQ(Text(visible, 0.0f), "Hide");
-  EXPECT_EQ(Text(visible, 1.0f), "Show");
+  EXPECT_EQ(ValueText(visible.GetInfo(), 0.0f), "Hide");
+  EXPECT_EQ(ValueText(visible.GetInfo(), 1.0f), "Show");
 
   display.SetValue(0.0f);
   EXPECT_FALSE(cell.IsVisible());
@@ -227,8 +198,8 @@ TEST_F(WidgetCellPropertiesTest, VisibleShowsTheWidgetOnlyWhileEveryCellIsDispla
 
 TEST_F(WidgetCellPropertiesTest, VisibleNeedsTheEarlierStepsAndOnlyAReference) {
   // Referred to only through ".max": the wrapper is still made.
-  Refer("knob1.visible.max");
-  Refer("knob1.h_align");
+  ReferTo("knob1.visible.max");
+  ReferTo("knob1.h_align");
   ASSERT_TRUE(Publish(nullptr));  // outside any group: no options, no h_align
   EXPECT_FALSE(Has("knob1.h_align"));
   EXPECT_TRUE(Has("knob1.visible.max"));
@@ -236,11 +207,10 @@ TEST_F(WidgetCellPropertiesTest, VisibleNeedsTheEarlierStepsAndOnlyAReference) {
 
   // A refused option name leaves "visible" unpublished.
   L::ILayoutOptions* options = outer.AddCell(&cell, CLayoutOptions(), 0);
-  Refer("knob1.visible");
-  Refer("taken.h_align");
-  Nimbal::Containers::CNamedAttributes other;
-  other.SetAttribute("id", "taken");
-  ASSERT_TRUE(Nimbal::SkinEngine::PublishLayoutOptionsProperties(handler.GetModelFactory(), other, options));
+  ReferTo("taken.visible");
+  ReferTo("taken.h_align");
+  ASSERT_TRUE(
+      Nimbal::SkinEngine::PublishLayoutOptionsProperties(handler.GetModelFactory(), WithId("taken"), options));
   attributes.SetAttribute("id", "taken");
   EXPECT_FALSE(Publish(options));
   EXPECT_FALSE(Has("taken.visible"));
@@ -252,7 +222,7 @@ TEST_F(WidgetCellPropertiesTest, ANativeWidgetCellPublishesWhatItsContentGroupAr
   native.SetInternalAlign(C2DPoint(Nimbal::Core::Align::kHAlignRight, Nimbal::Core::Align::kVAlignBottom));
   const char* words[] = {"h_margin", "v_margin", "internal_h_align", "internal_v_align", "layout_type", "spacing",
                          "display"};
-  for (const char* word : words) Refer((std::string("knob1.") + word).c_str());
+  for (const char* word : words) ReferTo(std::string("knob1.") + word);
   ASSERT_TRUE(Nimbal::SkinEngine::PublishWidgetCellProperties(handler.GetModelFactory(), attributes, native, nullptr));
   const struct {
     const char* name;
@@ -262,12 +232,12 @@ TEST_F(WidgetCellPropertiesTest, ANativeWidgetCellPublishesWhatItsContentGroupAr
                {"knob1.display", 1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    ASSERT_NE(Param(c.name), nullptr);
-    EXPECT_EQ(Param(c.name)->GetInfo().GetDefault(), c.value);
+    ASSERT_NE(Published(c.name), nullptr);
+    EXPECT_EQ(Published(c.name)->GetInfo().GetDefault(), c.value);
   }
-  Param("knob1.h_margin")->SetValue(9.0f);
-  Param("knob1.layout_type")->SetValue(1.0f);
-  Param("knob1.display")->SetValue(0.0f);
+  Published("knob1.h_margin")->SetValue(9.0f);
+  Published("knob1.layout_type")->SetValue(1.0f);
+  Published("knob1.display")->SetValue(0.0f);
   EXPECT_EQ(native.GetContentGroup().GetHMargin(), 9);
   EXPECT_EQ(native.GetContentGroup().GetLayoutType(), L::kLayoutVertical);
   EXPECT_FALSE(native.IsVisible());

@@ -44,30 +44,7 @@ protected:
 class ThreeDPropertiesTest : public NimbalTest::CSkinUIFixture {
 protected:
   void TearDown() override { data.TearDown(); }
-  void Refer(const char* name) { handler.GetModelFactory().GetExposure()->AddReference(name); }
-  IConstCaptureString* Find(const char* name) {
-    return SE::FindObject<IConstCaptureString>(&data.GetModel().GetAllObjects(), name, false);
-  }
-  bool Publish(const char* id) {
-    Nimbal::Containers::CNamedAttributes attributes;
-    attributes.SetAttribute("id", id);
-    return SE::PublishOpenGLStrings(handler.GetModelFactory(), attributes, view);
-  }
-  static Nimbal::Containers::CNamedAttributes Id(const char* id) {
-    Nimbal::Containers::CNamedAttributes attributes;
-    attributes.SetAttribute("id", id);
-    return attributes;
-  }
-  ICaptureParam* Param(const std::string& name) {
-    return SE::FindObject<ICaptureParam>(&data.GetModel().GetAllObjects(), name.c_str(), false);
-  }
-  std::string Text(ICaptureParam& param, float value) {
-    char* text = nullptr;
-    param.GetInfo().GetValueToText()->ToText(value, &text);
-    std::string result = text ? text : "";
-    delete[] text;
-    return result;
-  }
+  bool Publish(const char* id) { return SE::PublishOpenGLStrings(handler.GetModelFactory(), WithId(id), view); }
   CTestView view;
 };
 
@@ -77,11 +54,11 @@ TEST_F(ThreeDPropertiesTest, ObjectPropertiesKeepOutOfRangeDefaultsAndAnnounceEv
   surface.SetDrawStyle(0);  // points, below the published range
   NimbalTest::CTestCurve curve([](float x) { return x; });
   C3DXYZCurves curves(curve, curve);
-  for (const char* name : {"s.opacity", "s.visible", "s.draw_style", "c.positions_count"}) Refer(name);
+  for (const char* name : {"s.opacity", "s.visible", "s.draw_style", "c.positions_count"}) ReferTo(name);
   SE::CSkinModelFactory& factory = handler.GetModelFactory();
-  ASSERT_TRUE(SE::Publish3DObjectProperties(factory, Id("s"), surface));
-  ASSERT_TRUE(SE::PublishColorSurface3DProperties(factory, Id("s"), surface));
-  ASSERT_TRUE(SE::PublishXYZCurves3DProperties(factory, Id("c"), curves));
+  ASSERT_TRUE(SE::Publish3DObjectProperties(factory, WithId("s"), surface));
+  ASSERT_TRUE(SE::PublishColorSurface3DProperties(factory, WithId("s"), surface));
+  ASSERT_TRUE(SE::PublishXYZCurves3DProperties(factory, WithId("c"), curves));
 
   const struct {
     const char* name;
@@ -96,31 +73,27 @@ TEST_F(ThreeDPropertiesTest, ObjectPropertiesKeepOutOfRangeDefaultsAndAnnounceEv
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    ICaptureParam* param = Param(c.name);
+    ICaptureParam* param = Published(c.name);
     ASSERT_NE(param, nullptr);
-    EXPECT_STREQ(param->GetInfo().GetName(), c.name);
-    EXPECT_EQ(param->GetInfo().GetType(), c.type);
-    EXPECT_EQ(param->GetInfo().GetMin(), c.min);
-    EXPECT_EQ(param->GetInfo().GetMax(), c.max);
-    EXPECT_EQ(param->GetInfo().GetDefault(), c.defaultValue);
-    EXPECT_EQ(Text(*param, c.defaultValue), c.defaultText);
+    ExpectRecord(param->GetInfo(), c.name, c.type, c.min, c.max, c.defaultValue);
+    EXPECT_EQ(ValueText(param->GetInfo(), c.defaultValue), c.defaultText);
   }
-  EXPECT_EQ(Text(*Param("s.draw_style"), 1.0f), "wireframe");
-  EXPECT_EQ(Text(*Param("s.draw_style"), 2.0f), "solid");
+  EXPECT_EQ(ValueText(Published("s.draw_style")->GetInfo(), 1.0f), "wireframe");
+  EXPECT_EQ(ValueText(Published("s.draw_style")->GetInfo(), 2.0f), "solid");
 
-  Param("c.positions_count")->SetValue(99.9f);
+  Published("c.positions_count")->SetValue(99.9f);
   EXPECT_EQ(curves.GetPositionsCount(), 99);
-  Param("s.draw_style")->SetValue(1.7f);
+  Published("s.draw_style")->SetValue(1.7f);
   EXPECT_EQ(surface.GetDrawStyle(), 1);
 
   // A hidden object stores its opacity without a change of its own; the
   // wrapper still announces the write.
   NimbalTest::CEventRecorder recorder;
   surface.GetChangedEvent().Connect(recorder.Listener("object"));
-  Param("s.opacity")->GetValueChangedEventProvider().Connect(recorder.Listener("opacity"));
-  Param("s.visible")->SetValue(0.0f);
+  Published("s.opacity")->GetValueChangedEventProvider().Connect(recorder.Listener("opacity"));
+  Published("s.visible")->SetValue(0.0f);
   recorder.Clear();
-  Param("s.opacity")->SetValue(0.25f);
+  Published("s.opacity")->SetValue(0.25f);
   EXPECT_EQ(surface.GetOpacity(), 0.25f);
   EXPECT_EQ(recorder.Log(), "opacity");
   data.TearDown();
@@ -133,9 +106,9 @@ TEST_F(ThreeDPropertiesTest, ViewRatiosAndTransformsWithTheirEventsCapturesAndSa
   viewer.SetXRatio(2.0f);
   viewer.SetTranslationZ(-2.0f);
   for (const char* name : {"v.x_ratio", "v.transform.tx", "v.transform.tz", "v.transform.rx", "v.transform.ry"}) {
-    Refer(name);
+    ReferTo(name);
   }
-  Nimbal::Containers::CNamedAttributes attributes = Id("v");
+  Nimbal::Containers::CNamedAttributes attributes = WithId("v");
   attributes.SetAttribute("persistent_viewpoint", "true");
   ASSERT_TRUE(SE::PublishView3DProperties(handler.GetModelFactory(), attributes, viewer));
   EXPECT_STREQ(handler.GetModelFactory().GetPersistentIds(),
@@ -148,17 +121,14 @@ TEST_F(ThreeDPropertiesTest, ViewRatiosAndTransformsWithTheirEventsCapturesAndSa
                {"v.transform.rx", -180, 180, 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    ICaptureParam* param = Param(c.name);
+    ICaptureParam* param = Published(c.name);
     ASSERT_NE(param, nullptr);
-    EXPECT_EQ(param->GetInfo().GetType(), 2);
-    EXPECT_EQ(param->GetInfo().GetMin(), c.min);
-    EXPECT_EQ(param->GetInfo().GetMax(), c.max);
-    EXPECT_EQ(param->GetInfo().GetDefault(), c.defaultValue);
+    ExpectRecord(param->GetInfo(), c.name, 2, c.min, c.max, c.defaultValue);
   }
 
   NimbalTest::CEventRecorder recorder;
-  ICaptureParam& ratio = *Param("v.x_ratio");
-  ICaptureParam& rx = *Param("v.transform.rx");
+  ICaptureParam& ratio = *Published("v.x_ratio");
+  ICaptureParam& rx = *Published("v.transform.rx");
   ratio.GetValueChangedEventProvider().Connect(recorder.Listener("ratio"));
   rx.GetValueChangedEventProvider().Connect(recorder.Listener("rx"));
   rx.GetBeginCaptureEventProvider().Connect(recorder.Listener("begin"));
@@ -179,28 +149,28 @@ TEST_F(ThreeDPropertiesTest, ViewRatiosAndTransformsWithTheirEventsCapturesAndSa
 
 TEST_F(ThreeDPropertiesTest, TransformsAreSavedOnlyWithAPersistentViewpointOfExactlyTrue) {
   Nimbal::GUI::OpenGL::CGUI3DObjectViewer viewer(new CBlankObject);
-  Refer("v.transform.ty");
+  ReferTo("v.transform.ty");
   for (const char* value : {"", "True", "yes"}) {
-    Nimbal::Containers::CNamedAttributes attributes = Id("v");
+    Nimbal::Containers::CNamedAttributes attributes = WithId("v");
     if (*value) attributes.SetAttribute("persistent_viewpoint", value);
     ASSERT_TRUE(SE::PublishView3DProperties(handler.GetModelFactory(), attributes, viewer)) << value;
-    EXPECT_NE(Param("v.transform.ty"), nullptr);
+    EXPECT_NE(Published("v.transform.ty"), nullptr);
     EXPECT_STREQ(handler.GetModelFactory().GetPersistentIds(), "") << value;
     data.TearDown();
   }
 }
 
 TEST_F(ThreeDPropertiesTest, DriverTextsReadEmptyUntilTheContextExistsAndAnnounceNothing) {
-  Refer("v.vendor");
-  Refer("v.renderer");
-  Refer("v.version.info");  // only the name itself publishes a text
+  ReferTo("v.vendor");
+  ReferTo("v.renderer");
+  ReferTo("v.version.info");  // only the name itself publishes a text
   ASSERT_TRUE(Publish("v"));
-  ASSERT_EQ(Find("v.version"), nullptr);
-  IConstCaptureString* vendor = Find("v.vendor");
-  IConstCaptureString* renderer = Find("v.renderer");
+  ASSERT_EQ(Published<IConstCaptureString>("v.version"), nullptr);
+  IConstCaptureString* vendor = Published<IConstCaptureString>("v.vendor");
+  IConstCaptureString* renderer = Published<IConstCaptureString>("v.renderer");
   ASSERT_NE(vendor, nullptr);
   ASSERT_NE(renderer, nullptr);
-  EXPECT_EQ(SE::FindObject<ICaptureString>(&data.GetModel().GetAllObjects(), "v.vendor", false), nullptr);
+  EXPECT_EQ(Published<ICaptureString>("v.vendor"), nullptr);
   EXPECT_STREQ(vendor->GetInfo().GetName(), "v.vendor");
   EXPECT_STREQ(vendor->GetInfo().GetDefault(), "");
   EXPECT_STREQ(vendor->GetValue(), "");
@@ -214,10 +184,10 @@ TEST_F(ThreeDPropertiesTest, DriverTextsReadEmptyUntilTheContextExistsAndAnnounc
 }
 
 TEST_F(ThreeDPropertiesTest, NoIdPublishesNothingAndATakenNameFails) {
-  Refer(".vendor");
-  Refer("v.vendor");
+  ReferTo(".vendor");
+  ReferTo("v.vendor");
   EXPECT_TRUE(Publish(""));
-  EXPECT_EQ(Find(".vendor"), nullptr);
+  EXPECT_EQ(Published<IConstCaptureString>(".vendor"), nullptr);
   EXPECT_TRUE(Publish("v"));
   EXPECT_FALSE(Publish("v"));
 }
