@@ -219,7 +219,9 @@ public:
   // top-level cells) with the element's layout options, and becomes the group
   // of the nested elements.
   bool AddGroupToLayout(Layout::IGroupLayoutCell* cell, const IConstNamedAttributes& attributes);
-  bool ReadLayoutOptions(Layout::ILayoutOptions& options, const IConstNamedAttributes& attributes);
+  // Adds the cell to the open group (or the skin UI's roots) with its layout
+  // options applied, and opens it; the options the group returned, or null.
+  Layout::ILayoutOptions* PlaceGroup(Layout::IGroupLayoutCell* cell, const IConstNamedAttributes& attributes);
   bool ReadGroupCellAttributes(Layout::IGroupLayoutCell& group, const IConstNamedAttributes& attributes);
   bool ReadGroupLayoutAttributes(Layout::CGroupLayoutCell& group, const IConstNamedAttributes& attributes);
   // The cell of a widget (layout_type "row", "layer_stack", else vertical;
