@@ -372,4 +372,21 @@ TEST(TwoChannelBundles, LoadTheirModelFilesAndTheMasterGainReachesTheModel) {
   }
 }
 
+// Each bundle's data folder holds what the plug-in and its editor look for:
+// model files, the factory bank, the manual, the legal texts and the skins'
+// pictures.
+TEST(ProductBundles, DataFoldersHoldWhatThePlugInReads) {
+  const char* const bundles[] = {NIMBAL_TARNIX_MONO_BUNDLE, NIMBAL_TARNIX_DUAL_BUNDLE, NIMBAL_TARNIX_STEREO_BUNDLE};
+  const char* const files[] = {"Model/model.model", "Model/shared.model", "Presets/factory.presets", "manual.pdf",
+                               "Legal/Notice.txt", "Skins/Images/knob_band.png", "Skins/Images/button_mute_pushed.png"};
+  for (const std::string bundle : bundles) {
+    const std::string data = bundle.substr(0, bundle.rfind('.')) + " data/";
+    for (const char* file : files) {
+      struct stat status;
+      EXPECT_TRUE(stat((data + file).c_str(), &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0)
+          << data << file;
+    }
+  }
+}
+
 }  // namespace

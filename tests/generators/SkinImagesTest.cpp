@@ -15,12 +15,6 @@
 using SkinImages::EShape;
 using SkinImages::SImageSpec;
 
-// Cairo keeps the labels' fonts, and with them fontconfig's patterns, cached
-// for the life of the process.
-extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig\n";
-}
-
 namespace {
 
 // A PNG file read back as 32-bit pixels; empty when it cannot be read.
