@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Platform/Native/Event.h"
+#include "Platform/Native/Utf8.h"
 #include "Platform/Native/View.h"
 #include "Platform/Native/Window.h"
 
@@ -104,22 +105,7 @@ char32_t CharacterOf(KeySym key) {
 
 std::string Utf8(char32_t c) {
   std::string out;
-  if (c == 0) return out;
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
+  if (c != 0) AppendUTF8(out, c);
   return out;
 }
 
