@@ -70,8 +70,8 @@ std::vector<SState> StatesOf(EShape shape) {
   }
 }
 
-SColor Accent(const SImageSpec& spec, const SState& state) {
-  const SColor accent = FromRgb(spec.accent);
+SColor Accent(const SImageEntry& entry, const SState& state) {
+  const SColor accent = FromRgb(entry.accent);
   if (!state.greyed) return accent;
   const double grey = 0.3 * accent.r + 0.59 * accent.g + 0.11 * accent.b;
   return Mix(accent, {grey, grey, grey}, 0.8);
@@ -79,8 +79,8 @@ SColor Accent(const SImageSpec& spec, const SState& state) {
 
 // A round knob: a dark track over 270 degrees from the lower left, lit in the
 // accent up to the position, around a shaded cap with a pointer.
-void DrawKnob(cairo_t* cr, const SImageSpec& spec, const SState& state, double position) {
-  const double w = spec.width, h = spec.height;
+void DrawKnob(cairo_t* cr, const SImageEntry& entry, const SState& state, double position) {
+  const double w = entry.width, h = entry.height;
   const double cx = w / 2.0, cy = h / 2.0 + (state.pressed ? 0.5 : 0.0);
   const double r = std::max(1.0, std::min(w, h) / 2.0 - 1.0);
   const double track = std::max(1.5, r * 0.14);
@@ -92,7 +92,7 @@ void DrawKnob(cairo_t* cr, const SImageSpec& spec, const SState& state, double p
   cairo_arc(cr, cx, cy, r - track / 2.0, start, start + sweep);
   cairo_stroke(cr);
   if (position > 0.0) {
-    SetColor(cr, Accent(spec, state));
+    SetColor(cr, Accent(entry, state));
     cairo_arc(cr, cx, cy, r - track / 2.0, start, angle);
     cairo_stroke(cr);
   }
@@ -121,8 +121,8 @@ void DrawKnob(cairo_t* cr, const SImageSpec& spec, const SState& state, double p
 // A bar meter filling from the bottom (or from the left when wider than high):
 // unlit segments over the whole trough, lit ones up to the position, green
 // into yellow into red towards the top.
-void DrawMeter(cairo_t* cr, const SImageSpec& spec, const SState& state, double position) {
-  const double w = spec.width, h = spec.height;
+void DrawMeter(cairo_t* cr, const SImageEntry& entry, const SState& state, double position) {
+  const double w = entry.width, h = entry.height;
   const bool vertical = h >= w;
   cairo_rectangle(cr, 0, 0, w, h);
   SetColor(cr, FromRgb(0x0b0c0e));
@@ -168,9 +168,9 @@ void DrawMeter(cairo_t* cr, const SImageSpec& spec, const SState& state, double 
 
 // A rounded push button: dark when off, lit in the accent when on (positions
 // between blend), with its label centred.
-void DrawButton(cairo_t* cr, const SImageSpec& spec, const SState& state, double position) {
-  const double w = spec.width, h = spec.height, offset = state.pressed ? 1.0 : 0.0;
-  const SColor off = FromRgb(0x3b3f45), on = Accent(spec, state);
+void DrawButton(cairo_t* cr, const SImageEntry& entry, const SState& state, double position) {
+  const double w = entry.width, h = entry.height, offset = state.pressed ? 1.0 : 0.0;
+  const SColor off = FromRgb(0x3b3f45), on = Accent(entry, state);
   const SColor face = Shade(Mix(off, on, position), state.light);
 
   RoundedRectangle(cr, 0.5, 0.5, w - 1.0, h - 1.0, std::min(4.0, h / 4.0));
@@ -184,24 +184,24 @@ void DrawButton(cairo_t* cr, const SImageSpec& spec, const SState& state, double
   SetColor(cr, FromRgb(0x0c0d0f), 0.9);
   cairo_stroke(cr);
 
-  if (spec.label == nullptr || *spec.label == '\0') return;
+  if (entry.label == nullptr || *entry.label == '\0') return;
   cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
   cairo_set_font_size(cr, std::max(6.0, h * 0.55));
   cairo_text_extents_t extents;
-  cairo_text_extents(cr, spec.label, &extents);
+  cairo_text_extents(cr, entry.label, &extents);
   const double luma = 0.3 * face.r + 0.59 * face.g + 0.11 * face.b;
   SColor ink = luma > 0.55 ? FromRgb(0x111111) : FromRgb(0xeeeeee);
   if (state.greyed) ink = Mix(ink, face, 0.5);
   SetColor(cr, ink);
   cairo_move_to(cr, (w - extents.width) / 2.0 - extents.x_bearing,
                 (h - extents.height) / 2.0 - extents.y_bearing + offset);
-  cairo_show_text(cr, spec.label);
+  cairo_show_text(cr, entry.label);
 }
 
 // A panel: a vertical dark gradient with fine horizontal brushing and the
 // accent as a thin line along the top.
-void DrawBackground(cairo_t* cr, const SImageSpec& spec) {
-  const double w = spec.width, h = spec.height;
+void DrawBackground(cairo_t* cr, const SImageEntry& entry) {
+  const double w = entry.width, h = entry.height;
   cairo_pattern_t* fill = cairo_pattern_create_linear(0, 0, 0, h);
   AddStop(fill, 0.0, FromRgb(0x33363b));
   AddStop(fill, 1.0, FromRgb(0x1b1d20));
@@ -209,50 +209,50 @@ void DrawBackground(cairo_t* cr, const SImageSpec& spec) {
   cairo_paint(cr);
   cairo_pattern_destroy(fill);
   cairo_set_line_width(cr, 1.0);
-  for (int y = 1; y < spec.height; y += 3) {
+  for (int y = 1; y < entry.height; y += 3) {
     SetColor(cr, {1.0, 1.0, 1.0}, (y / 3) % 2 == 0 ? 0.025 : 0.012);
     cairo_move_to(cr, 0, y + 0.5);
     cairo_line_to(cr, w, y + 0.5);
     cairo_stroke(cr);
   }
-  SetColor(cr, FromRgb(spec.accent), 0.8);
+  SetColor(cr, FromRgb(entry.accent), 0.8);
   cairo_rectangle(cr, 0, 0, w, std::min(2.0, h));
   cairo_fill(cr);
 }
 
 // A group-box frame: a faint shade inside a rounded edge in the accent, the
 // middle see-through so that it lies over a background.
-void DrawFrame(cairo_t* cr, const SImageSpec& spec) {
-  const double w = spec.width, h = spec.height;
+void DrawFrame(cairo_t* cr, const SImageEntry& entry) {
+  const double w = entry.width, h = entry.height;
   RoundedRectangle(cr, 0.5, 0.5, w - 1.0, h - 1.0, std::min(6.0, std::min(w, h) / 4.0));
   SetColor(cr, {0.0, 0.0, 0.0}, 0.22);
   cairo_fill_preserve(cr);
   cairo_set_line_width(cr, 1.0);
-  SetColor(cr, FromRgb(spec.accent), 0.65);
+  SetColor(cr, FromRgb(entry.accent), 0.65);
   cairo_stroke(cr);
   RoundedRectangle(cr, 1.5, 1.5, w - 3.0, h - 3.0, std::min(5.0, std::min(w, h) / 4.0));
   SetColor(cr, {1.0, 1.0, 1.0}, 0.06);
   cairo_stroke(cr);
 }
 
-void DrawFrameOf(cairo_t* cr, const SImageSpec& spec, const SState& state, double position) {
+void DrawFrameOf(cairo_t* cr, const SImageEntry& entry, const SState& state, double position) {
   // A disabled widget is also faded as a whole.
   cairo_push_group(cr);
-  switch (spec.shape) {
+  switch (entry.shape) {
     case EShape::kKnob:
-      DrawKnob(cr, spec, state, position);
+      DrawKnob(cr, entry, state, position);
       break;
     case EShape::kMeter:
-      DrawMeter(cr, spec, state, position);
+      DrawMeter(cr, entry, state, position);
       break;
     case EShape::kButton:
-      DrawButton(cr, spec, state, position);
+      DrawButton(cr, entry, state, position);
       break;
     case EShape::kBackground:
-      DrawBackground(cr, spec);
+      DrawBackground(cr, entry);
       break;
     case EShape::kFrame:
-      DrawFrame(cr, spec);
+      DrawFrame(cr, entry);
       break;
   }
   cairo_pop_group_to_source(cr);
@@ -276,8 +276,8 @@ const int kMaxSide = 32767;
 
 }  // namespace
 
-const std::vector<SImageSpec>& DefaultImages() {
-  static const std::vector<SImageSpec> s_images = {
+const std::vector<SImageEntry>& DefaultImages() {
+  static const std::vector<SImageEntry> s_images = {
       // Band gain, pan and spread; the master gain; crossover frequencies and slopes.
       {"knob_band", EShape::kKnob, 40, 40, 65, 0x4fb3e8, ""},
       {"knob_master", EShape::kKnob, 56, 56, 101, 0xf0a030, ""},
@@ -300,32 +300,32 @@ const std::vector<SImageSpec>& DefaultImages() {
   return s_images;
 }
 
-std::vector<std::string> FileNames(const SImageSpec& spec) {
+std::vector<std::string> FileNames(const SImageEntry& entry) {
   std::vector<std::string> names;
-  for (const SState& state : StatesOf(spec.shape)) names.push_back(std::string(spec.name) + state.suffix + ".png");
+  for (const SState& state : StatesOf(entry.shape)) names.push_back(std::string(entry.name) + state.suffix + ".png");
   return names;
 }
 
-bool WriteImages(const std::vector<SImageSpec>& specs, const std::string& folder, std::string* error) {
+bool WriteImages(const std::vector<SImageEntry>& entries, const std::string& folder, std::string* error) {
   if (!MakeFolders(folder, error)) return false;
-  for (const SImageSpec& spec : specs) {
-    const std::string name = spec.name != nullptr ? spec.name : "";
-    if (name.empty() || name.find('/') != std::string::npos || spec.width < 1 || spec.height < 1 ||
-        spec.frames < 1 || spec.width > kMaxSide || spec.height > kMaxSide / spec.frames) {
+  for (const SImageEntry& entry : entries) {
+    const std::string name = entry.name != nullptr ? entry.name : "";
+    if (name.empty() || name.find('/') != std::string::npos || entry.width < 1 || entry.height < 1 ||
+        entry.frames < 1 || entry.width > kMaxSide || entry.height > kMaxSide / entry.frames) {
       *error = "image \"" + name + "\": name, size or frame count out of range";
       return false;
     }
-    const std::vector<SState> states = StatesOf(spec.shape);
+    const std::vector<SState> states = StatesOf(entry.shape);
     for (const SState& state : states) {
       cairo_surface_t* surface =
-          cairo_image_surface_create(CAIRO_FORMAT_ARGB32, spec.width, spec.height * spec.frames);
+          cairo_image_surface_create(CAIRO_FORMAT_ARGB32, entry.width, entry.height * entry.frames);
       cairo_t* cr = cairo_create(surface);
-      for (int frame = 0; frame < spec.frames; ++frame) {
+      for (int frame = 0; frame < entry.frames; ++frame) {
         cairo_save(cr);
-        cairo_rectangle(cr, 0, frame * spec.height, spec.width, spec.height);
+        cairo_rectangle(cr, 0, frame * entry.height, entry.width, entry.height);
         cairo_clip(cr);
-        cairo_translate(cr, 0, frame * spec.height);
-        DrawFrameOf(cr, spec, state, spec.frames > 1 ? double(frame) / (spec.frames - 1) : 0.0);
+        cairo_translate(cr, 0, frame * entry.height);
+        DrawFrameOf(cr, entry, state, entry.frames > 1 ? double(frame) / (entry.frames - 1) : 0.0);
         cairo_restore(cr);
       }
       cairo_status_t status = cairo_status(cr);

@@ -15,7 +15,7 @@ namespace SkinImages {
 
 enum class EShape { kKnob, kMeter, kButton, kBackground, kFrame };
 
-struct SImageSpec {
+struct SImageEntry {
   const char* name;  // file stem
   EShape shape;
   int width;   // of one frame, in pixels
@@ -26,13 +26,13 @@ struct SImageSpec {
 };
 
 // The pictures of a seven-band mixer editor, as the products ship them.
-const std::vector<SImageSpec>& DefaultImages();
+const std::vector<SImageEntry>& DefaultImages();
 
 // The file names one entry gives, the normal state first.
-std::vector<std::string> FileNames(const SImageSpec& spec);
+std::vector<std::string> FileNames(const SImageEntry& entry);
 
 // Draws every entry into `folder` (created when missing). On failure returns
 // false with the reason in `error`; files already written stay. [any]
-bool WriteImages(const std::vector<SImageSpec>& specs, const std::string& folder, std::string* error);
+bool WriteImages(const std::vector<SImageEntry>& entries, const std::string& folder, std::string* error);
 
 }  // namespace SkinImages

@@ -13,7 +13,7 @@
 #include "support/TempFolder.h"
 
 using SkinImages::EShape;
-using SkinImages::SImageSpec;
+using SkinImages::SImageEntry;
 
 namespace {
 
@@ -49,18 +49,18 @@ bool Varied(const std::vector<uint32_t>& pixels) {
   return false;
 }
 
-void ExpectDrawn(const SImageSpec& spec, const std::string& folder) {
-  const std::vector<std::string> files = SkinImages::FileNames(spec);
+void ExpectDrawn(const SImageEntry& entry, const std::string& folder) {
+  const std::vector<std::string> files = SkinImages::FileNames(entry);
   ASSERT_FALSE(files.empty());
   std::vector<std::vector<uint32_t>> states;
   for (const std::string& file : files) {
     SCOPED_TRACE(file);
     const SPicture picture(folder + "/" + file);
-    ASSERT_EQ(spec.width, picture.width);
-    ASSERT_EQ(spec.height * spec.frames, picture.height);
-    EXPECT_TRUE(Varied(picture.Rows(0, spec.height))) << "first frame blank";
-    if (spec.frames > 1) {
-      EXPECT_NE(picture.Rows(0, spec.height), picture.Rows((spec.frames - 1) * spec.height, spec.height))
+    ASSERT_EQ(entry.width, picture.width);
+    ASSERT_EQ(entry.height * entry.frames, picture.height);
+    EXPECT_TRUE(Varied(picture.Rows(0, entry.height))) << "first frame blank";
+    if (entry.frames > 1) {
+      EXPECT_NE(picture.Rows(0, entry.height), picture.Rows((entry.frames - 1) * entry.height, entry.height))
           << "first and last frame alike";
     }
     states.push_back(picture.pixels);
@@ -70,7 +70,7 @@ void ExpectDrawn(const SImageSpec& spec, const std::string& folder) {
 
 TEST(SkinImages, EveryPictureOfTheTablesIsWrittenAtItsSizeAndDrawn) {
   // One of each shape at awkward sizes, then the products' own table.
-  const std::vector<SImageSpec> odd = {
+  const std::vector<SImageEntry> odd = {
       {"k", EShape::kKnob, 7, 9, 3, 0x00ff00, ""},     {"m", EShape::kMeter, 30, 4, 5, 0, ""},
       {"b", EShape::kButton, 13, 11, 3, 0xff0000, "On"}, {"g", EShape::kBackground, 3, 2, 1, 0x0000ff, ""},
       {"f", EShape::kFrame, 16, 12, 1, 0xffffff, ""},
@@ -80,9 +80,9 @@ TEST(SkinImages, EveryPictureOfTheTablesIsWrittenAtItsSizeAndDrawn) {
     const std::string into = folder.Join("Skins/Images");
     std::string error;
     ASSERT_TRUE(SkinImages::WriteImages(*table, into, &error)) << error;
-    for (const SImageSpec& spec : *table) {
-      SCOPED_TRACE(spec.name);
-      ExpectDrawn(spec, into);
+    for (const SImageEntry& entry : *table) {
+      SCOPED_TRACE(entry.name);
+      ExpectDrawn(entry, into);
     }
   }
   EXPECT_EQ(4u, SkinImages::FileNames(odd[0]).size());  // normal, hover, pushed, disabled
@@ -93,7 +93,7 @@ TEST(SkinImages, EveryPictureOfTheTablesIsWrittenAtItsSizeAndDrawn) {
 TEST(SkinImages, AnEntryOutOfRangeOrAnUnwritableFolderFailsWithTheReason) {
   NimbalTest::CTempFolder folder;
   const struct {
-    SImageSpec spec;
+    SImageEntry entry;
     const char* reason;
   } cases[] = {
       {{"none", EShape::kKnob, 10, 10, 0, 0, ""}, "none"},
@@ -104,7 +104,7 @@ TEST(SkinImages, AnEntryOutOfRangeOrAnUnwritableFolderFailsWithTheReason) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.reason);
     std::string error;
-    EXPECT_FALSE(SkinImages::WriteImages({c.spec}, folder.GetPath(), &error));
+    EXPECT_FALSE(SkinImages::WriteImages({c.entry}, folder.GetPath(), &error));
     EXPECT_NE(std::string::npos, error.find(c.reason)) << error;
   }
   NimbalTest::WriteTextFile(folder.Join("file"), "x");
