@@ -297,6 +297,9 @@ public:
   // the drawing then takes the size of the largest.
   void LoadStateImages(DataModel::GUIWidgets::CPushableImageWidgetGraphics& graphics,
                        const IConstNamedAttributes& attributes);
+  // The same for the five film strips of a film-strip drawing.
+  void LoadStateImages(DataModel::GUIWidgets::CParamFilmStripGraphics& graphics,
+                       const IConstNamedAttributes& attributes);
 
   // Bindings by identifier: the target is connected to the object named by
   // the attribute (prefix + name) in the link phase and put back on the

@@ -20,6 +20,22 @@ using Containers::CNamedAttributes;
 using Containers::IConstNamedAttributes;
 namespace Widgets = DataModel::GUIWidgets;
 
+namespace {
+
+// The control settings, the value format of the menu's item texts, then the
+// binding of the parameter.
+template <class MenuButton>
+bool ReadMenuControl(CSkinUIElementsHandler& handler, MenuButton& widget, const IConstNamedAttributes& attributes) {
+  bool result = handler.ReadParamControlAttributes(widget.GetParamControl(), attributes, nullptr);
+  result = handler.GetModelFactory().ReadValueFormatAttributes(
+               widget.GetDropDownAction().GetTextViewer().GetFormatter(), attributes) &&
+           result;
+  handler.ConnectWritableParam(widget.GetParamControl(), attributes, nullptr);
+  return result;
+}
+
+}  // namespace
+
 int CSkinUIElementsHandler::ReadImagesCount(const IConstNamedAttributes& attributes) {
   const int count = CNamedAttributes::GetIntAttribute(attributes, "images_count", 2);
   if (count >= 1) return count;
@@ -43,13 +59,7 @@ bool CSkinUIElementsHandler::OnImageParamButtonStart(const IConstNamedAttributes
   // After the images count, so that a positions_count given here wins.
   bool result = ReadParamControlAttributes(widget->GetParamControl(), attributes, nullptr);
   // The strips are optional: a missing one leaves that state undrawn.
-  namespace P = Widgets::PushableWidget;
-  LoadStateImage(graphics, attributes, {"image"}, P::eStateNormal);
-  LoadStateImage(graphics, attributes, {"image", "_disabled"}, P::eStateDisabled);
-  LoadStateImage(graphics, attributes, {"image", "_hover"}, P::eStateHover);
-  LoadStateImage(graphics, attributes, {"image", "_focus"}, P::eStateFocus);
-  LoadStateImage(graphics, attributes, {"image", "_pushed"}, P::eStatePushed);
-  graphics.UpdateSize();
+  LoadStateImages(graphics, attributes);
   result = PublishPushedProperty(widget->GetPushableState(), attributes) && result;
   return AddWidget(widget, attributes, true, graphics.GetSize(), false, false, true) && result;
 }
@@ -84,12 +94,7 @@ bool CSkinUIElementsHandler::OnInvisibleParamToggleSwitchStart(const IConstNamed
 bool CSkinUIElementsHandler::OnImageParamMenuButtonStart(const IConstNamedAttributes& attributes) {
   PushFontAndTextColor(attributes);
   auto* widget = new Widgets::CGUIImageParamDropDownList(m_skinUI->GetModel().GetNotFoundParam());
-  bool result = ReadParamControlAttributes(widget->GetParamControl(), attributes, nullptr);
-  // The texts of the menu's items.
-  result = m_modelFactory.ReadValueFormatAttributes(widget->GetDropDownAction().GetTextViewer().GetFormatter(),
-                                                    attributes) &&
-           result;
-  ConnectWritableParam(widget->GetParamControl(), attributes, nullptr);
+  bool result = ReadMenuControl(*this, *widget, attributes);
   LoadStateImages(widget->GetImageGraphics(), attributes);
   result = PublishPushedProperty(widget->GetPushableState(), attributes) && result;
   return AddWidget(widget, attributes, true, widget->GetImageGraphics().GetSize(), false, false, true) && result;
@@ -98,11 +103,7 @@ bool CSkinUIElementsHandler::OnImageParamMenuButtonStart(const IConstNamedAttrib
 bool CSkinUIElementsHandler::OnInvisibleParamMenuButtonStart(const IConstNamedAttributes& attributes) {
   PushFontAndTextColor(attributes);
   auto* widget = new Widgets::CGUIInvisibleParamDropDownList(m_skinUI->GetModel().GetNotFoundParam());
-  bool result = ReadParamControlAttributes(widget->GetParamControl(), attributes, nullptr);
-  result = m_modelFactory.ReadValueFormatAttributes(widget->GetDropDownAction().GetTextViewer().GetFormatter(),
-                                                    attributes) &&
-           result;
-  ConnectWritableParam(widget->GetParamControl(), attributes, nullptr);
+  bool result = ReadMenuControl(*this, *widget, attributes);
   return AddOpenSizedWidget(widget, attributes, true) && result;
 }
 
