@@ -32,11 +32,6 @@ namespace {
 const C2DPoint kHostSize(100, 100);
 const C2DPoint kOn(15, 15), kOut(80, 80);  // on a widget at (10, 10) of 30 x 20, and beside it
 
-// The pointer moving with the left button held, as the native layer reports it.
-void DragTo(CWidgetHost& host, C2DPoint at) {
-  Native::InjectMouseDragged(host.Window(), 0, Native::MakePoint(at.x, kHostSize.y - 1 - at.y));
-}
-
 // A widget of 30 x 20 at (10, 10) in its own host; param logs cleared.
 template <class W>
 struct SPlaced {
@@ -138,14 +133,14 @@ TEST(ToggleSwitch, LeavingWhileHeldLetsGoAndComingBackPressesAgain) {
   t.host.Move(kOn);
   param.Clear();
   t.host.LeftDown(kOn);
-  DragTo(t.host, kOut);
-  DragTo(t.host, kOn);
+  t.host.DragTo(kOut);
+  t.host.DragTo(kOn);
   t.host.LeftUp(kOn);
   EXPECT_EQ(param.Log(), "begin set(1) changed set(0) changed end begin set(1) changed set(0) changed end");
 
   param.Clear();  // released outside: one capture, and a later entry presses nothing
   t.host.LeftDown(kOn);
-  DragTo(t.host, kOut);
+  t.host.DragTo(kOut);
   t.host.LeftUp(kOut);
   t.host.Move(kOn);
   EXPECT_EQ(param.Log(), "begin set(1) changed set(0) changed end");
@@ -228,13 +223,13 @@ TEST(ParamButton, OnlyAReleaseOverTheButtonSteps) {
   SPlaced<CGUIInvisibleParamButton> t(param);
   t.host.Move(kOn);  // the pointer comes in before it presses
   t.host.LeftDown(kOn);
-  DragTo(t.host, kOut);
+  t.host.DragTo(kOut);
   t.host.LeftUp(kOut);
   EXPECT_EQ(param.GetValue(), 0.0f);
   t.host.Move(kOn);
   t.host.LeftDown(kOn);
-  DragTo(t.host, kOut);
-  DragTo(t.host, kOn);
+  t.host.DragTo(kOut);
+  t.host.DragTo(kOn);
   t.host.LeftUp(kOn);
   EXPECT_EQ(param.GetValue(), 1.0f);
   EXPECT_EQ(param.Count("begin"), param.Count("end"));
@@ -297,13 +292,13 @@ TEST(ActionButton, RunsWhenReleasedOverItOrOnReturn) {
   t.host.Click(kOn);
   EXPECT_EQ(a.runs, 1);
   t.host.LeftDown(kOn);
-  DragTo(t.host, kOut);
+  t.host.DragTo(kOut);
   t.host.LeftUp(kOut);
   EXPECT_EQ(a.runs, 1);
   t.host.Move(kOn);
   t.host.LeftDown(kOn);
-  DragTo(t.host, kOut);
-  DragTo(t.host, kOn);
+  t.host.DragTo(kOut);
+  t.host.DragTo(kOn);
   t.host.LeftUp(kOn);
   EXPECT_EQ(a.runs, 2);
   t.host.Move(kOut);

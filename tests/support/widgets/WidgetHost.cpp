@@ -128,8 +128,12 @@ void CWidgetHost::RightUp(CPoint at) { Native::InjectMouseUp(m_window, 1, At(at,
 
 void CWidgetHost::Drag(CPoint from, CPoint to, unsigned modifiers) {
   LeftDown(from, modifiers);
-  Native::InjectMouseDragged(m_window, 0, At(to, m_size.y), NativeModifiers(modifiers));
+  DragTo(to, modifiers);
   LeftUp(to, modifiers);
+}
+
+void CWidgetHost::DragTo(CPoint at, unsigned modifiers) {
+  Native::InjectMouseDragged(m_window, 0, At(at, m_size.y), NativeModifiers(modifiers));
 }
 
 void CWidgetHost::Wheel(CPoint at, double delta, unsigned modifiers) {

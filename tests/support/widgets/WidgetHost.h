@@ -59,6 +59,8 @@ public:
   void RightUp(CPoint at);
   // Press at from, drag to to (one drag event), release there.
   void Drag(CPoint from, CPoint to, unsigned modifiers = kNone);
+  // One drag event to at, the left button held (between LeftDown and LeftUp).
+  void DragTo(CPoint at, unsigned modifiers = kNone);
   void Wheel(CPoint at, double delta, unsigned modifiers = kNone);
 
   // Key input to the window's focus: a character ("a", "+") or, with a code

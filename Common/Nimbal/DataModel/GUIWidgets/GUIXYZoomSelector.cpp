@@ -40,19 +40,10 @@ void CGUIXYZoomSelectorGraphics::Draw(Graphics::IDrawSurface& surface, const Gra
 }
 
 CGUIXYZoomSelectorMouseControl::CGUIXYZoomSelectorMouseControl(GUI::IMouseTarget* next, CGUIXYZoomSelector& selector)
-    : CMouseTarget(next), m_selector(selector), m_dragging(false) {}
-
-void CGUIXYZoomSelectorMouseControl::WritePointer(const C2DPoint& at) {
-  const C2DPoint pad = m_selector.GetSelectionGraphics().GetSize();
-  if (at.x < 0 || at.x >= pad.x || at.y < 0 || at.y >= pad.y) return;
-  if (pad.x > 1) m_selector.GetXControl().SetPosition(float(at.x) / float(pad.x - 1));
-  if (pad.y > 1) m_selector.GetYControl().SetPosition(float(pad.y - 1 - at.y) / float(pad.y - 1));
-}
-
-void CGUIXYZoomSelectorMouseControl::OnMouseMove(GUI::IMouseEvent& e) {
-  WritePointer(e.GetPosition());
-  CMouseTarget::OnMouseMove(e);
-}
+    : CMouseCoordinatesMouseControl(next, selector.GetSelectionGraphics(), selector.GetXControl(),
+                                    selector.GetYControl()),
+      m_selector(selector),
+      m_dragging(false) {}
 
 void CGUIXYZoomSelectorMouseControl::OnLeftButtonDown(GUI::IMouseEvent& e) {
   if (e.IsModifierDown(0)) {  // Alt: back to the full view

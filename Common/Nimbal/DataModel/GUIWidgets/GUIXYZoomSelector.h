@@ -10,6 +10,7 @@
 
 #include "Nimbal/Core/Command.h"
 #include "Nimbal/DataModel/Controls/ParamControl.h"
+#include "Nimbal/DataModel/GUIWidgets/MouseCoordinatesMouseControl.h"
 #include "Nimbal/GUI/InputTarget.h"
 #include "Nimbal/GUI/LightWidget.h"
 #include "Nimbal/Graphics/2DGraphicsBase.h"
@@ -45,7 +46,8 @@ private:
 
 class CGUIXYZoomSelector;
 
-class CGUIXYZoomSelectorMouseControl : public GUI::CMouseTarget {
+// The pointer goes into x and y as on an XY pad, while moving and dragging.
+class CGUIXYZoomSelectorMouseControl : public CMouseCoordinatesMouseControl {
 public:
   CGUIXYZoomSelectorMouseControl(GUI::IMouseTarget* next, CGUIXYZoomSelector& selector);
 
@@ -53,12 +55,9 @@ public:
   void OnLeftButtonUp(GUI::IMouseEvent& e) override;
   void OnRightButtonDown(GUI::IMouseEvent& e) override;
   void OnRightButtonUp(GUI::IMouseEvent& e) override;
-  void OnMouseMove(GUI::IMouseEvent& e) override;
   void OnMouseDrag(GUI::IMouseEvent& e) override;
 
 private:
-  // The pointer into the x and y parameters when it lies on the pad.
-  void WritePointer(const Core::C2DPoint& at);
   void ApplySelection(const Core::C2DPoint& end);
 
   CGUIXYZoomSelector& m_selector;

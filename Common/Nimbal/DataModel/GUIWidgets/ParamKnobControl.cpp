@@ -8,20 +8,17 @@ namespace Nimbal {
 namespace DataModel {
 namespace GUIWidgets {
 
-namespace {
-
-// 1 / fine ratio in fine mode, else 1.
 float FineScaleOf(const Controls::IParamControl& control) {
   return control.IsFineMode() && control.GetFineRatio() > 0 ? 1.0f / static_cast<float>(control.GetFineRatio()) : 1.0f;
 }
 
-// One step of the wheel or a key: a position of a parameter with positions
-// (none with a single position), else a pixel of the range.
 float StepOf(const Controls::IParamControl& control, float pixelRange) {
   const float positionStep = control.GetPositionStep();
   if (positionStep > 0.0f) return positionStep > 1.0f ? 1.0f / (positionStep - 1.0f) : 0.0f;
   return pixelRange != 0.0f ? FineScaleOf(control) / pixelRange : 0.0f;
 }
+
+namespace {
 
 bool ShiftDown(const GUI::IMouseEvent& e) { return e.IsModifierDown(GUI::kModifierShift); }
 

@@ -31,6 +31,13 @@ namespace GUIWidgets {
 class CPushableWidgetState;
 class CGUISysParamFineEditDialog;
 
+// 1 / fine ratio while the control is in fine mode (with a positive ratio), else 1.  [main]
+float FineScaleOf(const Controls::IParamControl& control);
+// One wheel unit or key step of the control: one position of a parameter with
+// positions (none with a single position), else FineScaleOf / pixel range
+// (none for a range of 0).  [main]
+float StepOf(const Controls::IParamControl& control, float pixelRange);
+
 class CParamKnobMouseControl : public GUI::CMouseTarget {
 public:
   // All borrowed: they must outlive the control.
