@@ -9,6 +9,7 @@
 
 #include "Nimbal/Core/Capture.h"
 #include "Nimbal/DataModel/GUIWidgets/GUIImageActionButton.h"
+#include "Nimbal/DataModel/GUIWidgets/GUIImageGroupBox.h"
 #include "Nimbal/DataModel/GUIWidgets/GUIInvisibleActionButton.h"
 #include "Nimbal/DataModel/GUIWidgets/GUIParamTextControl.h"
 #include "Nimbal/DataModel/GUIWidgets/GUIParamTextWidget.h"
@@ -83,6 +84,8 @@ TEST_F(TextElementsTest, EachElementMakesItsWidgetAndPlacesIt) {
        &Is<Nimbal::GUI::LightWidgets::CBitmapLightWidget>, false, false, true, C2DPoint(30, 8)},
       {"IMAGE", "image='missing.png'", &Is<Nimbal::GUI::LightWidgets::CBitmapLightWidget>, false, false,
        false, C2DPoint(0, 0)},
+      {"IMAGE_GROUP_BOX", "", &Is<W::CGUIImageGroupBox>, false, true, true, C2DPoint(0, 0)},
+      {"IMAGE_GROUP_BOX", "width='-5' height='30'", &Is<W::CGUIImageGroupBox>, false, false, false, C2DPoint(0, 30)},
       {"IMAGE_ACTION_BUTTON", "image='pic.png'", &Is<W::CGUIImageActionButton>, true, false, false,
        C2DPoint(12, 8)},
       {"INVISIBLE_ACTION_BUTTON", "", &Is<W::CGUIInvisibleActionButton>, true, true, true, C2DPoint(0, 0)},
@@ -301,6 +304,30 @@ TEST_F(TextElementsTest, ImageDrawModeStretchWinsOverRepeat) {
   EXPECT_EQ(std::vector<int>(modes, modes + 4), (std::vector<int>{0, 1, 2, 2}));
 }
 
+TEST_F(TextElementsTest, AGroupBoxOfGivenSizeLaysItsNinePartsOut) {
+  // Corners 4 x 4, edges and centre 2 x 2, all from suffixed files.
+  for (const char* corner : {"_top_left", "_top_right", "_bottom_left", "_bottom_right"}) {
+    WriteImage(std::string("box") + corner + ".png", 4, 4);
+  }
+  for (const char* side : {"_top", "_left", "_right", "_bottom", "_center"}) {
+    WriteImage(std::string("box") + side + ".png", 2, 2);
+  }
+  ASSERT_TRUE(ParseElement("IMAGE_GROUP_BOX", "image='box.png' width='20' height='12'"));
+  W::CImageGroupBoxGraphics& box = Widget<W::CGUIImageGroupBox>()->GetBoxGraphics();
+  EXPECT_EQ(box.GetSize(), C2DPoint(20, 12));
+  const struct {
+    int part;
+    Nimbal::Core::C2DRectangle rect;
+  } cases[] = {
+      {0, {0, 0, 4, 4}},  {1, {16, 0, 4, 4}}, {2, {0, 8, 4, 4}},  {3, {16, 8, 4, 4}}, {4, {4, 0, 12, 2}},
+      {5, {0, 4, 2, 4}},  {6, {18, 4, 2, 4}}, {7, {4, 10, 12, 2}}, {8, {2, 2, 16, 8}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.part);
+    EXPECT_EQ(box.GetPartRect(c.part), c.rect);
+  }
+}
+
 TEST_F(TextElementsTest, AnActionButtonPublishesItsPushedFlag) {
   ASSERT_TRUE(ParseSkin("<IMAGE_ACTION_BUTTON id='go'><PROBE/></IMAGE_ACTION_BUTTON>"
                         "<PARAM_TEXT param_id='go.pushed'/>"));
@@ -324,6 +351,7 @@ TEST(TextElementsWindowTest, ASkinOfEveryTextImageAndActionElementLoadsAndDraws)
                             "<TEXT_EDIT_BOX string_id='title'/><PARAM_TEXT param_id='gain'/>"
                             "<PARAM_TEXT_EDIT_BOX param_id='gain'/><PARAM_TEXT_CONTROL param_id='gain'/>"
                             "<IMAGE_ACTION_BUTTON image='red.png'/><INVISIBLE_ACTION_BUTTON width='5' height='5'/>"
+                            "<IMAGE_GROUP_BOX image='red.png' width='30' height='10'/>"
                             "</SKIN>");
   Native::CWindow* window = Native::CreateWindow(nullptr, Native::MakeRect(0, 0, 200, 300), Native::kTitledWindowMask);
   Nimbal::GUI::CCustomWidget host;

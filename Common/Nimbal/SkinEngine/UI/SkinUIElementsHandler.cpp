@@ -86,7 +86,7 @@ const SElementRow kElementRows[] = {
     {"LAYER_STACK", &H::OnLayerStackStart, &H::OnLayoutGroupEnd},
     {"TABLE", &H::OnTableStart, &H::OnTableEnd},
     {"TABLE_ROW", &H::OnTableRowStart, &H::OnTableRowEnd},
-    {"IMAGE_GROUP_BOX", nullptr, &H::OnWidgetEnd},
+    {"IMAGE_GROUP_BOX", &H::OnImageGroupBoxStart, &H::OnWidgetEnd},
     {"TEXT", &H::OnTextStart, &H::OnWidgetEnd},
     {"TEXT_FIELD", &H::OnTextFieldStart, &H::OnWidgetEnd},
     {"TEXT_EDIT_BOX", &H::OnTextEditBoxStart, &H::OnWidgetEnd},

@@ -380,6 +380,7 @@ public:
   bool OnParamTextEditBoxStart(const IConstNamedAttributes& attributes);
   bool OnParamTextControlStart(const IConstNamedAttributes& attributes);
   bool OnImageStart(const IConstNamedAttributes& attributes);
+  bool OnImageGroupBoxStart(const IConstNamedAttributes& attributes);
   bool OnImageActionButtonStart(const IConstNamedAttributes& attributes);
   bool OnInvisibleActionButtonStart(const IConstNamedAttributes& attributes);
   bool OnImageParamButtonStart(const IConstNamedAttributes& attributes);

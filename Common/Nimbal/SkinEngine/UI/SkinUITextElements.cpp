@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Nimbal/DataModel/GUIWidgets/GUIImageActionButton.h"
+#include "Nimbal/DataModel/GUIWidgets/GUIImageGroupBox.h"
 #include "Nimbal/DataModel/GUIWidgets/GUIInvisibleActionButton.h"
 #include "Nimbal/DataModel/GUIWidgets/GUIParamTextControl.h"
 #include "Nimbal/DataModel/GUIWidgets/GUIParamTextWidget.h"
@@ -214,6 +215,36 @@ bool CSkinUIElementsHandler::OnImageStart(const IConstNamedAttributes& attribute
   const Core::C2DPoint size(width == -1 ? imageSize.x : width, height == -1 ? imageSize.y : height);
   // A tiled image leaves the sides it was not given to the layout.
   return AddWidget(widget, attributes, false, size, width == -1 && repeat, height == -1 && repeat, true);
+}
+
+bool CSkinUIElementsHandler::OnImageGroupBoxStart(const IConstNamedAttributes& attributes) {
+  PushFontAndTextColor(attributes);
+  auto* widget = new Widgets::CGUIImageGroupBox();
+  Widgets::CImageGroupBoxGraphics& box = widget->GetBoxGraphics();
+  // Read row by row; the part indices put the corners first.
+  static const struct {
+    const char* suffix;
+    int part;
+  } kParts[] = {{"_top_left", 0}, {"_top", 4}, {"_top_right", 1},
+                {"_left", 5}, {"_center", 8}, {"_right", 6},
+                {"_bottom_left", 2}, {"_bottom", 7}, {"_bottom_right", 3}};
+  for (const auto& entry : kParts) {
+    const int part = entry.part;
+    LoadStateImage(attributes, {"image", entry.suffix},
+                   [&box, part](Graphics::ISharedImage& image, Graphics::ISharedBitmap* mask, bool alpha) {
+                     if (alpha) {
+                       box.SetPartAlphaImage(part, image, mask, 255);
+                     } else {
+                       box.SetPartImage(part, image, mask);
+                     }
+                   });
+  }
+  const bool result = AddOpenSizedWidget(widget, attributes, false);
+  const int width = CNamedAttributes::GetIntAttribute(attributes, "width", -1);
+  const int height = CNamedAttributes::GetIntAttribute(attributes, "height", -1);
+  // Lays the parts out; otherwise the layout's size will.
+  if (width != -1 && height != -1) box.SetSize(Core::C2DPoint(width, height));
+  return result;
 }
 
 bool CSkinUIElementsHandler::OnImageActionButtonStart(const IConstNamedAttributes& attributes) {
