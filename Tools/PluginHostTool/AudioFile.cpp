@@ -14,8 +14,9 @@ namespace {
 
 // More channels than any bundle takes: a larger count is a damaged header.
 const int kMaxChannels = 64;
-// Samples the writer gathers before it writes them: 256 KiB.
-const size_t kWriteSamples = 64 * 1024;
+// Samples the writer gathers before it writes them: 64 KiB, few system calls
+// and little cache taken from the render.
+const size_t kWriteSamples = 16 * 1024;
 
 }  // namespace
 

@@ -1,7 +1,9 @@
 // plugin-host against the product bundles: their controls' texts, their
-// states and presets, and MIDI controllers mapped by a preset.
+// states and presets, MIDI controllers mapped by a preset, and renders on the
+// audio thread's ring of blocks.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <climits>
@@ -20,6 +22,7 @@
 #include "Tools/PluginHostTool/Signals.h"
 #include "Tools/PluginHostTool/StateFile.h"
 #include "Tools/PluginHostTool/TextNumbers.h"
+#include "support/FileSizeLimit.h"
 #include "support/TempFolder.h"
 #include "tools/HostRun.h"
 
@@ -317,6 +320,24 @@ TEST(HostProductRender, TheRingWritesWhatRenderingBlockByBlockGives) {
     EXPECT_EQ(0, std::memcmp(expected.data(), rendered[0].data(), expected.size() * sizeof(float)));
     EXPECT_EQ(csv, ReadFile(folder.Join("ring.csv")));
   }
+}
+
+// A write that fails half way ends the render there: the loop on the audio
+// thread stops, the command fails naming the file, and no file is left.
+TEST(HostProductRender, AFailedWriteStopsTheRingAndLeavesNoFile) {
+  NimbalTest::CTempFolder folder;
+  const std::string out = folder.Join("out.wav");
+  SRun run;
+  {
+    NimbalTest::CFileSizeLimit limit(256 * 1024);
+    ASSERT_TRUE(limit.IsActive());
+    run = RunHost({"render", NIMBAL_TARNIX_MONO_BUNDLE, "-o", out, "--generate", "noise", "--seconds", "20",
+                   "--block", "64"});
+  }
+  EXPECT_EQ(1, run.code);
+  EXPECT_NE(std::string::npos, run.err.find("cannot write \"" + out)) << run.err;
+  EXPECT_EQ(std::string::npos, run.err.find("100%")) << run.err;
+  EXPECT_NE(0, ::access(out.c_str(), F_OK));
 }
 
 }  // namespace
