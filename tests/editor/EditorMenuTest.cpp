@@ -218,7 +218,7 @@ TEST_F(EditorMenuTest, TheAboutTextNamesProductAndSkin) {
   editor->GetAboutText(&title, &text);
   EXPECT_STREQ(title.GetString(), "About Tarnix");
   EXPECT_STREQ(text.GetString(),
-               "Tarnix (v1.1)\nby Vornhal Audio\n\nSkinning engine version: \nNotice: Copyright Vornhal Audio.");
+               "Tarnix (v1.1)\nby Vornhal Audio\n\nSkinning engine version: 1.8\nNotice: Copyright Vornhal Audio.");
   editor->DisplayAbout();
   ASSERT_EQ(Native::ShownAlerts().size(), 1u);
   EXPECT_EQ(Native::ShownAlerts()[0].messageText, "About Tarnix");

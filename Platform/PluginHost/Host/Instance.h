@@ -91,6 +91,18 @@ public:
   // Runs job(argument) on this instance's audio thread, for hosts that watch
   // what happens there.
   void RunOnAudioThread(CAudioThread::Job job, void* argument) { m_audio.Run(job, argument); }
+  // The same without waiting, for a host whose render loop runs on the audio
+  // thread while it reads and writes blocks ahead and behind: no other call
+  // of the instance until FinishOnAudioThread, but those the ABI allows on any
+  // thread.  [main]
+  void StartOnAudioThread(CAudioThread::Job job, void* argument) { m_audio.Start(job, argument); }
+  void FinishOnAudioThread() { m_audio.Wait(); }
+  // One block rendered on the calling thread, which is this instance's audio
+  // thread (inside a job given to it), with the render watch around it.
+  // MIDI out goes into midiOut (at most midiOutCapacity events).  [audio]
+  void RenderHere(const float* const* inputs, int32_t inputCount, float* const* outputs, int32_t outputCount,
+                  int32_t frames, const PH_MidiEvent* midiIn, int32_t midiInCount, PH_MidiEvent* midiOut,
+                  int32_t midiOutCapacity, int32_t* midiOutCount);
   std::thread::id GetAudioThreadID() const { return m_audio.GetID(); }
 
   std::vector<SChunkInfo> GetChunks() const;

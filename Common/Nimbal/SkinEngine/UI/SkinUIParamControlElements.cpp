@@ -40,36 +40,13 @@ bool HasAttribute(const IConstNamedAttributes& attributes, const std::string& na
   return attributes.GetAttribute(name.c_str()) != nullptr;
 }
 
-// Frames per film strip (default 2). No frame would leave nothing to draw and
-// a negative count a negative frame index: below 1 counts as 1, with a warning.
-int ReadImagesCount(H& handler, const IConstNamedAttributes& attributes) {
-  const int count = CNamedAttributes::GetIntAttribute(attributes, "images_count", 2);
-  if (count >= 1) return count;
-  handler.GetModelFactory().LogElementMessage(
-      Core::IMessageLog::kWarning,
-      (std::string(", '") + attributes.GetAttribute("images_count") + "' : Invalid images_count. Using 1.").c_str());
-  return 1;
-}
-
-// A drag distance in pixels, -1 when not given. Below -1 would turn every
-// drag around: it counts as not given, with a warning; 0 freezes the drag.
-int ReadPixelRange(H& handler, const IConstNamedAttributes& attributes, const char* name) {
-  const int range = CNamedAttributes::GetIntAttribute(attributes, name, -1);
-  if (range >= -1) return range;
-  handler.GetModelFactory().LogElementMessage(
-      Core::IMessageLog::kWarning,
-      (std::string(", '") + attributes.GetAttribute(name) + "' : Invalid " + name + ". Using default.").c_str());
-  return -1;
-}
-
-// The pads' size: width and height as given, -1 (absent) leaving that side
-// open to the layout and counting as 0 for the drawing.
+// The pads' drawing takes the open size of the element: each side as given,
+// 0 for one left to the layout.
 bool AddPadWidget(H& handler, GUI::ILightWidget* widget, const IConstNamedAttributes& attributes) {
   const int width = CNamedAttributes::GetIntAttribute(attributes, "width", -1);
   const int height = CNamedAttributes::GetIntAttribute(attributes, "height", -1);
-  const C2DPoint size(width < 0 ? 0 : width, height < 0 ? 0 : height);
-  widget->GetGraphics().SetSize(size);
-  return handler.AddWidget(widget, attributes, true, size, width == -1, height == -1, true);
+  widget->GetGraphics().SetSize(C2DPoint(width < 0 ? 0 : width, height < 0 ? 0 : height));
+  return handler.AddOpenSizedWidget(widget, attributes, true);
 }
 
 // The meters' counterpart of ReadParamControlAttributes: the mapping, then
@@ -100,16 +77,15 @@ struct SStateSuffix {
   const char* suffix;
 };
 
-// The five images of a pushable widget's states, from base and its
-// "_disabled", "_hover", "_focus" and "_pushed" variants.
-template <class Target>
-void LoadPushableStateImages(H& handler, Target& target, const IConstNamedAttributes& attributes, const char* base) {
+// The joystick's five thumbs: "thumb_image" and its "_disabled", "_hover",
+// "_focus" and "_pushed" variants.
+void LoadThumbImages(H& handler, Widgets::CImageJoystickGraphics& target, const IConstNamedAttributes& attributes) {
   static const SStateSuffix kStates[] = {{Pushable::eStateDisabled, "_disabled"},
                                          {Pushable::eStateHover, "_hover"},
                                          {Pushable::eStateFocus, "_focus"},
                                          {Pushable::eStatePushed, "_pushed"}};
-  handler.LoadStateImage(target, attributes, {base}, Pushable::eStateNormal);
-  for (const SStateSuffix& s : kStates) handler.LoadStateImage(target, attributes, {base, s.suffix}, s.state);
+  handler.LoadStateImage(target, attributes, {"thumb_image"}, Pushable::eStateNormal);
+  for (const SStateSuffix& s : kStates) handler.LoadStateImage(target, attributes, {"thumb_image", s.suffix}, s.state);
 }
 
 // The linear track's three image sets, for the states given, then its size:
@@ -169,14 +145,13 @@ bool CSkinUIElementsHandler::OnImageParamKnobStart(const IConstNamedAttributes& 
   Widgets::CParamKnobGraphics& graphics = knob->GetKnobGraphics();
   ConnectWritableParam(knob->GetParamControl(), attributes, nullptr);
   // Before the mapping, so that a positions_count given wins over the frames.
-  graphics.SetImagesCount(ReadImagesCount(*this, attributes));
+  graphics.SetImagesCount(ReadImagesCount(attributes));
   bool result = ReadParamControlAttributes(knob->GetParamControl(), attributes, nullptr);
-  const int pixelRange = ReadPixelRange(*this, attributes, "pixel_range");
+  const int pixelRange = ReadPixelRange(attributes, "pixel_range");
   if (pixelRange != -1) knob->SetPixelRange(pixelRange);
   knob->SetHorizontalDrag(IsHorizontal(attributes, "orientation"));
   if (IsHorizontal(attributes, "image_orientation")) graphics.SetImageOrientation(0);
-  LoadPushableStateImages(*this, graphics, attributes, "image");
-  graphics.UpdateSize();
+  LoadStateImages(graphics, attributes);
   result = PublishPushedProperty(knob->GetPushableState(), attributes) && result;
   return AddWidget(knob, attributes, true, graphics.GetSize(), false, false, true) && result;
 }
@@ -186,7 +161,7 @@ bool CSkinUIElementsHandler::OnImageParamMeterStart(const IConstNamedAttributes&
   auto* meter = new Widgets::CGUIImageParamMeter(m_skinUI->GetModel().GetNotFoundParam());
   Widgets::CGUIImageParamMeterGraphics& graphics = meter->GetMeterGraphics();
   ConnectParam(meter->GetViewer(), attributes);
-  graphics.SetImagesCount(ReadImagesCount(*this, attributes));
+  graphics.SetImagesCount(ReadImagesCount(attributes));
   if (IsHorizontal(attributes, "image_orientation")) graphics.SetImageOrientation(0);
   const bool result = ReadParamViewerAttributes(*this, meter->GetViewer(), attributes);
   LoadStateImage(graphics, attributes, {"image"}, Widgets::InactiveWidget::eStateNormal);
@@ -214,7 +189,7 @@ bool CSkinUIElementsHandler::OnImageParamSliderStart(const IConstNamedAttributes
                                          {GUI::IWidgetBase::kStateFocused, "_focus"}};
   LoadTrackImages(*this, graphics, attributes, kStates, 4);
   // After sizing: every resize sets the range to the travel.
-  const int pixelRange = ReadPixelRange(*this, attributes, "pixel_range");
+  const int pixelRange = ReadPixelRange(attributes, "pixel_range");
   if (pixelRange != -1) slider->SetPixelRange(pixelRange);
   return AddWidget(slider, attributes, true, graphics.GetSize(), false, false, true) && result;
 }
@@ -284,7 +259,7 @@ bool CSkinUIElementsHandler::OnXYZImageParamJoystickStart(const IConstNamedAttri
   WarnWhenUnbound(*this, attributes, kAxes, 3, ", not connected to any parameter (x, y or z)");
   for (int i = 0; i < 3; ++i) result = ReadParamControlAttributes(*controls[i], attributes, kAxes[i]) && result;
   Widgets::CImageJoystickGraphics& graphics = joystick->GetJoystickGraphics();
-  LoadPushableStateImages(*this, graphics, attributes, "thumb_image");
+  LoadThumbImages(*this, graphics, attributes);
   graphics.SetHMargin(CNamedAttributes::GetIntAttribute(attributes, "h_margin", graphics.GetHMargin()));
   graphics.SetVMargin(CNamedAttributes::GetIntAttribute(attributes, "v_margin", graphics.GetVMargin()));
   result = PublishPushedProperty(joystick->GetPushableState(), attributes) && result;
@@ -306,7 +281,7 @@ bool CSkinUIElementsHandler::OnXYZParamScratchPadStart(const IConstNamedAttribut
   const char* id = attributes.GetAttribute("id");
   for (int i = 0; i < 3; ++i) {
     const std::string name = Prefixed(kAxes[i], "pixel_range");
-    const int range = ReadPixelRange(*this, attributes, name.c_str());
+    const int range = ReadPixelRange(attributes, name.c_str());
     if (range != -1) SetAxisPixelRange(*pad, i, range);
     if (!id || !*id) continue;
     result = PublishModelProperty(m_modelFactory, DataModel::MakePropertyName(id, kAxes[i], "pixel_range"),
