@@ -118,10 +118,10 @@ TEST_F(LayoutElementsTest, ARowOutsideATableFailsTheSkinAndKeepsItsLevel) {
 }
 
 TEST_F(LayoutElementsTest, LayoutPropertiesArePublishedOnlyWhenReferredTo) {
-  // IMAGE_PARAM_KNOB's param_id is what refers to a name here.
+  // param_id is what refers to a name here (a read-only name through PARAM_TOOLTIP).
   ASSERT_TRUE(Parse("<SKIN><ROW id='b1' spacing='3' min_spacing='0' max_spacing='20' h_align='Left'/>"
                     "<IMAGE_PARAM_KNOB param_id='b1.h_align'/><IMAGE_PARAM_KNOB param_id='b1.spacing'/>"
-                    "<ROW id='b2'/><IMAGE_PARAM_KNOB param_id='b2.flex.max'/>"
+                    "<ROW id='b2'/><PARAM_TOOLTIP param_id='b2.flex.max'/>"
                     "<IMAGE_PARAM_KNOB param_id='b1.internal_h_align'/><IMAGE_PARAM_KNOB param_id='b1.layout_type'/>"
                     "<IMAGE_PARAM_KNOB param_id='b1.display'/></SKIN>"));
   EXPECT_EQ(Published("b1.v_align"), nullptr);
@@ -171,7 +171,7 @@ TEST_F(LayoutElementsTest, PublishedLayoutPropertiesDriveTheCell) {
 }
 
 TEST_F(LayoutElementsTest, ATakenPropertyNameFailsTheElement) {
-  EXPECT_FALSE(Parse("<SKIN><ROW id='r'/><COLUMN id='r'/><IMAGE_PARAM_KNOB param_id='r.flex'/></SKIN>"));
+  EXPECT_FALSE(Parse("<SKIN><ROW id='r'/><COLUMN id='r'/><PARAM_TOOLTIP param_id='r.flex'/></SKIN>"));
   ASSERT_NE(Published("r.flex"), nullptr);
   EXPECT_EQ(data.GetRootCellCount(), 2);
 }

@@ -43,6 +43,14 @@ protected:
 
   // A knob's param_id is how a skin refers to a name here.
   static std::string Refer(const std::string& name) { return "<IMAGE_PARAM_KNOB param_id='" + name + "'/>"; }
+  // The knob only refers: in the second pass it builds nothing and binds
+  // nothing, so that names never published can be referred to.
+  bool Parse(const std::string& text) {
+    return CSkinUIFixture::Parse(text, [this] {
+      OnStart("IMAGE_PARAM_KNOB", [](const Nimbal::Containers::IConstNamedAttributes&) { return true; });
+      OnEnd("IMAGE_PARAM_KNOB", [] { return true; });
+    });
+  }
 
   CGroupLayoutCell root;
 };

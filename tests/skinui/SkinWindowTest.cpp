@@ -183,7 +183,7 @@ TEST_F(SkinWindowTest, BrokenSkinTextFailsTheLoadOrFallsBackToDefaults) {
       {"<MODEL/>", false},
       {"<SKIN><MODEL>", false},
       {"<SKIN><SKIN><SKIN/></SKIN></SKIN>", false},
-      {"<SKIN><NO_SUCH_ELEMENT a='1'><IMAGE_PARAM_KNOB param_id=''/></NO_SUCH_ELEMENT></SKIN>", true},
+      {"<SKIN><NO_SUCH_ELEMENT a='1'><IMAGE_PARAM_KNOB/></NO_SUCH_ELEMENT></SKIN>", true},
       {"<SKIN><MODEL><PARAM id='gain' max='one' default='half' persistent='true'/></MODEL></SKIN>", true},
   };
   for (const SCase& c : cases) {
@@ -428,7 +428,7 @@ TEST_F(SkinElementTest, WindowOpacityTakesNumbersAndPercentagesClamped) {
 }
 
 TEST_F(SkinElementTest, WindowLoadedReadsZeroWhileBuildingAndOneOnceLoaded) {
-  ASSERT_TRUE(Load("<SKIN><IMAGE_PARAM_KNOB param_id='window.loaded'/></SKIN>"));
+  ASSERT_TRUE(Load("<SKIN><PARAM_TOOLTIP param_id='window.loaded'/></SKIN>"));
   IConstCaptureParam* loaded = Find<IConstCaptureParam>("window.loaded");
   ASSERT_NE(loaded, nullptr);
   EXPECT_EQ(Find<ICaptureParam>("window.loaded"), nullptr);

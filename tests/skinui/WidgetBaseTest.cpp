@@ -60,7 +60,8 @@ protected:
   }
 
   // (The first pass records the names a skin refers to only for the elements
-  // it knows: the skins below name the parameters through IMAGE_PARAM_KNOB.)
+  // it knows: the skins below name the parameters through IMAGE_PARAM_KNOB,
+  // and the read-only ones through PARAM_TOOLTIP.)
   // W: a widget element (mouse sensitive, 10 by 10); V: a control over the
   // parameter its param_id names; N: a native widget element; B: a pushable
   // widget publishing its pushed flag.
@@ -188,8 +189,8 @@ TEST_F(WidgetBaseTest, NativeCacheModeFollowsOffscreenTypeAndBufferingRefusals) 
 TEST_F(WidgetBaseTest, WidgetPropertiesArePublishedOnlyWhenReferredTo) {
   ASSERT_TRUE(
       ParseWidgets("<SKIN><W id='knob1' opacity='40%'/><W id='w2'/><W/>"
-                   "<IMAGE_PARAM_KNOB param_id='knob1.mouse_over.max'/><IMAGE_PARAM_KNOB param_id='knob1.opacity'/>"
-                   "<IMAGE_PARAM_KNOB param_id='w2.mouse_over'/></SKIN>"));
+                   "<PARAM_TOOLTIP param_id='knob1.mouse_over.max'/><IMAGE_PARAM_KNOB param_id='knob1.opacity'/>"
+                   "<PARAM_TOOLTIP param_id='w2.mouse_over'/></SKIN>"));
   // Named by one of its information forms only: that form is published.
   IConstCaptureParam* max = Find<IConstCaptureParam>("knob1.mouse_over.max");
   ASSERT_NE(max, nullptr);
@@ -266,7 +267,7 @@ TEST_F(WidgetBaseTest, PublishedControlValueMovesTheControlInsideItsOwnGesture) 
 }
 
 TEST_F(WidgetBaseTest, PushedFlagIsReadOnlyAndPublishedOnlyWhenReferredTo) {
-  ASSERT_TRUE(ParseWidgets("<SKIN><B id='b'/><B id='quiet'/><IMAGE_PARAM_KNOB param_id='b.pushed'/></SKIN>"));
+  ASSERT_TRUE(ParseWidgets("<SKIN><B id='b'/><B id='quiet'/><PARAM_TOOLTIP param_id='b.pushed'/></SKIN>"));
   EXPECT_EQ(Find<IConstCaptureParam>("quiet.pushed"), nullptr);
   IConstCaptureParam* pushed = Find<IConstCaptureParam>("b.pushed");
   ASSERT_NE(pushed, nullptr);

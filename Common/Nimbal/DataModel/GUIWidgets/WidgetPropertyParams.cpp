@@ -89,6 +89,21 @@ CControlValueParamWrapper* CreateControlValueParam(Controls::CParamControl& cont
       MakeRecord(name, 0.0f, 1.0f, control.GetPosition(), Objects::eParamTypeFloat));
 }
 
+CPixelRangeParamWrapper* CreatePixelRangeParam(CParamXYZPad& pad, int axis, const char* name) {
+  typedef int (CParamXYZPad::*Getter)() const;
+  typedef void (CParamXYZPad::*Setter)(int);
+  static const Getter kGetters[] = {&CParamXYZPad::GetXPixelRange, &CParamXYZPad::GetYPixelRange,
+                                    &CParamXYZPad::GetZPixelRange};
+  static const Setter kSetters[] = {&CParamXYZPad::SetXPixelRange, &CParamXYZPad::SetYPixelRange,
+                                    &CParamXYZPad::SetZPixelRange};
+  const int i = axis < 0 ? 0 : (axis > 2 ? 2 : axis);
+  // No change event of its own: the wrapper announces its writes.
+  return Publish(new CPixelRangeParamWrapper(&pad, kGetters[i], kSetters[i], nullptr, nullptr, nullptr, nullptr,
+                                             nullptr),
+                 MakeRecord(name, 0.0f, kLargestCount, static_cast<float>((pad.*kGetters[i])()),
+                            Objects::eParamTypeInteger));
+}
+
 }  // namespace GUIWidgets
 }  // namespace DataModel
 }  // namespace Nimbal

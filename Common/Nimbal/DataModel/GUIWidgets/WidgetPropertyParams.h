@@ -13,6 +13,7 @@
 //   positions_count   IParamViewerConfig   read-write  integer  0..2^31   number        none
 //   value (viewer)    IParamViewer         read-only   float    0..1      number        position, viewer capture
 //   value (control)   CParamControl        read-write  float    0..1      number        position, viewer capture
+//   x/y/z_pixel_range CParamXYZPad         read-write  integer  0..2^31   number        none
 //
 // The record is named after the published name ("Pushed" for the pushed flag)
 // and its default is the property's state when the wrapper is made (0 for
@@ -23,6 +24,7 @@
 
 #include "Nimbal/DataModel/Controls/ParamControl.h"
 #include "Nimbal/DataModel/Controls/ParamViewer.h"
+#include "Nimbal/DataModel/GUIWidgets/ParamScratchPad.h"
 #include "Nimbal/DataModel/GUIWidgets/PushableWidgetState.h"
 #include "Nimbal/DataModel/ModelPropertyParams.h"
 #include "Nimbal/GUI/Widget.h"
@@ -39,6 +41,7 @@ typedef TPropertyParam<Controls::IParamViewerConfig, float> CViewerConfigParamWr
 typedef TPropertyParam<Controls::IParamViewerConfig, int> CPositionsCountParamWrapper;
 typedef TConstPropertyParam<Controls::IParamViewer, float> CViewerValueParamWrapper;
 typedef TPropertyParam<Controls::CParamControl, float> CControlValueParamWrapper;
+typedef TPropertyParam<CParamXYZPad, int> CPixelRangeParamWrapper;
 
 // Each returns a new wrapper, owned by the caller.  [main]
 CMouseOverParamWrapper* CreateMouseOverParam(GUI::IWidgetBase& widget, const char* name);
@@ -51,6 +54,8 @@ CViewerConfigParamWrapper* CreateOffsetParam(Controls::IParamViewerConfig& confi
 CPositionsCountParamWrapper* CreatePositionsCountParam(Controls::IParamViewerConfig& config, const char* name);
 CViewerValueParamWrapper* CreateViewerValueParam(Controls::IParamViewer& viewer, const char* name);
 CControlValueParamWrapper* CreateControlValueParam(Controls::CParamControl& control, const char* name);
+// axis: 0 x, 1 y, 2 z.
+CPixelRangeParamWrapper* CreatePixelRangeParam(CParamXYZPad& pad, int axis, const char* name);
 
 }  // namespace GUIWidgets
 }  // namespace DataModel

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Nimbal/DataModel/Controls/ParamViewerConfig.h"
+#include "Nimbal/DataModel/GUIWidgets/GUIImageParamJoystick.h"
 #include "Nimbal/DataModel/GUIWidgets/GUISysTooltip.h"
 #include "Nimbal/DataModel/GUIWidgets/ParamFilmStripGraphics.h"
 #include "Nimbal/DataModel/GUIWidgets/PushableImageWidgetGraphics.h"
@@ -173,6 +174,12 @@ bool CSkinUIElementsHandler::LoadStateImage(Graphics::CImageCatalog& target, con
                                             NameParts parts, int index) {
   typedef Graphics::CImageCatalog T;
   return LoadStateImage(attributes, parts, SlotSetter(target, index, &T::SetAlphaImage, &T::SetNormalImage));
+}
+
+bool CSkinUIElementsHandler::LoadStateImage(DataModel::GUIWidgets::CImageJoystickGraphics& target,
+                                            const IConstNamedAttributes& attributes, NameParts parts, int index) {
+  typedef DataModel::GUIWidgets::CImageJoystickGraphics T;
+  return LoadStateImage(attributes, parts, SlotSetter(target, index, &T::SetThumbAlphaImage, &T::SetThumbImage));
 }
 
 namespace {

@@ -51,6 +51,7 @@ class IParamViewer;
 class IParamViewerConfig;
 }  // namespace Controls
 namespace GUIWidgets {
+class CImageJoystickGraphics;
 class CParamFilmStripGraphics;
 class CPushableImageWidgetGraphics;
 class CPushableWidgetState;
@@ -295,6 +296,8 @@ public:
                       NameParts parts, int index);
   bool LoadStateImage(Graphics::CImageCatalog& target, const IConstNamedAttributes& attributes, NameParts parts,
                       int index);
+  bool LoadStateImage(DataModel::GUIWidgets::CImageJoystickGraphics& target, const IConstNamedAttributes& attributes,
+                      NameParts parts, int index);
   // The five state images (image, image_disabled, _hover, _focus, _pushed);
   // the drawing then takes the size of the largest.
   void LoadStateImages(DataModel::GUIWidgets::CPushableImageWidgetGraphics& graphics,
@@ -362,6 +365,17 @@ public:
   // An opacity: a number, or a number of per cent (100 when none can be
   // read), clamped to 0..1. False, *opacity untouched, when absent or empty.
   static bool ReadOpacityAttribute(const IConstNamedAttributes& attributes, const char* name, float* opacity);
+
+  // Open handlers of the knob, slider, meter and pad elements
+  // (SkinUIParamControlElements.cpp).  [main]
+  bool OnImageParamKnobStart(const IConstNamedAttributes& attributes);
+  bool OnImageParamSliderStart(const IConstNamedAttributes& attributes);
+  bool OnImageParamMeterStart(const IConstNamedAttributes& attributes);
+  bool OnImageParamLinearMeterStart(const IConstNamedAttributes& attributes);
+  bool OnXYParamPadStart(const IConstNamedAttributes& attributes);
+  bool OnXYZoomSelectPadStart(const IConstNamedAttributes& attributes);
+  bool OnXYZImageParamJoystickStart(const IConstNamedAttributes& attributes);
+  bool OnXYZParamScratchPadStart(const IConstNamedAttributes& attributes);
 
   // Open handlers of the layout and font elements.  [main]
   bool OpenGroupElement(const IConstNamedAttributes& attributes, Layout::ELayoutType type);
