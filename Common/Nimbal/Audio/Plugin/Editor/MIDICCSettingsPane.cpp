@@ -130,6 +130,7 @@ void CMIDICCSettingsPane::BuildContent(Layout::IGroupLayoutCell& column) {
   for (int c = 5; c < 8; ++c) table->AddCell(Empty(), centred, 1);
   auto& allResponseList = Keep(new CGUISysParamDropDownList(*m_allResponse));
   for (const char* name : kResponseNames) allResponseList.AddItem(name);
+  allResponseList.Refresh();
   allResponseList.SetSize(Core::C2DPoint(72, 22));
   table->AddCell(CellFor(allResponseList), centred, 1);
   AddUseGlobalTarget(allChannelBox);
@@ -219,6 +220,8 @@ void CMIDICCSettingsPane::AddRow(Layout::CTableLayoutCell& table, int index,
   m_allResponseLink->AddTarget(row.curve);
   auto& curveList = Keep(new CGUISysParamDropDownList(*row.curve));
   for (const char* name : kResponseNames) curveList.AddItem(name);
+  curveList.Refresh();
+
   curveList.SetSize(Core::C2DPoint(72, 22));
   table.AddCell(CellFor(curveList), centred, 1);
   AddUseGlobalTarget(curveList);

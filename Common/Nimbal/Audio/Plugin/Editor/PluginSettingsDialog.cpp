@@ -127,6 +127,11 @@ bool CPluginSettingsDialog::BuildContent(GUI::IWindowCreateEvent& event) {
 }
 
 void CPluginSettingsDialog::OnDestroy(GUI::IEvent& event) {
+  // The pages tear down their widgets while their views still exist.
+  m_general.Destroy();
+  m_midiInput.Destroy();
+  m_midiOutput.Destroy();
+  m_automation.Destroy();
   m_tabs.RemoveAllTabs();
   GUI::CWidgetEventsTarget::OnDestroy(event);
 }
