@@ -48,8 +48,8 @@ typedef Containers::TConstVectorAdapter<DataModel::Objects::IConstCaptureParam,
                                         DataModel::Objects::IConstCaptureParam, OutputParams>
     ReadOnlyOutputs;
 
-// What both dialogs show besides the copies: the last message, brought to the
-// GUI thread every 50 ms, and the parameters (none when not connected).
+// What both dialogs show: the last message, brought to the GUI thread every
+// 50 ms, the parameters (none when not connected) and the working copies.
 struct SDialogSources {
   SDialogSources(const IPluginGUIConnections& connections, IMIDIController& controller,
                  System::ITimerProvider& timers)
@@ -60,6 +60,9 @@ struct SDialogSources {
   CConstMIDICCMessageTimerProxy lastMessage;
   ReadOnlyInputs inputs;
   ReadOnlyOutputs outputs;
+  MIDICopy input;
+  MIDICopy output;
+  AutomationCopy automation;
 };
 
 // Shows the dialog modally with the state of its last opening; keeps its new
@@ -91,9 +94,9 @@ void CAudioPluginSettingsGUI::EditPresetSettings() {
   IAudioPluginDefaultSettings* settings = connections.GetDefaultSettings();
   if (controller == nullptr || settings == nullptr) return;
   SDialogSources sources(connections, *controller, GetSkinWindow().GetTimerProvider());
-  MIDICopy input;
-  MIDICopy output;
-  AutomationCopy automation;
+  MIDICopy& input = sources.input;
+  MIDICopy& output = sources.output;
+  AutomationCopy& automation = sources.automation;
   FullCopy(controller->GetInputSettings(), input);
   FullCopy(controller->GetOutputSettings(), output);
   FullCopy(controller->GetAutomationSettings(), automation);
@@ -148,9 +151,9 @@ void CAudioPluginSettingsGUI::EditGlobalSettings() {
   IAudioPluginDefaultSettings* settings = connections.GetDefaultSettings();
   if (controller == nullptr || settings == nullptr) return;
   SDialogSources sources(connections, *controller, GetSkinWindow().GetTimerProvider());
-  MIDICopy input;
-  MIDICopy output;
-  AutomationCopy automation;
+  MIDICopy& input = sources.input;
+  MIDICopy& output = sources.output;
+  AutomationCopy& automation = sources.automation;
   Size(input, sources.inputs.GetCount());
   Size(output, sources.outputs.GetCount());
   Size(automation, sources.outputs.GetCount());

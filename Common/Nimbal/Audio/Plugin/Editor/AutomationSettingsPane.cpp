@@ -15,21 +15,6 @@ using DataModel::GUIWidgets::CGUISysParamCheckBox;
 using DataModel::Objects::CCaptureParam;
 using DataModel::Objects::CMultipleCaptureParamLink;
 
-namespace {
-
-Layout::CLayoutOptions Aligned(Core::Align::EHAlign h, Core::Align::EVAlign v) {
-  Layout::CLayoutOptions options;
-  options.SetHAlign(h);
-  options.SetVAlign(v);
-  return options;
-}
-
-Layout::CGroupLayoutCell* Empty(int height = 0) {
-  return new Layout::CGroupLayoutCell(0, height, 0, 0, 0, Layout::kLayoutHorizontal);
-}
-
-}  // namespace
-
 CAutomationSettingsPane::CAutomationSettingsPane(const OutputParams& params,
                                                  Containers::IVector<IAutomationSetting>& settings,
                                                  Core::TValue<bool>* useGlobal)
@@ -50,9 +35,7 @@ void CAutomationSettingsPane::BuildContent(Layout::IGroupLayoutCell& column) {
   table->AddRow(-1.0f, -1);
   table->AddCell(CellFor(AddLabel("Parameter Name", HeadingFont())), heading, 1);
   table->AddCell(Empty(), heading, 1);
-  auto* enable = new Layout::CGroupLayoutCell(-1, -1, 0, 0, 0, Layout::kLayoutVertical);
-  enable->SetFitWidth(true);
-  enable->SetFitHeight(true);
+  Layout::CGroupLayoutCell* enable = NewGroup(0, true);
   enable->AddCell(CellFor(AddLabel("Enable", HeadingFont())), centred, 1);
   enable->AddCell(CellFor(AddLabel("Automation", HeadingFont())), centred, 1);
   table->AddCell(enable, heading, 1);

@@ -10,23 +10,6 @@ namespace Nimbal {
 namespace Audio {
 namespace Plugin {
 
-namespace {
-
-Layout::CGroupLayoutCell* NewRow(int spacing) {
-  auto* row = new Layout::CGroupLayoutCell(-1, -1, 0, 0, spacing, Layout::kLayoutHorizontal);
-  row->SetFitWidth(true);
-  row->SetFitHeight(true);
-  return row;
-}
-
-Layout::CLayoutOptions LeftAligned() {
-  Layout::CLayoutOptions options;
-  options.SetHAlign(Core::Align::kHAlignLeft);
-  return options;
-}
-
-}  // namespace
-
 CGeneralSettingsPane::CGeneralSettingsPane(DataModel::CCaptureText& skinPath, Core::TValue<bool>* useGlobalSkin,
                                            Core::TValue<double>* refreshRate)
     : CSettingsPane(useGlobalSkin), m_pathBox(&skinPath), m_browseCommand(this, &CGeneralSettingsPane::OnBrowse) {
@@ -42,10 +25,10 @@ CGeneralSettingsPane::~CGeneralSettingsPane() {
 
 void CGeneralSettingsPane::BuildContent(Layout::IGroupLayoutCell& column) {
   AddUseGlobalRow(column, "Use global skin");
-  column.AddCell(new Layout::CGroupLayoutCell(0, 0, 0, 0, 0, Layout::kLayoutHorizontal), LeftAligned(), 1);
-  column.AddCell(CellFor(AddLabel("Skin file path:", RegularFont())), LeftAligned(), 1);
+  column.AddCell(Empty(), Aligned(Core::Align::kHAlignLeft, Core::Align::kVAlignCenter), 1);
+  column.AddCell(CellFor(AddLabel("Skin file path:", RegularFont())), Aligned(Core::Align::kHAlignLeft, Core::Align::kVAlignCenter), 1);
 
-  Layout::CGroupLayoutCell* pathRow = NewRow(10);
+  Layout::CGroupLayoutCell* pathRow = NewGroup(10, false);
   m_pathBox.CreateInWidget(GetContentHost());
   m_pathBox.SetSize(Core::C2DPoint(450, 20));
   m_browse.CreateInWidget(GetContentHost());
@@ -54,10 +37,10 @@ void CGeneralSettingsPane::BuildContent(Layout::IGroupLayoutCell& column) {
   pathRow->AddCell(CellFor(m_browse), centred, 1);
   AddUseGlobalTarget(m_pathBox);
   AddUseGlobalTarget(m_browse);
-  column.AddCell(pathRow, LeftAligned(), 1);
+  column.AddCell(pathRow, Aligned(Core::Align::kHAlignLeft, Core::Align::kVAlignCenter), 1);
 
   if (m_refreshParam) {
-    Layout::CGroupLayoutCell* rateRow = NewRow(5);
+    Layout::CGroupLayoutCell* rateRow = NewGroup(5, false);
     auto& box = Keep(new DataModel::GUIWidgets::CGUISysParamTextEditBox(*m_refreshParam));
     box.GetTextControl().GetFormatter().SetFormat("%.0f");
     box.GetTextControl().GetFormatter().SetTemplate("{value}");
@@ -67,7 +50,7 @@ void CGeneralSettingsPane::BuildContent(Layout::IGroupLayoutCell& column) {
     rateRow->AddCell(CellFor(AddLabel("Output data refresh rate:", RegularFont())), options, 1);
     rateRow->AddCell(CellFor(box), options, 1);
     rateRow->AddCell(CellFor(AddLabel("Hz", RegularFont())), options, 1);
-    column.AddCell(rateRow, LeftAligned(), 1);
+    column.AddCell(rateRow, Aligned(Core::Align::kHAlignLeft, Core::Align::kVAlignCenter), 1);
   }
 }
 

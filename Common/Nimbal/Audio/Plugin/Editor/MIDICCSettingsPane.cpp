@@ -32,17 +32,6 @@ const int kColumns = 11;
 
 float Zero(const float*, int) { return 0.0f; }
 
-Layout::CLayoutOptions Aligned(Core::Align::EHAlign h, Core::Align::EVAlign v) {
-  Layout::CLayoutOptions options;
-  options.SetHAlign(h);
-  options.SetVAlign(v);
-  return options;
-}
-
-Layout::CGroupLayoutCell* Empty(int height = 0) {
-  return new Layout::CGroupLayoutCell(0, height, 0, 0, 0, Layout::kLayoutHorizontal);
-}
-
 CMultipleCaptureParamLink* NewSpreadLink() {
   auto* link = new CMultipleCaptureParamLink;
   link->SetModifyTrigger(true);  // opening the page pushes nothing
@@ -88,9 +77,7 @@ void CMIDICCSettingsPane::BuildContent(Layout::IGroupLayoutCell& column) {
   const Layout::CLayoutOptions centred;
   table->AddRow(-1.0f, -1);
   auto twoLines = [&](const char* first, const char* second, const Graphics::IFont& font) {
-    auto* cell = new Layout::CGroupLayoutCell(-1, -1, 0, 0, 0, Layout::kLayoutVertical);
-    cell->SetFitWidth(true);
-    cell->SetFitHeight(true);
+    Layout::CGroupLayoutCell* cell = NewGroup(0, true);
     cell->AddCell(CellFor(AddLabel(first, HeadingFont())), centred, 1);
     cell->AddCell(CellFor(AddLabel(second, font)), centred, 1);
     return cell;

@@ -121,18 +121,33 @@ Layout::CLayoutCell* CSettingsPane::CellFor(GUI::IWidget& widget) {
   return cell;
 }
 
+Layout::CLayoutOptions CSettingsPane::Aligned(Core::Align::EHAlign h, Core::Align::EVAlign v) {
+  Layout::CLayoutOptions options;
+  options.SetHAlign(h);
+  options.SetVAlign(v);
+  return options;
+}
+
+Layout::CGroupLayoutCell* CSettingsPane::Empty(int height) {
+  return new Layout::CGroupLayoutCell(0, height, 0, 0, 0, Layout::kLayoutHorizontal);
+}
+
+Layout::CGroupLayoutCell* CSettingsPane::NewGroup(int spacing, bool vertical) {
+  auto* group = new Layout::CGroupLayoutCell(-1, -1, 0, 0, spacing,
+                                             vertical ? Layout::kLayoutVertical : Layout::kLayoutHorizontal);
+  group->SetFitWidth(true);
+  group->SetFitHeight(true);
+  return group;
+}
+
 void CSettingsPane::AddUseGlobalRow(Layout::IGroupLayoutCell& column, const char* label) {
   if (!HasUseGlobal()) return;
-  auto* row = new Layout::CGroupLayoutCell(-1, -1, 0, 0, 5, Layout::kLayoutHorizontal);
-  row->SetFitWidth(true);
-  row->SetFitHeight(true);
+  Layout::CGroupLayoutCell* row = NewGroup(5, false);
   auto& box = Keep(new DataModel::GUIWidgets::CGUISysParamCheckBox(*m_useGlobalParam));
   Layout::CLayoutOptions options;
   row->AddCell(CellFor(box), options, 1);
   row->AddCell(CellFor(AddLabel(label, RegularFont())), options, 1);
-  Layout::CLayoutOptions left;
-  left.SetHAlign(Core::Align::kHAlignLeft);
-  column.AddCell(row, left, 1);
+  column.AddCell(row, Aligned(Core::Align::kHAlignLeft, Core::Align::kVAlignCenter), 1);
 }
 
 }  // namespace Plugin

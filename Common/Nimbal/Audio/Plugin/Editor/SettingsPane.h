@@ -15,9 +15,11 @@
 #include "Nimbal/GUI/WidgetEventsTarget.h"
 #include "Nimbal/GUI/Widgets/ScrollablePane.h"
 #include "Nimbal/Graphics/Font.h"
+#include "Nimbal/Layout/LayoutOptions.h"
 
 namespace Nimbal {
 namespace Layout {
+class CGroupLayoutCell;
 class CLayoutCell;
 class CTableLayoutCell;
 class CWidgetLayoutCell;
@@ -83,6 +85,10 @@ protected:
     m_objects.emplace_back(std::shared_ptr<T>(object));
     return *object;
   }
+  // Placing options, an empty cell, and a row or column that fits its content.
+  static Layout::CLayoutOptions Aligned(Core::Align::EHAlign h, Core::Align::EVAlign v);
+  static Layout::CGroupLayoutCell* Empty(int height = 0);
+  static Layout::CGroupLayoutCell* NewGroup(int spacing, bool vertical);
   // A row at the top of the column: the use-global check box and its label.
   void AddUseGlobalRow(Layout::IGroupLayoutCell& column, const char* label);
 
