@@ -1,6 +1,6 @@
 #include "PluginEntry.h"
 
-#include "Nimbal/Audio/Plugin/Editor/AudioPluginSkinGUI.h"
+#include "Nimbal/Audio/Plugin/Editor/AudioPluginSettingsGUI.h"
 #include "NimbalExt/RTASPlugin/RTASEffectProcess.h"
 #include "NimbalExt/RTASPlugin/RTASProcessGroup.h"
 #include "Platform/PluginHost/PluginTypes.h"
@@ -20,7 +20,7 @@ const Nimbal::DataModel::Objects::CProductInfo g_productInfo(kProductName, kProd
 
 Nimbal::Audio::DSP::IFilter* CreatePluginFilter() { return new CProductFilter; }
 
-Nimbal::Audio::Plugin::IPluginGUI* CreatePluginGUI() { return new Nimbal::Audio::Plugin::CAudioPluginSkinGUI; }
+Nimbal::Audio::Plugin::IPluginGUI* CreatePluginGUI() { return new Nimbal::Audio::Plugin::CAudioPluginSettingsGUI; }
 
 const Nimbal::DataModel::Objects::IConstProductInfo& GetPluginProductInfo() { return g_productInfo; }
 

@@ -87,7 +87,12 @@ void CWidgetNativeMethods::CanBecomeKeyView(Native::CObject* self, Native::Selec
 void CWidgetNativeMethods::Dealloc(Native::CObject* self, Native::Selector selector, Native::CMessage& message) {
   CWidgetBase* widget = Widget(self);
   if (widget == nullptr) {
-    CallSuperOfReceiver(self, selector, message);
+    // A view wrapped more than once (an adapter, then a flipped subclass) finds
+    // this method again one class up: go past every class that leads here.
+    Native::CClass* cls = Native::Superclass(Native::ClassOf(self));
+    while (cls != nullptr && Native::FindMethod(cls, selector) == &CWidgetNativeMethods::Dealloc)
+      cls = Native::Superclass(cls);
+    if (cls != nullptr) Native::SendSuper(self, cls, selector, message);
     return;
   }
   Private::COSXNativeEvent wrapped(self, selector);

@@ -55,20 +55,6 @@ void ApplyDefaults(Containers::IVector<IMIDICCSetting>& destination,
   }
 }
 
-void CopyMIDI(const Containers::IConstVector<IMIDICCSetting>& source, Containers::IVector<IMIDICCSetting>& destination) {
-  const int count = std::min(source.GetCount(), destination.GetCount());
-  for (int i = 0; i < count; ++i) {
-    const IMIDICCSetting& from = source.GetAt(i);
-    IMIDICCSetting& to = destination.GetAt(i);
-    to.SetChannel(from.GetChannel());
-    to.SetEnabled(from.IsEnabled());
-    to.SetNumber(from.GetNumber());
-    to.SetCurve(from.GetCurve());
-    to.SetMax(from.GetMax());
-    to.SetMin(from.GetMin());
-  }
-}
-
 void CopyAutomation(const Containers::IConstVector<IAutomationSetting>& source,
                     Containers::IVector<IAutomationSetting>& destination) {
   const int count = std::min(source.GetCount(), destination.GetCount());
@@ -174,13 +160,13 @@ void CAudioPluginDefaultSettings::GetSkinFile(char** out) {
 
 void CAudioPluginDefaultSettings::SetInputCCSettings(const ConstMIDISettingsVector& source) {
   CAutoLock lock(m_inputLock);
-  CopyMIDI(source, m_inputSettings);
+  CopyMIDICCSettings(source, m_inputSettings);
   m_inputEvent.Notify();
 }
 
 void CAudioPluginDefaultSettings::SetOutputCCSettings(const ConstMIDISettingsVector& source) {
   CAutoLock lock(m_outputLock);
-  CopyMIDI(source, m_outputSettings);
+  CopyMIDICCSettings(source, m_outputSettings);
   m_outputEvent.Notify();
 }
 
@@ -192,12 +178,12 @@ void CAudioPluginDefaultSettings::SetAutomationOutputSettings(const ConstAutomat
 
 void CAudioPluginDefaultSettings::GetInputCCSettings(MIDISettingsVector& destination) {
   CAutoLock lock(m_inputLock);
-  CopyMIDI(m_inputSettings, destination);
+  CopyMIDICCSettings(m_inputSettings, destination);
 }
 
 void CAudioPluginDefaultSettings::GetOutputCCSettings(MIDISettingsVector& destination) {
   CAutoLock lock(m_outputLock);
-  CopyMIDI(m_outputSettings, destination);
+  CopyMIDICCSettings(m_outputSettings, destination);
 }
 
 void CAudioPluginDefaultSettings::GetAutomationOutputSettings(AutomationSettingsVector& destination) {

@@ -1,5 +1,6 @@
 #include "Nimbal/Audio/Plugin/MIDICCSetting.h"
 
+#include <algorithm>
 #include "Nimbal/Runtime/ClassIds.h"
 #include "Nimbal/Runtime/ObjectFactory.h"
 #include "Nimbal/Serialization/DataStream.h"
@@ -127,6 +128,21 @@ bool CMIDICCSetting::DeSerialize(const Nimbal::Serialization::IReadDataStream& s
     m_changed.Notify();
   }
   return versionRead && channelRead && numberRead && enabledRead && curveRead && minRead && maxRead;
+}
+
+void CopyMIDICCSettings(const Containers::IConstVector<IMIDICCSetting>& source,
+                        Containers::IVector<IMIDICCSetting>& target) {
+  const int count = std::min(source.GetCount(), target.GetCount());
+  for (int i = 0; i < count; ++i) {
+    const IMIDICCSetting& from = source.GetAt(i);
+    IMIDICCSetting& to = target.GetAt(i);
+    to.SetChannel(from.GetChannel());
+    to.SetEnabled(from.IsEnabled());
+    to.SetNumber(from.GetNumber());
+    to.SetCurve(from.GetCurve());
+    to.SetMax(from.GetMax());
+    to.SetMin(from.GetMin());
+  }
 }
 
 }  // namespace Plugin

@@ -7,6 +7,7 @@
 
 #include <atomic>
 
+#include "Nimbal/Containers/Vector.h"
 #include "Nimbal/Core/Enable.h"
 #include "Nimbal/DataModel/Objects/ParamValueCurve.h"
 #include "Nimbal/Serialization/Serializable.h"
@@ -92,6 +93,11 @@ private:
   Nimbal::System::CMTEventProvider m_enableChanged;
   Nimbal::System::CMTEventProvider m_changed;
 };
+
+// Copies channel, on/off, CC number, curve, maximum and minimum, in that
+// order, over the smaller count; counts stay and the rest keeps its values.  [main]
+void CopyMIDICCSettings(const Containers::IConstVector<IMIDICCSetting>& source,
+                        Containers::IVector<IMIDICCSetting>& target);
 
 }  // namespace Plugin
 }  // namespace Audio

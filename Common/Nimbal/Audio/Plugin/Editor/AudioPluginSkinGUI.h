@@ -102,6 +102,7 @@ protected:
   void AddUndoStep();
 
   // What the settings commands work on.  [main]
+  void NotifyModelChanged() const { m_modelChanged.Notify(); }
   const CGUIConnections& GetConnections() const { return m_connections; }
   void SetUseGlobalSkin(bool use) { m_useGlobalSkin = use; }
   void SetSkinFile(const char* path) { m_skinFile = path; }
@@ -114,7 +115,6 @@ private:
 
   void OnSkinWindowResized();
   void NotifySizeChanged() { m_sizeChanged.Notify(); }
-  void NotifyModelChanged() const { m_modelChanged.Notify(); }
   void OnMIDIInputEdited();
   void OnMIDIOutputEdited();
   // A single-attempt load failed while open: the fallback chain runs later on

@@ -1,0 +1,499 @@
+// The settings dialog, its pages and value wrappers, and the editor's settings
+// commands over a plug-in stand-in.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "EditorFixture.h"
+#include "Nimbal/Audio/Plugin/Editor/AudioPluginSettingsGUI.h"
+#include "Nimbal/Audio/Plugin/Editor/PluginSettingsDialog.h"
+#include "Nimbal/Audio/Plugin/MIDIController.h"
+#include "Nimbal/Containers/VectorAdapter.h"
+#include "Nimbal/DataModel/GUIWidgets/GUISysParamCheckBox.h"
+#include "Nimbal/DataModel/GUIWidgets/GUISysTextEditBox.h"
+#include "Nimbal/Serialization/MemDataObject.h"
+#include "Platform/Native/Event.h"
+#include "Platform/Native/RunLoop.h"
+#include "Platform/Native/Window.h"
+#include "support/EventRecorder.h"
+
+namespace {
+
+namespace Native = Platform::Native;
+using namespace Nimbal::Audio::Plugin;
+using Nimbal::Core::TValue;
+using Nimbal::DataModel::Objects::CCaptureParam;
+using Nimbal::DataModel::Objects::ICaptureParam;
+using Nimbal::DataModel::Objects::IConstCaptureParam;
+using NimbalTest::CEventRecorder;
+
+// The plug-in's parameters: named, 0..10 "dB".
+class CParams : public InputParams {
+public:
+  explicit CParams(int count) {
+    for (int i = 0; i < count; ++i) {
+      params.emplace_back(new CCaptureParam);
+      auto& info = params.back()->GetParamInfo();
+      info.SetName(("P" + std::to_string(i)).c_str());
+      info.SetMax(10);
+      info.SetUnit("dB");
+    }
+  }
+  int GetCount() const override { return static_cast<int>(params.size()); }
+  const ICaptureParam& GetAt(int index) const override { return *params[index]; }
+  ICaptureParam& GetAt(int index) override { return *params[index]; }
+  std::vector<std::unique_ptr<CCaptureParam>> params;
+};
+
+typedef Nimbal::Containers::TConstVectorAdapter<ICaptureParam, IConstCaptureParam, InputParams> CReadOnly;
+
+Native::CTimer* DuringModal(std::function<void()>* action, double delay = 0.1) {
+  Native::CTimer* timer = Native::CreateTimer(
+      Native::AbsoluteTimeNow() + delay, 0,
+      [](Native::CTimer*, void* info) { (*static_cast<std::function<void()>*>(info))(); }, action);
+  Native::AddTimer(Native::CurrentRunLoop(), timer, Native::kModalMode);
+  return timer;
+}
+
+CPluginSettingsDialog* ModalDialog() {
+  return dynamic_cast<CPluginSettingsDialog*>(Nimbal::GUI::CWindowBase::GetWindowFromNative(Native::ModalWindow()));
+}
+
+// --- value wrappers --------------------------------------------------------
+
+TEST(SettingsValueWrappers, ConvertToTheValueTypeAndAnnounceEveryWrite) {
+  TValue<bool> flag(false);
+  std::unique_ptr<CBoolValueParam> flagParam(NewFlagParam(flag));
+  CMIDICCSetting setting;
+  std::unique_ptr<CMIDIIntParam> channel(NewChannelParam(setting, 0));
+  std::unique_ptr<CMIDICurveParam> curve(NewCurveParam(setting));
+  CEventRecorder recorder;
+  flagParam->GetValueChangedEventProvider().Connect(recorder.Listener("flag"));
+  channel->GetValueChangedEventProvider().Connect(recorder.Listener("channel"));
+
+  const struct {
+    ISettingsValueParam* param;
+    float written;
+    float read;
+  } cases[] = {
+      {flagParam.get(), 0.4f, 1}, {flagParam.get(), 0, 0},    {channel.get(), 12.9f, 12},
+      {channel.get(), -0.5f, 0},  {curve.get(), 9.7f, 9},
+  };
+  for (const auto& c : cases) {
+    c.param->SetValue(c.written);
+    EXPECT_EQ(c.param->GetValue(), c.read) << c.written;
+  }
+  EXPECT_EQ(setting.GetCurve(), Nimbal::DataModel::Objects::EParamValueCurve(9));
+  recorder.Clear();
+  flagParam->SetValue(0);  // unchanged, still announced
+  channel->SetValue(0);
+  EXPECT_EQ(recorder.Log(), "flag channel");
+
+  EXPECT_EQ(channel->GetInfo().GetMax(), 16);
+  EXPECT_EQ(std::unique_ptr<CMIDIIntParam>(NewChannelParam(setting, 1))->GetInfo().GetDefault(), 1);
+  EXPECT_EQ(std::unique_ptr<CMIDIIntParam>(NewCCNumberParam(setting))->GetInfo().GetDefault(), 65);
+
+  channel->Disconnect();
+  recorder.Clear();
+  channel->SetValue(7);
+  EXPECT_EQ(channel->GetValue(), 0);  // the record's default
+  EXPECT_EQ(setting.GetChannel(), 0);
+  EXPECT_EQ(recorder.Log(), "channel");
+}
+
+TEST(SettingsValueWrappers, AParameterWrapperCapturesThroughTheParameterOnce) {
+  CCaptureParam param;
+  param.GetParamInfo().SetMax(12);
+  std::unique_ptr<CParamValueParam> wrapper(NewParamValueParam(param));
+  EXPECT_EQ(wrapper->GetInfo().GetMax(), 12);
+  CEventRecorder recorder;
+  wrapper->GetBeginCaptureEventProvider().Connect(recorder.Listener("begin"));
+  wrapper->GetValueChangedEventProvider().Connect(recorder.Listener("changed"));
+  wrapper->BeginCapture();
+  wrapper->BeginCapture();
+  EXPECT_TRUE(param.IsCaptured());
+  wrapper->SetValue(0);  // the parameter announces every set
+  EXPECT_EQ(recorder.Log(), "begin changed");
+}
+
+TEST(CopyMIDICCSettings, CoversTheCommonCountOnly) {
+  CMIDIController from;
+  CMIDIController to;
+  from.SetCounts(4, 0);
+  to.SetCounts(2, 0);
+  for (int i = 0; i < 4; ++i) {
+    from.GetInputSettings().GetAt(i).SetChannel(i + 3);
+    from.GetInputSettings().GetAt(i).SetMin(-1);
+    from.GetInputSettings().GetAt(i).SetMax(2);
+  }
+  CopyMIDICCSettings(from.GetInputSettings(), to.GetInputSettings());
+  ASSERT_EQ(to.GetInputSettings().GetCount(), 2);
+  EXPECT_EQ(to.GetInputSettings().GetAt(1).GetChannel(), 4);
+  EXPECT_EQ(to.GetInputSettings().GetAt(1).GetMin(), -1);
+  EXPECT_EQ(to.GetInputSettings().GetAt(1).GetMax(), 2);
+  CMIDIController empty;
+  CopyMIDICCSettings(empty.GetInputSettings(), to.GetInputSettings());
+  EXPECT_EQ(to.GetInputSettings().GetAt(0).GetChannel(), 3);
+}
+
+// --- the dialog and its pages ---------------------------------------------
+
+class SettingsDialogTest : public ::testing::Test {
+protected:
+  SettingsDialogTest() : inputs(2), outputs(3), readInputs(&inputs), readOutputs(&outputs) {
+    controller.SetCounts(2, 3);
+  }
+  void TearDown() override { Nimbal::GUI::GetPendingObjectsList().DestroyAll(); }
+
+  // The preset dialog (with the use-global flags) or the global one (with the rate).
+  std::unique_ptr<CPluginSettingsDialog> Make(bool preset) {
+    std::unique_ptr<CPluginSettingsDialog> dialog(new CPluginSettingsDialog(
+        message, skinPath, readInputs, controller.GetInputSettings(), readOutputs, controller.GetOutputSettings(),
+        controller.GetAutomationSettings(), preset ? nullptr : &rate, preset ? &useGlobalSkin : nullptr,
+        preset ? &useInput : nullptr, preset ? &useOutput : nullptr, preset ? &useAutomation : nullptr));
+    dialog->Show(false);
+    EXPECT_TRUE(dialog->CreateInNativeWindow(nullptr));
+    return dialog;
+  }
+  static bool IsChecked(const std::unique_ptr<Nimbal::GUI::IWidget>& widget) {
+    return dynamic_cast<Nimbal::DataModel::GUIWidgets::CGUISysParamCheckBox*>(widget.get()) != nullptr;
+  }
+
+  CParams inputs;
+  CParams outputs;
+  CReadOnly readInputs;
+  CReadOnly readOutputs;
+  CMIDIController controller;
+  CMIDICCMessage message;
+  Nimbal::DataModel::CCaptureText skinPath{"/skins/a.xml"};
+  TValue<double> rate{50.0};
+  TValue<bool> useGlobalSkin{false};
+  TValue<bool> useInput{false};
+  TValue<bool> useOutput{false};
+  TValue<bool> useAutomation{false};
+};
+
+TEST_F(SettingsDialogTest, ThePresetAndTheGlobalDialogShowTheirOwnControls) {
+  for (const bool preset : {true, false}) {
+    SCOPED_TRACE(preset);
+    auto dialog = Make(preset);
+    EXPECT_EQ(dialog->GetTabLabels(),
+              (std::vector<std::string>{"General", "MIDI Input", "MIDI Output", "Automation Output"}));
+    CGeneralSettingsPane& general = dialog->GetGeneralPane();
+    EXPECT_EQ(general.HasUseGlobal(), preset);
+    EXPECT_EQ(general.GetRefreshBox() == nullptr, preset);
+    std::vector<std::string> labels = general.GetLabels();
+    EXPECT_EQ(std::count(labels.begin(), labels.end(), "Use global skin"), preset ? 1 : 0);
+    EXPECT_EQ(std::count(labels.begin(), labels.end(), "Output data refresh rate:"), preset ? 0 : 1);
+    EXPECT_EQ(dialog->GetMIDIInputPane().HasUseGlobal(), preset);
+    EXPECT_EQ(dialog->GetAutomationPane().HasUseGlobal(), preset);
+    if (!preset) {
+      const auto& info = general.GetRefreshParam()->GetInfo();
+      EXPECT_EQ(info.GetMin(), 1);
+      EXPECT_EQ(info.GetMax(), 500);
+      EXPECT_EQ(general.GetRefreshParam()->GetValue(), 50);
+      general.GetRefreshParam()->SetValue(120.6f);
+      EXPECT_FLOAT_EQ(float(rate.GetValue()), 120.6f);
+    }
+  }
+}
+
+TEST_F(SettingsDialogTest, PagesAppearOnlyWithSettingsAndTheSavedTabCountsThePresentOnes) {
+  controller.SetCounts(0, 3);
+  auto dialog = Make(true);
+  EXPECT_EQ(dialog->GetTabLabels(), (std::vector<std::string>{"General", "MIDI Output", "Automation Output"}));
+  Nimbal::Serialization::CMemDataObject state;
+  state.WriteInt("v", 5);
+  state.WriteInt("tab", 1);
+  EXPECT_TRUE(dialog->DeSerialize(state));
+  EXPECT_EQ(dialog->GetTabs().GetSelectedTab(), 1);  // "MIDI Output"
+  Nimbal::Serialization::CMemDataObject saved;
+  EXPECT_TRUE(dialog->Serialize(saved));
+  int v = -1, tab = -1;
+  EXPECT_TRUE(saved.ReadInt("v", &v));
+  EXPECT_TRUE(saved.ReadInt("tab", &tab));
+  EXPECT_EQ(v, 0);
+  EXPECT_EQ(tab, 1);
+
+  Nimbal::Serialization::CMemDataObject partial;
+  partial.WriteInt("tab", 2);
+  EXPECT_FALSE(dialog->DeSerialize(partial));
+  EXPECT_EQ(dialog->GetTabs().GetSelectedTab(), 1);
+
+  controller.SetCounts(2, 0);
+  auto noOutputs = Make(false);
+  EXPECT_EQ(noOutputs->GetTabLabels(), (std::vector<std::string>{"General", "MIDI Input"}));
+}
+
+TEST_F(SettingsDialogTest, OkAloneAnswersTrue) {
+  const struct {
+    const char* how;
+    bool ok;
+  } cases[] = {{"ok", true}, {"cancel", false}, {"escape", false}, {"close", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    auto dialog = Make(false);
+    dialog->Show(true);
+    const std::string how = c.how;
+    std::function<void()> answer = [&] {
+      if (how == "ok") dialog->GetOkButton().PerformClick();
+      if (how == "cancel") dialog->GetCancelButton().PerformClick();
+      if (how == "escape") Native::InjectKeyDown(dialog->GetNativeHandle(), "\x1b");
+      if (how == "close") Native::Close(dialog->GetNativeHandle());
+    };
+    Native::CTimer* timer = DuringModal(&answer);
+    EXPECT_EQ(dialog->ShowModal(), c.ok);
+    EXPECT_FALSE(dialog->IsCreated());
+    Native::InvalidateTimer(timer);
+    Native::Release(timer);
+  }
+}
+
+TEST_F(SettingsDialogTest, TheMIDIPagesTakeTheirModesChannels) {
+  auto dialog = Make(false);
+  CMIDICCSettingsPane& in = dialog->GetMIDIInputPane();
+  CMIDICCSettingsPane& out = dialog->GetMIDIOutputPane();
+  ASSERT_EQ(in.GetRows().size(), 2u);
+  ASSERT_EQ(out.GetRows().size(), 3u);
+  EXPECT_EQ(in.GetRows()[0].channel->GetInfo().GetMin(), 0);
+  EXPECT_EQ(out.GetRows()[0].channel->GetInfo().GetMin(), 1);
+  EXPECT_EQ(in.GetAllChannel()->GetValue(), 0);
+  EXPECT_EQ(out.GetAllChannel()->GetValue(), 1);
+  std::vector<std::string> labels = out.GetLabels();
+  EXPECT_NE(std::find(labels.begin(), labels.end(), "(1-16)"), labels.end());
+  EXPECT_NE(std::find(labels.begin(), labels.end(), "P2"), labels.end());
+  // The range columns carry the parameter's own range and unit.
+  EXPECT_STREQ(out.GetRows()[2].max->GetInfo().GetName(), "Max P2");
+  EXPECT_EQ(out.GetRows()[2].max->GetInfo().GetDefault(), 10);
+  EXPECT_STREQ(out.GetRows()[2].min->GetInfo().GetUnit(), "dB");
+}
+
+TEST_F(SettingsDialogTest, LearnIsExclusiveAndCopiesTheLastMessageAtOnce) {
+  message.SetChannel(5);
+  message.SetNumber(40);  // before learning starts
+  auto dialog = Make(false);
+  const auto& rows = dialog->GetMIDIInputPane().GetRows();
+  IMIDICCSetting& first = controller.GetInputSettings().GetAt(0);
+  IMIDICCSetting& second = controller.GetInputSettings().GetAt(1);
+  const int untouched = second.GetNumber();
+  rows[0].learn->SetValue(1);
+  EXPECT_EQ(first.GetChannel(), 5);
+  EXPECT_EQ(first.GetNumber(), 40);
+  message.SetNumber(41);
+  EXPECT_EQ(first.GetNumber(), 41);
+
+  rows[1].learn->SetValue(1);
+  EXPECT_EQ(rows[0].learn->GetValue(), 0);
+  EXPECT_EQ(second.GetNumber(), 41);
+  message.SetNumber(42);
+  EXPECT_EQ(first.GetNumber(), 41);  // stopped learning, kept what it learned
+  EXPECT_EQ(second.GetNumber(), 42);
+  EXPECT_NE(untouched, 42);
+}
+
+TEST_F(SettingsDialogTest, AllParametersWritesAColumnOnlyWhenTouched) {
+  controller.GetOutputSettings().GetAt(1).SetChannel(7);
+  controller.GetAutomationSettings().GetAt(0).SetEnabled(false);
+  auto dialog = Make(false);
+  CMIDICCSettingsPane& out = dialog->GetMIDIOutputPane();
+  EXPECT_EQ(controller.GetOutputSettings().GetAt(1).GetChannel(), 7);  // opening pushed nothing
+  EXPECT_FALSE(controller.GetAutomationSettings().GetAt(0).IsEnabled());
+  EXPECT_TRUE(controller.GetAutomationSettings().GetAt(1).IsEnabled());
+
+  out.GetAllResponse()->SetValue(9);  // "Slow 2"
+  out.GetAllChannel()->SetValue(3);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(int(controller.GetOutputSettings().GetAt(i).GetCurve()), 9);
+    EXPECT_EQ(controller.GetOutputSettings().GetAt(i).GetChannel(), 3);
+  }
+  EXPECT_STREQ(kResponseNames[9], "Slow 2");
+
+  CAutomationSettingsPane& automation = dialog->GetAutomationPane();
+  automation.GetAllEnable()->SetValue(1);
+  automation.GetAllEnable()->SetValue(0);
+  for (int i = 0; i < 3; ++i) EXPECT_FALSE(controller.GetAutomationSettings().GetAt(i).IsEnabled());
+  automation.GetRows()[2]->SetValue(1);
+  EXPECT_TRUE(controller.GetAutomationSettings().GetAt(2).IsEnabled());
+  EXPECT_EQ(automation.GetAllEnable()->GetValue(), 0);
+}
+
+TEST_F(SettingsDialogTest, UseGlobalGreysOutEveryEditWidgetOfItsPage) {
+  useInput.SetValue(true);
+  auto dialog = Make(true);
+  auto countEnabled = [](const CSettingsPane& pane) {
+    int enabled = 0;
+    for (const auto& widget : pane.GetWidgets()) enabled += widget->IsEnabled() ? 1 : 0;
+    return enabled;
+  };
+  CMIDICCSettingsPane& in = dialog->GetMIDIInputPane();
+  EXPECT_EQ(countEnabled(in), 1);  // the check box itself
+  in.GetUseGlobalParam()->SetValue(0);
+  EXPECT_EQ(countEnabled(in), int(in.GetWidgets().size()));
+  EXPECT_FALSE(useInput.GetValue());
+  EXPECT_EQ(countEnabled(dialog->GetAutomationPane()), int(dialog->GetAutomationPane().GetWidgets().size()));
+
+  CGeneralSettingsPane& general = dialog->GetGeneralPane();
+  EXPECT_TRUE(general.GetPathBox().IsEnabled());
+  general.GetUseGlobalParam()->SetValue(1);
+  EXPECT_FALSE(general.GetPathBox().IsEnabled());
+  EXPECT_FALSE(general.GetBrowseButton().IsEnabled());
+  EXPECT_TRUE(useGlobalSkin.GetValue());
+
+  auto global = Make(false);
+  EXPECT_TRUE(global->GetGeneralPane().GetPathBox().IsEnabled());
+  EXPECT_TRUE(global->GetGeneralPane().GetBrowseButton().IsEnabled());
+}
+
+TEST_F(SettingsDialogTest, BrowseWritesTheChosenFileAndCancelLeavesThePath) {
+  auto dialog = Make(false);
+  Native::CPanelResponse cancel;
+  cancel.result = Native::kPanelCancelButton;
+  Native::CPanelResponse chosen;
+  chosen.result = Native::kPanelOKButton;
+  chosen.filename = "/skins/b.xml";
+  Native::ScriptPanelResponses({cancel, chosen});
+  dialog->GetGeneralPane().OnBrowse();
+  EXPECT_STREQ(skinPath.GetValue(), "/skins/a.xml");
+  dialog->GetGeneralPane().OnBrowse();
+  EXPECT_STREQ(skinPath.GetValue(), "/skins/b.xml");
+  Native::ClearShownPanels();
+}
+
+// --- the editor's commands -------------------------------------------------
+
+class SettingsCommandTest : public NimbalTest::EditorFixture {
+protected:
+  SettingsCommandTest() : inputs(3), outputs(5), readOutputs(&outputs) {
+    editor.reset(new CAudioPluginSettingsGUI(data.c_str()));
+    controller.SetCounts(3, 5);
+  }
+  void SetUp() override {
+    NimbalTest::EditorFixture::SetUp();
+    connections.midiController = &controller;
+    connections.inputParams = &inputs;
+    connections.outputParams = &readOutputs;
+    connections.followMIDIInputDefaults = &followInput;
+    connections.followMIDIOutputDefaults = &followOutput;
+    connections.followAutomationDefaults = &followAutomation;
+    SetGlobalSkin(Skin("global.xml"));
+    Connect();
+    ASSERT_TRUE(Open());
+    editor->GetModelChangedEvent().Connect(recorder.Listener("model changed"));
+  }
+  // Runs the command with the answer given inside the dialog's modal loop.
+  void Run(void (CAudioPluginSettingsGUI::*command)(), std::function<void(CPluginSettingsDialog&)> answer) {
+    std::function<void()> action = [&] {
+      CPluginSettingsDialog* dialog = ModalDialog();
+      ASSERT_NE(dialog, nullptr);
+      shownTitle = dialog->GetTitle();
+      answer(*dialog);
+      if (dialog->IsCreated()) dialog->GetCancelButton().PerformClick();
+    };
+    Native::CTimer* timer = DuringModal(&action);
+    (static_cast<CAudioPluginSettingsGUI&>(*editor).*command)();
+    Native::InvalidateTimer(timer);
+    Native::Release(timer);
+  }
+  static void Ok(CPluginSettingsDialog& dialog) { dialog.GetOkButton().PerformClick(); }
+
+  CParams inputs;
+  CParams outputs;
+  CReadOnly readOutputs;
+  CMIDIController controller;
+  TValue<bool> followInput{false};
+  TValue<bool> followOutput{false};
+  TValue<bool> followAutomation{false};
+  CEventRecorder recorder;
+  std::string shownTitle;
+};
+
+TEST_F(SettingsCommandTest, PresetOkWritesTheCopiesBackAndNotifiesOnce) {
+  controller.GetInputSettings().GetAt(1).SetChannel(4);
+  Run(&CAudioPluginSettingsGUI::EditPresetSettings, [](CPluginSettingsDialog& dialog) {
+    EXPECT_EQ(dialog.GetMIDIInputPane().GetRows().size(), 3u);
+    dialog.GetMIDIOutputPane().GetRows()[0].number->SetValue(12);
+    Ok(dialog);
+  });
+  EXPECT_EQ(shownTitle, "Tarnix Current Preset Settings");
+  EXPECT_EQ(recorder.Log(), "model changed");
+  EXPECT_EQ(controller.GetInputSettings().GetAt(1).GetChannel(), 4);
+  EXPECT_EQ(controller.GetOutputSettings().GetAt(0).GetNumber(), 12);
+  EXPECT_FALSE(followInput.GetValue());
+}
+
+TEST_F(SettingsCommandTest, CancelDiscardsTheEditsAndKeepsThePageShown) {
+  Run(&CAudioPluginSettingsGUI::EditPresetSettings, [](CPluginSettingsDialog& dialog) {
+    dialog.GetMIDIOutputPane().GetRows()[0].number->SetValue(12);
+    dialog.GetTabs().SelectTab(2);
+  });
+  EXPECT_NE(controller.GetOutputSettings().GetAt(0).GetNumber(), 12);
+  EXPECT_EQ(recorder.Log(), "");
+  Run(&CAudioPluginSettingsGUI::EditPresetSettings,
+      [](CPluginSettingsDialog& dialog) { EXPECT_EQ(dialog.GetTabs().GetSelectedTab(), 2); });
+}
+
+TEST_F(SettingsCommandTest, UsingTheGlobalMIDIInputDropsThePagesEdits) {
+  const int channel = controller.GetInputSettings().GetAt(0).GetChannel();
+  Run(&CAudioPluginSettingsGUI::EditPresetSettings, [](CPluginSettingsDialog& dialog) {
+    dialog.GetMIDIInputPane().GetRows()[0].channel->SetValue(9);
+    dialog.GetMIDIInputPane().GetUseGlobalParam()->SetValue(1);
+    Ok(dialog);
+  });
+  EXPECT_TRUE(followInput.GetValue());
+  EXPECT_FALSE(followOutput.GetValue());
+  EXPECT_NE(channel, 9);
+  EXPECT_EQ(controller.GetInputSettings().GetAt(0).GetChannel(), channel);
+}
+
+TEST_F(SettingsCommandTest, GlobalOkSavesThePreferencesAndReloadsAGlobalSkin) {
+  const std::string other = Skin("other.xml");
+  Run(&CAudioPluginSettingsGUI::EditGlobalSettings, [&](CPluginSettingsDialog& dialog) {
+    EXPECT_EQ(dialog.GetMIDIInputPane().GetRows().size(), 3u);
+    EXPECT_EQ(dialog.GetMIDIOutputPane().GetRows().size(), 5u);
+    EXPECT_EQ(dialog.GetAutomationPane().GetRows().size(), 5u);
+    dialog.GetGeneralPane().GetRefreshParam()->SetValue(120);
+    dialog.GetGeneralPane().GetPathBox().GetText()->SetValue(other.c_str());
+    Ok(dialog);
+  });
+  EXPECT_EQ(shownTitle, "Tarnix Global Settings");
+  EXPECT_EQ(settings.GetOutputRefreshRate(), 120);
+  EXPECT_EQ(SavedGlobalSkin(), other);
+  EXPECT_EQ(editor->GetSkinFile(), other);  // the editor follows the global skin
+  EXPECT_EQ(recorder.Log(), "");
+
+  Run(&CAudioPluginSettingsGUI::EditGlobalSettings, [](CPluginSettingsDialog& dialog) {
+    dialog.GetGeneralPane().GetRefreshParam()->SetValue(30);
+  });
+  EXPECT_EQ(settings.GetOutputRefreshRate(), 120);
+}
+
+TEST_F(SettingsCommandTest, AGlobalSkinChangeLeavesAPresetsOwnSkin) {
+  const std::string own = Skin("own.xml");
+  Run(&CAudioPluginSettingsGUI::EditPresetSettings, [&](CPluginSettingsDialog& dialog) {
+    dialog.GetGeneralPane().GetUseGlobalParam()->SetValue(0);
+    dialog.GetGeneralPane().GetPathBox().GetText()->SetValue(own.c_str());
+    Ok(dialog);
+  });
+  EXPECT_EQ(editor->GetSkinFile(), own);
+  EXPECT_FALSE(editor->UsesGlobalSkin());
+  const std::string other = Skin("other.xml");
+  Run(&CAudioPluginSettingsGUI::EditGlobalSettings, [&](CPluginSettingsDialog& dialog) {
+    dialog.GetGeneralPane().GetPathBox().GetText()->SetValue(other.c_str());
+    Ok(dialog);
+  });
+  EXPECT_EQ(SavedGlobalSkin(), other);
+  EXPECT_EQ(editor->GetSkinFile(), own);
+}
+
+TEST_F(SettingsCommandTest, ResetPutsTheGlobalMIDISettingsBack) {
+  editor->ResetPresetMIDISettings();
+  EXPECT_TRUE(followInput.GetValue());
+  EXPECT_TRUE(followOutput.GetValue());
+  EXPECT_FALSE(followAutomation.GetValue());
+}
+
+}  // namespace
