@@ -15,16 +15,10 @@
 
 namespace {
 
-using Nimbal::Containers::CNamedAttributes;
 using Nimbal::Containers::IConstNamedAttributes;
 using Nimbal::SkinEngine::CSkinUIElementsHandler;
+using NimbalTest::Attributes;
 using NimbalTest::CSkinUIFixture;
-
-CNamedAttributes Attributes(const std::vector<std::pair<const char*, const char*>>& pairs) {
-  CNamedAttributes attributes;
-  for (const auto& pair : pairs) attributes.SetAttribute(pair.first, pair.second);
-  return attributes;
-}
 
 TEST(CommonReaders, PenAndDrawStylesTakeExactWordsOnly) {
   const std::pair<const char*, int> pens[] = {{"dash", 1},         {"dot", 2}, {"dash_dot", 3}, {"dash_dot_dot", 4},

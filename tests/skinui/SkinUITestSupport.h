@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -21,6 +22,13 @@
 #include "support/TempFolder.h"
 
 namespace NimbalTest {
+
+// An attribute set from name and value pairs.
+inline Nimbal::Containers::CNamedAttributes Attributes(const std::vector<std::pair<const char*, const char*>>& pairs) {
+  Nimbal::Containers::CNamedAttributes attributes;
+  for (const auto& pair : pairs) attributes.SetAttribute(pair.first, pair.second);
+  return attributes;
+}
 
 class CSkinUIFixture : public ::testing::Test {
 protected:

@@ -9,7 +9,10 @@
 
 #include "Nimbal/Core/Capture.h"
 #include "Nimbal/GUI/CustomWidget.h"
+#include "Nimbal/GUI/LightWidgetAdapter.h"
 #include "Nimbal/GUI/WidgetAdapter.h"
+#include "Nimbal/Graphics/ColorDrawer.h"
+#include "Nimbal/Graphics/ImageGraphics.h"
 #include "Nimbal/Serialization/MemDataObject.h"
 #include "Nimbal/SkinEngine/FindObject.h"
 #include "Nimbal/SkinEngine/UI/GUISkinWindow.h"
@@ -20,12 +23,14 @@
 #include "support/EventRecorder.h"
 #include "support/FunctionCommand.h"
 #include "support/TempFolder.h"
+#include "graphics/ImageFiles.h"
 
 namespace {
 
 namespace Native = Platform::Native;
 using Nimbal::Core::C2DPoint;
 using Nimbal::DataModel::Objects::ICaptureParam;
+using Nimbal::DataModel::Objects::IConstCaptureParam;
 using Nimbal::Serialization::CMemDataObject;
 using Nimbal::SkinEngine::CGUISkinWindow;
 using NimbalTest::CEventRecorder;
@@ -139,25 +144,23 @@ TEST_F(SkinWindowTest, AFailedLoadReportsDestroysTheViewAndKeepsTheSavedState) {
   EXPECT_FLOAT_EQ(Gain()->GetValue(), 0.75f);
 }
 
-TEST_F(SkinWindowTest, TheReportListsWarningsAndInfosOnlyWhenAsked) {
+TEST_F(SkinWindowTest, TheReportListsWarningsAndInfosOnlyWhenTheSkinAsks) {
   struct SCase {
-    const char* skin;
-    bool warnings, infos;
+    std::string skin;
     std::vector<std::string> titles;
   };
-  const std::string warning = "<SKIN><MODEL><PERSISTENT_OBJECTS param_ids='ghost'/></MODEL></SKIN>";
+  const std::string warning = "<MODEL><PERSISTENT_OBJECTS param_ids='ghost'/></MODEL></SKIN>";
+  const std::string good = "<MODEL><PARAM id='gain' max='1' persistent='true'/></MODEL></SKIN>";
   const SCase cases[] = {
-      {warning.c_str(), true, false, {"Skin Parsing Warning"}},
-      {warning.c_str(), false, false, {}},
-      {kGoodSkin, true, false, {}},
-      {kGoodSkin, true, true, {"Skin Parsing Info"}},
+      {"<SKIN>" + warning, {"Skin Parsing Warning"}},
+      {"<SKIN show_warnings='false'>" + warning, {}},
+      {"<SKIN>" + good, {}},
+      {"<SKIN show_info='true'>" + good, {"Skin Parsing Info"}},
   };
   for (const SCase& c : cases) {
-    SCOPED_TRACE(std::string(c.skin) + (c.warnings ? " warnings" : "") + (c.infos ? " infos" : ""));
+    SCOPED_TRACE(c.skin);
     Native::ClearShownAlerts();
     skin.reset(new CGUISkinWindow());
-    skin->SetShowWarnings(c.warnings);
-    skin->SetShowInfo(c.infos);
     EXPECT_TRUE(Load(c.skin));
     EXPECT_EQ(AlertTitles(), c.titles);
   }
@@ -329,6 +332,122 @@ TEST_F(SkinWindowTest, RightAndControlClicksRunTheContextCommand) {
   Native::InjectMouseUp(window, 0, inside, 1, Native::kControlKeyMask);
   EXPECT_EQ(context.GetRuns(), 2);
   skin->SetContextCommand(nullptr);
+}
+
+// ---- the SKIN element ----
+
+class SkinElementTest : public SkinWindowTest {
+protected:
+  // The window's child views.
+  std::vector<Nimbal::GUI::IWidget*> Children() {
+    std::vector<Nimbal::GUI::IWidget*> children;
+    std::unique_ptr<Nimbal::Containers::IIterator<Nimbal::GUI::IWidget*>> it(skin->GetChildren());
+    for (it->First(); !it->IsEnd(); it->Next()) children.push_back(it->Get());
+    return children;
+  }
+  // The light widget that draws the background, hosted in the window.
+  Nimbal::GUI::ILightWidget* Background() {
+    const std::vector<Nimbal::GUI::IWidget*> children = Children();
+    if (children.size() != 1) return nullptr;
+    auto* adapter = dynamic_cast<Nimbal::GUI::CLightWidgetAdapter*>(children[0]);
+    return adapter ? adapter->GetLightWidget() : nullptr;
+  }
+  template <class T>
+  T* Find(const char* name) {
+    return Nimbal::SkinEngine::FindObject<T>(&skin->GetSkinData().GetModel().GetAllObjects(), name, false);
+  }
+};
+
+TEST_F(SkinElementTest, ABareSkinDrawsBlackInALightWidgetAndDescribesTheWindow) {
+  ASSERT_TRUE(Load("<SKIN name='Mixer' author='Somebody'/>"));
+  Nimbal::GUI::ILightWidget* background = Background();
+  ASSERT_NE(background, nullptr);
+  EXPECT_NE(dynamic_cast<Nimbal::Graphics::CColorDrawer*>(&background->GetGraphics()), nullptr);
+  EXPECT_FALSE(background->AcceptsMouse());
+  EXPECT_STREQ(skin->GetEngineVersion(), "1.8");
+  EXPECT_STREQ(skin->GetName(), "Mixer");
+  EXPECT_STREQ(skin->GetAuthor(), "Somebody");
+  EXPECT_STREQ(skin->GetComment(), "");
+  EXPECT_EQ(skin->GetSkinData().GetRefreshPriority(), 0);
+  EXPECT_FLOAT_EQ(skin->GetOpacity(), 1.0f);
+}
+
+TEST_F(SkinElementTest, WithoutLightModeOrWithASystemWidgetTheWindowDrawsTheBackground) {
+  for (const char* attribute : {"light_mode='false'", "system_widget='true'"}) {
+    SCOPED_TRACE(attribute);
+    skin.reset(new CGUISkinWindow());
+    ASSERT_TRUE(Load(std::string("<SKIN ") + attribute + "/>"));
+    EXPECT_TRUE(Children().empty());
+  }
+}
+
+TEST_F(SkinElementTest, AnImageBackgroundSizesTheContentUnlessItRepeats) {
+  GraphicsTest::WriteFile(folder.Join("back.png"), GraphicsTest::MakeRgbaPng(30, 40, 9, 9, 9, 255));
+  const struct {
+    const char* attributes;
+    C2DPoint size;
+  } cases[] = {
+      {"background_image='back.png'", C2DPoint(30, 40)},
+      // A missing height is the window's current one.
+      {"background_image='back.png' width='300'", C2DPoint(300, 100)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.attributes);
+    skin.reset(new CGUISkinWindow());
+    skin->SetSize(C2DPoint(200, 100));
+    ASSERT_TRUE(Load(std::string("<SKIN ") + c.attributes + "/>"));
+    Nimbal::GUI::ILightWidget* background = Background();
+    ASSERT_NE(background, nullptr);
+    EXPECT_NE(dynamic_cast<Nimbal::Graphics::CImageGraphics*>(&background->GetGraphics()), nullptr);
+    EXPECT_EQ(background->GetSize(), c.size);
+  }
+}
+
+TEST_F(SkinElementTest, WindowOpacityTakesNumbersAndPercentagesClamped) {
+  const struct {
+    const char* text;
+    float opacity;
+  } cases[] = {{"50%", 0.5f}, {"0.5", 0.5f}, {"150%", 1.0f}, {"2", 1.0f}, {"-1", 0.0f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    skin.reset(new CGUISkinWindow());
+    ASSERT_TRUE(Load(std::string("<SKIN window.opacity='") + c.text +
+                     "'><IMAGE_PARAM_KNOB param_id='window.opacity'/></SKIN>"));
+    EXPECT_FLOAT_EQ(skin->GetOpacity(), c.opacity);
+    ICaptureParam* published = Find<ICaptureParam>("window.opacity");
+    ASSERT_NE(published, nullptr);
+    EXPECT_FLOAT_EQ(published->GetInfo().GetDefault(), c.opacity);
+    EXPECT_STREQ(published->GetInfo().GetName(), "Window Opacity");
+  }
+  // Writing the value it already has is still announced.
+  CEventRecorder recorder;
+  ICaptureParam* published = Find<ICaptureParam>("window.opacity");
+  published->GetValueChangedEventProvider().Connect(recorder.Listener("changed"));
+  published->SetValue(0.0f);
+  EXPECT_EQ(recorder.Log(), "changed");
+}
+
+TEST_F(SkinElementTest, WindowLoadedReadsZeroWhileBuildingAndOneOnceLoaded) {
+  ASSERT_TRUE(Load("<SKIN><IMAGE_PARAM_KNOB param_id='window.loaded'/></SKIN>"));
+  IConstCaptureParam* loaded = Find<IConstCaptureParam>("window.loaded");
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(Find<ICaptureParam>("window.loaded"), nullptr);
+  EXPECT_FLOAT_EQ(loaded->GetInfo().GetDefault(), 0.0f);
+  EXPECT_FLOAT_EQ(loaded->GetValue(), 1.0f);
+  char* text = nullptr;
+  loaded->GetInfo().GetValueToText()->ToText(0.0f, &text);
+  EXPECT_STREQ(text, "Not loaded");
+  delete[] text;
+}
+
+TEST_F(SkinElementTest, RefreshPriorityWordsAreExact) {
+  const std::pair<const char*, int> cases[] = {{"normal", 1}, {"high", 2}, {"High", 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.first);
+    skin.reset(new CGUISkinWindow());
+    ASSERT_TRUE(Load(std::string("<SKIN refresh_priority='") + c.first + "'/>"));
+    EXPECT_EQ(skin->GetSkinData().GetRefreshPriority(), c.second);
+  }
 }
 
 }  // namespace

@@ -20,5 +20,14 @@ bool PublishModelProperty(CSkinModelFactory& factory, const std::string& name, C
   return factory.GetModel()->AddParam(name.c_str(), wrapper, flags, true);
 }
 
+// The same for a read-only property.  [main]
+template <class Create>
+bool PublishConstModelProperty(CSkinModelFactory& factory, const std::string& name, Create create) {
+  const int flags = factory.GetExposure()->GetParamFlags(name.c_str());
+  if (flags == 0) return true;
+  SkinModelTypes::IConstParamWrapper* wrapper = create(name.c_str());
+  return factory.GetModel()->AddConstParam(name.c_str(), wrapper, flags, true);
+}
+
 }  // namespace SkinEngine
 }  // namespace Nimbal

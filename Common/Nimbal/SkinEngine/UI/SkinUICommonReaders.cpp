@@ -1,15 +1,23 @@
 // Readers of the attributes many GUI elements share: text layout, pen and draw
-// styles and the mouse cursor.
+// styles, the mouse cursor, images and their state variants, the bindings of
+// widgets to model objects by identifier, and the tooltip elements.
 
 #include <cstring>
 #include <memory>
 #include <string>
 
+#include "Nimbal/DataModel/Controls/ParamViewerConfig.h"
 #include "Nimbal/DataModel/GUIWidgets/GUISysTooltip.h"
+#include "Nimbal/DataModel/GUIWidgets/ParamFilmStripGraphics.h"
+#include "Nimbal/DataModel/GUIWidgets/PushableImageWidgetGraphics.h"
+#include "Nimbal/DataModel/GUIWidgets/WidgetPropertyParams.h"
 #include "Nimbal/GUI/Cursor.h"
+#include "Nimbal/GUI/ResourcesManager.h"
 #include "Nimbal/GUI/Widgets/Tooltip.h"
 #include "Nimbal/Graphics/DrawSurface.h"
+#include "Nimbal/Graphics/ImageCatalog.h"
 #include "Nimbal/Graphics/TextDrawer.h"
+#include "Nimbal/SkinEngine/ModelPropertyPublication.h"
 #include "Nimbal/SkinEngine/UI/SkinUIElementsHandler.h"
 
 namespace Nimbal {
@@ -30,6 +38,30 @@ int ReadKeyword(const IConstNamedAttributes& attributes, const char* name, const
   }
   return otherwise;
 }
+
+CSkinParser::CNameParts MakeNameParts(std::initializer_list<const char*> parts) {
+  CSkinParser::CNameParts names;
+  names.Resize(static_cast<int>(parts.size()));
+  int i = 0;
+  for (const char* part : parts) names[i++] = part ? part : "";
+  return names;
+}
+
+// An image goes to the slot through the target's alpha setter (fully opaque)
+// or its plain one.
+template <class Target, class Alpha, class Plain>
+CSkinUIElementsHandler::ImageSetter SlotSetter(Target& target, int index, Alpha alpha, Plain plain) {
+  return [&target, index, alpha, plain](Graphics::ISharedImage& image, Graphics::ISharedBitmap* mask, bool hasAlpha) {
+    if (hasAlpha) {
+      (target.*alpha)(index, image, mask, 255);
+    } else {
+      (target.*plain)(index, image, mask);
+    }
+  };
+}
+
+// prefix + name, the attribute an axis of an element reads.
+std::string Prefixed(const char* prefix, const char* name) { return std::string(prefix ? prefix : "") + name; }
 
 }  // namespace
 
@@ -92,6 +124,142 @@ GUI::CCursor* CSkinUIElementsHandler::ReadCursor(const IConstNamedAttributes& at
   return cursor;
 }
 
+// ---- images ----
+
+CSkinUIElementsHandler::SLoadedImage CSkinUIElementsHandler::LoadImageAttribute(const IConstNamedAttributes& attributes,
+                                                                                NameParts parts) {
+  SLoadedImage loaded;
+  const CSkinParser::CNameParts names = MakeNameParts(parts);
+  // The state's own attribute, else the plain file with the state's suffix
+  // when that exists: a missing state variant leaves its slot empty.
+  std::unique_ptr<char[]> path(m_parser->GetJoinedFileAttribute(attributes, names));
+  if (!path) path.reset(m_parser->FindExistingFileAttribute(attributes, names));
+  const CSkinParser::CNameParts maskSuffix = MakeNameParts({"_mask"});
+  std::unique_ptr<char[]> maskPath(m_parser->GetFirstFileAttributeWithSuffixes(attributes, names, maskSuffix));
+  Graphics::CGraphicResourcesManager& graphics =
+      (m_resources ? *m_resources : GUI::CResourcesManager::GetInstance()).GetGraphicResources();
+  if (path) loaded.image.reset(graphics.GetImage(Core::CCharString(path.get()), maskPath.get(), &loaded.hasAlpha));
+  const CSkinParser::CNameParts mouseSuffixes = MakeNameParts({"_mouse", "_mask"});
+  std::unique_ptr<char[]> mousePath(m_parser->GetFirstFileAttributeWithSuffixes(attributes, names, mouseSuffixes));
+  if (loaded.hasAlpha && !mousePath) {
+    if (path) loaded.mouseMask.reset(graphics.GetAlphaBitmap(path.get()));
+  } else if (mousePath) {
+    loaded.mouseMask.reset(graphics.GetBitmap(mousePath.get()));
+  }
+  return loaded;
+}
+
+bool CSkinUIElementsHandler::LoadStateImage(const IConstNamedAttributes& attributes, NameParts parts,
+                                            const ImageSetter& set) {
+  SLoadedImage loaded = LoadImageAttribute(attributes, parts);
+  if (!loaded.image) return false;
+  set(*loaded.image, loaded.mouseMask.get(), loaded.hasAlpha);
+  return true;
+}
+
+bool CSkinUIElementsHandler::LoadStateImage(DataModel::GUIWidgets::CPushableImageWidgetGraphics& target,
+                                            const IConstNamedAttributes& attributes, NameParts parts, int index) {
+  typedef DataModel::GUIWidgets::CPushableImageWidgetGraphics T;
+  return LoadStateImage(attributes, parts, SlotSetter(target, index, &T::SetStateAlphaImage, &T::SetStateImage));
+}
+
+bool CSkinUIElementsHandler::LoadStateImage(DataModel::GUIWidgets::CParamFilmStripGraphics& target,
+                                            const IConstNamedAttributes& attributes, NameParts parts, int index) {
+  typedef DataModel::GUIWidgets::CParamFilmStripGraphics T;
+  return LoadStateImage(attributes, parts, SlotSetter(target, index, &T::SetStateAlphaImage, &T::SetStateImage));
+}
+
+bool CSkinUIElementsHandler::LoadStateImage(Graphics::CImageCatalog& target, const IConstNamedAttributes& attributes,
+                                            NameParts parts, int index) {
+  typedef Graphics::CImageCatalog T;
+  return LoadStateImage(attributes, parts, SlotSetter(target, index, &T::SetAlphaImage, &T::SetNormalImage));
+}
+
+void CSkinUIElementsHandler::LoadStateImages(DataModel::GUIWidgets::CPushableImageWidgetGraphics& graphics,
+                                             const IConstNamedAttributes& attributes) {
+  namespace P = DataModel::GUIWidgets::PushableWidget;
+  LoadStateImage(graphics, attributes, {"image"}, P::eStateNormal);
+  LoadStateImage(graphics, attributes, {"image", "_disabled"}, P::eStateDisabled);
+  LoadStateImage(graphics, attributes, {"image", "_hover"}, P::eStateHover);
+  LoadStateImage(graphics, attributes, {"image", "_focus"}, P::eStateFocus);
+  LoadStateImage(graphics, attributes, {"image", "_pushed"}, P::eStatePushed);
+  graphics.UpdateSize();
+}
+
+// ---- bindings by identifier ----
+
+void CSkinUIElementsHandler::ConnectParam(Core::TIConnect<DataModel::Objects::IConstCaptureParam>& target,
+                                          const IConstNamedAttributes& attributes) {
+  typedef Core::TIConnect<DataModel::Objects::IConstCaptureParam> T;
+  QueueBinding<T, DataModel::Objects::IConstCaptureParam>(&target, &T::Connect, attributes.GetAttribute("param_id"),
+                                                          m_skinUI->GetModel().GetNotFoundParam());
+}
+
+void CSkinUIElementsHandler::ConnectWritableParam(Core::TIConnect<DataModel::Objects::ICaptureParam>& target,
+                                                  const IConstNamedAttributes& attributes, const char* prefix) {
+  typedef Core::TIConnect<DataModel::Objects::ICaptureParam> T;
+  QueueBinding<T, DataModel::Objects::ICaptureParam>(&target, &T::Connect,
+                                                     attributes.GetAttribute(Prefixed(prefix, "param_id").c_str()),
+                                                     m_skinUI->GetModel().GetNotFoundParam());
+}
+
+void CSkinUIElementsHandler::ConnectParamInfo(DataModel::Controls::CParamViewerConfig& target,
+                                              const IConstNamedAttributes& attributes, const char* prefix) {
+  typedef DataModel::Controls::CParamViewerConfig T;
+  QueueBindingByPointer<T, const DataModel::Objects::IConstParamInfo>(
+      &target, &T::SetParamInfo, attributes.GetAttribute(Prefixed(prefix, "param_info_id").c_str()),
+      m_skinUI->GetModel().GetNotFoundParam().GetInfo());
+}
+
+void CSkinUIElementsHandler::ConnectString(Core::TIConnect<DataModel::Objects::IConstCaptureString>& target,
+                                           const IConstNamedAttributes& attributes, const char* prefix) {
+  typedef Core::TIConnect<DataModel::Objects::IConstCaptureString> T;
+  QueueBinding<T, DataModel::Objects::IConstCaptureString>(
+      &target, &T::Connect, attributes.GetAttribute(Prefixed(prefix, "string_id").c_str()),
+      m_skinUI->GetModel().GetNotFoundString());
+}
+
+void CSkinUIElementsHandler::ConnectWritableString(Core::TIConnect<DataModel::Objects::ICaptureString>& target,
+                                                   const IConstNamedAttributes& attributes, const char* prefix) {
+  typedef Core::TIConnect<DataModel::Objects::ICaptureString> T;
+  QueueBinding<T, DataModel::Objects::ICaptureString>(&target, &T::Connect,
+                                                      attributes.GetAttribute(Prefixed(prefix, "string_id").c_str()),
+                                                      m_skinUI->GetModel().GetNotFoundString());
+}
+
+void CSkinUIElementsHandler::ConnectCurve(Core::TIConnect<DataModel::Objects::IConstCaptureCurve>& target,
+                                          const IConstNamedAttributes& attributes, const char* prefix) {
+  typedef Core::TIConnect<DataModel::Objects::IConstCaptureCurve> T;
+  QueueBinding<T, DataModel::Objects::IConstCaptureCurve>(
+      &target, &T::Connect, attributes.GetAttribute(Prefixed(prefix, "curve_id").c_str()),
+      m_skinUI->GetModel().GetNotFoundCurve());
+}
+
+void CSkinUIElementsHandler::ConnectSurface(Core::TIConnect<DataModel::Objects::IConstCaptureSurface>& target,
+                                            const IConstNamedAttributes& attributes) {
+  typedef Core::TIConnect<DataModel::Objects::IConstCaptureSurface> T;
+  QueueBinding<T, DataModel::Objects::IConstCaptureSurface>(&target, &T::Connect,
+                                                            attributes.GetAttribute("surface_id"),
+                                                            m_skinUI->GetModel().GetNotFoundSurface());
+}
+
+void CSkinUIElementsHandler::ConnectAction(Core::TIConnect<DataModel::Objects::IConstAction>& target,
+                                           const IConstNamedAttributes& attributes) {
+  typedef Core::TIConnect<DataModel::Objects::IConstAction> T;
+  const char* id = attributes.GetAttribute("action");
+  if (!id) id = attributes.GetAttribute("action_id");
+  QueueBinding<T, DataModel::Objects::IConstAction>(&target, &T::Connect, id,
+                                                    m_skinUI->GetModel().GetNotFoundAction());
+}
+
+bool CSkinUIElementsHandler::PublishPushedProperty(DataModel::GUIWidgets::CPushableWidgetState& state,
+                                                   const IConstNamedAttributes& attributes) {
+  const char* id = attributes.GetAttribute("id");
+  if (!id || !*id) return true;
+  return PublishConstModelProperty(m_modelFactory, DataModel::MakePropertyName(id, nullptr, "pushed"),
+                                   [&state](const char*) { return DataModel::GUIWidgets::CreatePushedParam(state); });
+}
+
 // ---- tooltips ----
 
 void CSkinUIElementsHandler::ReadTooltipAttributes(GUI::Widgets::CTooltipBase& tooltip,
@@ -114,10 +282,9 @@ bool CSkinUIElementsHandler::OnTooltipStart(const IConstNamedAttributes& attribu
   GUI::Widgets::CTooltipBase* tooltip = nullptr;
   if (const char* id = attributes.GetAttribute("string_id")) {
     // A string's tooltip is never a balloon; its text wins over the text attribute.
+    (void)id;
     auto* stringTooltip = new DataModel::GUIWidgets::CGUISysStringTooltip(m_skinUI->GetModel().GetNotFoundString(), false);
-    QueueBinding<Core::TIConnect<DataModel::Objects::IConstCaptureString>, DataModel::Objects::IConstCaptureString>(
-        &stringTooltip->GetStringViewer(), &Core::TIConnect<DataModel::Objects::IConstCaptureString>::Connect, id,
-        m_skinUI->GetModel().GetNotFoundString());
+    ConnectString(stringTooltip->GetStringViewer(), attributes, nullptr);
     tooltip = stringTooltip;
   } else {
     auto* textTooltip = new GUI::Widgets::CTooltip();
@@ -135,9 +302,7 @@ bool CSkinUIElementsHandler::OnTooltipStart(const IConstNamedAttributes& attribu
 bool CSkinUIElementsHandler::OnParamTooltipStart(const IConstNamedAttributes& attributes) {
   const bool balloon = CNamedAttributes::IsAttributeEqual(attributes, "tip_style", "balloon");
   auto* tooltip = new DataModel::GUIWidgets::CGUISysParamTooltip(m_skinUI->GetModel().GetNotFoundParam(), balloon);
-  QueueBinding<Core::TIConnect<DataModel::Objects::IConstCaptureParam>, DataModel::Objects::IConstCaptureParam>(
-      &tooltip->GetTextViewer(), &Core::TIConnect<DataModel::Objects::IConstCaptureParam>::Connect,
-      attributes.GetAttribute("param_id"), m_skinUI->GetModel().GetNotFoundParam());
+  ConnectParam(tooltip->GetTextViewer(), attributes);
   m_skinUI->AddCreatedWidget(tooltip);
   ReadTooltipAttributes(*tooltip, attributes);
   const bool result = m_modelFactory.ReadValueFormatAttributes(tooltip->GetTextViewer().GetFormatter(), attributes);

@@ -16,14 +16,25 @@
 // parser (which an item's parser shares with the skin's). Main thread.
 
 #include <functional>
+#include <initializer_list>
 #include <list>
 #include <memory>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "Nimbal/Containers/NamedAttributes.h"
+#include "Nimbal/Core/2DPoint.h"
+#include "Nimbal/Core/Connect.h"
+#include "Nimbal/DataModel/Objects/Action.h"
+#include "Nimbal/DataModel/Objects/CaptureCurve.h"
+#include "Nimbal/DataModel/Objects/CaptureParam.h"
+#include "Nimbal/DataModel/Objects/CaptureString.h"
+#include "Nimbal/DataModel/Objects/CaptureSurface.h"
 #include "Nimbal/Core/MessageLog.h"
+#include "Nimbal/Graphics/Bitmap.h"
 #include "Nimbal/Graphics/Font.h"
+#include "Nimbal/Graphics/Image.h"
 #include "Nimbal/Layout/LayoutOptions.h"
 #include "Nimbal/SkinEngine/ConnectCommand.h"
 #include "Nimbal/SkinEngine/SkinModelFactory.h"
@@ -32,7 +43,21 @@
 #include "Nimbal/SkinEngine/UI/SkinWidgetOpenList.h"
 
 namespace Nimbal {
+namespace DataModel {
+namespace Controls {
+class CParamControl;
+class CParamViewerConfig;
+class IParamViewer;
+class IParamViewerConfig;
+}  // namespace Controls
+namespace GUIWidgets {
+class CParamFilmStripGraphics;
+class CPushableImageWidgetGraphics;
+class CPushableWidgetState;
+}  // namespace GUIWidgets
+}  // namespace DataModel
 namespace Graphics {
+class CImageCatalog;
 class CTextDrawer;
 }
 namespace GUI {
@@ -41,6 +66,7 @@ class CTooltipBase;
 }
 class CCursor;
 class CResourcesManager;
+class CLightWidgetAdapter;
 class ICreatableWidget;
 class IWidget;
 class ILightWidget;
@@ -54,7 +80,9 @@ class CGroupLayoutCell;
 class ILayoutOptions;
 class IGroupLayoutCell;
 class ILayoutCell;
+class CLightWidgetLayoutCell;
 class CTableLayoutCell;
+class CWidgetLayoutCell;
 class ITableLayoutRow;
 }  // namespace Layout
 namespace SkinEngine {
@@ -160,6 +188,9 @@ public:
   // data, puts the target back on `placeholder` when the data is cleared.
   template <class Target, class Object, class Member>
   void QueueBinding(Target* target, Member member, const char* id, Object& placeholder);
+  // The same for a member that takes the object by pointer.
+  template <class Target, class Object, class Member>
+  void QueueBindingByPointer(Target* target, Member member, const char* id, Object& placeholder);
 
   // The font attributes of an element applied over the description.
   static void ReadFontAttributes(Graphics::IFontDescription& font, const IConstNamedAttributes& attributes);
@@ -190,6 +221,28 @@ public:
   bool ReadLayoutOptions(Layout::ILayoutOptions& options, const IConstNamedAttributes& attributes);
   bool ReadGroupCellAttributes(Layout::IGroupLayoutCell& group, const IConstNamedAttributes& attributes);
   bool ReadGroupLayoutAttributes(Layout::CGroupLayoutCell& group, const IConstNamedAttributes& attributes);
+  // The cell of a widget (layout_type "row", "layer_stack", else vertical;
+  // margin, h_margin, v_margin, spacing), fitting its content on the sides
+  // asked for, with the given size declared when applySize and a side is not
+  // fitted; it joins the current group as above, and id.visible ("Hide;Show")
+  // is published when referred to. Null when a publication was refused (the
+  // cell stays in its group). The group owns the cell.
+  Layout::CLightWidgetLayoutCell* CreateWidgetLayoutCell(GUI::ILightWidget* widget,
+                                                         const IConstNamedAttributes& attributes,
+                                                         const Core::C2DPoint& size, bool fitWidth, bool fitHeight,
+                                                         bool applySize);
+  Layout::CWidgetLayoutCell* CreateWidgetLayoutCell(GUI::IWidget* widget, const IConstNamedAttributes& attributes,
+                                                    const Core::C2DPoint& size, bool fitWidth, bool fitHeight,
+                                                    bool applySize);
+  // A native widget's cell (offset by the current light parent's position),
+  // its opening queued in the current parent, the skin UI owning it; the
+  // nested elements become its native children. True when the cell was made.
+  bool AddNativeWidget(GUI::ICreatableWidget* widget, const IConstNamedAttributes& attributes,
+                       const Core::C2DPoint& size, bool fitWidth, bool fitHeight, bool applySize);
+  // The same for an adapter the caller registered; the nested elements become
+  // light children of its root.
+  bool AddLightWidgetHost(GUI::CLightWidgetAdapter* adapter, const IConstNamedAttributes& attributes,
+                          const Core::C2DPoint& size, bool fitWidth, bool fitHeight, bool applySize);
 
   // Readers of shared attributes.  [main]
 
@@ -211,6 +264,99 @@ public:
   // enclosing element's widget; they push nothing.
   bool OnTooltipStart(const IConstNamedAttributes& attributes);
   bool OnParamTooltipStart(const IConstNamedAttributes& attributes);
+
+  // Images of an element.  [main]
+
+  // An image attribute's picture, found by the parser from the name parts
+  // (("image") or ("image", "_hover"): a state variant falls back on the plain
+  // file with the suffix before its extension), combined with its "_mask"
+  // file, and the mouse mask: the "_mouse" (else "_mask") file's picture, or
+  // the alpha channel of an image that has one. Each may be missing.
+  struct SLoadedImage {
+    std::unique_ptr<Graphics::ISharedImage> image;
+    std::unique_ptr<Graphics::ISharedBitmap> mouseMask;
+    bool hasAlpha = false;
+  };
+  typedef std::initializer_list<const char*> NameParts;
+  SLoadedImage LoadImageAttribute(const IConstNamedAttributes& attributes, NameParts parts);
+  SLoadedImage LoadImageAttributeAt(const IConstNamedAttributes& attributes, const char* name) {
+    return LoadImageAttribute(attributes, {name});
+  }
+  // A found image goes to `set` (alpha: whether it has an alpha channel);
+  // false leaves the target's slot empty.
+  typedef std::function<void(Graphics::ISharedImage& image, Graphics::ISharedBitmap* mouseMask, bool alpha)>
+      ImageSetter;
+  bool LoadStateImage(const IConstNamedAttributes& attributes, NameParts parts, const ImageSetter& set);
+  bool LoadStateImage(DataModel::GUIWidgets::CPushableImageWidgetGraphics& target,
+                      const IConstNamedAttributes& attributes, NameParts parts, int index);
+  bool LoadStateImage(DataModel::GUIWidgets::CParamFilmStripGraphics& target, const IConstNamedAttributes& attributes,
+                      NameParts parts, int index);
+  bool LoadStateImage(Graphics::CImageCatalog& target, const IConstNamedAttributes& attributes, NameParts parts,
+                      int index);
+  // The five state images (image, image_disabled, _hover, _focus, _pushed);
+  // the drawing then takes the size of the largest.
+  void LoadStateImages(DataModel::GUIWidgets::CPushableImageWidgetGraphics& graphics,
+                       const IConstNamedAttributes& attributes);
+
+  // Bindings by identifier: the target is connected to the object named by
+  // the attribute (prefix + name) in the link phase and put back on the
+  // model's placeholder when the skin UI is cleared. No attribute: nothing
+  // queued, the target stays on its placeholder.  [main]
+  void ConnectParam(Core::TIConnect<DataModel::Objects::IConstCaptureParam>& target,
+                    const IConstNamedAttributes& attributes);
+  void ConnectWritableParam(Core::TIConnect<DataModel::Objects::ICaptureParam>& target,
+                            const IConstNamedAttributes& attributes, const char* prefix);
+  void ConnectParamInfo(DataModel::Controls::CParamViewerConfig& target, const IConstNamedAttributes& attributes,
+                        const char* prefix);
+  void ConnectString(Core::TIConnect<DataModel::Objects::IConstCaptureString>& target,
+                     const IConstNamedAttributes& attributes, const char* prefix);
+  void ConnectWritableString(Core::TIConnect<DataModel::Objects::ICaptureString>& target,
+                             const IConstNamedAttributes& attributes, const char* prefix);
+  void ConnectCurve(Core::TIConnect<DataModel::Objects::IConstCaptureCurve>& target,
+                    const IConstNamedAttributes& attributes, const char* prefix);
+  void ConnectSurface(Core::TIConnect<DataModel::Objects::IConstCaptureSurface>& target,
+                      const IConstNamedAttributes& attributes);
+  // "action", else "action_id".
+  void ConnectAction(Core::TIConnect<DataModel::Objects::IConstAction>& target,
+                     const IConstNamedAttributes& attributes);
+
+  // Widget element base. Published properties go under the element's id and
+  // only where the skin refers to them; each reader is false when the model
+  // refuses one (a name already taken).  [main]
+
+  // id.pushed of a pushable widget, read-only for the skin.
+  bool PublishPushedProperty(DataModel::GUIWidgets::CPushableWidgetState& state,
+                             const IConstNamedAttributes& attributes);
+  // Places the element's light widget: a light child of the current parent
+  // (with light mode on and no system_widget="true"), else hosted by a native
+  // adapter of its own, queued to open in the current parent. Reads the common
+  // widget attributes, makes the layout cell from the element's size (open
+  // sides fit their content; applySize declares the given sides), and the
+  // widget becomes the parent of the nested elements (OnWidgetEnd pops it).
+  bool AddWidget(GUI::ILightWidget* widget, const IConstNamedAttributes& attributes, bool mouseSensitive,
+                 const Core::C2DPoint& size, bool widthOpen, bool heightOpen, bool applySize);
+  // cursor, visible, auto_focus, enabled, opacity, buffered (else
+  // anti_flicker), then id.mouse_over, id.focus, id.opacity.
+  bool ReadLightWidgetAttributes(GUI::ILightWidget& widget, const IConstNamedAttributes& attributes);
+  // The same for a native widget, with its cache mode (offscreen_type,
+  // anti_flicker, buffered) and prompt redraws at the high refresh priority.
+  bool ReadWidgetAttributes(GUI::IWidget& widget, const IConstNamedAttributes& attributes);
+  // How a parameter maps to positions (prefix + positions_count,
+  // response_curve, reverse, zoom, offset, zoom_positions, scale), then
+  // id.prefix + positions_count, zoom (up to prefix + max_zoom) and offset.
+  bool ReadParamViewerConfig(DataModel::Controls::IParamViewerConfig& config, const IConstNamedAttributes& attributes,
+                             const char* prefix);
+  // The viewer configuration, prefix + fine_ratio, id.prefix + value; the
+  // control's gestures count in the skin's capture.
+  bool ReadParamControlAttributes(DataModel::Controls::CParamControl& control, const IConstNamedAttributes& attributes,
+                                  const char* prefix);
+  bool PublishControlValue(DataModel::Controls::CParamControl& control, const IConstNamedAttributes& attributes,
+                           const char* prefix);
+  // id.value of a meter, read-only.
+  bool PublishViewerValue(DataModel::Controls::IParamViewer& viewer, const IConstNamedAttributes& attributes);
+  // An opacity: a number, or a number of per cent (100 when none can be
+  // read), clamped to 0..1. False, *opacity untouched, when absent or empty.
+  static bool ReadOpacityAttribute(const IConstNamedAttributes& attributes, const char* name, float* opacity);
 
   // Open handlers of the layout and font elements.  [main]
   bool OpenGroupElement(const IConstNamedAttributes& attributes, Layout::ELayoutType type);
@@ -237,6 +383,12 @@ public:
   void ForgetCollectionFactory(CSkinUICollectionItemFactory* factory);
 
 private:
+  template <class Cell, class Widget>
+  Cell* MakeWidgetCell(Widget* widget, const IConstNamedAttributes& attributes, const Core::C2DPoint& size,
+                       bool fitWidth, bool fitHeight, bool applySize);
+  // The cell and the queued opening shared by the two native placements.
+  bool PlaceNativeWidget(GUI::ICreatableWidget* widget, const IConstNamedAttributes& attributes,
+                         const Core::C2DPoint& size, bool fitWidth, bool fitHeight, bool applySize);
   bool MakeItemFactory(bool forEach);
   void DetachCollectionFactories();
 
@@ -287,6 +439,17 @@ void CSkinUIElementsHandler::QueueBinding(Target* target, Member member, const c
       new TConnectByRefCommand<Target, Object>(m_modelFactory.GetDictionary(), target, member, id));
   m_skinUI->AddPendingCommand(new BindingDetail::TResetBindingCommand<Target, Object>(
       target, [member](Target& t, Object& o) { (t.*member)(o); }, &placeholder));
+}
+
+template <class Target, class Object, class Member>
+void CSkinUIElementsHandler::QueueBindingByPointer(Target* target, Member member, const char* id,
+                                                   Object& placeholder) {
+  if (!target || !id) return;
+  typedef typename std::remove_const<Object>::type Found;
+  m_modelFactory.AddLinkCommand(
+      new TConnectCommand<Target, Found>(m_modelFactory.GetDictionary(), target, member, id));
+  m_skinUI->AddPendingCommand(new BindingDetail::TResetBindingCommand<Target, Object>(
+      target, [member](Target& t, Object& o) { (t.*member)(&o); }, &placeholder));
 }
 
 }  // namespace SkinEngine

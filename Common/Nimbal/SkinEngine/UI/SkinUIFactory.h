@@ -42,6 +42,10 @@ public:
   // Set by the SKIN element when it opened a second parent and layout level.  [main]
   void SetExtraLevel(bool extra) { m_extraLevel = extra; }
 
+  // The open of the root element: the model's root level, the window's
+  // description, background, content cell and opacity, the inherited state of
+  // the elements inside, and the window properties the skin refers to.  [main]
+  bool OnSkinStart(const Containers::IConstNamedAttributes& attributes);
   // The close of the root element: the levels of SKIN, then the build step.  [main]
   bool OnSkinEnd();
 

@@ -1,6 +1,6 @@
 // The layout elements (COLUMN, ROW, CELL, LAYER_STACK, TABLE, TABLE_ROW), the
-// LOAD_FONT element, and the layout attributes every element's cell shares,
-// with the layout properties a skin may refer to.
+// LOAD_FONT element, the layout attributes every element's cell shares, with
+// the layout properties a skin may refer to, and the cells of widgets.
 
 #include <cstdlib>
 #include <cstring>
@@ -10,10 +10,13 @@
 #include "Nimbal/Core/Command.h"
 #include "Nimbal/DataModel/ModelPropertyParams.h"
 #include "Nimbal/DataModel/Objects/ParamValueToText.h"
+#include "Nimbal/GUI/LightWidgetAdapter.h"
 #include "Nimbal/Graphics/Font.h"
 #include "Nimbal/Layout/GroupLayoutCell.h"
 #include "Nimbal/Layout/LayoutOptions.h"
+#include "Nimbal/Layout/LightWidgetLayoutCell.h"
 #include "Nimbal/Layout/TableLayoutCell.h"
+#include "Nimbal/Layout/WidgetLayoutCell.h"
 #include "Nimbal/SkinEngine/ModelPropertyPublication.h"
 #include "Nimbal/SkinEngine/UI/SkinUIElementsHandler.h"
 
@@ -128,7 +131,84 @@ void ApplyDeclaredSize(Layout::CBaseGroupLayoutCell& cell, const IConstNamedAttr
   cell.SetDeclaredSize(Core::C2DPoint(width, height));
 }
 
+// The type of a widget's own cell: vertical unless the element asks otherwise.
+Layout::ELayoutType ReadCellLayoutType(const IConstNamedAttributes& attributes) {
+  if (CNamedAttributes::IsAttributeEqual(attributes, "layout_type", "row")) return Layout::kLayoutHorizontal;
+  if (CNamedAttributes::IsAttributeEqual(attributes, "layout_type", "layer_stack")) return Layout::kLayoutStack;
+  return Layout::kLayoutVertical;
+}
+
+// "visible": whether the cell shows its widget, named after itself (the
+// property has no label of its own).
+template <class Cell>
+bool PublishWidgetVisibleProperty(CSkinModelFactory& factory, const IConstNamedAttributes& attributes, Cell& cell) {
+  if (!HasId(attributes)) return true;
+  const std::string name = DataModel::MakePropertyName(attributes.GetAttribute("id"), nullptr, "visible");
+  const SLayoutProperty visible = {"visible", name.c_str(), "Hide;Show", DataModel::Objects::eParamTypeBoolean};
+  return PublishLayoutProperty<bool>(factory, attributes, cell, visible, &Cell::IsWidgetVisible,
+                                     &Cell::SetWidgetVisible, nullptr, 0.0f, 1.0f);
+}
+
 }  // namespace
+
+// ---- widget cells ----
+
+template <class Cell, class Widget>
+Cell* CSkinUIElementsHandler::MakeWidgetCell(Widget* widget, const IConstNamedAttributes& attributes,
+                                             const Core::C2DPoint& size, bool fitWidth, bool fitHeight,
+                                             bool applySize) {
+  const SGroupSpacing spacing = ReadGroupSpacing(attributes);
+  auto* cell = new Cell(widget, spacing.hMargin, spacing.vMargin, spacing.spacing, ReadCellLayoutType(attributes));
+  cell->SetFitWidth(fitWidth);
+  cell->SetFitHeight(fitHeight);
+  if ((!fitWidth || !fitHeight) && applySize) cell->SetDeclaredSize(size);
+  bool result = ReadGroupLayoutAttributes(*cell, attributes);
+  result = AddGroupToLayout(cell, attributes) && result;
+  if (!result) return nullptr;
+  return PublishWidgetVisibleProperty(m_modelFactory, attributes, *cell) ? cell : nullptr;
+}
+
+Layout::CLightWidgetLayoutCell* CSkinUIElementsHandler::CreateWidgetLayoutCell(
+    GUI::ILightWidget* widget, const IConstNamedAttributes& attributes, const Core::C2DPoint& size, bool fitWidth,
+    bool fitHeight, bool applySize) {
+  return MakeWidgetCell<Layout::CLightWidgetLayoutCell>(widget, attributes, size, fitWidth, fitHeight, applySize);
+}
+
+Layout::CWidgetLayoutCell* CSkinUIElementsHandler::CreateWidgetLayoutCell(GUI::IWidget* widget,
+                                                                          const IConstNamedAttributes& attributes,
+                                                                          const Core::C2DPoint& size, bool fitWidth,
+                                                                          bool fitHeight, bool applySize) {
+  return MakeWidgetCell<Layout::CWidgetLayoutCell>(widget, attributes, size, fitWidth, fitHeight, applySize);
+}
+
+bool CSkinUIElementsHandler::PlaceNativeWidget(GUI::ICreatableWidget* widget, const IConstNamedAttributes& attributes,
+                                               const Core::C2DPoint& size, bool fitWidth, bool fitHeight,
+                                               bool applySize) {
+  Layout::CWidgetLayoutCell* cell = CreateWidgetLayoutCell(widget, attributes, size, fitWidth, fitHeight, applySize);
+  // A native view sits in the host's view: the light parent's position offsets it.
+  if (cell) cell->SetOriginWidget(m_parents.empty() ? m_base.lightParent : m_parents.back().second);
+  QueueOpenWidgetCommand(widget);
+  return cell != nullptr;
+}
+
+bool CSkinUIElementsHandler::AddNativeWidget(GUI::ICreatableWidget* widget, const IConstNamedAttributes& attributes,
+                                             const Core::C2DPoint& size, bool fitWidth, bool fitHeight,
+                                             bool applySize) {
+  if (!widget) return false;
+  const bool placed = PlaceNativeWidget(widget, attributes, size, fitWidth, fitHeight, applySize);
+  m_skinUI->AddCreatedWidget(widget);
+  PushParent(widget, nullptr);
+  return placed;
+}
+
+bool CSkinUIElementsHandler::AddLightWidgetHost(GUI::CLightWidgetAdapter* adapter,
+                                                const IConstNamedAttributes& attributes, const Core::C2DPoint& size,
+                                                bool fitWidth, bool fitHeight, bool applySize) {
+  if (!adapter) return false;
+  const bool placed = PlaceNativeWidget(adapter, attributes, size, fitWidth, fitHeight, applySize);
+  PushParent(adapter, adapter->GetLightWidget());
+  return placed;
+}
 
 // ---- layout attributes ----
 
