@@ -122,7 +122,7 @@ TEST_F(ModelPropertyParams, CollectionCountDefaultIsClampedIntoItsRange) {
   }
 }
 
-TEST_F(ModelPropertyParams, IntPropertiesSaturateAndIgnoreNaN) {
+TEST_F(ModelPropertyParams, IntPropertiesSaturateAndTakeNaNAsZero) {
   std::unique_ptr<CCollectionCountParamWrapper> count(
       CreateCollectionCountParam(m_collection, &m_collection.m_changed, "n.count", 3, 0, INT_MAX));
   CEventRecorder recorder;
@@ -134,14 +134,14 @@ TEST_F(ModelPropertyParams, IntPropertiesSaturateAndIgnoreNaN) {
     int stored;
     int sets;
   } kCases[] = {{2.9f, 2, 1}, {-2.9f, -2, 2}, {3e9f, INT_MAX, 3}, {-3e9f, INT_MIN, 4},
-                {kNaN, INT_MIN, 4}, {std::numeric_limits<float>::infinity(), INT_MAX, 5}};
+                {kNaN, 0, 5}, {std::numeric_limits<float>::infinity(), INT_MAX, 6}};
   for (const auto& c : kCases) {
     count->SetValue(c.written);
     EXPECT_EQ(c.stored, m_collection.m_count) << c.written;
     EXPECT_EQ(c.sets, m_collection.m_sets) << c.written;
   }
-  // The collection announces its changes itself; NaN announced nothing.
-  EXPECT_EQ(5, recorder.Count("changed"));
+  // The collection announces its changes itself.
+  EXPECT_EQ(6, recorder.Count("changed"));
 }
 
 TEST_F(ModelPropertyParams, RefreshTimeTruncatesAndNeverReachesTheTimerBelowOneMillisecond) {

@@ -9,6 +9,7 @@
 #include "Nimbal/Layout/WidgetLayoutCell.h"
 #include "gui/GUITestWindow.h"
 #include "layout/LayoutTestCells.h"
+#include "support/BlankLightWidget.h"
 
 using Nimbal::Core::C2DPoint;
 using Nimbal::Core::C2DRectangle;
@@ -16,25 +17,11 @@ using Nimbal::Layout::CGroupLayoutCell;
 using Nimbal::Layout::CLayoutOptions;
 using Nimbal::Layout::CLightWidgetLayoutCell;
 using Nimbal::Layout::CWidgetLayoutCell;
+using NimbalTest::CBlankLight;
 using NimbalTest::CProbeCell;
 namespace L = Nimbal::Layout;
 
 namespace {
-
-class CBlankDrawer : public Nimbal::Graphics::C2DGraphicsBase {
-public:
-  void Draw(Nimbal::Graphics::IDrawSurface&, const Nimbal::Graphics::ISimple2DRegion*) override {}
-  bool HitTest(const C2DPoint&) const override { return false; }
-  bool HasAlpha() const override { return false; }
-};
-
-class CBlankLight : public Nimbal::GUI::CLightWidget {
-public:
-  explicit CBlankLight(const C2DPoint& size) { drawer.SetSize(size); }
-  Nimbal::Graphics::I2DGraphics& GetGraphics() override { return drawer; }
-  using Nimbal::GUI::CLightWidget::GetGraphics;
-  CBlankDrawer drawer;
-};
 
 CLayoutOptions At(int x, int y) {
   CLayoutOptions options;

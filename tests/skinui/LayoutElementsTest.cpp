@@ -51,18 +51,6 @@ protected:
     return cell->GetSize();
   }
 
-  ICaptureParam* Param(const char* name) {
-    return Nimbal::SkinEngine::FindObject<ICaptureParam>(&data.GetModel().GetAllObjects(), name, false);
-  }
-
-  std::string Text(ICaptureParam& param, float value) {
-    char* text = nullptr;
-    param.GetInfo().GetValueToText()->ToText(value, &text);
-    std::string result = text ? text : "";
-    delete[] text;
-    return result;
-  }
-
   CGroupLayoutCell root;
   std::vector<IGroupLayoutCell*> probes;
 };
@@ -136,8 +124,8 @@ TEST_F(LayoutElementsTest, LayoutPropertiesArePublishedOnlyWhenReferredTo) {
                     "<ROW id='b2'/><IMAGE_PARAM_KNOB param_id='b2.flex.max'/>"
                     "<IMAGE_PARAM_KNOB param_id='b1.internal_h_align'/><IMAGE_PARAM_KNOB param_id='b1.layout_type'/>"
                     "<IMAGE_PARAM_KNOB param_id='b1.display'/></SKIN>"));
-  EXPECT_EQ(Param("b1.v_align"), nullptr);
-  EXPECT_EQ(Param("b1.flex"), nullptr);
+  EXPECT_EQ(Published("b1.v_align"), nullptr);
+  EXPECT_EQ(Published("b1.flex"), nullptr);
   EXPECT_NE(data.GetModel().GetAllObjects().Find("b2.flex.max"), nullptr);
 
   struct SCase {
@@ -156,15 +144,11 @@ TEST_F(LayoutElementsTest, LayoutPropertiesArePublishedOnlyWhenReferredTo) {
   };
   for (const SCase& c : cases) {
     SCOPED_TRACE(c.name);
-    ICaptureParam* param = Param(c.name);
+    ICaptureParam* param = Published(c.name);
     ASSERT_NE(param, nullptr);
-    EXPECT_STREQ(param->GetInfo().GetName(), c.displayName);
-    EXPECT_EQ(param->GetInfo().GetType(), c.type);
-    EXPECT_EQ(param->GetInfo().GetMin(), c.min);
-    EXPECT_EQ(param->GetInfo().GetMax(), c.max);
-    EXPECT_EQ(param->GetInfo().GetDefault(), c.defaultValue);
+    ExpectRecord(param->GetInfo(), c.displayName, c.type, c.min, c.max, c.defaultValue);
     EXPECT_EQ(param->GetValue(), c.defaultValue);
-    EXPECT_EQ(Text(*param, 0.0f), c.firstText);
+    EXPECT_EQ(ValueText(param->GetInfo(), 0.0f), c.firstText);
   }
 }
 
@@ -175,20 +159,20 @@ TEST_F(LayoutElementsTest, PublishedLayoutPropertiesDriveTheCell) {
                              "</SKIN>"));
   ASSERT_EQ(probes.size(), 1u);
   EXPECT_EQ(SizeAfterLayout(probes[0]), C2DPoint(22, 10));
-  Param("r.spacing")->SetValue(6.0f);
-  Param("r.layout_type")->SetValue(1.0f);
+  Published("r.spacing")->SetValue(6.0f);
+  Published("r.layout_type")->SetValue(1.0f);
   EXPECT_EQ(SizeAfterLayout(probes[0]), C2DPoint(10, 26));
   // Out of range and NaN: the cell keeps laying out.
-  Param("r.layout_type")->SetValue(7.0f);
-  Param("r.spacing")->SetValue(std::numeric_limits<float>::quiet_NaN());
-  Param("r.spacing")->SetValue(3e9f);
+  Published("r.layout_type")->SetValue(7.0f);
+  Published("r.spacing")->SetValue(std::numeric_limits<float>::quiet_NaN());
+  Published("r.spacing")->SetValue(3e9f);
   SizeAfterLayout(probes[0]);
   EXPECT_EQ(dynamic_cast<CGroupLayoutCell*>(probes[0])->GetSpacing(), Nimbal::Layout::kMaxLayoutExtent);
 }
 
 TEST_F(LayoutElementsTest, ATakenPropertyNameFailsTheElement) {
   EXPECT_FALSE(Parse("<SKIN><ROW id='r'/><COLUMN id='r'/><IMAGE_PARAM_KNOB param_id='r.flex'/></SKIN>"));
-  ASSERT_NE(Param("r.flex"), nullptr);
+  ASSERT_NE(Published("r.flex"), nullptr);
   EXPECT_EQ(data.GetRootCellCount(), 2);
 }
 

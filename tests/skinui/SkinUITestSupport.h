@@ -12,7 +12,9 @@
 #include <gtest/gtest.h>
 
 #include "Nimbal/CoreUtilities/MemMessageLog.h"
+#include "Nimbal/DataModel/Objects/CaptureParam.h"
 #include "Nimbal/GUI/ResourcesManager.h"
+#include "Nimbal/SkinEngine/FindObject.h"
 #include "Nimbal/SkinEngine/SkinParser.h"
 #include "Nimbal/SkinEngine/UI/GUISkinData.h"
 #include "Nimbal/SkinEngine/UI/SkinUIElementsHandler.h"
@@ -82,6 +84,37 @@ protected:
       if (log.GetEntry(i).type == type) texts.push_back(log.GetEntry(i).text.GetString());
     }
     return texts;
+  }
+
+  // Published objects. The skin refers to a name as a pre-parse records it;
+  // Published finds what went into the model under it (read-write parameter
+  // unless T says otherwise), or null.
+  void ReferTo(const std::string& name) { handler.GetModelFactory().GetExposure()->AddReference(name.c_str()); }
+  template <class T = Nimbal::DataModel::Objects::ICaptureParam>
+  T* Published(const std::string& name) {
+    return Nimbal::SkinEngine::FindObject<T>(&data.GetModel().GetAllObjects(), name.c_str(), false);
+  }
+  // An element's attributes holding only its id.
+  static Nimbal::Containers::CNamedAttributes WithId(const char* id) {
+    Nimbal::Containers::CNamedAttributes attributes;
+    attributes.SetAttribute("id", id);
+    return attributes;
+  }
+  // What the record shows for value.
+  static std::string ValueText(const Nimbal::DataModel::Objects::IConstParamInfo& info, float value) {
+    char* text = nullptr;
+    info.GetValueToText()->ToText(value, &text);
+    std::string result = text ? text : "";
+    delete[] text;
+    return result;
+  }
+  static void ExpectRecord(const Nimbal::DataModel::Objects::IConstParamInfo& info, const char* name, int type,
+                           float min, float max, float defaultValue) {
+    EXPECT_STREQ(info.GetName(), name);
+    EXPECT_EQ(info.GetType(), type);
+    EXPECT_EQ(info.GetMin(), min);
+    EXPECT_EQ(info.GetMax(), max);
+    EXPECT_EQ(info.GetDefault(), defaultValue);
   }
 
   CTempFolder folder;

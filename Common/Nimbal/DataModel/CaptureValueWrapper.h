@@ -12,6 +12,7 @@
 // wrapper's own events. The target and its event providers are borrowed: they
 // must outlive the wrapper or be cut off with Disconnect first. Owner's thread.
 
+#include <cfloat>
 #include <cmath>
 #include <cstddef>
 #include <functional>
@@ -40,18 +41,23 @@ Value FromProperty(Get value) {
     return value;
   } else if constexpr (std::is_same<Get, bool>::value) {
     return value ? 1.0f : 0.0f;
+  } else if constexpr (std::is_floating_point<Get>::value && (sizeof(Get) > sizeof(float))) {
+    // A double beyond the float range reads as an infinity, not as undefined behaviour.
+    if (value > FLT_MAX) return HUGE_VALF;
+    if (value < -FLT_MAX) return -HUGE_VALF;
+    return static_cast<float>(value);
   } else {
     return static_cast<float>(value);
   }
 }
 
+// Ints and enumerations truncate toward zero and saturate at the int range
+// (the published count maximum 2^31 gives INT_MAX); NaN gives 0, as for a flag.
 template <class Set>
 Set ToProperty(float value) {
   if constexpr (std::is_same<Set, bool>::value) {
     return value != 0.0f && !std::isnan(value);  // NaN counts as false
-  } else if constexpr (std::is_integral<Set>::value) {
-    return static_cast<Set>(TruncateToInt(value, 0));
-  } else if constexpr (std::is_enum<Set>::value) {
+  } else if constexpr (std::is_integral<Set>::value || std::is_enum<Set>::value) {
     return static_cast<Set>(TruncateToInt(value, 0));
   } else {
     return static_cast<Set>(value);
@@ -61,18 +67,6 @@ Set ToProperty(float value) {
 template <class Set>
 Set ToProperty(const char* value) {
   return value;
-}
-
-// An int property has no value for NaN: such a write is ignored (other
-// out-of-range values saturate in ToProperty).
-template <class Set, class Value>
-bool IsIgnoredWrite(Value value) {
-  if constexpr (std::is_same<Value, float>::value && (std::is_integral<Set>::value || std::is_enum<Set>::value) &&
-                !std::is_same<Set, bool>::value) {
-    return std::isnan(value);
-  } else {
-    return false;
-  }
 }
 
 // A member operation without arguments (or nullptr) as a callable on Target.
@@ -219,9 +213,8 @@ public:
   bool IsCaptured() const override { return this->m_Captured; }
 
   // No comparison with the current value: a target without a change event has
-  // every write announced. NaN written to an int property changes nothing.
+  // every write announced.
   void SetValue(Value value) override {
-    if (Detail::IsIgnoredWrite<SetType>(value)) return;
     if (this->m_Target && m_Setter) m_Setter(*this->m_Target, Detail::ToProperty<SetType>(value));
     if (!this->m_TargetValueChangedEvent) this->m_ValueChangedEvent.Notify();
   }

@@ -11,9 +11,6 @@ using Objects::CParamInfo;
 
 namespace {
 
-// 2^31: the float nearest to the largest int.
-const float kLargestCount = 2147483648.0f;
-
 CParamInfo MakeRecord(const char* name, float min, float max, float defaultValue, int type, const char* unit,
                       const char* valueTexts) {
   return MakePropertyRecord(name, min, max, defaultValue, type, unit, valueTexts);
@@ -115,7 +112,7 @@ CForEachCountParamWrapper* CreateForEachCountParam(Containers::IConstCount& targ
                                                    const char* name) {
   return Publish(new CForEachCountParamWrapper(&target, &Containers::IConstCount::GetCount, countChanged, nullptr,
                                                nullptr),
-                 MakeRecord(name, 0.0f, kLargestCount, static_cast<float>(target.GetCount()),
+                 MakeRecord(name, 0.0f, kLargestPropertyCount, static_cast<float>(target.GetCount()),
                             Objects::eParamTypeInteger, nullptr, nullptr));
 }
 

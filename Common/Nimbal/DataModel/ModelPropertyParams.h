@@ -19,7 +19,7 @@
 // The record's name is the published name and its default the property's state
 // when the wrapper is made (for the refresh time: the period before the skin
 // set it; for alive: 0). Booleans read 0 or 1 and are set by any value but 0;
-// integers truncate toward zero and saturate, NaN leaves them unchanged. The
+// integers truncate toward zero and saturate, NaN gives 0. The
 // wrappers borrow their targets. Main thread.
 
 #include <string>
@@ -36,6 +36,10 @@
 
 namespace Nimbal {
 namespace DataModel {
+
+// The maximum of every published count: 2^31, the float nearest to INT_MAX;
+// writing it gives INT_MAX.
+constexpr float kLargestPropertyCount = 2147483648.0f;
 
 template <class Target, class Type>
 using TPropertyParam = TCaptureValueWrapper<Target, Objects::IConstParamInfo, Objects::CParamInfo, Type, Type>;

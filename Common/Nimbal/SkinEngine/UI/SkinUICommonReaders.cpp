@@ -256,7 +256,7 @@ bool CSkinUIElementsHandler::PublishPushedProperty(DataModel::GUIWidgets::CPusha
                                                    const IConstNamedAttributes& attributes) {
   const char* id = attributes.GetAttribute("id");
   if (!id || !*id) return true;
-  return PublishConstModelProperty(m_modelFactory, DataModel::MakePropertyName(id, nullptr, "pushed"),
+  return PublishModelConstProperty(m_modelFactory, DataModel::MakePropertyName(id, nullptr, "pushed"),
                                    [&state](const char*) { return DataModel::GUIWidgets::CreatePushedParam(state); });
 }
 

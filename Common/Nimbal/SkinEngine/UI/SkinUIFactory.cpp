@@ -146,7 +146,7 @@ bool CSkinUIFactory::OnSkinStart(const IConstNamedAttributes& attributes) {
     wrapper->GetInfoRecord().CopyFrom(record);
     return wrapper;
   });
-  const bool loadedPublished = PublishConstModelProperty(factory, "window.loaded", [&window](const char*) {
+  const bool loadedPublished = PublishModelConstProperty(factory, "window.loaded", [&window](const char*) {
     auto* wrapper =
         new CWindowLoadedParam(&window, &ISkinWindow::IsLoaded, &window.GetLoadedChangedEvent(), nullptr, nullptr);
     wrapper->GetInfoRecord().CopyFrom(DataModel::MakePropertyRecord(

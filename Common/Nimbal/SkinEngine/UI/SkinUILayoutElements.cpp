@@ -19,67 +19,16 @@
 #include "Nimbal/Layout/WidgetLayoutCell.h"
 #include "Nimbal/SkinEngine/ModelPropertyPublication.h"
 #include "Nimbal/SkinEngine/UI/SkinUIElementsHandler.h"
+#include "Nimbal/SkinEngine/UI/SkinUILayoutProperties.h"
 
 namespace Nimbal {
 namespace SkinEngine {
 
 using Containers::CNamedAttributes;
 using Containers::IConstNamedAttributes;
-using DataModel::Objects::CParamInfo;
 namespace Align = Core::Align;
 
 namespace {
-
-// What a published layout property shows: a list of words, or the number.
-struct SLayoutProperty {
-  const char* word;
-  const char* displayName;
-  const char* valueTexts;  // null: the number with "%.0f"
-  int type;
-};
-
-const SLayoutProperty kHAlign = {"h_align", "H Align", "left;center;right", DataModel::Objects::eParamTypeInteger};
-const SLayoutProperty kVAlign = {"v_align", "V Align", "top;center;bottom", DataModel::Objects::eParamTypeInteger};
-const SLayoutProperty kFlex = {"flex", "Flex", nullptr, DataModel::Objects::eParamTypeFloat};
-const SLayoutProperty kHMargin = {"h_margin", "H Margin", nullptr, DataModel::Objects::eParamTypeInteger};
-const SLayoutProperty kVMargin = {"v_margin", "V Margin", nullptr, DataModel::Objects::eParamTypeInteger};
-const SLayoutProperty kInternalHAlign = {"internal_h_align", "Internal H-Align", "left;center;right",
-                                         DataModel::Objects::eParamTypeInteger};
-const SLayoutProperty kInternalVAlign = {"internal_v_align", "Internal V-Align", "top;center;bottom",
-                                         DataModel::Objects::eParamTypeInteger};
-const SLayoutProperty kDisplay = {"display", "Display", "false;true", DataModel::Objects::eParamTypeBoolean};
-const SLayoutProperty kLayoutType = {"layout_type", "Layout", "horizontal;vertical;stack",
-                                     DataModel::Objects::eParamTypeInteger};
-const SLayoutProperty kSpacing = {"spacing", "Spacing", nullptr, DataModel::Objects::eParamTypeInteger};
-
-CParamInfo MakeLayoutRecord(const SLayoutProperty& property, float min, float max, float value) {
-  CParamInfo record =
-      DataModel::MakePropertyRecord(property.displayName, min, max, value, property.type, nullptr, property.valueTexts);
-  if (!property.valueTexts) {
-    record.SetValueToText(new DataModel::Objects::CParamValueToText("%.0f", false, "{value}"), true);
-  }
-  return record;
-}
-
-bool HasId(const IConstNamedAttributes& attributes) {
-  const char* id = attributes.GetAttribute("id");
-  return id && *id;
-}
-
-// Publishes id.word over the target's getter and setter when referenced; the
-// wrapper announces its own writes when the target has no change event.
-template <class Type, class Target, class G, class S>
-bool PublishLayoutProperty(CSkinModelFactory& factory, const IConstNamedAttributes& attributes, Target& target,
-                           const SLayoutProperty& property, G getter, S setter, Core::IEventProvider* changed,
-                           float min, float max) {
-  typedef DataModel::TPropertyParam<Target, Type> Wrapper;
-  const std::string name = DataModel::MakePropertyName(attributes.GetAttribute("id"), nullptr, property.word);
-  return PublishModelProperty(factory, name, [&](const char*) {
-    auto* wrapper = new Wrapper(&target, getter, setter, nullptr, nullptr, changed, nullptr, nullptr);
-    wrapper->GetInfoRecord().CopyFrom(MakeLayoutRecord(property, min, max, wrapper->GetValue()));
-    return wrapper;
-  });
-}
 
 Align::EHAlign ReadHAlign(const IConstNamedAttributes& attributes, const char* name) {
   const char* text = attributes.GetAttribute(name);
@@ -121,6 +70,12 @@ SGroupSpacing ReadGroupSpacing(const IConstNamedAttributes& attributes) {
           CNamedAttributes::GetIntAttribute(attributes, "spacing", 0)};
 }
 
+void ApplyGroupCellAttributes(Layout::IGroupLayoutCell& group, const IConstNamedAttributes& attributes) {
+  group.SetInternalAlign(Core::C2DPoint(ReadHAlign(attributes, "internal_h_align"),
+                                        ReadVAlign(attributes, "internal_v_align")));
+  group.SetVisible(!CNamedAttributes::IsAttributeEqual(attributes, "display", "false"));
+}
+
 // Fitting on each axis without a declared size; -1 stands for a fitted axis.
 void ApplyDeclaredSize(Layout::CBaseGroupLayoutCell& cell, const IConstNamedAttributes& attributes) {
   cell.SetFitToContent(true);
@@ -136,17 +91,6 @@ Layout::ELayoutType ReadCellLayoutType(const IConstNamedAttributes& attributes) 
   if (CNamedAttributes::IsAttributeEqual(attributes, "layout_type", "row")) return Layout::kLayoutHorizontal;
   if (CNamedAttributes::IsAttributeEqual(attributes, "layout_type", "layer_stack")) return Layout::kLayoutStack;
   return Layout::kLayoutVertical;
-}
-
-// "visible": whether the cell shows its widget, named after itself (the
-// property has no label of its own).
-template <class Cell>
-bool PublishWidgetVisibleProperty(CSkinModelFactory& factory, const IConstNamedAttributes& attributes, Cell& cell) {
-  if (!HasId(attributes)) return true;
-  const std::string name = DataModel::MakePropertyName(attributes.GetAttribute("id"), nullptr, "visible");
-  const SLayoutProperty visible = {"visible", name.c_str(), "Hide;Show", DataModel::Objects::eParamTypeBoolean};
-  return PublishLayoutProperty<bool>(factory, attributes, cell, visible, &Cell::IsWidgetVisible,
-                                     &Cell::SetWidgetVisible, nullptr, 0.0f, 1.0f);
 }
 
 }  // namespace
@@ -241,57 +185,19 @@ bool CSkinUIElementsHandler::ReadLayoutOptions(Layout::ILayoutOptions& options,
   if (ReadPercent(attributes, "width", &fraction)) options.SetWidth(fraction);
   if (ReadPercent(attributes, "height", &fraction)) options.SetHeight(fraction);
   options.SetFlex(CNamedAttributes::GetFloatAttribute(attributes, "flex", 0.0f));
-  if (!HasId(attributes)) return true;
-  typedef Layout::ILayoutOptions O;
-  // The options go with their group entry, before the model deletes the
-  // wrappers: the wrappers announce their own writes instead of listening.
-  Core::IEventProvider* changed = nullptr;
-  return PublishLayoutProperty<Align::EHAlign>(m_modelFactory, attributes, options, kHAlign, &O::GetHAlign,
-                                               &O::SetHAlign, changed, 0.0f, 2.0f) &&
-         PublishLayoutProperty<Align::EVAlign>(m_modelFactory, attributes, options, kVAlign, &O::GetVAlign,
-                                               &O::SetVAlign, changed, 0.0f, 2.0f) &&
-         PublishLayoutProperty<float>(m_modelFactory, attributes, options, kFlex, &O::GetFlex, &O::SetFlex, changed,
-                                      0.0f, 100.0f);
+  return PublishLayoutOptionsProperties(m_modelFactory, attributes, &options);
 }
 
 bool CSkinUIElementsHandler::ReadGroupCellAttributes(Layout::IGroupLayoutCell& group,
                                                      const IConstNamedAttributes& attributes) {
-  group.SetInternalAlign(Core::C2DPoint(ReadHAlign(attributes, "internal_h_align"),
-                                        ReadVAlign(attributes, "internal_v_align")));
-  group.SetVisible(!CNamedAttributes::IsAttributeEqual(attributes, "display", "false"));
-  if (!HasId(attributes)) return true;
-  typedef Layout::IGroupLayoutCell G;
-  auto range = [&attributes](const char* minName, const char* maxName, float* min, float* max) {
-    *min = static_cast<float>(CNamedAttributes::GetIntAttribute(attributes, minName, -100));
-    *max = static_cast<float>(CNamedAttributes::GetIntAttribute(attributes, maxName, 100));
-  };
-  float hMin, hMax, vMin, vMax;
-  range("min_h_margin", "max_h_margin", &hMin, &hMax);
-  range("min_v_margin", "max_v_margin", &vMin, &vMax);
-  return PublishLayoutProperty<int>(m_modelFactory, attributes, group, kHMargin, &G::GetHMargin, &G::SetHMargin,
-                                    nullptr, hMin, hMax) &&
-         PublishLayoutProperty<int>(m_modelFactory, attributes, group, kVMargin, &G::GetVMargin, &G::SetVMargin,
-                                    nullptr, vMin, vMax) &&
-         PublishLayoutProperty<Align::EHAlign>(m_modelFactory, attributes, group, kInternalHAlign,
-                                               &G::GetInternalHAlign, &G::SetInternalHAlign, nullptr, 0.0f, 2.0f) &&
-         PublishLayoutProperty<Align::EVAlign>(m_modelFactory, attributes, group, kInternalVAlign,
-                                               &G::GetInternalVAlign, &G::SetInternalVAlign, nullptr, 0.0f, 2.0f) &&
-         PublishLayoutProperty<bool>(m_modelFactory, attributes, static_cast<Layout::ILayoutCell&>(group), kDisplay,
-                                     &Layout::ILayoutCell::IsVisible, &Layout::ILayoutCell::SetVisible, nullptr, 0.0f,
-                                     1.0f);
+  ApplyGroupCellAttributes(group, attributes);
+  return PublishGroupCellProperties(m_modelFactory, attributes, group);
 }
 
 bool CSkinUIElementsHandler::ReadGroupLayoutAttributes(Layout::CGroupLayoutCell& group,
                                                        const IConstNamedAttributes& attributes) {
-  if (!ReadGroupCellAttributes(group, attributes)) return false;
-  if (!HasId(attributes)) return true;
-  typedef Layout::CGroupLayoutCell G;
-  const float min = static_cast<float>(CNamedAttributes::GetIntAttribute(attributes, "min_spacing", -100));
-  const float max = static_cast<float>(CNamedAttributes::GetIntAttribute(attributes, "max_spacing", 100));
-  return PublishLayoutProperty<Layout::ELayoutType>(m_modelFactory, attributes, group, kLayoutType,
-                                                    &G::GetLayoutType, &G::SetLayoutType, nullptr, 0.0f, 2.0f) &&
-         PublishLayoutProperty<int>(m_modelFactory, attributes, group, kSpacing, &G::GetSpacing, &G::SetSpacing,
-                                    nullptr, min, max);
+  ApplyGroupCellAttributes(group, attributes);
+  return PublishGroupLayoutProperties(m_modelFactory, attributes, group);
 }
 
 // ---- layout elements ----
@@ -336,10 +242,10 @@ bool CSkinUIElementsHandler::OnTableStart(const IConstNamedAttributes& attribute
   if (vSpacing == -1) vSpacing = spacing.spacing;
   auto* table = new Layout::CTableLayoutCell(0, 0, spacing.hMargin, spacing.vMargin, hSpacing, vSpacing);
   PushTable(table);
-  ReadGroupCellAttributes(*table, attributes);
+  const bool read = ReadGroupCellAttributes(*table, attributes);
   ApplyDeclaredSize(*table, attributes);
   const bool added = AddGroupToLayout(table, attributes);
-  return added;
+  return read && added;
 }
 
 bool CSkinUIElementsHandler::OnTableRowStart(const IConstNamedAttributes& attributes) {

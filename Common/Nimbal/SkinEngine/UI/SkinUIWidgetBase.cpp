@@ -50,7 +50,7 @@ void ReadCursorVisibleAndFocus(CSkinUIElementsHandler& handler, Widget& widget,
 // screen; the first refused name ends the publishing.
 bool PublishWidgetProperties(CSkinModelFactory& factory, GUI::IWidgetBase& widget, const char* id) {
   if (!id) return true;
-  return PublishConstModelProperty(
+  return PublishModelConstProperty(
              factory, DataModel::MakePropertyName(id, nullptr, "mouse_over"),
              [&widget](const char* name) { return Widgets::CreateMouseOverParam(widget, name); }) &&
          PublishModelProperty(factory, DataModel::MakePropertyName(id, nullptr, "focus"),
@@ -186,7 +186,7 @@ bool CSkinUIElementsHandler::PublishViewerValue(DataModel::Controls::IParamViewe
                                                 const IConstNamedAttributes& attributes) {
   const char* id = NonEmptyId(attributes);
   if (!id) return true;
-  return PublishConstModelProperty(
+  return PublishModelConstProperty(
       m_modelFactory, DataModel::MakePropertyName(id, nullptr, "value"),
       [&viewer](const char* name) { return Widgets::CreateViewerValueParam(viewer, name); });
 }
