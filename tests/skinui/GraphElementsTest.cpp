@@ -18,11 +18,16 @@
 #include "Nimbal/DataModel/GUIWidgets/GUIRuler.h"
 #include "Nimbal/DataModel/GUIWidgets/GUISurfaceColorMap.h"
 #include "Nimbal/DataModel/GUIWidgets/XYCurvesViewer.h"
+#include "Nimbal/GUI/CustomWidget.h"
 #include "Nimbal/GUI/LightWidgets/GraphicsLightWidget.h"
+#include "Nimbal/GUI/WidgetAdapter.h"
 #include "Nimbal/GUI/OpenGL/GUI3DObjectViewer.h"
 #include "Nimbal/Graphics/2DEmptyGraphics.h"
 #include "Nimbal/Layout/GroupLayoutCell.h"
 #include "Nimbal/SkinEngine/SkinModel.h"
+#include "Nimbal/SkinEngine/UI/GUISkinWindow.h"
+#include "Platform/Native/Window.h"
+#include "support/PixelProbe.h"
 #include "skinui/SkinUITestSupport.h"
 
 namespace {
@@ -332,6 +337,44 @@ TEST_F(GraphElementsTest, APersistentViewpointIsSavedAndRestoredWithTheModelStat
   EXPECT_NEAR(viewers[0]->GetRotationY(), 45.0f, 1e-3f);
   EXPECT_EQ(viewers[0]->GetTranslationZ(), -7.0f);
   EXPECT_EQ(viewers[1]->GetRotationY(), 0.0f);  // published, but not persistent
+}
+
+// ---- in a window ----
+
+TEST(GraphElementsWindowTest, ASkinOfEveryGraphAnd3DElementLoadsQuietlyAndDraws) {
+  Platform::Native::CWindow* window = Platform::Native::CreateWindow(
+      nullptr, Platform::Native::MakeRect(0, 0, 200, 300), Platform::Native::kTitledWindowMask);
+  Nimbal::GUI::CCustomWidget host;
+  host.SetSize(C2DPoint(200, 300));
+  ASSERT_TRUE(host.CreateInParentView(Platform::Native::ContentView(window)));
+  NimbalTest::CTempFolder folder;
+  std::unique_ptr<Nimbal::SkinEngine::CGUISkinWindow> skin(new Nimbal::SkinEngine::CGUISkinWindow());
+  const std::string path = folder.Join("skin.xml");
+  // The colour scale at the top left is red from end to end.
+  NimbalTest::WriteTextFile(
+      path, std::string("<SKIN>") + kModel +
+                "<COLOR_SCALE param_info_id='p.info' low_color='#FF0000' high_color='#FF0000' width='20' "
+                "height='10' h_align='left'/>"
+                "<CURVE_GRAPH curve_id='c' width='40' height='20'/><XY_CURVES_GRAPH x_curve_id='c' y_curve_id='c'/>"
+                "<CURVE_GRID curve_id='c' width='40' height='20'/><GRID x_param_info_id='p.info' x_positions_count='5'/>"
+                "<CURVE_XSCALE curve_id='c' width='40' height='12'/><CURVE_YSCALE curve_id='c' width='20' "
+                "height='40'/><SURFACE_COLORMAP_2DPLOT surface_id='s' width='20' height='20'/>"
+                "<RULER param_info_id='p.info' positions_count='3' width='60'/>"
+                "<VIEW_3D id='v' width='40' height='40'><COLOR_SURFACE_3D surface_id='s'>"
+                "<GRID_3D x_param_info_id='p.info' y_param_info_id='p.info' z_param_info_id='p.info'/>"
+                "</COLOR_SURFACE_3D><XY_CURVES_3D x_curve_id='c' y_curve_id='c'/></VIEW_3D></SKIN>");
+  ASSERT_TRUE(skin->Create(host, path.c_str(), true));
+  const Nimbal::CoreUtilities::CMemMessageLog& log = skin->GetMessageLog();
+  for (int i = 0; i < log.GetEntryCount(); ++i) {
+    EXPECT_GT(log.GetEntry(i).type, 1) << log.GetEntry(i).text.GetString();
+  }
+  Platform::Native::Display(window);
+  EXPECT_EQ(NimbalTest::PixelAt(window, 5, 5), 0xFF0000u);
+  skin.reset();
+  host.Destroy();
+  Nimbal::GUI::GetPendingObjectsList().DestroyAll();
+  Platform::Native::Release(window);
+  Nimbal::GUI::CResourcesManager::GetInstance().ReleaseAll(true);
 }
 
 }  // namespace
