@@ -1,5 +1,6 @@
 #include "PluginEntry.h"
 
+#include "Nimbal/Audio/Plugin/Editor/AudioPluginSkinGUI.h"
 #include "NimbalExt/RTASPlugin/RTASEffectProcess.h"
 #include "NimbalExt/RTASPlugin/RTASProcessGroup.h"
 #include "Platform/PluginHost/PluginTypes.h"
@@ -19,7 +20,7 @@ const Nimbal::DataModel::Objects::CProductInfo g_productInfo(kProductName, kProd
 
 Nimbal::Audio::DSP::IFilter* CreatePluginFilter() { return new CProductFilter; }
 
-Nimbal::Audio::Plugin::IPluginGUI* CreatePluginGUI() { return new Nimbal::Audio::Plugin::CNullPluginGUI; }
+Nimbal::Audio::Plugin::IPluginGUI* CreatePluginGUI() { return new Nimbal::Audio::Plugin::CAudioPluginSkinGUI; }
 
 const Nimbal::DataModel::Objects::IConstProductInfo& GetPluginProductInfo() { return g_productInfo; }
 

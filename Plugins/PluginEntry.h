@@ -24,8 +24,7 @@ constexpr double kDefaultOutputRefreshRate = 50.0;
 // Build hooks.
 // A new, default-constructed product filter owned by the caller.  [main]
 Nimbal::Audio::DSP::IFilter* CreatePluginFilter();
-// A new editor owned by the caller; the null editor until the editor shell
-// exists (the bundle then has no view).  [main]
+// A new editor owned by the caller: the skin editor.  [main]
 Nimbal::Audio::Plugin::IPluginGUI* CreatePluginGUI();
 // The bundle's product information, built at load, destroyed at unload.  [any]
 const Nimbal::DataModel::Objects::IConstProductInfo& GetPluginProductInfo();

@@ -62,8 +62,8 @@ CRTASEffectProcess::CRTASEffectProcess(IFilter* filter, double outputRefreshRate
   }
   // The bypass cross-fade works in streams of its own: sized here, never on the audio thread.
   m_internals.GetBypassManager().Prepare(*filter, kMaxFilterBlock);
-  // The editor window placement comes with the editor shell; without an editor
-  // the instance has no view (the library base answers an empty size).
+  // Without an editor the instance has no view (the library base answers an empty size).
+  if (gui != nullptr) m_viewHelper.reset(new CRTASPluginViewHelper(*m_internals.GetGUI(), *this));
 }
 
 CRTASEffectProcess::~CRTASEffectProcess() {
@@ -71,7 +71,28 @@ CRTASEffectProcess::~CRTASEffectProcess() {
     m_midiIn.reset();
     m_midiOut.reset();
   }
+  m_viewHelper.reset();
   m_internals.DisconnectGUI();
+}
+
+void CRTASEffectProcess::GetViewSize(PluginHost::SRect* rect) {
+  if (m_viewHelper && rect != nullptr)
+    m_viewHelper->GetViewSize(rect);
+  else
+    CEffectProcessMIDI::GetViewSize(rect);
+}
+
+PluginHost::CCustomView* CRTASEffectProcess::CreateCustomView() {
+  return m_viewHelper ? new CRTASPluginView(m_internals.GetGUI()) : nullptr;
+}
+
+void CRTASEffectProcess::SetViewPort(void* port) {
+  CEffectProcessMIDI::SetViewPort(port);
+  if (m_viewHelper) m_viewHelper->Attach(port);
+}
+
+float CRTASEffectProcess::GetViewOpacity() {
+  return m_viewHelper ? m_internals.GetGUI()->GetOpacity() : CEffectProcessMIDI::GetViewOpacity();
 }
 
 int32_t CRTASEffectProcess::GetChunkSize(uint32_t id, int32_t* size) {

@@ -32,6 +32,7 @@
 #include "Nimbal/Audio/Plugin/MIDICCMessage.h"
 #include "Nimbal/Audio/Plugin/PluginParamLayout.h"
 #include "NimbalExt/RTASPlugin/RTASParamAdapter.h"
+#include "NimbalExt/RTASPlugin/RTASPluginView.h"
 #include "NimbalExt/RTASPlugin/RTASStateChunk.h"
 #include "Platform/PluginHost/EffectProcess.h"
 #include "Platform/PluginHost/MIDINode.h"
@@ -66,6 +67,14 @@ public:
   int32_t ControlChanged(int32_t index, int32_t value) override;
   // The plug-in model's load outcome and exposed objects.  [main]
   void GetModelReport(std::string* text) override;
+  // The editor's view: its size, the library's view of it, the host's view to
+  // show it in (null closes it) and the opacity of its window.  [main]
+  void GetViewSize(PluginHost::SRect* rect) override;
+  PluginHost::CCustomView* CreateCustomView() override;
+  void SetViewPort(void* port) override;
+  float GetViewOpacity() override;
+  // Null when the instance has no editor.
+  CRTASPluginViewHelper* GetViewHelper() const { return m_viewHelper.get(); }
 
   Nimbal::Audio::Plugin::CAudioPluginInternals& GetInternals() { return m_internals; }
   CRTASParamsAdapter& GetInputAdapters() { return m_inputs; }
@@ -111,6 +120,8 @@ private:
   bool m_midiNodesCreated;
   Nimbal::Audio::Plugin::CMIDICCMessage m_blockMessage;
   PluginHost::SMIDIEvent m_midiEvents[PluginHost::kMaxMIDIEventsPerBlock];
+  // Goes before the internals, which own the editor.
+  std::unique_ptr<CRTASPluginViewHelper> m_viewHelper;
 };
 
 // The process-creation callback's work: initialises the filter at 44100 Hz and

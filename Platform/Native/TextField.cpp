@@ -1,6 +1,7 @@
 #include "Platform/Native/TextField.h"
 
 #include "Platform/Native/Event.h"
+#include "Platform/Native/Utf8.h"
 #include "Platform/Native/Window.h"
 
 namespace Platform {
@@ -9,24 +10,6 @@ namespace Native {
 namespace {
 
 CObject* MakeTextField() { return new CTextField; }
-
-void AppendUTF8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
 
 void RemoveLastCharacter(std::string& text) {
   while (!text.empty()) {

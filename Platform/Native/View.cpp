@@ -4,6 +4,7 @@
 #include "Platform/Native/Control.h"
 #include "Platform/Native/Event.h"
 #include "Platform/Native/Notification.h"
+#include "Platform/Native/Presenter.h"
 #include "Platform/Native/ThreadCheck.h"
 #include "Platform/Native/ViewInternal.h"
 #include "Platform/Native/WindowInternal.h"
@@ -454,6 +455,7 @@ void DisplayIfNeeded(CWindow* window) {
   DrawTree(window->contentView, cr, region, height);
   cairo_destroy(cr);
   cairo_surface_flush(window->surface);
+  if (IWindowPresenter* presenter = WindowPresenter()) presenter->WindowDisplayed(window);
 }
 
 void Display(CWindow* window) {

@@ -3,6 +3,7 @@
 
 #include "Platform/Native/Event.h"
 #include "Platform/Native/Notification.h"
+#include "Platform/Native/Presenter.h"
 #include "Platform/Native/RunLoop.h"
 #include "Platform/Native/ThreadCheck.h"
 #include "Platform/Native/ViewInternal.h"
@@ -27,6 +28,8 @@ CWindowServer& Server() {
 }
 
 CObject* MakeWindow() { return new CWindow; }
+
+IWindowPresenter* g_presenter = nullptr;
 
 void DoNothing(CObject*, Selector, CMessage&) {}
 
@@ -68,6 +71,7 @@ void DropContentView(CWindow* window) {
 
 void WindowDealloc(CObject* self, Selector selector, CMessage& message) {
   CWindow* window = static_cast<CWindow*>(self);
+  if (g_presenter != nullptr) g_presenter->WindowGone(window);
   CWindowServer& server = Server();
   server.order.erase(std::remove(server.order.begin(), server.order.end(), window), server.order.end());
   server.modal.erase(std::remove(server.modal.begin(), server.modal.end(), window), server.modal.end());
@@ -91,6 +95,9 @@ void MakeSurface(CWindow* window, const NSize& size) {
 }
 
 }  // namespace
+
+void SetWindowPresenter(IWindowPresenter* presenter) { g_presenter = presenter; }
+IWindowPresenter* WindowPresenter() { return g_presenter; }
 
 CClass* WindowClass() {
   static CClass* cls = [] {
@@ -152,6 +159,7 @@ void SetFrame(CWindow* window, const NRect& frame) {
   if (window == nullptr || window->frame == frame) return;
   const NSize oldSize = ContentRect(window).size;
   window->frame = frame;
+  if (g_presenter != nullptr) g_presenter->WindowChanged(window);
   const NSize size = ContentRect(window).size;
   if (size == oldSize) return;
   Retain(window);
@@ -173,7 +181,9 @@ void SetContentSize(CWindow* window, const NSize& size) {
 std::string Title(const CWindow* window) { return window != nullptr ? window->title : std::string(); }
 void SetTitle(CWindow* window, const char* title) {
   CheckOwningThread(window, "SetTitle");
-  if (window != nullptr) window->title = title != nullptr ? title : "";
+  if (window == nullptr) return;
+  window->title = title != nullptr ? title : "";
+  if (g_presenter != nullptr) g_presenter->WindowChanged(window);
 }
 
 CView* ContentView(const CWindow* window) { return window != nullptr ? window->contentView : nullptr; }
@@ -225,6 +235,7 @@ void OrderFront(CWindow* window) {
   server.order.erase(std::remove(server.order.begin(), server.order.end(), window), server.order.end());
   server.order.insert(server.order.begin(), window);
   window->visible = true;
+  if (g_presenter != nullptr) g_presenter->WindowShown(window);
 }
 
 void OrderOut(CWindow* window) {
@@ -234,12 +245,19 @@ void OrderOut(CWindow* window) {
   std::vector<CWindow*> children = window->children;
   for (CWindow* child : children) OrderOut(child);
   server.order.erase(std::remove(server.order.begin(), server.order.end(), window), server.order.end());
+  const bool wasVisible = window->visible;
   window->visible = false;
-  if (server.key == window) {
-    server.key = nullptr;
-    Send(window, "resignKeyWindow");
-    PostNotification(kWindowDidResignKeyNotification, window);
-  }
+  ResignKeyWindow(window);
+  if (g_presenter != nullptr && wasVisible) g_presenter->WindowHidden(window);
+}
+
+void ResignKeyWindow(CWindow* window) {
+  CheckOwningThread(window, "ResignKeyWindow");
+  CWindowServer& server = Server();
+  if (window == nullptr || server.key != window) return;
+  server.key = nullptr;
+  Send(window, "resignKeyWindow");
+  PostNotification(kWindowDidResignKeyNotification, window);
 }
 
 void MakeKeyWindow(CWindow* window) {

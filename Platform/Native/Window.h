@@ -92,6 +92,7 @@ NATIVE_API void OrderFront(CWindow* window);
 NATIVE_API void OrderOut(CWindow* window);
 NATIVE_API void MakeKeyWindow(CWindow* window);  // when "canBecomeKeyWindow" agrees
 NATIVE_API void MakeKeyAndOrderFront(CWindow* window);
+NATIVE_API void ResignKeyWindow(CWindow* window);  // when it is the key window: then none is
 NATIVE_API bool IsVisible(const CWindow* window);
 NATIVE_API bool IsKeyWindow(const CWindow* window);
 NATIVE_API CWindow* KeyWindow();

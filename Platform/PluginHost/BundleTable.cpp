@@ -302,6 +302,23 @@ int32_t GetModelReport(PH_Instance* instance, char* text, int32_t capacity, int3
   return PH_OK;
 }
 
+int32_t OpenView(PH_Instance* instance, void* parentView, const PH_ViewCallbacks* callbacks) {
+  if (!instance || !parentView) return PH_ERR_BAD_ARGUMENT;
+  return instance->process->OpenView(parentView, callbacks);
+}
+
+int32_t CloseView(PH_Instance* instance) {
+  if (!instance) return PH_ERR_BAD_ARGUMENT;
+  instance->process->CloseView();
+  return PH_OK;
+}
+
+int32_t GetViewOpacity(PH_Instance* instance, float* opacity) {
+  if (!instance || !opacity) return PH_ERR_BAD_ARGUMENT;
+  *opacity = instance->process->GetViewOpacity();
+  return PH_OK;
+}
+
 const PH_BundleTable kTable = {
     PLUGINHOST_ABI_VERSION, sizeof(PH_BundleTable),
     CreateGroup,            DestroyGroup,
@@ -317,7 +334,8 @@ const PH_BundleTable kTable = {
     GetChunkSize,           GetChunk,
     SetChunk,               CompareChunk,
     GetMIDINodeNames,       GetViewSize,
-    GetModelReport,
+    GetModelReport,         OpenView,
+    CloseView,              GetViewOpacity,
 };
 
 }  // namespace

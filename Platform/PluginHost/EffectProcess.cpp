@@ -37,6 +37,35 @@ void CProcess::GetViewSize(SRect* rect) {
   if (rect) *rect = SRect();
 }
 
+int32_t CProcess::OpenView(void* parent, const PH_ViewCallbacks* callbacks) {
+  if (parent == nullptr) return PH_ERR_BAD_ARGUMENT;
+  if (!m_view) m_view.reset(CreateCustomView());
+  if (!m_view) return PH_ERR_NOT_SUPPORTED;
+  m_viewHost = callbacks != nullptr ? *callbacks : PH_ViewCallbacks{};
+  SRect bounds;
+  GetViewSize(&bounds);
+  m_view->SetBounds(bounds);
+  SetViewPort(parent);
+  return PH_OK;
+}
+
+void CProcess::CloseView() {
+  if (m_viewPort != nullptr) SetViewPort(nullptr);
+  m_viewHost = PH_ViewCallbacks{};
+}
+
+void CProcess::ReportViewSize(int32_t width, int32_t height) {
+  if (m_viewHost.size_changed) m_viewHost.size_changed(m_viewHost.user, width, height);
+}
+
+void CProcess::ReportViewOpacity(float opacity) {
+  if (m_viewHost.opacity_changed) m_viewHost.opacity_changed(m_viewHost.user, opacity);
+}
+
+void CProcess::ReportUnusedKey(const char* characters, uint32_t modifiers, uint32_t keyCode) {
+  if (m_viewHost.key_down) m_viewHost.key_down(m_viewHost.user, characters ? characters : "", modifiers, keyCode);
+}
+
 void CProcess::Initialize() {
   for (auto& control : m_controls) control->StoreValue(control->GetDefaultValue());
 }

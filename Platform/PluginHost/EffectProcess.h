@@ -51,6 +51,8 @@ public:
   virtual CCustomView* CreateCustomView() { return nullptr; }
   // The host's window port for the view, null when the host closes it.  [main]
   virtual void SetViewPort(void* port) { m_viewPort = port; }
+  // The opacity the host should give the editor's window (the base: opaque).  [main]
+  virtual float GetViewOpacity() { return 1.0f; }
   // The base stores every control's default value without notifying.  [main]
   virtual void Initialize();
   // The plug-in adds its controls here (the base adds none).  [main]
@@ -106,6 +108,16 @@ public:
   CPlugInView* GetPlugInView() const { return m_view.get(); }
   void* GetViewPort() const { return m_viewPort; }
 
+  // The host shows the editor in its view `parent`: the plug-in's view is made
+  // on first use, sized, and the port handed on; PH_ERR_NOT_SUPPORTED when the
+  // plug-in has none. CloseView takes the port away and forgets the callbacks.  [main]
+  int32_t OpenView(void* parent, const PH_ViewCallbacks* callbacks);
+  void CloseView();
+  // What the plug-in tells the host of its view; nothing while it is closed.  [main]
+  void ReportViewSize(int32_t width, int32_t height);
+  void ReportViewOpacity(float opacity);
+  void ReportUnusedKey(const char* characters, uint32_t modifiers, uint32_t keyCode);
+
 private:
   friend struct SProcessAccess;
 
@@ -124,6 +136,7 @@ private:
   PH_HostCallbacks m_host{};
   std::unique_ptr<CPlugInView> m_view;
   void* m_viewPort = nullptr;
+  PH_ViewCallbacks m_viewHost{};
 };
 
 class CEffectProcess : public CProcess {};

@@ -111,6 +111,19 @@ typedef struct PH_HostCallbacks {
   void (*message)(void* user, int32_t level, const char* text);
 } PH_HostCallbacks;
 
+/* What an open editor view tells its host. Every callback comes on the host's
+ * main thread, during the view's event handling; any may be null. */
+typedef struct PH_ViewCallbacks {
+  void* user;
+  /* The editor wants a new size (in pixels); the host resizes its window. */
+  void (*size_changed)(void* user, int32_t width, int32_t height);
+  /* The editor's window opacity, 0 to 1. */
+  void (*opacity_changed)(void* user, float opacity);
+  /* A key press the editor did not use, for the host's own shortcuts: the
+   * characters (UTF-8), the modifier flags and the key code of the native layer. */
+  void (*key_down)(void* user, const char* characters, uint32_t modifiers, uint32_t key_code);
+} PH_ViewCallbacks;
+
 typedef struct PH_BundleTable {
   uint32_t abi_version; /* PLUGINHOST_ABI_VERSION */
   uint32_t table_size;  /* sizeof(PH_BundleTable) of the bundle's build */
@@ -176,6 +189,16 @@ typedef struct PH_BundleTable {
    * included (text may be null when capacity is 0); *length, when given,
    * receives the whole text's length without the terminator. [main] */
   int32_t (*get_model_report)(PH_Instance* instance, char* text, int32_t capacity, int32_t* length);
+
+  /* The editor view in a host window. parent_view is a view of the native
+   * layer (Platform/Native, shared by host and bundles) that the editor fills
+   * from its top-left corner; opening again with another view moves the
+   * editor there. The callbacks (may be null) are copied; they stay in force
+   * until close_view. PH_ERR_NOT_SUPPORTED when the instance has no view.
+   * get_view_size answers the editor's size before and after opening. [main] */
+  int32_t (*open_view)(PH_Instance* instance, void* parent_view, const PH_ViewCallbacks* callbacks);
+  int32_t (*close_view)(PH_Instance* instance);
+  int32_t (*get_view_opacity)(PH_Instance* instance, float* opacity);
 } PH_BundleTable;
 
 typedef const PH_BundleTable* (*PH_BundleEntryFunction)(uint32_t host_abi_version);

@@ -49,6 +49,7 @@ const char kUsage[] =
     "  plugin-host info BUNDLE\n"
     "  plugin-host render BUNDLE -o OUT.wav [-i IN.wav | --generate KIND [--seconds S]] [OPTIONS]\n"
     "  plugin-host validate BUNDLE...\n"
+    "  plugin-host editor BUNDLE --png OUT.png [--script FILE] [OPTIONS]\n"
     "  plugin-host COMMAND --help      the command's options\n"
     "  plugin-host --version\n";
 

@@ -14,6 +14,9 @@ namespace {
 
 // More channels than any bundle takes: a larger count is a damaged header.
 const int kMaxChannels = 64;
+// Samples the writer gathers before it writes them: 64 KiB, few system calls
+// and little cache taken from the render.
+const size_t kWriteSamples = 16 * 1024;
 
 }  // namespace
 
@@ -97,11 +100,21 @@ bool CAudioWriter::Open(COutputFile& file, int rate, int channels, int64_t frame
 }
 
 bool CAudioWriter::Write(const float* const* channels, int frames, std::string* error) {
-  m_interleaved.resize(size_t(frames) * size_t(m_channels));
+  const size_t start = m_interleaved.size();
+  m_interleaved.resize(start + size_t(frames) * size_t(m_channels));
+  float* out = m_interleaved.data() + start;
   for (int c = 0; c < m_channels; ++c) {
-    for (int s = 0; s < frames; ++s) m_interleaved[size_t(s) * m_channels + c] = channels[c][s];
+    for (int s = 0; s < frames; ++s) out[size_t(s) * m_channels + c] = channels[c][s];
   }
-  if (sf_writef_float(m_file, m_interleaved.data(), frames) != frames) {
+  return m_interleaved.size() < kWriteSamples || Flush(error);
+}
+
+bool CAudioWriter::Flush(std::string* error) {
+  if (m_interleaved.empty() || m_channels <= 0) return true;
+  const sf_count_t frames = sf_count_t(m_interleaved.size() / size_t(m_channels));
+  const sf_count_t written = sf_writef_float(m_file, m_interleaved.data(), frames);
+  m_interleaved.clear();
+  if (written != frames) {
     *error = "cannot write \"" + m_path + "\": " + sf_strerror(m_file);
     return false;
   }
@@ -110,9 +123,11 @@ bool CAudioWriter::Write(const float* const* channels, int frames, std::string* 
 
 bool CAudioWriter::Close(std::string* error) {
   if (!m_file) return true;
+  const bool flushed = Flush(error);
   sf_write_sync(m_file);
   int result = sf_close(m_file);
   m_file = nullptr;
+  if (!flushed) return false;
   if (result != 0) {
     *error = "cannot finish \"" + m_path + "\": " + sf_error_number(result);
     return false;

@@ -56,15 +56,20 @@ public:
   // Writes into the output file's temporary file (not closing its descriptor):
   // WAV, or RF64 when `frames` would outgrow it.
   bool Open(COutputFile& file, int rate, int channels, int64_t frames, std::string* error);
+  // Samples are gathered and written in large pieces, so that small blocks
+  // cost no system call each; a failure shows at the write that sends them.
   bool Write(const float* const* channels, int frames, std::string* error);
-  // Completes the header; the output file is then ready to commit.
+  // Writes what is gathered and completes the header; the output file is then
+  // ready to commit.
   bool Close(std::string* error);
 
 private:
+  bool Flush(std::string* error);
+
   SNDFILE* m_file = nullptr;
   int m_channels = 0;
   std::string m_path;
-  std::vector<float> m_interleaved;
+  std::vector<float> m_interleaved;  // frames gathered, not yet written
 };
 
 }  // namespace PluginHostTool

@@ -5,6 +5,7 @@
 #include "Platform/PluginHost/Host/Bundle.h"
 #include "Platform/PluginHost/Host/Instance.h"
 #include "Tools/PluginHostTool/Controls.h"
+#include "Tools/PluginHostTool/Editor.h"
 #include "Tools/PluginHostTool/StateFile.h"
 
 namespace Tools {
@@ -119,6 +120,7 @@ int RunInfo(const SOptions& options, std::ostream& out, std::ostream& err) {
 }
 
 int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+  if (argc >= 2 && std::string(argv[1]) == "editor") return RunEditorCommand(argc, argv, out, err);
   SOptions options;
   std::string error;
   if (!ParseArguments(argc, argv, &options, &error)) {

@@ -17,6 +17,7 @@
 #include "Tools/PluginHostTool/Commands.h"
 #include "Tools/PluginHostTool/Controls.h"
 #include "Tools/PluginHostTool/OutputFile.h"
+#include "Tools/PluginHostTool/RenderRing.h"
 #include "Tools/PluginHostTool/Scripts.h"
 #include "Tools/PluginHostTool/Signals.h"
 #include "Tools/PluginHostTool/StateFile.h"
@@ -275,20 +276,14 @@ private:
 
   bool Render(std::string* error) {
     const int ins = m_instance->GetInputCount();
-    const int outs = m_instance->GetOutputCount();
-    const int block = m_options.block;
-    std::vector<std::vector<float>> inBuffers(static_cast<size_t>(ins), std::vector<float>(static_cast<size_t>(block)));
-    std::vector<std::vector<float>> outBuffers(static_cast<size_t>(outs), std::vector<float>(static_cast<size_t>(block)));
-    std::vector<float*> inputs;
-    std::vector<float*> outputs;
-    for (auto& buffer : inBuffers) inputs.push_back(buffer.data());
-    for (auto& buffer : outBuffers) outputs.push_back(buffer.data());
     CSignalGenerator generator(m_options.generate, m_rate, m_total);
 
     std::string header = "sample,seconds";
+    std::vector<int32_t> watched;
     for (const SControl& control : m_table->GetControls()) {
       if (!control.output) continue;
-      m_meters.push_back(SMeter{control.info.index, control.name, 0, 0});
+      m_meters.push_back(SMeter{control.info.index, control.name, 0, 0, std::string()});
+      watched.push_back(control.info.index);
       header += "," + CSVField(control.name);
     }
     if (m_outputsFile && !m_outputsFile->Write(header + "\n", error)) return false;
@@ -298,54 +293,35 @@ private:
     std::vector<int64_t> eventFrames;
     for (const SControlChange& change : m_automation) changeFrames.push_back(change.frame);
     for (const SMIDIPoint& point : m_midi) eventFrames.push_back(point.frame);
-    CBlockPlan plan(m_total, block, std::move(changeFrames), std::move(eventFrames), PH_MAX_MIDI_EVENTS_PER_BLOCK);
+    CBlockPlan plan(m_total, m_options.block, std::move(changeFrames), std::move(eventFrames),
+                    PH_MAX_MIDI_EVENTS_PER_BLOCK);
 
-    const bool progress = double(m_total) > kProgressSeconds * m_rate;
-    int nextPercent = 10;
-    std::vector<PH_MidiEvent> midiIn;
-    std::vector<PH_MidiEvent> midiOut;
-    midiIn.reserve(PH_MAX_MIDI_EVENTS_PER_BLOCK);
+    // The audio thread renders the blocks in a ring; this thread fills them
+    // ahead of it and writes them out behind it.
+    CRenderRing ring(*m_instance, m_options.block, std::move(watched), m_outputsFile != nullptr);
+    ring.Start();
     SBlock next;
-    while (plan.Next(&next)) {
-      for (size_t c = next.firstChange; c < next.endChange; ++c) {
-        m_instance->SetControlValue(m_automation[c].index, m_automation[c].value);
+    bool planned = plan.Next(&next);
+    for (;;) {
+      while (planned) {
+        SRingBlock* block = ring.NextFree();
+        if (!block) break;
+        Fill(next, generator, ins, block);
+        planned = plan.Next(&next);
       }
-      if (m_options.input.empty()) {
-        generator.Fill(inputs.data(), ins, next.start, next.frames);
+      if (planned) {
+        ring.Hand();
       } else {
-        m_reader.Read(inputs.data(), next.frames);
+        ring.HandLast();
       }
-      midiIn.clear();
-      for (size_t e = next.firstEvent; e < next.endEvent; ++e) {
-        PH_MidiEvent event{};
-        event.frame = int32_t(std::max<int64_t>(0, m_midi[e].frame - next.start));
-        event.length = 3;
-        event.bytes[0] = m_midi[e].status;
-        event.bytes[1] = m_midi[e].data1;
-        event.bytes[2] = m_midi[e].data2;
-        midiIn.push_back(event);
-      }
-      m_midiInCount += midiIn.size();
-      m_instance->Render(inputs.data(), ins, outputs.data(), outs, next.frames, &midiIn, &midiOut);
-      if (!m_writer.Write(outputs.data(), next.frames, error)) return false;
-      for (const PH_MidiEvent& event : midiOut) {
-        if (m_midiOutFile && !m_midiOutFile->Write(std::to_string(next.start + event.frame) + "," +
-                                                       std::to_string(event.bytes[0]) + "," +
-                                                       std::to_string(event.bytes[1]) + "," +
-                                                       std::to_string(event.bytes[2]) + "\n",
-                                                   error)) {
-          return false;
-        }
-        ++m_midiOutCount;
-      }
-      const int64_t position = next.start + next.frames;
-      if (!RecordMeters(position, error)) return false;
-      if (progress && position * 100 >= int64_t(nextPercent) * m_total) {
-        m_err << "render: " << nextPercent << "% (" << FormatSeconds(position) << " s of " << FormatSeconds(m_total)
-              << " s)\n";
-        nextPercent += 10;
+      SRingBlock* done = ring.NextRendered(true);
+      if (!done) break;
+      for (; done; done = ring.NextRendered(false)) {
+        if (!WriteBlock(*done, error)) return false;  // the ring's destructor stops its loop
+        ring.Release();
       }
     }
+    ring.Stop();
     if (plan.GetMovedEvents() > 0) {
       Warn(Count(size_t(plan.GetMovedEvents()), "MIDI message") + " came a sample or more after their own: more than " +
            std::to_string(PH_MAX_MIDI_EVENTS_PER_BLOCK) + " fell on one sample, and a block carries no more");
@@ -353,13 +329,66 @@ private:
     return m_writer.Close(error);
   }
 
+  // The planned block's input, automation changes and MIDI in.
+  void Fill(const SBlock& planned, CSignalGenerator& generator, int ins, SRingBlock* block) {
+    block->start = planned.start;
+    block->frames = planned.frames;
+    block->changes.clear();
+    for (size_t c = planned.firstChange; c < planned.endChange; ++c) {
+      block->changes.emplace_back(m_automation[c].index, m_automation[c].value);
+    }
+    if (m_options.input.empty()) {
+      generator.Fill(block->inputs.data(), ins, planned.start, planned.frames);
+    } else {
+      m_reader.Read(block->inputs.data(), planned.frames);
+    }
+    block->midiIn.clear();
+    for (size_t e = planned.firstEvent; e < planned.endEvent; ++e) {
+      PH_MidiEvent event{};
+      event.frame = int32_t(std::max<int64_t>(0, m_midi[e].frame - planned.start));
+      event.length = 3;
+      event.bytes[0] = m_midi[e].status;
+      event.bytes[1] = m_midi[e].data1;
+      event.bytes[2] = m_midi[e].data2;
+      block->midiIn.push_back(event);
+    }
+    m_midiInCount += int64_t(block->midiIn.size());
+  }
+
+  // A rendered block's output, MIDI out, meters and progress.
+  bool WriteBlock(const SRingBlock& block, std::string* error) {
+    if (!m_writer.Write(block.outputs.data(), block.frames, error)) return false;
+    for (int32_t e = 0; e < block.midiOutCount; ++e) {
+      const PH_MidiEvent& event = block.midiOut[size_t(e)];
+      if (m_midiOutFile && !m_midiOutFile->Write(std::to_string(block.start + event.frame) + "," +
+                                                     std::to_string(event.bytes[0]) + "," +
+                                                     std::to_string(event.bytes[1]) + "," +
+                                                     std::to_string(event.bytes[2]) + "\n",
+                                                 error)) {
+        return false;
+      }
+      ++m_midiOutCount;
+    }
+    const int64_t position = block.start + block.frames;
+    if (!RecordMeters(position, block, error)) return false;
+    if (double(m_total) > kProgressSeconds * m_rate && position * 100 >= int64_t(m_nextPercent) * m_total) {
+      m_err << "render: " << m_nextPercent << "% (" << FormatSeconds(position) << " s of " << FormatSeconds(m_total)
+            << " s)\n";
+      m_nextPercent += 10;
+    }
+    return true;
+  }
+
   // One CSV row whenever an output control changed (the plug-in refreshes its
   // outputs at its own rate), and one after the first block; rows go straight
-  // to the file, so memory stays flat for any length.
-  bool RecordMeters(int64_t position, std::string* error) {
+  // to the file, so memory stays flat for any length. The block holds the
+  // meters' values read right after it, and their texts where they changed.
+  bool RecordMeters(int64_t position, const SRingBlock& block, std::string* error) {
     bool changed = m_rows == 0;
-    for (SMeter& meter : m_meters) {
-      int32_t value = m_instance->GetControlValue(meter.index);
+    for (size_t m = 0; m < m_meters.size(); ++m) {
+      SMeter& meter = m_meters[m];
+      const int32_t value = block.watched[m];
+      if (!block.textChanged.empty() && block.textChanged[m]) meter.text = block.texts[m];
       if (m_rows == 0 || value != meter.last) changed = true;
       meter.highest = m_rows == 0 ? value : std::max(meter.highest, value);
       meter.last = value;
@@ -368,7 +397,7 @@ private:
     ++m_rows;
     if (!m_outputsFile) return true;
     std::string row = std::to_string(position) + "," + FormatSeconds(position);
-    for (const SMeter& meter : m_meters) row += "," + CSVField(m_instance->GetValueText(meter.index, meter.last));
+    for (const SMeter& meter : m_meters) row += "," + CSVField(meter.text);
     return m_outputsFile->Write(row + "\n", error);
   }
 
@@ -414,6 +443,7 @@ private:
     std::string name;
     int32_t last;
     int32_t highest;
+    std::string text;  // of last, kept while the CSV is written
   };
 
   const SOptions& m_options;
@@ -436,6 +466,7 @@ private:
   int64_t m_rows = 0;
   int64_t m_midiInCount = 0;
   int64_t m_midiOutCount = 0;
+  int m_nextPercent = 10;
 };
 
 }  // namespace

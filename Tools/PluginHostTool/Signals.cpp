@@ -38,33 +38,37 @@ float CSignalGenerator::Noise(int channel) {
 }
 
 void CSignalGenerator::Fill(float* const* channels, int channelCount, int64_t start, int frames) {
-  const double top = std::min(20000.0, 0.45 * m_rate);
-  const double length = double(std::max<int64_t>(m_total, 1)) / m_rate;
-  const double ratio = std::log(top / 20.0);
+  // One loop per kind: small blocks make this a per-block cost of the render.
   for (int c = 0; c < channelCount; ++c) {
     float* out = channels[c];
-    for (int s = 0; s < frames; ++s) {
-      const double t = double(start + s) / m_rate;
-      double v = 0.0;
-      switch (m_kind) {
-        case kNoise:
-          v = Noise(c);
-          break;
-        case kSweep:
+    switch (m_kind) {
+      case kNoise:
+        for (int s = 0; s < frames; ++s) out[s] = float(Noise(c));
+        break;
+      case kSweep: {
+        const double top = std::min(20000.0, 0.45 * m_rate);
+        const double length = double(std::max<int64_t>(m_total, 1)) / m_rate;
+        const double ratio = std::log(top / 20.0);
+        for (int s = 0; s < frames; ++s) {
+          const double t = double(start + s) / m_rate;
           // Phase of an exponential sweep: 2 pi f0 L / ln(f1/f0) (e^(t ln(f1/f0) / L) - 1).
-          v = 0.5 * std::sin(2.0 * kPi * 20.0 * length / ratio * (std::exp(t * ratio / length) - 1.0));
-          break;
-        case kImpulse:
-          v = start + s == 0 ? 1.0 : 0.0;
-          break;
-        case kDemo:
-          v = 0.15 * std::sin(2.0 * kPi * 100.0 * t) + 0.15 * std::sin(2.0 * kPi * 1000.0 * t) +
-              0.15 * std::sin(2.0 * kPi * 6000.0 * t) + 0.05 * Noise(c);
-          break;
-        default:
-          break;
+          out[s] = float(0.5 * std::sin(2.0 * kPi * 20.0 * length / ratio * (std::exp(t * ratio / length) - 1.0)));
+        }
+        break;
       }
-      out[s] = float(v);
+      case kImpulse:
+        for (int s = 0; s < frames; ++s) out[s] = start + s == 0 ? 1.0f : 0.0f;
+        break;
+      case kDemo:
+        for (int s = 0; s < frames; ++s) {
+          const double t = double(start + s) / m_rate;
+          out[s] = float(0.15 * std::sin(2.0 * kPi * 100.0 * t) + 0.15 * std::sin(2.0 * kPi * 1000.0 * t) +
+                         0.15 * std::sin(2.0 * kPi * 6000.0 * t) + 0.05 * Noise(c));
+        }
+        break;
+      default:
+        for (int s = 0; s < frames; ++s) out[s] = 0.0f;
+        break;
     }
   }
 }

@@ -260,6 +260,72 @@ TEST_F(TimerSerializer, ATickToleratesCommandsThatSetAndKillEntries) {
   EXPECT_EQ("added", log.Log());
 }
 
+// The model's refreshes of a plug-in, 25 ms (run every 30) and 50 ms: a base of
+// 10 ms. With nothing announced for a second they tick every 100 ms instead,
+// each entry on every tick; the first tick after a change runs them all and
+// brings the 10 ms base back. Counted over ten seconds of a fake clock.
+TEST_F(TimerSerializer, PollingEntriesTickAtTheLongestPeriodWhileNoChangeIsAnnounced) {
+  CFunctionCommand every30, every50;
+  m_serializer.SetPollingTimer(25, &every30);
+  m_serializer.SetPollingTimer(50, &every50);
+  m_enableEvents.Clear();
+
+  m_provider.Advance(10000);
+  // 100 ticks in the first second, then one every 100 ms: 190 instead of 1000.
+  EXPECT_EQ(190, m_provider.GetRunCount(&m_serializer));
+  EXPECT_EQ(33 + 90, every30.GetRuns());
+  EXPECT_EQ(20 + 90, every50.GetRuns());
+  EXPECT_EQ(100, m_serializer.GetTickPeriod());
+  EXPECT_EQ(100, m_provider.GetPeriod(&m_serializer));
+  EXPECT_EQ(10, m_serializer.GetBasePeriod());
+
+  // A change announced (from any thread) waits for the next quiet tick at most.
+  m_provider.Advance(20);
+  m_serializer.NotifyPolledChange();
+  m_provider.Advance(79);
+  EXPECT_EQ(123, every30.GetRuns());
+  m_provider.Advance(1);
+  EXPECT_EQ(124, every30.GetRuns());
+  EXPECT_EQ(111, every50.GetRuns());
+  EXPECT_EQ(10, m_provider.GetPeriod(&m_serializer));
+  m_provider.Advance(150);
+  EXPECT_EQ(124 + 5, every30.GetRuns());
+  EXPECT_EQ(111 + 3, every50.GetRuns());
+  // The cadence is no enable change.
+  EXPECT_EQ(0, m_enableEvents.Size());
+}
+
+// Quiet only while every entry polls, and only until the entries change: a
+// timed entry keeps the base, and setting or killing any entry brings it back.
+TEST_F(TimerSerializer, ATimedEntryOrAChangeOfTheEntriesKeepsTheBase) {
+  const struct {
+    const char* name;
+    std::function<void(CTimerSerializer&, ICommand* added, ICommand* existing)> change;
+    int ticks;  // in the two seconds after the change
+  } cases[] = {
+      {"a timed entry set", [](CTimerSerializer& s, ICommand* added, ICommand*) { s.SetTimer(40, added); }, 200},
+      {"a polling entry set",
+       [](CTimerSerializer& s, ICommand* added, ICommand*) { s.SetPollingTimer(40, added); }, 100 + 10},
+      {"an entry killed", [](CTimerSerializer& s, ICommand*, ICommand* existing) { s.KillTimer(existing, false); },
+       100 + 10},
+  };
+  for (const auto& c : cases) {
+    CFakeTimerProvider provider;
+    CTimerSerializer serializer(&provider);
+    CFunctionCommand every30, every50, every10, added;
+    serializer.SetPollingTimer(30, &every30);
+    serializer.SetPollingTimer(50, &every50);
+    serializer.SetPollingTimer(10, &every10);
+    provider.Advance(2000);
+    ASSERT_EQ(100, provider.GetPeriod(&serializer)) << c.name;
+    c.change(serializer, &added, &every10);
+    EXPECT_EQ(10, provider.GetPeriod(&serializer)) << c.name;
+    const int64_t ticks = provider.GetRunCount(&serializer);
+    provider.Advance(2000);
+    EXPECT_EQ(c.ticks, provider.GetRunCount(&serializer) - ticks) << c.name;
+  }
+}
+
 // The loop's own multiplexer, ticking on the loop thread while other threads
 // set and kill entries.
 class LoopTimerSerializer : public ::testing::Test {

@@ -5,6 +5,7 @@
 
 #include "LinkTestSupport.h"
 #include "Nimbal/DataModel/Objects/CaptureParamTimerProxy.h"
+#include "Nimbal/System/TimerSerializer.h"
 #include "support/EventRecorder.h"
 #include "support/FakeTimerProvider.h"
 
@@ -107,6 +108,47 @@ TEST(TimerProxy, StartsFromTheParametersCaptureAndBoundsItsPeriod) {
   }
   EXPECT_EQ("", recorder.Log());
   EXPECT_EQ(0, timers.GetTimerCount());
+}
+
+// On the model's multiplexer, idle proxies let it tick slowly;
+// whatever their source does next (a value, a capture, a resume with a change
+// kept while paused) is published on the next tick, which brings the base back.
+TEST(TimerProxy, ASourceChangeWakesAQuietMultiplexerBackToItsBase) {
+  const struct {
+    const char* name;
+    std::function<void(CCaptureParam&, CConstCaptureParamTimerProxy&)> before;
+    std::function<void(CCaptureParam&, CConstCaptureParamTimerProxy&)> change;
+    const char* published;
+  } cases[] = {
+      {"a value", nullptr, [](CCaptureParam& p, CConstCaptureParamTimerProxy&) { p.SetValue(3); }, "value"},
+      {"a capture", nullptr, [](CCaptureParam& p, CConstCaptureParamTimerProxy&) { p.BeginCapture(); }, "begin"},
+      {"a resume",
+       [](CCaptureParam& p, CConstCaptureParamTimerProxy& proxy) {
+         proxy.SetPaused(true);
+         p.SetValue(5);
+       },
+       [](CCaptureParam&, CConstCaptureParamTimerProxy& proxy) { proxy.SetPaused(false); }, "value"},
+  };
+  for (const auto& c : cases) {
+    CFakeTimerProvider timers;
+    Nimbal::System::CTimerSerializer serializer(&timers);
+    auto fast = MakeParam(0, 10, 0);
+    auto slow = MakeParam(0, 10, 0);
+    CConstCaptureParamTimerProxy fastProxy(*fast, &serializer);
+    CConstCaptureParamTimerProxy slowProxy(*slow, &serializer);
+    fastProxy.SetRefreshTime(25);
+    CEventRecorder recorder;
+    NimbalTest::ListenToValueAndCapture(fastProxy, recorder);
+    if (c.before) c.before(*fast, fastProxy);
+    timers.Advance(3000);
+    ASSERT_EQ(100, serializer.GetTickPeriod()) << c.name;
+    EXPECT_EQ("", recorder.Log()) << c.name;
+
+    c.change(*fast, fastProxy);
+    timers.Advance(100);
+    EXPECT_EQ(c.published, recorder.Log()) << c.name;
+    EXPECT_EQ(10, serializer.GetTickPeriod()) << c.name;
+  }
 }
 
 }  // namespace

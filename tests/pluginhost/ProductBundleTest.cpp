@@ -63,7 +63,7 @@ TEST(MonoBundle, DescribesItselfToTheHost) {
   ASSERT_TRUE(instance) << error;
   int32_t width = -1, height = -1;
   instance->GetViewSize(&width, &height);
-  EXPECT_EQ(0, width);  // no editor yet: no view
+  EXPECT_EQ(0, width);  // no skin in the data folder yet: the editor stays empty
   EXPECT_EQ(0, height);
 }
 
@@ -330,6 +330,61 @@ TEST(TwoChannelBundles, ANewInstanceKeepsItsSecondOutputSilentWithTheFirstInputD
       }
       EXPECT_GT(heard, 0.5f);
       EXPECT_LE(leak, kSilent) << 20.0 * std::log10(leak) << " dBFS at sample " << at;
+    }
+  }
+}
+
+
+// The two-channel products' shipped model files load without a message of error
+// or warning, and a master gain set by the host reaches its model object.
+TEST(TwoChannelBundles, LoadTheirModelFilesAndTheMasterGainReachesTheModel) {
+  struct SCase {
+    const char* path;
+    const char* name;
+    int32_t gainControl;
+    const char* gainControlName;
+    const char* gainObject;
+  } cases[] = {
+      {NIMBAL_TARNIX_DUAL_BUNDLE, "TarnixDual", 87, "Gain Ch2", "master.ch2.gain"},
+      {NIMBAL_TARNIX_STEREO_BUNDLE, "TarnixStereo", 64, "Gain", "master.gain"},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string error;
+    std::shared_ptr<CBundle> bundle = CBundle::Load(c.path, &error);
+    ASSERT_TRUE(bundle) << error;
+    std::unique_ptr<CInstance> instance = bundle->CreateInstance(0, 44100, &error);
+    ASSERT_TRUE(instance) << error;
+    const std::string loaded = instance->GetModelReport();
+    EXPECT_NE(std::string::npos, loaded.find("Model/model.model loaded\n")) << loaded;
+    EXPECT_EQ(std::string::npos, loaded.find("error:")) << loaded;
+    EXPECT_EQ(std::string::npos, loaded.find("warning:")) << loaded;
+    EXPECT_NE(std::string::npos, loaded.find(std::string("\n  build.name = ") + c.name + "\n")) << loaded;
+    EXPECT_EQ(0.0, ReportedValue(loaded, c.gainObject)) << loaded;
+
+    ASSERT_EQ(c.gainControlName, instance->GetControlName(c.gainControl));
+    instance->SetControlValue(c.gainControl, INT32_MAX);
+    std::string report;
+    EXPECT_TRUE(NimbalTest::WaitUntil([&] {
+      report = instance->GetModelReport();
+      return ReportedValue(report, c.gainObject) > 0.0;
+    })) << report;
+  }
+}
+
+// Each bundle's data folder holds what the plug-in and its editor look for:
+// model files, the factory bank, the manual, the legal texts and the skins'
+// pictures.
+TEST(ProductBundles, DataFoldersHoldWhatThePlugInReads) {
+  const char* const bundles[] = {NIMBAL_TARNIX_MONO_BUNDLE, NIMBAL_TARNIX_DUAL_BUNDLE, NIMBAL_TARNIX_STEREO_BUNDLE};
+  const char* const files[] = {"Model/model.model", "Model/shared.model", "Presets/factory.presets", "manual.pdf",
+                               "Legal/Notice.txt", "Skins/Images/knob_band.png", "Skins/Images/button_mute_pushed.png"};
+  for (const std::string bundle : bundles) {
+    const std::string data = bundle.substr(0, bundle.rfind('.')) + " data/";
+    for (const char* file : files) {
+      struct stat status;
+      EXPECT_TRUE(stat((data + file).c_str(), &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0)
+          << data << file;
     }
   }
 }

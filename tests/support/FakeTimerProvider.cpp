@@ -47,6 +47,7 @@ void CFakeTimerProvider::Advance(int ms) {
     m_now = timer.due;
     timer.due += std::max(timer.periodMs, 1);
     ICommand* command = timer.command;
+    ++m_runs[command];
     lock.unlock();
     command->Execute();
     lock.lock();
@@ -64,6 +65,12 @@ int CFakeTimerProvider::GetPeriod(const ICommand* command) const {
   for (const STimer& timer : m_timers)
     if (timer.command == command) return timer.periodMs;
   return -1;
+}
+
+int64_t CFakeTimerProvider::GetRunCount(const ICommand* command) const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  const auto found = m_runs.find(command);
+  return found == m_runs.end() ? 0 : found->second;
 }
 
 int CFakeTimerProvider::GetTimerCount() const {

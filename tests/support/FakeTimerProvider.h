@@ -8,6 +8,7 @@
 
 #include <stdint.h>
 
+#include <map>
 #include <mutex>
 #include <vector>
 
@@ -35,6 +36,8 @@ public:
   // The registered period of the command's timer, -1 when it has none.
   int GetPeriod(const Nimbal::Core::ICommand* command) const;
   int GetTimerCount() const;
+  // How many times Advance ran the command.
+  int64_t GetRunCount(const Nimbal::Core::ICommand* command) const;
   std::vector<SCall> GetCalls() const;
   void ClearCalls();
 
@@ -49,6 +52,7 @@ private:
   mutable std::mutex m_mutex;
   std::vector<STimer> m_timers;
   std::vector<SCall> m_calls;
+  std::map<const Nimbal::Core::ICommand*, int64_t> m_runs;
   int64_t m_now = 0;
   uint64_t m_nextOrder = 0;
 };

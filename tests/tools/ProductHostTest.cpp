@@ -1,8 +1,12 @@
 // plugin-host against the product bundles: their controls' texts, their
-// states and presets, and MIDI controllers mapped by a preset.
+// states and presets, MIDI controllers mapped by a preset, and renders on the
+// audio thread's ring of blocks.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <sstream>
@@ -11,9 +15,14 @@
 
 #include "Platform/PluginHost/Host/Bundle.h"
 #include "Platform/PluginHost/Host/Instance.h"
+#include "Tools/PluginHostTool/AudioFile.h"
+#include "Tools/PluginHostTool/BlockPlan.h"
 #include "Tools/PluginHostTool/Commands.h"
 #include "Tools/PluginHostTool/Controls.h"
+#include "Tools/PluginHostTool/Signals.h"
 #include "Tools/PluginHostTool/StateFile.h"
+#include "Tools/PluginHostTool/TextNumbers.h"
+#include "support/FileSizeLimit.h"
 #include "support/TempFolder.h"
 #include "tools/HostRun.h"
 
@@ -190,6 +199,145 @@ TEST(HostProductMIDI, APresetMapsAControllerToAControl) {
         << name;
   }
   EXPECT_EQ(EMIDIMapping::Mapped, FindMIDIMapping(ReadFile(folder.Join("mapped.state")).substr(56)));
+}
+
+// The samples of every channel of a WAV file, channel after channel.
+std::vector<std::vector<float>> ReadSamples(const std::string& path) {
+  CAudioReader reader;
+  std::string error;
+  EXPECT_TRUE(reader.Open(path, 1000, 768000, &error)) << error;
+  std::vector<std::vector<float>> channels(size_t(reader.GetChannels()), std::vector<float>(size_t(reader.GetFrames())));
+  std::vector<float*> pointers;
+  for (auto& channel : channels) pointers.push_back(channel.data());
+  if (!channels.empty()) reader.Read(pointers.data(), int(reader.GetFrames()));
+  return channels;
+}
+
+// The audio thread runs the render loop over a ring of blocks while the main
+// thread fills and writes them: the audio and the meter rows are
+// those of rendering each block with its own hand-over, at block sizes that
+// wrap the ring thousands of times, that fill it partly, and with blocks split
+// at automation changes and at a MIDI burst larger than a block carries.
+TEST(HostProductRender, TheRingWritesWhatRenderingBlockByBlockGives) {
+  NimbalTest::CTempFolder folder;
+  struct SChange {
+    int64_t frame;
+    const char* control;
+    const char* value;
+  };
+  const SChange changes[] = {{0, "Bands", "7"},        {2000, "B2 Mute", "On"},   {2000, "Gain", "-12"},
+                             {2001, "Freq 1-2", "150"}, {9000, "B2 Mute", "Off"}, {9000, "B7 Solo", "On"}};
+  std::string automation;
+  for (const SChange& change : changes) {
+    automation += std::to_string(change.frame) + ", " + change.control + ", " + change.value + "\n";
+  }
+  NimbalTest::WriteTextFile(folder.Join("automation.txt"), automation);
+  const int64_t kBurstAt = 5000;
+  const int kBurst = PH_MAX_MIDI_EVENTS_PER_BLOCK + 100;
+  std::string midi;
+  for (int e = 0; e < kBurst; ++e) midi += std::to_string(kBurstAt) + ", 1, 7, " + std::to_string(e % 128) + "\n";
+  NimbalTest::WriteTextFile(folder.Join("midi.txt"), midi);
+  const int kRate = 44100;
+  const int64_t kTotal = 13230;  // 0.3 s
+
+  for (int block : {1, 64, 700, 4096}) {
+    SCOPED_TRACE("block " + std::to_string(block));
+    SRun run = RunHost({"render", NIMBAL_TARNIX_MONO_BUNDLE, "-o", folder.Join("ring.wav"), "--generate", "demo",
+                        "--seconds", "0.3", "--block", std::to_string(block), "--automation",
+                        folder.Join("automation.txt"), "--midi", folder.Join("midi.txt"), "--outputs",
+                        folder.Join("ring.csv")});
+    ASSERT_EQ(0, run.code) << run.err;
+
+    // The same render, one block at a time, each handed to the audio thread.
+    SProduct mono = LoadMono();
+    ASSERT_TRUE(mono.instance);
+    CInstance& instance = *mono.instance;
+    CControlTable table(instance);
+    std::vector<std::pair<int32_t, int32_t>> resolved;
+    std::vector<int64_t> changeFrames;
+    for (const SChange& change : changes) {
+      int32_t index = 0;
+      int32_t value = 0;
+      std::string error;
+      ASSERT_TRUE(table.Resolve(change.control, change.value, &index, &value, &error)) << error;
+      resolved.emplace_back(index, value);
+      changeFrames.push_back(change.frame);
+    }
+    CBlockPlan plan(kTotal, block, changeFrames, std::vector<int64_t>(size_t(kBurst), kBurstAt),
+                    PH_MAX_MIDI_EVENTS_PER_BLOCK);
+    CSignalGenerator generator("demo", kRate, kTotal);
+    std::vector<float> in(static_cast<size_t>(block));
+    std::vector<float> out(static_cast<size_t>(block));
+    std::vector<float> expected;
+    float* inputs[] = {in.data()};
+    float* outputs[] = {out.data()};
+    std::string csv = "sample,seconds";
+    std::vector<const SControl*> meters;
+    for (const SControl& control : table.GetControls()) {
+      if (!control.output) continue;
+      meters.push_back(&control);
+      csv += "," + CSVField(control.name);
+    }
+    csv += "\n";
+    std::vector<int32_t> last(meters.size(), INT32_MIN);
+    SBlock next;
+    while (plan.Next(&next)) {
+      for (size_t c = next.firstChange; c < next.endChange; ++c) {
+        instance.SetControlValue(resolved[c].first, resolved[c].second);
+      }
+      generator.Fill(inputs, 1, next.start, next.frames);
+      std::vector<PH_MidiEvent> events;
+      for (size_t e = next.firstEvent; e < next.endEvent; ++e) {
+        PH_MidiEvent event{};
+        event.frame = int32_t(std::max<int64_t>(0, kBurstAt - next.start));
+        event.length = 3;
+        event.bytes[0] = 0xB0;
+        event.bytes[1] = 7;
+        event.bytes[2] = uint8_t(e % 128);
+        events.push_back(event);
+      }
+      instance.Render(inputs, 1, outputs, 1, next.frames, &events);
+      expected.insert(expected.end(), out.begin(), out.begin() + next.frames);
+      bool changed = next.start == 0;
+      for (size_t m = 0; m < meters.size(); ++m) {
+        const int32_t value = instance.GetControlValue(meters[m]->info.index);
+        changed = changed || value != last[m];
+        last[m] = value;
+      }
+      if (!changed) continue;
+      const int64_t position = next.start + next.frames;
+      csv += std::to_string(position) + "," + FormatDouble(std::round(double(position) / kRate * 1000.0) / 1000.0);
+      for (size_t m = 0; m < meters.size(); ++m) {
+        csv += "," + CSVField(instance.GetValueText(meters[m]->info.index, last[m]));
+      }
+      csv += "\n";
+    }
+    EXPECT_GT(plan.GetMovedEvents(), 0);
+
+    const std::vector<std::vector<float>> rendered = ReadSamples(folder.Join("ring.wav"));
+    ASSERT_EQ(1u, rendered.size());
+    ASSERT_EQ(expected.size(), rendered[0].size());
+    EXPECT_EQ(0, std::memcmp(expected.data(), rendered[0].data(), expected.size() * sizeof(float)));
+    EXPECT_EQ(csv, ReadFile(folder.Join("ring.csv")));
+  }
+}
+
+// A write that fails half way ends the render there: the loop on the audio
+// thread stops, the command fails naming the file, and no file is left.
+TEST(HostProductRender, AFailedWriteStopsTheRingAndLeavesNoFile) {
+  NimbalTest::CTempFolder folder;
+  const std::string out = folder.Join("out.wav");
+  SRun run;
+  {
+    NimbalTest::CFileSizeLimit limit(256 * 1024);
+    ASSERT_TRUE(limit.IsActive());
+    run = RunHost({"render", NIMBAL_TARNIX_MONO_BUNDLE, "-o", out, "--generate", "noise", "--seconds", "20",
+                   "--block", "64"});
+  }
+  EXPECT_EQ(1, run.code);
+  EXPECT_NE(std::string::npos, run.err.find("cannot write \"" + out)) << run.err;
+  EXPECT_EQ(std::string::npos, run.err.find("100%")) << run.err;
+  EXPECT_NE(0, ::access(out.c_str(), F_OK));
 }
 
 }  // namespace

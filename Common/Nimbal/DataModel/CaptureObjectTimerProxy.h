@@ -51,7 +51,7 @@ public:
         m_onBeginCapture(this, &TConstCaptureObjectTimerProxy::OnTargetBeginCapture),
         m_onEndCapture(this, &TConstCaptureObjectTimerProxy::OnTargetEndCapture),
         m_onValueChanged(this, &TConstCaptureObjectTimerProxy::OnTargetValueChanged),
-        m_timer(timers, m_timerCommand),
+        m_timer(timers, m_timerCommand, true),
         m_running(true),
         m_refreshTime(kDefaultRefreshTimeMs) {
     m_target.GetBeginCaptureEventProvider().Connect(m_onBeginCapture);
@@ -112,7 +112,10 @@ public:
   }
 
   // Stops or resumes publishing; recording goes on. Notifies nothing.  [any]
-  void SetPaused(bool paused) { m_running.store(!paused); }
+  void SetPaused(bool paused) {
+    m_running.store(!paused);
+    if (!paused) m_timer.NotifyChange();
+  }
   bool IsPaused() const { return !m_running.load(); }  // [any]
 
 protected:
@@ -133,10 +136,19 @@ private:
       delete value;
     }
   }
-  // The producer's thread: flags only.
-  void OnTargetBeginCapture() { m_pendingCaptured.store(true); }
-  void OnTargetEndCapture() { m_pendingCaptured.store(false); }
-  void OnTargetValueChanged() { m_dirty.store(true); }
+  // The producer's thread: flags and the timer's wait-free announcement only.
+  void OnTargetBeginCapture() {
+    m_pendingCaptured.store(true);
+    m_timer.NotifyChange();
+  }
+  void OnTargetEndCapture() {
+    m_pendingCaptured.store(false);
+    m_timer.NotifyChange();
+  }
+  void OnTargetValueChanged() {
+    m_dirty.store(true);
+    m_timer.NotifyChange();
+  }
 
   Core::CEventProvider m_valueChanged;
   Core::CEventProvider m_beginCapture;

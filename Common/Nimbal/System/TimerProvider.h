@@ -18,6 +18,13 @@ public:
   // again. With destroy, also deletes the command (when non-null) and sets the
   // caller's pointer to null, whether or not it had a timer. [any]
   virtual void KillTimer(Nimbal::Core::ICommand*& command, bool destroy) = 0;
+  // A timer whose command only looks for changes that its sources announce
+  // with NotifyPolledChange, so that a provider may run it less often while
+  // none is announced. Here: SetTimer. [any]
+  virtual void SetPollingTimer(int periodMs, Nimbal::Core::ICommand* command) { SetTimer(periodMs, command); }
+  // A source of a polling timer changed. Wait-free, so the audio thread may
+  // announce its outputs. Here: nothing. [any]
+  virtual void NotifyPolledChange() {}
   virtual ~ITimerProvider() {}
 };
 

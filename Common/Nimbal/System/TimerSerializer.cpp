@@ -12,6 +12,10 @@ namespace System {
 namespace {
 
 const int kStepMs = 10;
+// Time without an announced change after which polling entries go quiet, and
+// the shortest period they then tick at.
+const int kQuietAfterMs = 1000;
+const int kQuietPeriodMs = 100;
 
 int GreatestCommonDivisor(int a, int b) {
   while (b != 0) {
@@ -28,6 +32,10 @@ CTimerSerializer::CTimerSerializer(ITimerProvider* provider)
     : m_basePeriodMs(-1),
       m_provider(provider),
       m_enabled(true),
+      m_polledChange(false),
+      m_stillMs(0),
+      m_quiet(false),
+      m_quietPeriodMs(-1),
       m_passCount(0),
       m_passDepth(0),
       m_tickThread(),
@@ -60,6 +68,34 @@ int CTimerSerializer::ComputeBase() const {
   return base;
 }
 
+int CTimerSerializer::TickPeriodLocked() const { return m_quiet ? m_quietPeriodMs : m_basePeriodMs; }
+
+bool CTimerSerializer::UpdateQuiet(int step, bool changed) {
+  if (m_quiet) {
+    if (!changed) return false;
+    m_quiet = false;
+    m_stillMs = 0;
+    return true;
+  }
+  int longest = -1;
+  bool polling = true;
+  for (const SEntry& entry : m_entries) {
+    if (entry.removed) continue;
+    polling = polling && entry.polling;
+    if (entry.periodMs > longest) longest = entry.periodMs;
+  }
+  if (longest < kQuietPeriodMs) longest = kQuietPeriodMs;
+  if (changed || !polling || longest <= m_basePeriodMs) {
+    m_stillMs = 0;
+    return false;
+  }
+  m_stillMs = step >= kQuietAfterMs - m_stillMs ? kQuietAfterMs : m_stillMs + step;
+  if (m_stillMs < kQuietAfterMs) return false;
+  m_quiet = true;
+  m_quietPeriodMs = longest;
+  return true;
+}
+
 bool CTimerSerializer::IsTickThread() const {
   return m_passDepth > 0 && CThread::IsSameThread(m_tickThread, CThread::GetCurrentThreadId());
 }
@@ -69,7 +105,9 @@ void CTimerSerializer::Execute() {
   m_lock.Lock();
   const unsigned pass = ++m_passCount;
   if (m_passDepth++ == 0) m_tickThread = CThread::GetCurrentThreadId();
-  const int step = m_basePeriodMs;
+  // The time since the previous tick: the period the timer was armed with.
+  const int step = TickPeriodLocked();
+  const bool changed = m_polledChange.exchange(false, std::memory_order_relaxed);
   // Entries are only marked while a tick runs and appended at the end, so the
   // cursor stays valid while the lock is released around each command.
   auto cursor = m_entries.begin();
@@ -86,6 +124,13 @@ void CTimerSerializer::Execute() {
     command->Execute();
     m_lock.Lock();
   }
+  // Re-armed while this thread still counts as the tick's, so that an update
+  // running elsewhere (which may wait for this tick) takes the change over.
+  if (step > 0 && UpdateQuiet(step, changed) && m_enabled) {
+    m_lock.Unlock();
+    UpdateUnderlyingTimer(false);
+    m_lock.Lock();
+  }
   if (--m_passDepth == 0) {
     for (auto entry = m_entries.begin(); entry != m_entries.end();) {
       if (entry->removed)
@@ -97,26 +142,40 @@ void CTimerSerializer::Execute() {
   m_lock.Unlock();
 }
 
-void CTimerSerializer::SetTimer(int periodMs, ICommand* command) {
+void CTimerSerializer::SetTimer(int periodMs, ICommand* command) { AddEntry(periodMs, command, false); }
+
+void CTimerSerializer::SetPollingTimer(int periodMs, ICommand* command) { AddEntry(periodMs, command, true); }
+
+void CTimerSerializer::NotifyPolledChange() { m_polledChange.store(true, std::memory_order_relaxed); }
+
+void CTimerSerializer::AddEntry(int periodMs, ICommand* command, bool polling) {
   if (command == nullptr) return;
   bool rearm;
+  bool retick;
   {
     CAutoLock lock(m_lock);
     const int period = RoundPeriod(periodMs);
-    m_entries.push_back(SEntry{command, 0, period, m_passCount, false});
+    m_entries.push_back(SEntry{command, 0, period, m_passCount, false, polling});
     const int base = m_basePeriodMs == -1 ? period : GreatestCommonDivisor(m_basePeriodMs, period);
     rearm = base != m_basePeriodMs && m_enabled;
+    // A new entry counts its period from the base's ticks.
+    retick = m_quiet && m_enabled;
+    m_quiet = false;
+    m_stillMs = 0;
     m_basePeriodMs = base;
   }
   if (rearm) {
     UpdateUnderlyingTimer(true);
     NotifyEnableChanged(2);  // a re-arm is a disable and an enable
+  } else if (retick) {
+    UpdateUnderlyingTimer(false);
   }
 }
 
 void CTimerSerializer::KillTimer(ICommand*& command, bool destroy) {
   bool found = false;
   bool rearm = false;
+  bool retick = false;
   bool killUnderlying = false;
   bool tickElsewhere = false;
   {
@@ -143,6 +202,9 @@ void CTimerSerializer::KillTimer(ICommand*& command, bool destroy) {
         rearm = base != m_basePeriodMs && m_enabled;
       }
       m_basePeriodMs = base;
+      retick = m_quiet && m_enabled && base != -1 && !rearm;
+      m_quiet = false;
+      m_stillMs = 0;
       tickElsewhere = m_passDepth > 0 && !IsTickThread();
     }
   }
@@ -155,6 +217,8 @@ void CTimerSerializer::KillTimer(ICommand*& command, bool destroy) {
   if (rearm) {
     UpdateUnderlyingTimer(true);
     NotifyEnableChanged(2);
+  } else if (retick) {
+    UpdateUnderlyingTimer(false);
   }
   if (destroy) {
     delete command;
@@ -201,6 +265,11 @@ int CTimerSerializer::GetBasePeriod() const {
   return m_basePeriodMs;
 }
 
+int CTimerSerializer::GetTickPeriod() const {
+  CAutoLock lock(m_lock);
+  return TickPeriodLocked();
+}
+
 void CTimerSerializer::NotifyEnableChanged(int times) {
   for (int i = 0; i < times; ++i) m_enableChanged.Notify();
 }
@@ -230,7 +299,7 @@ void CTimerSerializer::UpdateUnderlyingTimer(bool restart) {
   while (m_updatePending) {
     m_updatePending = false;
     ITimerProvider* wanted = m_enabled && m_basePeriodMs != -1 ? m_provider : nullptr;
-    const int period = m_basePeriodMs;
+    const int period = TickPeriodLocked();
     ITimerProvider* killOn = nullptr;
     if (m_armedProvider != nullptr && (m_armedProvider != wanted || m_armedPeriodMs != period || m_restartPending)) {
       killOn = m_armedProvider;

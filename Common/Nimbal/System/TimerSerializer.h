@@ -9,6 +9,17 @@
 // twice runs at both periods, and KillTimer removes its first entry only (all
 // of them when it destroys the command).
 //
+// Polling entries (SetPollingTimer) only publish what their sources changed.
+// When every entry polls and no change was announced for a second, nothing is
+// there to publish, so the underlying timer goes quiet: it ticks every 100 ms
+// (or at the longest entry period when that is longer) instead of at the base,
+// and every entry runs on each of those ticks. The first tick after an
+// announced change runs every entry and brings the base back, so the first
+// change after a still second shows up to 100 ms late; any SetTimer or
+// KillTimer brings the base back at once. Each wake-up of a thread costs a
+// fixed amount of CPU time however little it does: an idle plug-in model thus
+// wakes its thread ten times a second rather than a hundred.
+//
 // Any thread may set and kill timers while a tick runs on the provider's thread;
 // commands run by a tick may set and kill entries too (new ones start counting
 // at the next tick, removed ones that have not run yet do not run). The
@@ -16,6 +27,7 @@
 // provider, so a tick whose command sets a timer cannot deadlock against a
 // thread that re-arms it.
 
+#include <atomic>
 #include <list>
 
 #include "Nimbal/Core/Command.h"
@@ -51,6 +63,10 @@ public:
 
   // Appends an entry; re-arms the underlying timer when the base changes. [any]
   void SetTimer(int periodMs, Nimbal::Core::ICommand* command) override;
+  // The same for a polling entry. [any]
+  void SetPollingTimer(int periodMs, Nimbal::Core::ICommand* command) override;
+  // Wait-free: one atomic store. [any]
+  void NotifyPolledChange() override;
   // Removes the command's first entry (every entry when destroy is set, since
   // the command is then deleted); waits for a tick running on another thread to
   // end, so once it returns a removed entry's command is not running. With no
@@ -69,6 +85,9 @@ public:
   void ResetElapsedTimes();
   // The base period in milliseconds, -1 with no entry. [any]
   int GetBasePeriod() const;
+  // The period the underlying timer is meant to tick at: the base, or the
+  // quiet period; -1 with no entry. [any]
+  int GetTickPeriod() const;
 
 private:
   struct SEntry {
@@ -77,9 +96,15 @@ private:
     int periodMs;
     unsigned addedAt;  // the pass count when added: ticks already running skip it
     bool removed;      // killed during a tick; unlinked when the tick ends
+    bool polling;
   };
 
+  void AddEntry(int periodMs, Nimbal::Core::ICommand* command, bool polling);
   int ComputeBase() const;  // over the live entries, in list order
+  int TickPeriodLocked() const;
+  // After a tick that took `step`: goes quiet or leaves it; true when the
+  // underlying timer's period changes.
+  bool UpdateQuiet(int step, bool changed);
   bool IsTickThread() const;
   // Brings the underlying timer in line with enabled, base and provider; with
   // restart, kills and sets it again even when nothing changed.
@@ -91,6 +116,10 @@ private:
   int m_basePeriodMs;
   ITimerProvider* m_provider;  // borrowed
   bool m_enabled;
+  std::atomic<bool> m_polledChange;
+  int m_stillMs;  // ticks' time since the last announced change, up to the quiet limit
+  bool m_quiet;
+  int m_quietPeriodMs;
   CMTEventProvider m_enableChanged;
 
   CCriticalSection m_runLock;  // held for a whole tick

@@ -15,10 +15,19 @@ CAudioThread::~CAudioThread() {
 }
 
 void CAudioThread::Run(Job job, void* argument) {
-  std::unique_lock<std::mutex> lock(m_mutex);
+  Start(job, argument);
+  Wait();
+}
+
+void CAudioThread::Start(Job job, void* argument) {
+  std::lock_guard<std::mutex> lock(m_mutex);
   m_job = job;
   m_argument = argument;
   m_wake.notify_one();
+}
+
+void CAudioThread::Wait() {
+  std::unique_lock<std::mutex> lock(m_mutex);
   m_done.wait(lock, [this] { return m_job == nullptr; });
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // The host's audio thread: one worker that runs the jobs handed to it, one at a
-// time, while the handing thread waits. Rendering on its own thread puts the
-// plug-in in the same position as under a real host: render never runs on the
-// thread that created the instance.
+// time. Run waits for its job; Start returns at once and Wait joins the job
+// later, for a host that feeds a longer job (a render loop) meanwhile.
+// Rendering on its own thread puts the plug-in in the same position as under a
+// real host: render never runs on the thread that created the instance.
 
 #include <condition_variable>
 #include <mutex>
@@ -24,6 +25,11 @@ public:
   // Runs job(argument) on the audio thread and returns when it has finished.
   // The hand-over allocates nothing.  [main]
   void Run(Job job, void* argument);
+  // Hands job(argument) to the audio thread without waiting; every Start is
+  // followed by one Wait before the next job.  [main]
+  void Start(Job job, void* argument);
+  // Returns once the started job has finished.  [main]
+  void Wait();
   std::thread::id GetID() const { return m_thread.get_id(); }  // [any]
 
 private:

@@ -9,8 +9,7 @@ namespace PluginHost {
 namespace Host {
 
 struct CInstance::SBlock {
-  const PH_BundleTable* table;
-  PH_Instance* instance;
+  CInstance* instance;
   const float* const* inputs;
   int32_t inputCount;
   float* const* outputs;
@@ -18,11 +17,7 @@ struct CInstance::SBlock {
   int32_t frames;
   const PH_MidiEvent* midiIn;
   int32_t midiInCount;
-  PH_MidiEvent* midiOut;
-  int32_t midiOutCapacity;
   int32_t midiOutCount;
-  CInstance::RenderWatch watch;
-  void* watchUser;
 };
 
 CInstance::CInstance(std::shared_ptr<CBundle> bundle) : m_bundle(std::move(bundle)), m_table(m_bundle->GetTable()) {
@@ -156,17 +151,24 @@ std::vector<std::string> CInstance::TakeMessages() {
 
 void CInstance::RenderOnAudioThread(void* argument) {
   SBlock& block = *static_cast<SBlock*>(argument);
-  if (block.watch) block.watch(block.watchUser, true);
-  block.table->render(block.instance, block.inputs, block.inputCount, block.outputs, block.outputCount, block.frames,
-                      block.midiIn, block.midiInCount, block.midiOut, block.midiOutCapacity, &block.midiOutCount);
-  if (block.watch) block.watch(block.watchUser, false);
+  CInstance& self = *block.instance;
+  self.RenderHere(block.inputs, block.inputCount, block.outputs, block.outputCount, block.frames, block.midiIn,
+                  block.midiInCount, self.m_midiOut.data(), int32_t(self.m_midiOut.size()), &block.midiOutCount);
+}
+
+void CInstance::RenderHere(const float* const* inputs, int32_t inputCount, float* const* outputs,
+                           int32_t outputCount, int32_t frames, const PH_MidiEvent* midiIn, int32_t midiInCount,
+                           PH_MidiEvent* midiOut, int32_t midiOutCapacity, int32_t* midiOutCount) {
+  if (m_watch) m_watch(m_watchUser, true);
+  m_table.render(m_instance, inputs, inputCount, outputs, outputCount, frames, midiIn, midiInCount, midiOut,
+                 midiOutCapacity, midiOutCount);
+  if (m_watch) m_watch(m_watchUser, false);
 }
 
 void CInstance::Render(const float* const* inputs, int32_t inputCount, float* const* outputs, int32_t outputCount,
                        int32_t frames, const std::vector<PH_MidiEvent>* midiIn, std::vector<PH_MidiEvent>* midiOut) {
   m_midiOut.resize(PH_MAX_MIDI_EVENTS_PER_BLOCK);
-  SBlock block{&m_table,
-               m_instance,
+  SBlock block{this,
                inputs,
                inputCount,
                outputs,
@@ -174,11 +176,7 @@ void CInstance::Render(const float* const* inputs, int32_t inputCount, float* co
                frames,
                midiIn && !midiIn->empty() ? midiIn->data() : nullptr,
                midiIn ? int32_t(midiIn->size()) : 0,
-               m_midiOut.data(),
-               int32_t(m_midiOut.size()),
-               0,
-               m_watch,
-               m_watchUser};
+               0};
   m_audio.Run(&RenderOnAudioThread, &block);
   if (midiOut) midiOut->assign(m_midiOut.begin(), m_midiOut.begin() + block.midiOutCount);
 }
@@ -262,6 +260,18 @@ void CInstance::GetViewSize(int32_t* width, int32_t* height) const {
   m_table.get_view_size(m_instance, &w, &h);
   if (width) *width = w;
   if (height) *height = h;
+}
+
+int32_t CInstance::OpenView(void* parentView, const PH_ViewCallbacks* callbacks) {
+  return m_table.open_view(m_instance, parentView, callbacks);
+}
+
+void CInstance::CloseView() { m_table.close_view(m_instance); }
+
+float CInstance::GetViewOpacity() const {
+  float opacity = 1.0f;
+  if (m_table.get_view_opacity(m_instance, &opacity) != PH_OK) return 1.0f;
+  return opacity;
 }
 
 std::string CInstance::GetModelReport() const {

@@ -91,6 +91,18 @@ public:
   // Runs job(argument) on this instance's audio thread, for hosts that watch
   // what happens there.
   void RunOnAudioThread(CAudioThread::Job job, void* argument) { m_audio.Run(job, argument); }
+  // The same without waiting, for a host whose render loop runs on the audio
+  // thread while it reads and writes blocks ahead and behind: no other call
+  // of the instance until FinishOnAudioThread, but those the ABI allows on any
+  // thread.  [main]
+  void StartOnAudioThread(CAudioThread::Job job, void* argument) { m_audio.Start(job, argument); }
+  void FinishOnAudioThread() { m_audio.Wait(); }
+  // One block rendered on the calling thread, which is this instance's audio
+  // thread (inside a job given to it), with the render watch around it.
+  // MIDI out goes into midiOut (at most midiOutCapacity events).  [audio]
+  void RenderHere(const float* const* inputs, int32_t inputCount, float* const* outputs, int32_t outputCount,
+                  int32_t frames, const PH_MidiEvent* midiIn, int32_t midiInCount, PH_MidiEvent* midiOut,
+                  int32_t midiOutCapacity, int32_t* midiOutCount);
   std::thread::id GetAudioThreadID() const { return m_audio.GetID(); }
 
   std::vector<SChunkInfo> GetChunks() const;
@@ -106,6 +118,12 @@ public:
   void GetViewSize(int32_t* width, int32_t* height) const;
   // The plug-in's account of its data model ("" without one).
   std::string GetModelReport() const;
+  // Opens the editor inside a view of the native layer; the callbacks (may be
+  // null, copied by the plug-in) hear of its size, opacity and unused keys.
+  // The plug-in's result (PH_ERR_NOT_SUPPORTED without a view).
+  int32_t OpenView(void* parentView, const PH_ViewCallbacks* callbacks);
+  void CloseView();
+  float GetViewOpacity() const;  // 1 without a view
 
   // For CBundle: takes the plug-in instance made with the callbacks of GetCallbacks.
   const PH_HostCallbacks* GetCallbacks() const { return &m_callbacks; }

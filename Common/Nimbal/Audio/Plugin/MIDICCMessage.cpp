@@ -47,7 +47,7 @@ CConstMIDICCMessageTimerProxy::CConstMIDICCMessageTimerProxy(IConstMIDICCMessage
       m_timerCommand(new TCommand<CConstMIDICCMessageTimerProxy>(this, &CConstMIDICCMessageTimerProxy::OnTimer)),
       m_refreshTime(kDefaultRefreshTimeMs) {
   m_source->GetChangedEvent().Connect(m_sourceListener);
-  m_timers->SetTimer(m_refreshTime, m_timerCommand);
+  m_timers->SetPollingTimer(m_refreshTime, m_timerCommand);
 }
 
 CConstMIDICCMessageTimerProxy::~CConstMIDICCMessageTimerProxy() {
@@ -55,7 +55,10 @@ CConstMIDICCMessageTimerProxy::~CConstMIDICCMessageTimerProxy() {
   m_timers->KillTimer(m_timerCommand, true);
 }
 
-void CConstMIDICCMessageTimerProxy::OnSourceChanged() { m_pending.store(true, std::memory_order_release); }
+void CConstMIDICCMessageTimerProxy::OnSourceChanged() {
+  m_pending.store(true, std::memory_order_release);
+  m_timers->NotifyPolledChange();
+}
 
 void CConstMIDICCMessageTimerProxy::OnTimer() {
   if (m_pending.exchange(false, std::memory_order_acq_rel)) m_changed.Notify();
@@ -65,7 +68,7 @@ void CConstMIDICCMessageTimerProxy::SetRefreshTime(int ms) {
   m_refreshTime = Nimbal::DataModel::ClampRefreshTime(ms);
   m_timers->KillTimer(m_timerCommand, true);
   m_timerCommand = new TCommand<CConstMIDICCMessageTimerProxy>(this, &CConstMIDICCMessageTimerProxy::OnTimer);
-  m_timers->SetTimer(m_refreshTime, m_timerCommand);
+  m_timers->SetPollingTimer(m_refreshTime, m_timerCommand);
 }
 
 }  // namespace Plugin

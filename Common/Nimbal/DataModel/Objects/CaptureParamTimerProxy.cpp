@@ -15,7 +15,7 @@ CConstCaptureParamTimerProxy::CConstCaptureParamTimerProxy(IConstCaptureParam& s
       m_timerCommand(this, &CConstCaptureParamTimerProxy::OnTimer),
       m_sourceBeginCaptureCommand(this, &CConstCaptureParamTimerProxy::OnSourceBeginCapture),
       m_sourceEndCaptureCommand(this, &CConstCaptureParamTimerProxy::OnSourceEndCapture),
-      m_timer(timers, m_timerCommand),
+      m_timer(timers, m_timerCommand, true),
       m_running(true),
       m_refreshTime(kDefaultRefreshTimeMs) {
   m_source.GetBeginCaptureEventProvider().Connect(m_sourceBeginCaptureCommand);

@@ -10,7 +10,7 @@
 // proxy keeps collecting and publishes the difference after resuming.
 //
 // The parameter may notify on any thread: its handlers only store one atomic
-// flag each. The read-write proxy's writes and captures go straight to the
+// flag each and announce the change to the timer, wait-free. The read-write proxy's writes and captures go straight to the
 // parameter and are announced at once on the caller's thread; the next tick
 // does not publish them again.
 //
@@ -53,7 +53,10 @@ public:
   void Update() override;                                  // [timer thread]
 
   // Stops or resumes publishing (collecting goes on).  [any]
-  void SetPaused(bool paused) { m_running.store(!paused); }
+  void SetPaused(bool paused) {
+    m_running.store(!paused);
+    if (!paused) m_timer.NotifyChange();
+  }
   bool IsPaused() const { return !m_running.load(); }  // [any]
 
 protected:
@@ -67,9 +70,18 @@ protected:
   std::atomic<bool> m_valueChangePending;
 
 private:
-  void OnSourceValueChanged() { m_valueChangePending.store(true); }
-  void OnSourceBeginCapture() { m_sourceCaptured.store(true); }
-  void OnSourceEndCapture() { m_sourceCaptured.store(false); }
+  void OnSourceValueChanged() {
+    m_valueChangePending.store(true);
+    m_timer.NotifyChange();
+  }
+  void OnSourceBeginCapture() {
+    m_sourceCaptured.store(true);
+    m_timer.NotifyChange();
+  }
+  void OnSourceEndCapture() {
+    m_sourceCaptured.store(false);
+    m_timer.NotifyChange();
+  }
 
   Core::CEventProvider m_valueChanged;
   Core::CEventProvider m_beginCapture;

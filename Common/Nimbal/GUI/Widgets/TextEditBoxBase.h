@@ -32,6 +32,11 @@ public:
   void SetEditBackgroundColor(const Nimbal::Graphics::CRGBColor& color);  // stored only
   void SetBordered(bool bordered);
   void SetFont(Nimbal::Graphics::IFont& font);
+  bool GetChangeOnType() const { return m_changeOnType; }
+  const Nimbal::Graphics::CRGBColor& GetTextColor() const { return m_textColor; }
+  const Nimbal::Graphics::CRGBColor& GetBackgroundColor() const { return m_backgroundColor; }
+  const Nimbal::Graphics::CRGBColor& GetEditBackgroundColor() const { return m_editBackgroundColor; }
+  bool IsBordered() const { return m_bordered; }
   void SelectAll();
   void Refresh() override;
   // Ends an edit in progress without writing the typed text: the value's

@@ -175,15 +175,31 @@ bool CSkinUIElementsHandler::LoadStateImage(Graphics::CImageCatalog& target, con
   return LoadStateImage(attributes, parts, SlotSetter(target, index, &T::SetAlphaImage, &T::SetNormalImage));
 }
 
+namespace {
+
+// Normal first, then disabled, hover, focus and pushed; the drawing then takes
+// the size of the largest.
+template <class Drawing>
+void LoadFiveStateImages(CSkinUIElementsHandler& handler, Drawing& graphics, const IConstNamedAttributes& attributes) {
+  namespace P = DataModel::GUIWidgets::PushableWidget;
+  handler.LoadStateImage(graphics, attributes, {"image"}, P::eStateNormal);
+  handler.LoadStateImage(graphics, attributes, {"image", "_disabled"}, P::eStateDisabled);
+  handler.LoadStateImage(graphics, attributes, {"image", "_hover"}, P::eStateHover);
+  handler.LoadStateImage(graphics, attributes, {"image", "_focus"}, P::eStateFocus);
+  handler.LoadStateImage(graphics, attributes, {"image", "_pushed"}, P::eStatePushed);
+  graphics.UpdateSize();
+}
+
+}  // namespace
+
 void CSkinUIElementsHandler::LoadStateImages(DataModel::GUIWidgets::CPushableImageWidgetGraphics& graphics,
                                              const IConstNamedAttributes& attributes) {
-  namespace P = DataModel::GUIWidgets::PushableWidget;
-  LoadStateImage(graphics, attributes, {"image"}, P::eStateNormal);
-  LoadStateImage(graphics, attributes, {"image", "_disabled"}, P::eStateDisabled);
-  LoadStateImage(graphics, attributes, {"image", "_hover"}, P::eStateHover);
-  LoadStateImage(graphics, attributes, {"image", "_focus"}, P::eStateFocus);
-  LoadStateImage(graphics, attributes, {"image", "_pushed"}, P::eStatePushed);
-  graphics.UpdateSize();
+  LoadFiveStateImages(*this, graphics, attributes);
+}
+
+void CSkinUIElementsHandler::LoadStateImages(DataModel::GUIWidgets::CParamFilmStripGraphics& graphics,
+                                             const IConstNamedAttributes& attributes) {
+  LoadFiveStateImages(*this, graphics, attributes);
 }
 
 // ---- bindings by identifier ----

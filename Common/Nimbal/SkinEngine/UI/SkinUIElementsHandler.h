@@ -221,7 +221,9 @@ public:
   // top-level cells) with the element's layout options, and becomes the group
   // of the nested elements.
   bool AddGroupToLayout(Layout::IGroupLayoutCell* cell, const IConstNamedAttributes& attributes);
-  bool ReadLayoutOptions(Layout::ILayoutOptions& options, const IConstNamedAttributes& attributes);
+  // Adds the cell to the open group (or the skin UI's roots) with its layout
+  // options applied, and opens it; the options the group returned, or null.
+  Layout::ILayoutOptions* PlaceGroup(Layout::IGroupLayoutCell* cell, const IConstNamedAttributes& attributes);
   bool ReadGroupCellAttributes(Layout::IGroupLayoutCell& group, const IConstNamedAttributes& attributes);
   bool ReadGroupLayoutAttributes(Layout::CGroupLayoutCell& group, const IConstNamedAttributes& attributes);
   // The cell of a widget (layout_type "row", "layer_stack", else vertical;
@@ -300,6 +302,9 @@ public:
   // the drawing then takes the size of the largest.
   void LoadStateImages(DataModel::GUIWidgets::CPushableImageWidgetGraphics& graphics,
                        const IConstNamedAttributes& attributes);
+  // The same for the five film strips of a film-strip drawing.
+  void LoadStateImages(DataModel::GUIWidgets::CParamFilmStripGraphics& graphics,
+                       const IConstNamedAttributes& attributes);
 
   // Bindings by identifier: the target is connected to the object named by
   // the attribute (prefix + name) in the link phase and put back on the
@@ -370,6 +375,33 @@ public:
   bool OnTableStart(const IConstNamedAttributes& attributes);
   bool OnTableRowStart(const IConstNamedAttributes& attributes);
   bool OnLoadFontStart(const IConstNamedAttributes& attributes);
+
+  // Open handlers of the text, image and action elements, and of the
+  // parameter buttons, switches and menu buttons.  [main]
+  bool OnTextStart(const IConstNamedAttributes& attributes);
+  bool OnTextFieldStart(const IConstNamedAttributes& attributes);
+  bool OnTextEditBoxStart(const IConstNamedAttributes& attributes);
+  bool OnParamTextStart(const IConstNamedAttributes& attributes);
+  bool OnParamTextEditBoxStart(const IConstNamedAttributes& attributes);
+  bool OnParamTextControlStart(const IConstNamedAttributes& attributes);
+  bool OnImageStart(const IConstNamedAttributes& attributes);
+  bool OnImageGroupBoxStart(const IConstNamedAttributes& attributes);
+  bool OnImageActionButtonStart(const IConstNamedAttributes& attributes);
+  bool OnInvisibleActionButtonStart(const IConstNamedAttributes& attributes);
+  bool OnImageParamButtonStart(const IConstNamedAttributes& attributes);
+  bool OnInvisibleParamButtonStart(const IConstNamedAttributes& attributes);
+  bool OnImageParamToggleSwitchStart(const IConstNamedAttributes& attributes);
+  bool OnInvisibleParamToggleSwitchStart(const IConstNamedAttributes& attributes);
+  bool OnImageParamMenuButtonStart(const IConstNamedAttributes& attributes);
+  bool OnInvisibleParamMenuButtonStart(const IConstNamedAttributes& attributes);
+  // Places a widget sized by width and height alone: -1 (or absent) leaves
+  // that side to the layout, other negative values count as 0.
+  bool AddOpenSizedWidget(GUI::ILightWidget* widget, const IConstNamedAttributes& attributes, bool mouseSensitive);
+  // A drag distance in pixels, -1 when absent; values below -1 are ignored
+  // with a warning (0 stays: it freezes the drag).
+  int ReadPixelRange(const IConstNamedAttributes& attributes, const char* name);
+  // Frames per film strip (default 2); values below 1 count as 1, with a warning.
+  int ReadImagesCount(const IConstNamedAttributes& attributes);
 
   // Graph and scale elements (SkinUIGraphElements.cpp). Each shows a curve,
   // a surface or a parameter's range, takes no mouse input and publishes

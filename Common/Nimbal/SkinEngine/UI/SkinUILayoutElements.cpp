@@ -93,6 +93,22 @@ Layout::ELayoutType ReadCellLayoutType(const IConstNamedAttributes& attributes) 
   return Layout::kLayoutVertical;
 }
 
+// How a cell sits in its group: alignment, explicit position, relative size, flex.
+void ApplyLayoutOptions(Layout::ILayoutOptions& options, const IConstNamedAttributes& attributes) {
+  options.SetHAlign(ReadHAlign(attributes, "h_align"));
+  options.SetVAlign(ReadVAlign(attributes, "v_align"));
+  if (attributes.GetAttribute("h_position")) {
+    options.SetHPosition(CNamedAttributes::GetIntAttribute(attributes, "h_position", 0));
+  }
+  if (attributes.GetAttribute("v_position")) {
+    options.SetVPosition(CNamedAttributes::GetIntAttribute(attributes, "v_position", 0));
+  }
+  float fraction = 0.0f;
+  if (ReadPercent(attributes, "width", &fraction)) options.SetWidth(fraction);
+  if (ReadPercent(attributes, "height", &fraction)) options.SetHeight(fraction);
+  options.SetFlex(CNamedAttributes::GetFloatAttribute(attributes, "flex", 0.0f));
+}
+
 }  // namespace
 
 // ---- widget cells ----
@@ -106,10 +122,11 @@ Cell* CSkinUIElementsHandler::MakeWidgetCell(Widget* widget, const IConstNamedAt
   cell->SetFitWidth(fitWidth);
   cell->SetFitHeight(fitHeight);
   if ((!fitWidth || !fitHeight) && applySize) cell->SetDeclaredSize(size);
-  bool result = ReadGroupLayoutAttributes(*cell, attributes);
-  result = AddGroupToLayout(cell, attributes) && result;
-  if (!result) return nullptr;
-  return PublishWidgetVisibleProperty(m_modelFactory, attributes, *cell) ? cell : nullptr;
+  ApplyGroupCellAttributes(*cell, attributes);
+  // Published once the cell is in its group: a native widget's cell publishes
+  // its content group's arrangement, which the cell only knows by then.
+  Layout::ILayoutOptions* options = PlaceGroup(cell, attributes);
+  return PublishWidgetCellProperties(m_modelFactory, attributes, *cell, options) ? cell : nullptr;
 }
 
 Layout::CLightWidgetLayoutCell* CSkinUIElementsHandler::CreateWidgetLayoutCell(
@@ -156,36 +173,23 @@ bool CSkinUIElementsHandler::AddLightWidgetHost(GUI::CLightWidgetAdapter* adapte
 
 // ---- layout attributes ----
 
-bool CSkinUIElementsHandler::AddGroupToLayout(Layout::IGroupLayoutCell* cell, const IConstNamedAttributes& attributes) {
-  bool result = true;
+Layout::ILayoutOptions* CSkinUIElementsHandler::PlaceGroup(Layout::IGroupLayoutCell* cell,
+                                                           const IConstNamedAttributes& attributes) {
   Layout::IGroupLayoutCell* parent = m_groups.empty() ? m_base.layoutGroup : m_groups.back();
   Layout::ILayoutOptions* options = parent ? parent->AddCell(cell, Layout::CLayoutOptions(), 1) : nullptr;
   if (options) {
-    result = ReadLayoutOptions(*options, attributes);
+    ApplyLayoutOptions(*options, attributes);
     if (parent == m_base.layoutGroup) m_skinUI->AddRootCell(cell);
   } else {
     // No group took the cell (none open, or a table without a row): the skin UI keeps it.
     m_skinUI->AddRootCell(cell);
   }
   PushGroup(cell);
-  return result;
+  return options;
 }
 
-bool CSkinUIElementsHandler::ReadLayoutOptions(Layout::ILayoutOptions& options,
-                                               const IConstNamedAttributes& attributes) {
-  options.SetHAlign(ReadHAlign(attributes, "h_align"));
-  options.SetVAlign(ReadVAlign(attributes, "v_align"));
-  if (attributes.GetAttribute("h_position")) {
-    options.SetHPosition(CNamedAttributes::GetIntAttribute(attributes, "h_position", 0));
-  }
-  if (attributes.GetAttribute("v_position")) {
-    options.SetVPosition(CNamedAttributes::GetIntAttribute(attributes, "v_position", 0));
-  }
-  float fraction = 0.0f;
-  if (ReadPercent(attributes, "width", &fraction)) options.SetWidth(fraction);
-  if (ReadPercent(attributes, "height", &fraction)) options.SetHeight(fraction);
-  options.SetFlex(CNamedAttributes::GetFloatAttribute(attributes, "flex", 0.0f));
-  return PublishLayoutOptionsProperties(m_modelFactory, attributes, &options);
+bool CSkinUIElementsHandler::AddGroupToLayout(Layout::IGroupLayoutCell* cell, const IConstNamedAttributes& attributes) {
+  return PublishLayoutOptionsProperties(m_modelFactory, attributes, PlaceGroup(cell, attributes));
 }
 
 bool CSkinUIElementsHandler::ReadGroupCellAttributes(Layout::IGroupLayoutCell& group,

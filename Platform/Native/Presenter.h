@@ -1,0 +1,30 @@
+#pragma once
+// Where the layer's windows are shown. Headless by default: windows live only
+// in their cairo surfaces. A presenter, once set, hears of every window's life
+// and shows it somewhere (Native/X11Presenter on an X display).
+//
+// [main] for everything here.
+
+#include "Platform/Native/Object.h"
+
+namespace Platform {
+namespace Native {
+
+class CWindow;
+
+class NATIVE_API IWindowPresenter {
+public:
+  virtual ~IWindowPresenter() = default;
+  virtual void WindowShown(CWindow* window) = 0;      // ordered front
+  virtual void WindowHidden(CWindow* window) = 0;     // ordered out
+  virtual void WindowChanged(CWindow* window) = 0;    // frame or title
+  virtual void WindowDisplayed(CWindow* window) = 0;  // after a display pass drew into its surface
+  virtual void WindowGone(CWindow* window) = 0;       // being deallocated
+};
+
+// Borrowed; null goes back to headless. Windows already shown are not replayed.
+NATIVE_API void SetWindowPresenter(IWindowPresenter* presenter);
+NATIVE_API IWindowPresenter* WindowPresenter();
+
+}  // namespace Native
+}  // namespace Platform

@@ -1,0 +1,386 @@
+#include "Platform/Native/X11Presenter.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+#include <cairo-xlib.h>
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "Platform/Native/Event.h"
+#include "Platform/Native/Utf8.h"
+#include "Platform/Native/View.h"
+#include "Platform/Native/Window.h"
+
+namespace Platform {
+namespace Native {
+
+struct CX11Presenter::SShown {
+  Window xwindow = 0;
+  cairo_surface_t* target = nullptr;  // draws into the X window
+  // The geometry last asked for or reported, top-down root coordinates, so
+  // that a change the display reported is not sent back to it.
+  int x = 0, y = 0, width = 0, height = 0;
+  std::string title;
+};
+
+namespace {
+
+::Display* Dpy(void* display) { return static_cast< ::Display*>(display); }
+
+unsigned Modifiers(unsigned state) {
+  unsigned flags = 0;
+  if (state & ShiftMask) flags |= kShiftKeyMask;
+  if (state & ControlMask) flags |= kControlKeyMask;
+  if (state & Mod1Mask) flags |= kAlternateKeyMask;
+  if (state & Mod4Mask) flags |= kCommandKeyMask;
+  return flags;
+}
+
+unsigned ModifierOfKey(KeySym key) {
+  switch (key) {
+    case XK_Shift_L:
+    case XK_Shift_R:
+      return kShiftKeyMask;
+    case XK_Control_L:
+    case XK_Control_R:
+      return kControlKeyMask;
+    case XK_Alt_L:
+    case XK_Alt_R:
+    case XK_Meta_L:
+    case XK_Meta_R:
+      return kAlternateKeyMask;
+    case XK_Super_L:
+    case XK_Super_R:
+      return kCommandKeyMask;
+    default:
+      return 0;
+  }
+}
+
+// The character a key gives, with the function keys in the private-use code
+// points the toolkit reads; 0 for none.
+char32_t CharacterOf(KeySym key) {
+  switch (key) {
+    case XK_Return:
+    case XK_KP_Enter:
+      return U'\r';
+    case XK_Tab:
+      return U'\t';
+    case XK_Escape:
+      return 27;
+    case XK_BackSpace:
+      return 127;
+    case XK_Up:
+      return 0xF700;
+    case XK_Down:
+      return 0xF701;
+    case XK_Left:
+      return 0xF702;
+    case XK_Right:
+      return 0xF703;
+    case XK_Delete:
+      return 0xF728;
+    case XK_Home:
+      return 0xF729;
+    case XK_End:
+      return 0xF72B;
+    case XK_Page_Up:
+      return 0xF72C;
+    case XK_Page_Down:
+      return 0xF72D;
+    default:
+      break;
+  }
+  if (key >= XK_F1 && key <= XK_F12) return 0xF704 + static_cast<char32_t>(key - XK_F1);
+  if (key >= 0x20 && key <= 0xFF) return static_cast<char32_t>(key);
+  if ((key & 0xFF000000) == 0x01000000) return static_cast<char32_t>(key & 0xFFFFFF);
+  return 0;
+}
+
+std::string Utf8(char32_t c) {
+  std::string out;
+  if (c != 0) AppendUTF8(out, c);
+  return out;
+}
+
+// X sizes are at least one pixel.
+int Side(double length) { return std::max(1, static_cast<int>(std::ceil(length))); }
+
+}  // namespace
+
+std::unique_ptr<CX11Presenter> CX11Presenter::Open(const char* displayName) {
+  ::Display* display = XOpenDisplay(displayName);
+  if (display == nullptr) return nullptr;
+  return std::unique_ptr<CX11Presenter>(new CX11Presenter(display));
+}
+
+CX11Presenter::CX11Presenter(void* display) : m_display(display) {
+  m_deleteAtom = XInternAtom(Dpy(m_display), "WM_DELETE_WINDOW", False);
+}
+
+CX11Presenter::~CX11Presenter() {
+  if (WindowPresenter() == this) SetWindowPresenter(nullptr);
+  for (auto& entry : m_shown) {
+    cairo_surface_destroy(entry.second->target);
+    XDestroyWindow(Dpy(m_display), entry.second->xwindow);
+  }
+  m_shown.clear();
+  XCloseDisplay(Dpy(m_display));
+}
+
+int CX11Presenter::ConnectionFd() const { return XConnectionNumber(Dpy(m_display)); }
+
+CX11Presenter::SShown* CX11Presenter::Find(const CWindow* window) const {
+  auto found = m_shown.find(window);
+  return found != m_shown.end() ? found->second.get() : nullptr;
+}
+
+unsigned long CX11Presenter::XWindowOf(const CWindow* window) const {
+  const SShown* shown = Find(window);
+  return shown != nullptr ? shown->xwindow : 0;
+}
+
+CWindow* CX11Presenter::WindowOf(unsigned long xwindow) const {
+  for (const auto& entry : m_shown) {
+    if (entry.second->xwindow == xwindow) return const_cast<CWindow*>(entry.first);
+  }
+  return nullptr;
+}
+
+void CX11Presenter::WindowShown(CWindow* window) {
+  ::Display* dpy = Dpy(m_display);
+  SShown* shown = Find(window);
+  if (shown == nullptr) {
+    std::unique_ptr<SShown> made(new SShown);
+    const int screen = DefaultScreen(dpy);
+    const NRect content = ContentRect(window);
+    made->width = Side(content.size.width);
+    made->height = Side(content.size.height);
+    made->x = static_cast<int>(content.origin.x);
+    made->y = DisplayHeight(dpy, screen) - static_cast<int>(content.origin.y) - made->height;
+    made->xwindow = XCreateSimpleWindow(dpy, RootWindow(dpy, screen), made->x, made->y, made->width, made->height, 0,
+                                        BlackPixel(dpy, screen), BlackPixel(dpy, screen));
+    XSelectInput(dpy, made->xwindow,
+                 ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask |
+                     KeyReleaseMask | EnterWindowMask | LeaveWindowMask | FocusChangeMask | StructureNotifyMask);
+    Atom protocols[] = {static_cast<Atom>(m_deleteAtom)};
+    XSetWMProtocols(dpy, made->xwindow, protocols, 1);
+    // Placed where the window says, not where a window manager would choose.
+    XSizeHints hints = {};
+    hints.flags = USPosition | USSize;
+    hints.x = made->x;
+    hints.y = made->y;
+    hints.width = made->width;
+    hints.height = made->height;
+    XSetWMNormalHints(dpy, made->xwindow, &hints);
+    made->target = cairo_xlib_surface_create(dpy, made->xwindow, DefaultVisual(dpy, screen), made->width, made->height);
+    shown = made.get();
+    m_shown[window] = std::move(made);
+    WindowChanged(window);
+    if (const SShown* parent = Find(ParentWindow(window))) XSetTransientForHint(dpy, shown->xwindow, parent->xwindow);
+  }
+  XMapRaised(dpy, shown->xwindow);
+  XFlush(dpy);
+}
+
+void CX11Presenter::WindowHidden(CWindow* window) {
+  if (SShown* shown = Find(window)) {
+    XUnmapWindow(Dpy(m_display), shown->xwindow);
+    XFlush(Dpy(m_display));
+  }
+}
+
+void CX11Presenter::WindowChanged(CWindow* window) {
+  SShown* shown = Find(window);
+  if (shown == nullptr) return;
+  ::Display* dpy = Dpy(m_display);
+  const NRect content = ContentRect(window);
+  const int width = Side(content.size.width), height = Side(content.size.height);
+  const int x = static_cast<int>(content.origin.x);
+  const int y = DisplayHeight(dpy, DefaultScreen(dpy)) - static_cast<int>(content.origin.y) - height;
+  if (x != shown->x || y != shown->y || width != shown->width || height != shown->height) {
+    shown->x = x;
+    shown->y = y;
+    shown->width = width;
+    shown->height = height;
+    XMoveResizeWindow(dpy, shown->xwindow, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    cairo_xlib_surface_set_size(shown->target, width, height);
+  }
+  const std::string title = Title(window);
+  if (title != shown->title) {
+    shown->title = title;
+    XStoreName(dpy, shown->xwindow, title.c_str());
+    XChangeProperty(dpy, shown->xwindow, XInternAtom(dpy, "_NET_WM_NAME", False),
+                    XInternAtom(dpy, "UTF8_STRING", False), 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(title.data()), static_cast<int>(title.size()));
+  }
+  XFlush(dpy);
+}
+
+void CX11Presenter::WindowDisplayed(CWindow* window) { Present(window); }
+
+void CX11Presenter::WindowGone(CWindow* window) {
+  auto found = m_shown.find(window);
+  if (found == m_shown.end()) return;
+  cairo_surface_destroy(found->second->target);
+  XDestroyWindow(Dpy(m_display), found->second->xwindow);
+  XFlush(Dpy(m_display));
+  m_shown.erase(found);
+}
+
+void CX11Presenter::Present(CWindow* window) {
+  SShown* shown = Find(window);
+  cairo_surface_t* pixels = Surface(window);
+  if (shown == nullptr || pixels == nullptr || !IsVisible(window)) return;
+  cairo_t* cr = cairo_create(shown->target);
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  cairo_set_source_surface(cr, pixels, 0, 0);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  cairo_surface_flush(shown->target);
+  XFlush(Dpy(m_display));
+}
+
+int CX11Presenter::ProcessEvents() {
+  int handled = 0;
+  ::Display* dpy = Dpy(m_display);
+  while (XPending(dpy) > 0) {
+    XEvent event;
+    XNextEvent(dpy, &event);
+    Dispatch(&event);
+    ++handled;
+  }
+  return handled;
+}
+
+void CX11Presenter::Dispatch(void* raw) {
+  XEvent& event = *static_cast<XEvent*>(raw);
+  CWindow* window = WindowOf(event.xany.window);
+  if (window == nullptr) return;
+  SShown* shown = Find(window);
+  // Input can close and free the window: it stays alive until the event is handled.
+  Retain(window);
+  const double height = ContentRect(window).size.height;
+  auto base = [&](int x, int y) { return MakePoint(x, height - y); };
+  switch (event.type) {
+    case Expose:
+      if (event.xexpose.count == 0) {
+        DisplayIfNeeded(window);
+        Present(window);
+      }
+      break;
+    case MapNotify:
+      // The key window takes the display's keyboard too.
+      if (IsKeyWindow(window)) XSetInputFocus(Dpy(m_display), shown->xwindow, RevertToParent, CurrentTime);
+      Present(window);
+      break;
+    case ConfigureNotify: {
+      Window child = 0;
+      int rootX = 0, rootY = 0;
+      XTranslateCoordinates(Dpy(m_display), shown->xwindow, DefaultRootWindow(Dpy(m_display)), 0, 0, &rootX, &rootY,
+                            &child);
+      const int width = event.xconfigure.width, newHeight = event.xconfigure.height;
+      if (width == shown->width && newHeight == shown->height && rootX == shown->x && rootY == shown->y) break;
+      shown->x = rootX;
+      shown->y = rootY;
+      shown->width = width;
+      shown->height = newHeight;
+      cairo_xlib_surface_set_size(shown->target, width, newHeight);
+      const double screenHeight = DisplayHeight(Dpy(m_display), DefaultScreen(Dpy(m_display)));
+      const NRect content = MakeRect(rootX, screenHeight - rootY - newHeight, width, newHeight);
+      SetFrame(window, FrameRectForContentRect(content, StyleMask(window)));
+      DisplayIfNeeded(window);
+      break;
+    }
+    case ButtonPress:
+    case ButtonRelease: {
+      const XButtonEvent& b = event.xbutton;
+      const unsigned modifiers = Modifiers(b.state);
+      if (b.button == Button4 || b.button == Button5) {
+        if (event.type == ButtonPress) InjectScrollWheel(window, base(b.x, b.y), b.button == Button4 ? 1.0 : -1.0, modifiers);
+        break;
+      }
+      const int button = b.button == Button1 ? 0 : (b.button == Button3 ? 1 : (b.button == Button2 ? 2 : -1));
+      if (button < 0) break;
+      if (event.type == ButtonPress) {
+        const bool again = b.button == m_lastPressButton && b.time - m_lastPressTime < 400 &&
+                           std::abs(b.x - m_lastPressX) <= 4 && std::abs(b.y - m_lastPressY) <= 4;
+        m_clickCount = again ? m_clickCount + 1 : 1;
+        m_lastPressButton = b.button;
+        m_lastPressTime = b.time;
+        m_lastPressX = b.x;
+        m_lastPressY = b.y;
+        InjectMouseDown(window, button, base(b.x, b.y), m_clickCount, modifiers);
+      } else {
+        InjectMouseUp(window, button, base(b.x, b.y), std::max(1, m_clickCount), modifiers);
+      }
+      break;
+    }
+    case MotionNotify: {
+      const XMotionEvent& m = event.xmotion;
+      const unsigned modifiers = Modifiers(m.state);
+      if (m.state & Button1Mask) {
+        InjectMouseDragged(window, 0, base(m.x, m.y), modifiers);
+      } else if (m.state & Button3Mask) {
+        InjectMouseDragged(window, 1, base(m.x, m.y), modifiers);
+      } else if (m.state & Button2Mask) {
+        InjectMouseDragged(window, 2, base(m.x, m.y), modifiers);
+      } else {
+        InjectMouseMoved(window, base(m.x, m.y), modifiers);
+      }
+      break;
+    }
+    case EnterNotify:
+      InjectMouseMoved(window, base(event.xcrossing.x, event.xcrossing.y), Modifiers(event.xcrossing.state));
+      break;
+    case LeaveNotify:
+      // Outside every view, so that the tracking areas see the pointer leave.
+      InjectMouseMoved(window, base(-1, static_cast<int>(height) + 1), Modifiers(event.xcrossing.state));
+      break;
+    case FocusIn:
+      MakeKeyWindow(window);
+      break;
+    case FocusOut:
+      ResignKeyWindow(window);
+      break;
+    case KeyPress:
+    case KeyRelease: {
+      XKeyEvent& k = event.xkey;
+      char text[16];
+      KeySym key = NoSymbol;
+      const int length = XLookupString(&k, text, sizeof(text), &key, nullptr);
+      const unsigned modifiers = Modifiers(k.state);
+      if (const unsigned flag = ModifierOfKey(key)) {
+        InjectFlagsChanged(window, event.type == KeyPress ? modifiers | flag : modifiers & ~flag);
+        break;
+      }
+      char32_t c = CharacterOf(key);
+      if (c == 0 && length == 1) c = static_cast<unsigned char>(text[0]);
+      // Without the modifiers other than shift: the key as its label reads.
+      const std::string plain = Utf8(CharacterOf(XLookupKeysym(&k, (k.state & ShiftMask) ? 1 : 0)));
+      const std::string characters = Utf8(c);
+      if (characters.empty() && plain.empty()) break;
+      if (event.type == KeyPress) {
+        InjectKeyDown(window, characters.c_str(), modifiers, 0, plain.c_str());
+      } else {
+        InjectKeyUp(window, characters.c_str(), modifiers, 0, plain.c_str());
+      }
+      break;
+    }
+    case ClientMessage:
+      if (static_cast<unsigned long>(event.xclient.data.l[0]) == m_deleteAtom) Close(window);
+      break;
+    default:
+      break;
+  }
+  Release(window);
+}
+
+}  // namespace Native
+}  // namespace Platform

@@ -1,0 +1,65 @@
+#pragma once
+// Shows the layer's windows on an X display: one top-level X window per shown
+// native window, its cairo surface copied in on expose and after every display
+// pass, its size and title kept in step both ways, and the display's pointer,
+// wheel, key, crossing and focus events turned into the layer's injected
+// input. Closing the X window sends "close" to the native window.
+//
+//   std::unique_ptr<CX11Presenter> x = CX11Presenter::Open();  // null: headless
+//   if (x) SetWindowPresenter(x.get());
+//   ... while running: x->ProcessEvents(), or poll ConnectionFd() first
+//
+// [main] for everything here.
+
+#include <map>
+#include <memory>
+
+#include "Platform/Native/Presenter.h"
+
+namespace Platform {
+namespace Native {
+
+class NATIVE_API CX11Presenter : public IWindowPresenter {
+public:
+  // Connects to the display named (null: $DISPLAY); null when there is none.
+  static std::unique_ptr<CX11Presenter> Open(const char* displayName = nullptr);
+  // Destroys the X windows, stops presenting when it is the layer's presenter,
+  // and disconnects.
+  ~CX11Presenter() override;
+  CX11Presenter(const CX11Presenter&) = delete;
+  CX11Presenter& operator=(const CX11Presenter&) = delete;
+
+  // Handles every event the display has queued; returns how many.
+  int ProcessEvents();
+  // The connection's file descriptor, to wait on.
+  int ConnectionFd() const;
+  // The X connection (a Display*) and the X window showing a native window
+  // (0 while not shown), for callers that talk to the display themselves.
+  void* Connection() const { return m_display; }
+  unsigned long XWindowOf(const CWindow* window) const;
+
+  void WindowShown(CWindow* window) override;
+  void WindowHidden(CWindow* window) override;
+  void WindowChanged(CWindow* window) override;
+  void WindowDisplayed(CWindow* window) override;
+  void WindowGone(CWindow* window) override;
+
+private:
+  struct SShown;
+  explicit CX11Presenter(void* display);
+  SShown* Find(const CWindow* window) const;
+  CWindow* WindowOf(unsigned long xwindow) const;
+  void Present(CWindow* window);
+  void Dispatch(void* event);
+
+  void* m_display;
+  unsigned long m_deleteAtom = 0;
+  std::map<const CWindow*, std::unique_ptr<SShown>> m_shown;
+  // The last press, for click counts.
+  unsigned long m_lastPressTime = 0;
+  unsigned m_lastPressButton = 0;
+  int m_lastPressX = 0, m_lastPressY = 0, m_clickCount = 0;
+};
+
+}  // namespace Native
+}  // namespace Platform

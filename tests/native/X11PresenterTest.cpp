@@ -1,0 +1,213 @@
+// Windows shown on an X display: a virtual X server of the test's own (the
+// test is skipped where Xvfb is not installed) shows the window, a click and a
+// key made on the display reach the view, the window on the display changes
+// with the view's drawing, size and title follow either side, and closing from
+// the display closes the window.
+
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "NativeTestSupport.h"
+#include "Platform/Native/X11Presenter.h"
+#include "support/WaitUntil.h"
+
+// Last: Xlib's macros ("None", "Status") would break the headers above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+using namespace Platform::Native;
+
+namespace {
+
+std::string FindProgram(const char* name) {
+  const char* path = std::getenv("PATH");
+  std::string folders = path != nullptr ? path : "/usr/bin";
+  size_t start = 0;
+  while (start <= folders.size()) {
+    const size_t end = std::min(folders.find(':', start), folders.size());
+    const std::string candidate = folders.substr(start, end - start) + "/" + name;
+    if (end > start && access(candidate.c_str(), X_OK) == 0) return candidate;
+    start = end + 1;
+  }
+  return "";
+}
+
+// A virtual X server on the first free display; stopped with the object.
+class CXvfb {
+public:
+  CXvfb() {
+    const std::string program = FindProgram("Xvfb");
+    int fds[2];
+    if (program.empty() || pipe(fds) != 0) return;
+    m_pid = fork();
+    if (m_pid == 0) {
+      close(fds[0]);
+      const std::string fd = std::to_string(fds[1]);
+      execl(program.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "320x240x24", "-nolisten", "tcp",
+            static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(fds[1]);
+    // The server writes its display number once it accepts connections.
+    std::string number;
+    pollfd wait = {fds[0], POLLIN, 0};
+    char c = 0;
+    while (m_pid > 0 && poll(&wait, 1, 20000) == 1 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(fds[0]);
+    if (!number.empty()) m_name = ":" + number;
+  }
+  ~CXvfb() {
+    if (m_pid <= 0) return;
+    kill(m_pid, SIGTERM);
+    waitpid(m_pid, nullptr, 0);
+  }
+  const std::string& Name() const { return m_name; }  // "" when it did not start
+  bool Installed() const { return !FindProgram("Xvfb").empty(); }
+
+private:
+  pid_t m_pid = -1;
+  std::string m_name;
+};
+
+// Turns green when clicked, after recording the click.
+void ClickTurnsGreen(CObject* self, Selector selector, CMessage&) {
+  NativeTest::Log().push_back(std::string("v:") + selector);
+  SetIvar(self, "colour", reinterpret_cast<void*>(static_cast<uintptr_t>(0x22cc22)));
+  SetNeedsDisplay(AsView(self), true);
+}
+
+CClass* ClickViewClass() {
+  static CClass* cls = [] {
+    CClass* c = AllocateClass("X11ClickView", NativeTest::RecordingViewClass());
+    AddMethod(c, "mouseDown:", &ClickTurnsGreen);
+    RegisterClass(c);
+    return c;
+  }();
+  return cls;
+}
+
+// The pixel the display shows at (x, y) of an X window, as 0xRRGGBB.
+unsigned long ShownPixel(::Display* dpy, unsigned long xwindow, int x, int y) {
+  XImage* image = XGetImage(dpy, xwindow, x, y, 1, 1, AllPlanes, ZPixmap);
+  if (image == nullptr) return 0xFFFFFFFF;
+  const unsigned long pixel = XGetPixel(image, 0, 0) & 0xFFFFFF;
+  XDestroyImage(image);
+  return pixel;
+}
+
+bool Logged(const std::string& entry) {
+  const auto& log = NativeTest::Log();
+  return std::find(log.begin(), log.end(), entry) != log.end();
+}
+
+std::string ShownTitle(::Display* dpy, unsigned long xwindow) {
+  char* name = nullptr;
+  std::string title;
+  if (XFetchName(dpy, xwindow, &name) && name != nullptr) title = name;
+  if (name != nullptr) XFree(name);
+  return title;
+}
+
+TEST(X11Presenter, AWindowOnTheDisplayTakesClicksKeysSizeAndTitleAndClosesCleanly) {
+  CXvfb server;
+  if (!server.Installed()) GTEST_SKIP() << "Xvfb is not installed";
+  ASSERT_FALSE(server.Name().empty()) << "Xvfb did not start";
+  std::unique_ptr<CX11Presenter> presenter = CX11Presenter::Open(server.Name().c_str());
+  ASSERT_TRUE(presenter);
+  SetWindowPresenter(presenter.get());
+  ::Display* dpy = static_cast< ::Display*>(presenter->Connection());
+  NativeTest::Log().clear();
+
+  // Content 120 x 80 at the screen's left, 40 above its bottom; the view covers
+  // x 10 to 70 and, counted from the top as the display does, y 30 to 70.
+  CWindow* window = CreateWindow(nullptr, MakeRect(0, 40, 120, 80), kTitledWindowMask);
+  SetTitle(window, "Click me");
+  CView* view = CreateView(ClickViewClass(), MakeRect(10, 10, 60, 40));
+  SetIvar(view, "tag", const_cast<char*>("v"));
+  SetIvar(view, "colour", reinterpret_cast<void*>(static_cast<uintptr_t>(0xcc2222)));
+  SetIvar(view, "accepts", view);
+  AddSubview(ContentView(window), view);
+  MakeKeyAndOrderFront(window);
+  Platform::Native::Display(window);
+  const unsigned long xwindow = presenter->XWindowOf(window);
+  ASSERT_NE(0u, xwindow);
+  EXPECT_TRUE(NimbalTest::WaitUntil([&] {
+    presenter->ProcessEvents();
+    XWindowAttributes attributes;
+    return XGetWindowAttributes(dpy, xwindow, &attributes) && attributes.map_state == IsViewable &&
+           ShownPixel(dpy, xwindow, 40, 50) == 0xcc2222;
+  })) << std::hex << ShownPixel(dpy, xwindow, 40, 50);
+  EXPECT_EQ(0xFFFFFFu, ShownPixel(dpy, xwindow, 100, 10));  // the window's background
+  EXPECT_EQ("Click me", ShownTitle(dpy, xwindow));
+
+  // A click, a key and a wheel turn made on the display.
+  Window child = 0;
+  int rootX = 0, rootY = 0;
+  XTranslateCoordinates(dpy, xwindow, DefaultRootWindow(dpy), 40, 50, &rootX, &rootY, &child);
+  XTestFakeMotionEvent(dpy, -1, rootX, rootY, CurrentTime);
+  XTestFakeButtonEvent(dpy, 1, True, CurrentTime);
+  XTestFakeButtonEvent(dpy, 1, False, CurrentTime);
+  const ::KeyCode a = XKeysymToKeycode(dpy, XK_a);
+  XTestFakeKeyEvent(dpy, a, True, CurrentTime);
+  XTestFakeKeyEvent(dpy, a, False, CurrentTime);
+  XTestFakeButtonEvent(dpy, 4, True, CurrentTime);
+  XTestFakeButtonEvent(dpy, 4, False, CurrentTime);
+  XFlush(dpy);
+  EXPECT_TRUE(NimbalTest::WaitUntil([&] {
+    presenter->ProcessEvents();
+    return Logged("v:mouseUp:") && Logged("v:keyUp:") && Logged("v:scrollWheel:");
+  }));
+  EXPECT_TRUE(Logged("v:mouseDown:"));
+  EXPECT_TRUE(Logged("v:keyDown:"));
+  DisplayIfNeeded(window);
+  EXPECT_TRUE(NimbalTest::WaitUntil([&] { return ShownPixel(dpy, xwindow, 40, 50) == 0x22cc22; }))
+      << std::hex << ShownPixel(dpy, xwindow, 40, 50);
+
+  // Size and title, changed on either side.
+  SetTitle(window, "Renamed");
+  SetContentSize(window, MakeSize(100, 60));
+  XWindowAttributes attributes = {};
+  EXPECT_TRUE(NimbalTest::WaitUntil([&] {
+    presenter->ProcessEvents();
+    return XGetWindowAttributes(dpy, xwindow, &attributes) && attributes.width == 100 && attributes.height == 60;
+  })) << attributes.width << " x " << attributes.height;
+  EXPECT_EQ("Renamed", ShownTitle(dpy, xwindow));
+  XResizeWindow(dpy, xwindow, 150, 90);
+  XFlush(dpy);
+  EXPECT_TRUE(NimbalTest::WaitUntil([&] {
+    presenter->ProcessEvents();
+    return ContentRect(window).size == MakeSize(150, 90);
+  })) << ContentRect(window).size.width << " x " << ContentRect(window).size.height;
+
+  // Closing from the display, as a window manager asks for it.
+  XEvent close = {};
+  close.xclient.type = ClientMessage;
+  close.xclient.window = xwindow;
+  close.xclient.message_type = XInternAtom(dpy, "WM_PROTOCOLS", False);
+  close.xclient.format = 32;
+  close.xclient.data.l[0] = static_cast<long>(XInternAtom(dpy, "WM_DELETE_WINDOW", False));
+  XSendEvent(dpy, xwindow, False, NoEventMask, &close);
+  XFlush(dpy);
+  EXPECT_TRUE(NimbalTest::WaitUntil([&] {
+    presenter->ProcessEvents();
+    return !IsVisible(window);
+  }));
+  Release(view);
+  Release(window);
+  EXPECT_EQ(0u, presenter->XWindowOf(window));
+  presenter.reset();
+  EXPECT_EQ(nullptr, WindowPresenter());
+}
+
+}  // namespace

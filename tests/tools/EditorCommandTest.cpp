@@ -1,0 +1,117 @@
+// plugin-host editor: its script, and a product bundle's editor shown in a
+// host window, scripted, drawn to PNG and its state saved.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "Platform/Native/Event.h"
+#include "Tools/PluginHostTool/Editor.h"
+#include "support/TempFolder.h"
+#include "tools/HostRun.h"
+
+namespace {
+
+using NimbalTest::RunHost;
+using Tools::PluginHostTool::ParseEditorScript;
+using Tools::PluginHostTool::SEditorEvent;
+
+const bool g_preferences = NimbalTest::RedirectUserPreferences();
+
+TEST(EditorScript, ReadsEventsAndRefusesWhatItCannotTake) {
+  std::vector<SEditorEvent> events;
+  std::string error;
+  ASSERT_TRUE(ParseEditorScript("# a comment\nclick 10 20\n\nwheel 5 6 -1.5 shift\nkey s cmd # save\nwait 0.5\n",
+                                &events, &error))
+      << error;
+  ASSERT_EQ(events.size(), 4u);
+  EXPECT_EQ(events[0].kind, "click");
+  EXPECT_EQ(events[0].x, 10);
+  EXPECT_EQ(events[0].y, 20);
+  EXPECT_EQ(events[1].amount, -1.5);
+  EXPECT_EQ(events[1].modifiers, unsigned(Platform::Native::kShiftKeyMask));
+  EXPECT_EQ(events[2].text, "s");
+  EXPECT_EQ(events[2].modifiers, unsigned(Platform::Native::kCommandKeyMask));
+  EXPECT_EQ(events[3].line, 6);
+
+  const struct {
+    const char* text;
+    const char* error;
+  } bad[] = {
+      {"click 10", "line 1: click takes X Y"},
+      {"\nwheel 1 2", "line 2: wheel takes X Y DELTA"},
+      {"key", "line 1: key takes TEXT"},
+      {"wait -1", "line 1: wait takes SECONDS from 0 to 3600"},
+      {"wait nan", "line 1: wait takes SECONDS from 0 to 3600"},
+      {"jump 1 2", "line 1: unknown event \"jump\""},
+      {"down 1 2 hyper", "line 1: unexpected \"hyper\""},
+  };
+  for (const auto& c : bad) {
+    events.clear();
+    EXPECT_FALSE(ParseEditorScript(c.text, &events, &error)) << c.text;
+    EXPECT_EQ(error, c.error);
+  }
+}
+
+TEST(EditorCommand, RefusesCommandLinesItCannotTake) {
+  EXPECT_EQ(RunHost({"editor"}).code, 2);
+  EXPECT_EQ(RunHost({"editor", NIMBAL_TARNIX_MONO_BUNDLE}).code, 2);  // no --png
+  EXPECT_EQ(RunHost({"editor", NIMBAL_TARNIX_MONO_BUNDLE, "--png"}).code, 2);
+  EXPECT_EQ(RunHost({"editor", NIMBAL_TARNIX_MONO_BUNDLE, "--png", "x.png", "--zoom", "2"}).code, 2);
+  EXPECT_EQ(RunHost({"editor", "--help"}).code, 0);
+}
+
+class EditorCommandTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    // The product's global skin, as its preferences name it.
+    const std::string preferences = std::string(std::getenv("XDG_CONFIG_HOME")) + "/Vornhal Audio/TarnixMono";
+    ASSERT_EQ(std::system(("mkdir -p '" + preferences + "'").c_str()), 0);
+    skin = folder.Join("skin.xml");
+    NimbalTest::WriteTextFile(skin, "<SKIN><MODEL><PARAM id='gain' max='1' persistent='true'/></MODEL></SKIN>");
+    NimbalTest::WriteTextFile(preferences + "/global.pref",
+                              "<GlobalSettings><version>3</version><skinFile>" + skin + "</skinFile></GlobalSettings>");
+  }
+
+  NimbalTest::CTempFolder folder;
+  std::string skin;
+};
+
+TEST_F(EditorCommandTest, ShowsTheEditorPlaysTheScriptAndWritesThePictureAndTheState) {
+  const std::string script = folder.Join("events.txt");
+  NimbalTest::WriteTextFile(script, "move 5 5\nclick 5 5\nkey s cmd\nwheel 5 5 1\nwait 0.2\n");
+  const std::string png = folder.Join("editor.png");
+  const std::string state = folder.Join("editor.state");
+  const NimbalTest::SHostRun run = RunHost({"editor", NIMBAL_TARNIX_MONO_BUNDLE, "--png", png, "--script", script,
+                                            "--set", "B2 Mute=On", "--save-state", state});
+  ASSERT_EQ(run.code, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  // The model-only skin leaves the editor at its smallest size.
+  EXPECT_NE(run.out.find("wrote " + png + ": editor 20 x 20"), std::string::npos) << run.out;
+  // Nothing in the editor uses the key: the host gets it for its shortcuts.
+  EXPECT_NE(run.out.find("host key: s cmd"), std::string::npos) << run.out;
+  EXPECT_EQ(NimbalTest::ReadTextFile(png).substr(1, 3), "PNG");
+
+  // The saved state carries the session's settings into the next one.
+  const std::string again = folder.Join("again.state");
+  const NimbalTest::SHostRun restored =
+      RunHost({"editor", NIMBAL_TARNIX_MONO_BUNDLE, "--png", png, "--state", state, "--save-state", again});
+  ASSERT_EQ(restored.code, 0) << restored.err;
+  EXPECT_EQ(NimbalTest::ReadTextFile(again), NimbalTest::ReadTextFile(state));
+  EXPECT_NE(NimbalTest::ReadTextFile(state).find("useDefault"), std::string::npos);
+}
+
+TEST_F(EditorCommandTest, AnEditorWithoutASkinIsReportedWithWhatItSaid) {
+  NimbalTest::WriteTextFile(skin, "<SKIN><MODEL>");
+  const NimbalTest::SHostRun run =
+      RunHost({"editor", NIMBAL_TARNIX_MONO_BUNDLE, "--png", folder.Join("empty.png")});
+  EXPECT_EQ(run.code, 1);
+  EXPECT_NE(run.err.find("the editor said: Error: Could not load skin. Please choose a valid skin file."),
+            std::string::npos)
+      << run.err;
+  EXPECT_NE(run.err.find("the editor shows nothing"), std::string::npos);
+}
+
+}  // namespace
