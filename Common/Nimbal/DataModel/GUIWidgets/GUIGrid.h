@@ -50,6 +50,10 @@ public:
   void SetSubdivPenStyle(int style);
   void SetXSubdivCount(int count);
   void SetYSubdivCount(int count);
+  const Graphics::CRGBColor& GetColor() const { return m_color; }
+  const Graphics::CRGBColor& GetOriginColor() const { return m_originColor; }
+  const Graphics::CRGBColor& GetSubdivColor() const { return m_subdivColor; }
+  int GetSubdivPenStyle() const { return m_subdivPenStyle; }
   bool IsXAxisEnabled() const { return m_xShown; }
   bool IsYAxisEnabled() const { return m_yShown; }
 

@@ -48,6 +48,8 @@ public:
   // Translates to the position, draws the object, then its visible children.
   void Render() override;
   void AddChild(I3DObject* child) override;
+  // In drawing order.
+  const std::vector<I3DObject*>& GetChildren() const { return m_children; }
   Core::IEventProvider& GetChangedEvent() override { return m_changed; }
   // Fires the changed event when visible.
   void Invalidate();

@@ -110,21 +110,21 @@ const SElementRow kElementRows[] = {
     {"PARAM_TEXT_CONTROL", &H::OnParamTextControlStart, &H::OnWidgetEnd},
     {"PARAM_TOOLTIP", &H::OnParamTooltipStart, &H::OnTooltipEnd},
     {"TOOLTIP", &H::OnTooltipStart, &H::OnTooltipEnd},
-    {"RULER", nullptr, &H::OnWidgetEnd},
-    {"COLOR_SCALE", nullptr, &H::OnWidgetEnd},
-    {"GRID", nullptr, &H::OnWidgetEnd},
-    {"CURVE_GRAPH", nullptr, &H::OnWidgetEnd},
-    {"XY_CURVES_GRAPH", nullptr, &H::OnWidgetEnd},
-    {"CURVE_GRID", nullptr, &H::OnWidgetEnd},
-    {"CURVE_XSCALE", nullptr, &H::OnWidgetEnd},
-    {"CURVE_YSCALE", nullptr, &H::OnWidgetEnd},
-    {"SURFACE_COLORMAP_2DPLOT", nullptr, &H::OnWidgetEnd},
+    {"RULER", &H::OnRulerStart, &H::OnWidgetEnd},
+    {"COLOR_SCALE", &H::OnColorScaleStart, &H::OnWidgetEnd},
+    {"GRID", &H::OnGridStart, &H::OnWidgetEnd},
+    {"CURVE_GRAPH", &H::OnCurveGraphStart, &H::OnWidgetEnd},
+    {"XY_CURVES_GRAPH", &H::OnXYCurvesGraphStart, &H::OnWidgetEnd},
+    {"CURVE_GRID", &H::OnCurveGridStart, &H::OnWidgetEnd},
+    {"CURVE_XSCALE", &H::OnCurveXScaleStart, &H::OnWidgetEnd},
+    {"CURVE_YSCALE", &H::OnCurveYScaleStart, &H::OnWidgetEnd},
+    {"SURFACE_COLORMAP_2DPLOT", &H::OnSurfaceColorMapStart, &H::OnWidgetEnd},
     {"IMAGE_ACTION_BUTTON", &H::OnImageActionButtonStart, &H::OnWidgetEnd},
     {"INVISIBLE_ACTION_BUTTON", &H::OnInvisibleActionButtonStart, &H::OnWidgetEnd},
-    {"VIEW_3D", nullptr, &H::OnView3DEnd},
-    {"XY_CURVES_3D", nullptr, &H::On3DObjectEnd},
-    {"COLOR_SURFACE_3D", nullptr, &H::On3DObjectEnd},
-    {"GRID_3D", nullptr, &H::On3DObjectEnd},
+    {"VIEW_3D", &H::OnView3DStart, &H::OnView3DEnd},
+    {"XY_CURVES_3D", &H::OnXYCurves3DStart, &H::On3DObjectEnd},
+    {"COLOR_SURFACE_3D", &H::OnColorSurface3DStart, &H::On3DObjectEnd},
+    {"GRID_3D", &H::OnGrid3DStart, &H::On3DObjectEnd},
 };
 
 class CHandlerStart : public CSkinParser::IStartHandler {
@@ -304,7 +304,7 @@ CSkinUIElementsHandler::CHandlerState CSkinUIElementsHandler::GetCurrentState() 
   const std::pair<GUI::IWidget*, GUI::ILightWidget*> parents = GetCurrentParents();
   state.nativeParent = parents.first;
   state.lightParent = parents.second;
-  state.parent3D = m_viewers3D.empty() ? m_base.parent3D : m_viewers3D.back();
+  state.parent3D = GetCurrent3DParent();
   state.textColor = GetCurrentTextColor();
   state.font.CopyFrom(GetCurrentFont());
   state.lastClosedNative = m_lastClosed.first;
@@ -357,6 +357,7 @@ void CSkinUIElementsHandler::Clear() {
   m_groups.clear();
   m_tables.clear();
   m_viewers3D.clear();
+  m_view3DAccepted.clear();
   m_parents.clear();
   m_textColors.clear();
   m_fonts.clear();
@@ -542,6 +543,14 @@ bool CSkinUIElementsHandler::OnTableRowEnd() {
 bool CSkinUIElementsHandler::OnTooltipEnd() { return true; }
 
 bool CSkinUIElementsHandler::OnView3DEnd() {
+  const bool accepted = m_view3DAccepted.empty() || m_view3DAccepted.back();
+  if (!m_view3DAccepted.empty()) m_view3DAccepted.pop_back();
+  if (!accepted) {
+    // The enclosing viewer's entries stay: the refused open pushed no more.
+    if (!m_fonts.empty()) m_fonts.pop_back();
+    if (!m_textColors.empty()) m_textColors.pop_back();
+    return true;
+  }
   Pop3DViewer();
   PopParent();
   PopLevel();

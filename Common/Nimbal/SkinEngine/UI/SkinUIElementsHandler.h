@@ -45,6 +45,8 @@
 namespace Nimbal {
 namespace DataModel {
 namespace Controls {
+class ICurveViewer;
+class ISurfaceViewer;
 class CParamControl;
 class CParamViewerConfig;
 class IParamViewer;
@@ -58,6 +60,7 @@ class CPushableWidgetState;
 }  // namespace GUIWidgets
 }  // namespace DataModel
 namespace Graphics {
+struct CRGBColor;
 class CImageCatalog;
 class CTextDrawer;
 }
@@ -414,6 +417,41 @@ public:
   // Frames per film strip (default 2); values below 1 count as 1, with a warning.
   int ReadImagesCount(const IConstNamedAttributes& attributes);
 
+  // Graph and scale elements (SkinUIGraphElements.cpp). Each shows a curve,
+  // a surface or a parameter's range, takes no mouse input and publishes
+  // what the skin refers to under its id.  [main]
+  bool OnCurveGraphStart(const IConstNamedAttributes& attributes);
+  bool OnXYCurvesGraphStart(const IConstNamedAttributes& attributes);
+  bool OnCurveGridStart(const IConstNamedAttributes& attributes);
+  bool OnGridStart(const IConstNamedAttributes& attributes);
+  bool OnCurveXScaleStart(const IConstNamedAttributes& attributes);
+  bool OnCurveYScaleStart(const IConstNamedAttributes& attributes);
+  bool OnSurfaceColorMapStart(const IConstNamedAttributes& attributes);
+  bool OnColorScaleStart(const IConstNamedAttributes& attributes);
+  bool OnRulerStart(const IConstNamedAttributes& attributes);
+  // The axes prefix + "x_" and prefix + "y_", then orientation (read without
+  // the prefix, published as id.prefix + orientation).
+  bool ReadCurveViewerAttributes(DataModel::Controls::ICurveViewer& viewer, const IConstNamedAttributes& attributes,
+                                 const char* prefix);
+  // The axes prefix + "x_", "y_" and "z_".
+  bool ReadSurfaceViewerAttributes(DataModel::Controls::ISurfaceViewer& viewer,
+                                   const IConstNamedAttributes& attributes, const char* prefix);
+  // A colour attribute; by default the element's text colour (its text_color,
+  // else the inherited one).
+  Graphics::CRGBColor ReadColorOrTextColor(const IConstNamedAttributes& attributes, const char* name) const;
+
+  // 3D elements (SkinUI3DElements.cpp). A viewer cannot hold another; the
+  // objects need one around them and nest in each other.  [main]
+  bool OnView3DStart(const IConstNamedAttributes& attributes);
+  bool OnColorSurface3DStart(const IConstNamedAttributes& attributes);
+  bool OnXYCurves3DStart(const IConstNamedAttributes& attributes);
+  bool OnGrid3DStart(const IConstNamedAttributes& attributes);
+  // opacity, visible, x_position, y_position, z_position, then id.opacity and
+  // id.visible; false only when a publication is refused.
+  bool Read3DObjectAttributes(GUI::OpenGL::I3DObject& object, const IConstNamedAttributes& attributes);
+  // The top of the 3D stack, else the base state's; null outside any viewer.
+  GUI::OpenGL::I3DObject* GetCurrent3DParent() const;
+
   // Close handlers of the element table.  [main]
   bool OnWidgetEnd();
   bool OnLayoutGroupEnd();
@@ -443,6 +481,9 @@ private:
   std::vector<Layout::IGroupLayoutCell*> m_groups;
   std::vector<Layout::CTableLayoutCell*> m_tables;
   std::vector<GUI::OpenGL::I3DObject*> m_viewers3D;
+  // Per open VIEW_3D, whether it was accepted: a refused one pushed only its
+  // font and text colour, and its close pops no more.
+  std::vector<bool> m_view3DAccepted;
   std::vector<std::pair<GUI::IWidget*, GUI::ILightWidget*>> m_parents;
   std::list<Graphics::CSharedFont> m_fonts;
   std::vector<unsigned int> m_textColors;
