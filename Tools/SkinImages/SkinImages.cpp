@@ -312,6 +312,8 @@ const std::vector<SImageEntry>& DefaultImages() {
       {"button_mute", EShape::kButton, 22, 18, 2, 0xe04a3c, "M"},
       {"button_solo", EShape::kButton, 22, 18, 2, 0xf0c83a, "S"},
       {"button_bypass", EShape::kButton, 22, 18, 2, 0x4f9de8, "B"},
+      {"button_mute_1", EShape::kButton, 22, 18, 2, 0xe04a3c, "1"},
+      {"button_mute_2", EShape::kButton, 22, 18, 2, 0xe04a3c, "2"},
       {"button_toggle", EShape::kButton, 44, 18, 2, 0x5cc46a, ""},
       {"button_bypass_all", EShape::kButton, 64, 20, 2, 0x4f9de8, "BYPASS"},
       {"button_analysis", EShape::kButton, 76, 20, 2, 0x5cc46a, "ANALYSER"},
@@ -320,10 +322,13 @@ const std::vector<SImageEntry>& DefaultImages() {
       // Fields under a value text: a list's choice, a peak that resets when clicked.
       {"button_field", EShape::kButton, 64, 15, 1, 0x5a5f66, ""},
       {"button_peak", EShape::kButton, 52, 15, 2, 0xe04a3c, ""},
+      {"button_peak_narrow", EShape::kButton, 40, 15, 2, 0xe04a3c, ""},
       // The editor, a band strip, the master section and the graph.
-      {"background", EShape::kBackground, 900, 580, 1, 0x4fb3e8, ""},
+      {"background", EShape::kBackground, 900, 640, 1, 0x4fb3e8, ""},
       {"frame_band", EShape::kFrame, 96, 244, 1, 0x8a9099, ""},
+      {"frame_band_pair", EShape::kFrame, 96, 300, 1, 0x8a9099, ""},
       {"frame_master", EShape::kFrame, 150, 244, 1, 0xf0a030, ""},
+      {"frame_master_pair", EShape::kFrame, 150, 300, 1, 0xf0a030, ""},
       {"frame_graph", EShape::kFrame, 672, 180, 1, 0x8a9099, ""},
   };
   return s_images;
