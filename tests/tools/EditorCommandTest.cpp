@@ -138,3 +138,5 @@ TEST(ProductEditors, ShowTheirDefaultSkinsWithoutAMessage) {
     EXPECT_NE(run.out.find("1000 or more colour(s)"), std::string::npos) << run.out;
   }
 }
+
+}  // namespace
