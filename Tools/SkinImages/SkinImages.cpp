@@ -328,7 +328,7 @@ const std::vector<SImageEntry>& DefaultImages() {
       {"frame_band", EShape::kFrame, 96, 244, 1, 0x8a9099, ""},
       {"frame_band_pair", EShape::kFrame, 96, 300, 1, 0x8a9099, ""},
       {"frame_master", EShape::kFrame, 150, 244, 1, 0xf0a030, ""},
-      {"frame_master_pair", EShape::kFrame, 150, 300, 1, 0xf0a030, ""},
+      {"frame_master_pair", EShape::kFrame, 150, 316, 1, 0xf0a030, ""},
       {"frame_graph", EShape::kFrame, 672, 180, 1, 0x8a9099, ""},
   };
   return s_images;
