@@ -74,6 +74,7 @@ CLoopList& Loops() {
   return *list;
 }
 
+// Drops the perform's references and lets a waiting poster go.
 void ReleasePerform(CPerform& perform) {
   Release(perform.target);
   Release(perform.arg);
@@ -158,13 +159,7 @@ void Deliver(CPerform& perform) {
   CMessage message;
   message.object = perform.arg;
   Send(perform.target, perform.selector, message);
-  Release(perform.target);
-  Release(perform.arg);
-  if (perform.waiter) {
-    std::lock_guard<std::mutex> guard(perform.waiter->lock);
-    perform.waiter->finished = true;
-    perform.waiter->done.notify_all();
-  }
+  ReleasePerform(perform);
 }
 
 // Runs the work queued so far (not what it queues in turn).
