@@ -111,6 +111,8 @@ TEST_F(EditorMenuTest, AnActionButtonNamingTheMenuActionOpensTheMenu) {
       "<MENU_BUTTON width='40' height='40'/>",
       "<VARIABLE id='MENU' value='OpenMenu'/><ROW><INVISIBLE_ACTION_BUTTON action_id='$MENU$' width='40' height='40'/></ROW>",
       "<REPEAT count='1'><INVISIBLE_ACTION_BUTTON action_id='OpenMenu' width='40' height='40'/></REPEAT>",
+      "<TEMPLATE id='MENU' action='OpenMenu'><INVISIBLE_ACTION_BUTTON action_id='$action$' width='40' "
+      "height='40'/></TEMPLATE><MENU/>",
   };
   for (const char* button : buttons) {
     SCOPED_TRACE(button);
