@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Native/RunLoop.h"
 #include "Tools/PluginHostTool/StateFile.h"
 #include "support/TempFolder.h"
 #include "tools/HostRun.h"
@@ -122,6 +123,22 @@ TEST_F(ProductEditorTest, EachBundleShowsItsDefaultSkinQuietlyAndDrawsAPicture) 
   for (const SProduct& product : kProducts) {
     if (!Exists(DefaultSkin(product.bundle))) GTEST_SKIP() << product.name << " has no Skins/default.xml yet";
   }
+}
+
+// Measuring the editor (info asks for its size) opens it out of sight, and what
+// it posted to the host's loop is still queued when the bundle is unloaded: the
+// loop delivers and drops that later without the bundle's code.
+TEST_F(ProductEditorTest, AnEditorMeasuredByInfoLeavesTheHostsLoopSafeAfterUnloading) {
+  const std::string preferences = std::string(std::getenv("XDG_CONFIG_HOME")) + "/Vornhal Audio/TarnixMono";
+  ASSERT_EQ(std::system(("mkdir -p '" + preferences + "'").c_str()), 0);
+  const std::string skin = folder.Join("skin.xml");
+  NimbalTest::WriteTextFile(skin, "<SKIN><MODEL><PARAM id='gain' max='1' persistent='true'/></MODEL></SKIN>");
+  NimbalTest::WriteTextFile(preferences + "/global.pref",
+                            "<GlobalSettings><version>3</version><skinFile>" + skin + "</skinFile></GlobalSettings>");
+  const SHostRun run = RunHost({"info", NIMBAL_TARNIX_MONO_BUNDLE});
+  ASSERT_EQ(run.code, 0) << run.err;
+  EXPECT_NE(run.out.find("editor: 20 x 20\n"), std::string::npos) << run.out;
+  Platform::Native::RunPending();
 }
 
 // The first band's gain knob of the mono default skin, in the editor's pixels.
