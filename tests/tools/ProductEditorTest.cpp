@@ -142,8 +142,8 @@ TEST_F(ProductEditorTest, AnEditorMeasuredByInfoLeavesTheHostsLoopSafeAfterUnloa
 }
 
 // The first band's gain knob of the mono default skin, in the editor's pixels.
-const int kBandGainX = 20;
-const int kBandGainY = 20;
+const int kBandGainX = 61;
+const int kBandGainY = 350;
 
 TEST_F(ProductEditorTest, AKnobDraggedInTheMonoEditorShowsInTheSavedState) {
   if (!Exists(DefaultSkin(NIMBAL_TARNIX_MONO_BUNDLE))) GTEST_SKIP() << "TarnixMono has no Skins/default.xml yet";
