@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Native/Menu.h"
 #include "Platform/Native/RunLoop.h"
 #include "Tools/PluginHostTool/StateFile.h"
 #include "support/TempFolder.h"
@@ -172,6 +173,22 @@ TEST_F(ProductEditorTest, AKnobDraggedInTheMonoEditorShowsInTheSavedState) {
   EXPECT_EQ(changed, std::vector<std::string>{"param4"});
   EXPECT_EQ(before.at("param4"), "0");
   EXPECT_GT(std::strtod(after.at("param4").c_str(), nullptr), 0.0);
+}
+
+// The menu button in the header of the mono default skin.
+const int kMenuX = 853;
+const int kMenuY = 43;
+
+TEST_F(ProductEditorTest, TheMenuButtonOfTheMonoDefaultSkinOpensTheMenu) {
+  if (!Exists(DefaultSkin(NIMBAL_TARNIX_MONO_BUNDLE))) GTEST_SKIP() << "TarnixMono has no Skins/default.xml yet";
+  ForgetGlobalSkin("TarnixMono");
+  const std::string script = folder.Join("menu.txt");
+  NimbalTest::WriteTextFile(script, "click " + std::to_string(kMenuX) + " " + std::to_string(kMenuY) + "\n");
+  Platform::Native::ClearShownMenus();
+  const SHostRun run = RunHost({"editor", NIMBAL_TARNIX_MONO_BUNDLE, "--png", folder.Join("menu.png"), "--script", script});
+  ASSERT_EQ(run.code, 0) << run.err;
+  ASSERT_EQ(Platform::Native::ShownMenus().size(), 1u);
+  EXPECT_FALSE(Platform::Native::ShownMenus()[0].titles.empty());
 }
 
 }  // namespace
