@@ -1,12 +1,13 @@
-// The product bundles' editors on their factory default skins, through
-// plugin-host editor: each draws a picture, and a knob turned in it reaches
-// the state the session saves.
+// The product bundles' editors as they ship, through plugin-host editor: each
+// shows its factory default skin without a message and draws a whole picture,
+// and what the user does in the mono editor reaches the plug-in.
 
 #include <gtest/gtest.h>
 
 #include <cairo.h>
-#include <sys/stat.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <map>
 #include <regex>
@@ -36,15 +37,6 @@ const SProduct kProducts[] = {
     {NIMBAL_TARNIX_DUAL_BUNDLE, "TarnixDual"},
     {NIMBAL_TARNIX_STEREO_BUNDLE, "TarnixStereo"},
 };
-
-std::string DefaultSkin(const std::string& bundle) {
-  return bundle.substr(0, bundle.rfind('.')) + " data/Skins/default.xml";
-}
-
-bool Exists(const std::string& path) {
-  struct stat status;
-  return stat(path.c_str(), &status) == 0;
-}
 
 // No global skin chosen yet: the editor starts on the factory default skin.
 void ForgetGlobalSkin(const char* product) {
@@ -98,18 +90,16 @@ protected:
   NimbalTest::CTempFolder folder;
 };
 
-TEST_F(ProductEditorTest, EachBundleShowsItsDefaultSkinQuietlyAndDrawsAPicture) {
+// A message at opening (an error or a warning of the skin's parse, a fallback)
+// would be shown to the user.
+TEST_F(ProductEditorTest, EachBundleShowsItsDefaultSkinWithoutAMessageAndDrawsAWholePicture) {
   for (const SProduct& product : kProducts) {
     SCOPED_TRACE(product.name);
-    if (!Exists(DefaultSkin(product.bundle))) {
-      std::printf("%s has no default skin yet: not drawn\n", product.name);
-      continue;
-    }
     ForgetGlobalSkin(product.name);
     const std::string png = folder.Join(std::string(product.name) + ".png");
     const SHostRun run = RunHost({"editor", product.bundle, "--png", png});
     ASSERT_EQ(run.code, 0) << run.err;
-    EXPECT_EQ(run.err, "");  // no parse report, no fallback
+    EXPECT_EQ(run.err, "");
 
     const SPicture picture = ReadPicture(png);
     EXPECT_NE(run.out.find("editor " + std::to_string(picture.width) + " x " + std::to_string(picture.height)),
@@ -120,9 +110,6 @@ TEST_F(ProductEditorTest, EachBundleShowsItsDefaultSkinQuietlyAndDrawsAPicture) 
     EXPECT_GE(picture.height, 200);
     EXPECT_GE(picture.colours, 64);
     EXPECT_LT(picture.commonest, 0.9);
-  }
-  for (const SProduct& product : kProducts) {
-    if (!Exists(DefaultSkin(product.bundle))) GTEST_SKIP() << product.name << " has no Skins/default.xml yet";
   }
 }
 
@@ -142,12 +129,12 @@ TEST_F(ProductEditorTest, AnEditorMeasuredByInfoLeavesTheHostsLoopSafeAfterUnloa
   Platform::Native::RunPending();
 }
 
-// The first band's gain knob of the mono default skin, in the editor's pixels.
-const int kBandGainX = 61;
+// The first band's gain knob of the mono default skin, in the editor's pixels, with the
+// default 4 bands (the skin centres the strips of the bands in use).
+const int kBandGainX = 219;
 const int kBandGainY = 350;
 
 TEST_F(ProductEditorTest, AKnobDraggedInTheMonoEditorShowsInTheSavedState) {
-  if (!Exists(DefaultSkin(NIMBAL_TARNIX_MONO_BUNDLE))) GTEST_SKIP() << "TarnixMono has no Skins/default.xml yet";
   ForgetGlobalSkin("TarnixMono");
   const std::string script = folder.Join("drag.txt");
   NimbalTest::WriteTextFile(script, "down " + std::to_string(kBandGainX) + " " + std::to_string(kBandGainY) +
@@ -180,7 +167,6 @@ const int kMenuX = 853;
 const int kMenuY = 43;
 
 TEST_F(ProductEditorTest, TheMenuButtonOfTheMonoDefaultSkinOpensTheMenu) {
-  if (!Exists(DefaultSkin(NIMBAL_TARNIX_MONO_BUNDLE))) GTEST_SKIP() << "TarnixMono has no Skins/default.xml yet";
   ForgetGlobalSkin("TarnixMono");
   const std::string script = folder.Join("menu.txt");
   NimbalTest::WriteTextFile(script, "click " + std::to_string(kMenuX) + " " + std::to_string(kMenuY) + "\n");

@@ -2,8 +2,6 @@
 
 #include <cstdint>
 #include <map>
-#include <mutex>
-#include <set>
 
 #include "Nimbal/Core/Lock.h"
 #include "Nimbal/Core/Ownership.h"
@@ -34,7 +32,6 @@ struct COSXThreadInvoker::CCore {
   Nimbal::System::CCriticalSection executionLock;
   Nimbal::System::CCriticalSection setLock;
   std::map<uint64_t, CallbackStruct*> pending;  // by ticket number
-  std::set<Native::CObject*> queued;            // callback objects not yet deallocated, under TicketLock
   uint64_t nextTicket = 1;
   Native::CThread* thread = nullptr;  // retained while bound
 
@@ -69,34 +66,14 @@ struct CTicket {
   uint64_t number;
 };
 
-// Guards the callback objects' tickets and the cores' sets of queued callbacks.
-std::mutex& TicketLock() {
-  static std::mutex lock;
-  return lock;
-}
-
 void OnCallback(Native::CObject* self, Native::Selector, Native::CMessage&) {
-  std::shared_ptr<COSXThreadInvoker::CCore> core;
-  uint64_t number = 0;
-  {
-    std::lock_guard<std::mutex> guard(TicketLock());
-    CTicket* ticket = static_cast<CTicket*>(Native::GetIvar(self, kCallbackIvar));
-    if (ticket == nullptr) return;
-    core = ticket->core;
-    number = ticket->number;
-  }
-  core->RunPending(number);
+  CTicket* ticket = static_cast<CTicket*>(Native::GetIvar(self, kCallbackIvar));
+  if (ticket != nullptr) ticket->core->RunPending(ticket->number);
 }
 
 void CallbackDealloc(Native::CObject* self, Native::Selector selector, Native::CMessage& message) {
-  {
-    std::lock_guard<std::mutex> guard(TicketLock());
-    if (CTicket* ticket = static_cast<CTicket*>(Native::GetIvar(self, kCallbackIvar))) {
-      ticket->core->queued.erase(self);
-      delete ticket;
-    }
-    Native::SetIvar(self, kCallbackIvar, nullptr);
-  }
+  delete static_cast<CTicket*>(Native::GetIvar(self, kCallbackIvar));
+  Native::SetIvar(self, kCallbackIvar, nullptr);
   Native::SendSuper(self, Native::ObjectClass(), selector, message);
 }
 
@@ -123,15 +100,6 @@ COSXThreadInvoker::COSXThreadInvoker(Native::CThread* thread) : m_core(std::make
 COSXThreadInvoker::~COSXThreadInvoker() {
   ClearPending();
   SetThread(nullptr);
-  // The callbacks still queued become plain objects of the native layer: the
-  // loop may deliver or drop them after this module's code is unloaded.
-  std::lock_guard<std::mutex> guard(TicketLock());
-  for (Native::CObject* callback : m_core->queued) {
-    delete static_cast<CTicket*>(Native::GetIvar(callback, kCallbackIvar));
-    Native::SetIvar(callback, kCallbackIvar, nullptr);
-    Native::SetClass(callback, Native::ObjectClass());
-  }
-  m_core->queued.clear();
 }
 
 void COSXThreadInvoker::SetThread(Native::CThread* thread) {
@@ -175,10 +143,6 @@ bool COSXThreadInvoker::Send(Nimbal::Core::ICommand* command, bool owned, bool w
   }
   Native::CObject* callback = Native::CreateInstance(cls);
   Native::SetIvar(callback, kCallbackIvar, new CTicket{m_core, number});
-  {
-    std::lock_guard<std::mutex> guard(TicketLock());
-    m_core->queued.insert(callback);
-  }
   // The layer holds the callback object while it is queued; ours goes now, so it
   // lives exactly for its one delivery.
   const bool sent = Native::PerformOnThread(callback, kCallbackSelector, thread, nullptr, wait);
