@@ -9,7 +9,10 @@ deps:
 
 # Release build, then the demo signal through the mono bundle: 4 bands, band 2
 # muted, band 3 soloed for a while by scripts/run-demo.automation. Writes the
-# audio and the meters to build/run and prints the meter summary.
+# audio, the meters and the state the demo ends in to build/run and prints the
+# meter summary; then draws the editor in that state. The editor reads its own
+# preferences folder under build/run, so it shows the factory default skin
+# whatever global skin the user chose.
 RUN_DIR := $(CURDIR)/build/run
 run: deps
 	cmake -S . -B build/release $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DNIMBAL_TESTS=OFF
@@ -17,9 +20,12 @@ run: deps
 	@mkdir -p $(RUN_DIR)
 	build/release/bin/plugin-host render build/release/bundles/TarnixMono.so -o $(RUN_DIR)/TarnixMono-demo.wav \
 	  --generate demo --seconds 6 --set "Bands=4" --set "B2 Mute=1" --automation scripts/run-demo.automation \
-	  --outputs $(RUN_DIR)/TarnixMono-meters.csv
+	  --outputs $(RUN_DIR)/TarnixMono-meters.csv --save-state $(RUN_DIR)/TarnixMono-demo.state
+	XDG_CONFIG_HOME=$(RUN_DIR)/preferences build/release/bin/plugin-host editor build/release/bundles/TarnixMono.so \
+	  --state $(RUN_DIR)/TarnixMono-demo.state --png $(RUN_DIR)/TarnixMono-editor.png
 	@echo "audio:  $(RUN_DIR)/TarnixMono-demo.wav"
 	@echo "meters: $(RUN_DIR)/TarnixMono-meters.csv"
+	@echo "editor: $(RUN_DIR)/TarnixMono-editor.png"
 
 # Test build with AddressSanitizer and UndefinedBehaviorSanitizer, then every suite.
 test: deps

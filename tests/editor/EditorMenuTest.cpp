@@ -102,6 +102,32 @@ TEST_F(EditorMenuTest, ARightClickOnTheSkinOpensTheMenuAfterTheClick) {
   EXPECT_EQ(Native::ShownMenus().size(), 1u);
 }
 
+TEST_F(EditorMenuTest, AnActionButtonNamingTheMenuActionOpensTheMenu) {
+  // The button is the skin's only mention of the action.
+  const char* const buttons[] = {
+      "<INVISIBLE_ACTION_BUTTON action_id='OpenMenu' width='40' height='40'/>",
+      "<INVISIBLE_ACTION_BUTTON action='OpenMenu' width='40' height='40'/>",
+      "<DEFINE><MENU_BUTTON base_type='INVISIBLE_ACTION_BUTTON' action_id='OpenMenu'/></DEFINE>"
+      "<MENU_BUTTON width='40' height='40'/>",
+      "<VARIABLE id='MENU' value='OpenMenu'/><ROW><INVISIBLE_ACTION_BUTTON action_id='$MENU$' width='40' height='40'/></ROW>",
+      "<REPEAT count='1'><INVISIBLE_ACTION_BUTTON action_id='OpenMenu' width='40' height='40'/></REPEAT>",
+      "<TEMPLATE id='MENU' action='OpenMenu'><INVISIBLE_ACTION_BUTTON action_id='$action$' width='40' "
+      "height='40'/></TEMPLATE><MENU/>",
+  };
+  for (const char* button : buttons) {
+    SCOPED_TRACE(button);
+    SetGlobalSkin(Skin("button.xml", std::string("<SKIN><MODEL/>") + button + "</SKIN>"));
+    OpenEditor();
+    EXPECT_NE(editor->GetSkinWindow().GetSkinData().GetModel().GetAllObjects().Find("OpenMenu"), nullptr);
+    Native::ClearShownMenus();
+    const Native::NPoint inside = Native::ConvertPoint(Native::ContentView(window), Native::MakePoint(10, 190), nullptr);
+    Native::InjectMouseDown(window, 0, inside);
+    Native::InjectMouseUp(window, 0, inside);
+    Native::RunPending();
+    EXPECT_EQ(Native::ShownMenus().size(), 1u);
+  }
+}
+
 TEST_F(EditorMenuTest, AFactoryPresetLoadsWithAnUndoStepThatTakesItBack) {
   AddFactoryPresets();
   OpenEditor();

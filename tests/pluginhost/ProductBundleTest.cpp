@@ -335,9 +335,10 @@ TEST(TwoChannelBundles, ANewInstanceKeepsItsSecondOutputSilentWithTheFirstInputD
 }
 
 
-// The two-channel products' shipped model files load without a message of error
-// or warning, and a master gain set by the host reaches its model object.
-TEST(TwoChannelBundles, LoadTheirModelFilesAndTheMasterGainReachesTheModel) {
+// The products' shipped model files load without a message of error or warning,
+// and a master gain set by the host reaches its model object, up to the
+// control's own maximum of +60 dB.
+TEST(ProductBundles, LoadTheirModelFilesAndTheWholeMasterGainRangeReachesTheModel) {
   struct SCase {
     const char* path;
     const char* name;
@@ -345,6 +346,7 @@ TEST(TwoChannelBundles, LoadTheirModelFilesAndTheMasterGainReachesTheModel) {
     const char* gainControlName;
     const char* gainObject;
   } cases[] = {
+      {NIMBAL_TARNIX_MONO_BUNDLE, "TarnixMono", 50, "Gain", "master.gain"},
       {NIMBAL_TARNIX_DUAL_BUNDLE, "TarnixDual", 87, "Gain Ch2", "master.ch2.gain"},
       {NIMBAL_TARNIX_STEREO_BUNDLE, "TarnixStereo", 64, "Gain", "master.gain"},
   };
@@ -367,7 +369,7 @@ TEST(TwoChannelBundles, LoadTheirModelFilesAndTheMasterGainReachesTheModel) {
     std::string report;
     EXPECT_TRUE(NimbalTest::WaitUntil([&] {
       report = instance->GetModelReport();
-      return ReportedValue(report, c.gainObject) > 0.0;
+      return ReportedValue(report, c.gainObject) == 60.0;
     })) << report;
   }
 }
