@@ -8,6 +8,7 @@
 #include "Nimbal/Layout/LayoutOptions.h"
 #include "Nimbal/Layout/LightWidgetLayoutCell.h"
 #include "Nimbal/Layout/WidgetLayoutCell.h"
+#include "Platform/Native/View.h"
 
 namespace Nimbal {
 namespace Audio {
@@ -140,6 +141,10 @@ Layout::CGroupLayoutCell* CSettingsPane::NewGroup(int spacing, bool vertical) {
   return group;
 }
 
+void CSettingsPane::NameAfterLabel(GUI::IWidget& widget, const char* label) {
+  if (Platform::Native::CView* view = widget.GetNativeView()) Platform::Native::SetAccessibilityLabel(view, label);
+}
+
 void CSettingsPane::AddUseGlobalRow(Layout::IGroupLayoutCell& column, const char* label) {
   if (!HasUseGlobal()) return;
   Layout::CGroupLayoutCell* row = NewGroup(5, false);
@@ -147,6 +152,7 @@ void CSettingsPane::AddUseGlobalRow(Layout::IGroupLayoutCell& column, const char
   Layout::CLayoutOptions options;
   row->AddCell(CellFor(box), options, 1);
   row->AddCell(CellFor(AddLabel(label, RegularFont())), options, 1);
+  NameAfterLabel(box, label);
   column.AddCell(row, Aligned(Core::Align::kHAlignLeft, Core::Align::kVAlignCenter), 1);
 }
 

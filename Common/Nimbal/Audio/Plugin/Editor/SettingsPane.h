@@ -89,6 +89,9 @@ protected:
   static Layout::CLayoutOptions Aligned(Core::Align::EHAlign h, Core::Align::EVAlign v);
   static Layout::CGroupLayoutCell* Empty(int height = 0);
   static Layout::CGroupLayoutCell* NewGroup(int spacing, bool vertical);
+  // Names a created native widget after the label drawn beside it, so that
+  // readers and scripted sessions find it by that text.
+  static void NameAfterLabel(GUI::IWidget& widget, const char* label);
   // A row at the top of the column: the use-global check box and its label.
   void AddUseGlobalRow(Layout::IGroupLayoutCell& column, const char* label);
 
