@@ -105,13 +105,15 @@ GUI::LightWidgets::CTextLightWidget& CSettingsPane::AddLabel(const char* text, c
   label->GetDrawer().SetFont(font);
   label->GetDrawer().SetAutoSizeBoth(true);
   label->GetText().SetValue(text);
-  m_host.GetLightWidget()->AddChild(*label, true);
+  AddLightWidget(*label);
   m_labels.push_back(label);
   return *label;
 }
 
-Layout::CLayoutCell* CSettingsPane::CellFor(GUI::LightWidgets::CTextLightWidget& label) {
-  auto* cell = new Layout::CLightWidgetLayoutCell(&label, 0, 0, 0, Layout::kLayoutVertical);
+void CSettingsPane::AddLightWidget(GUI::ILightWidget& widget) { m_host.GetLightWidget()->AddChild(widget, true); }
+
+Layout::CLayoutCell* CSettingsPane::CellFor(GUI::ILightWidget& widget) {
+  auto* cell = new Layout::CLightWidgetLayoutCell(&widget, 0, 0, 0, Layout::kLayoutVertical);
   cell->UpdateSize();
   return cell;
 }
