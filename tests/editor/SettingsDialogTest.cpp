@@ -479,6 +479,23 @@ TEST_F(SettingsCommandTest, PresetOkWritesTheCopiesBackAndNotifiesOnce) {
   EXPECT_FALSE(followInput.GetValue());
 }
 
+// The dialog runs modally; a learning row still hears the messages that
+// arrive meanwhile, relayed by a timer that runs in the modal loop too.
+TEST_F(SettingsCommandTest, LearnHearsMessagesThatArriveWhileTheDialogRuns) {
+  Run(&CAudioPluginSettingsGUI::EditPresetSettings, [&](CPluginSettingsDialog& dialog) {
+    const auto& rows = dialog.GetMIDIInputPane().GetRows();
+    rows[0].learn->SetValue(1);
+    controller.GetLastMessage().SetChannel(7);  // as the audio thread does
+    controller.GetLastMessage().SetNumber(33);
+    Native::RunFor(0.2, Native::kModalMode);
+    EXPECT_EQ(rows[0].channel->GetValue(), 7);
+    EXPECT_EQ(rows[0].number->GetValue(), 33);
+    Ok(dialog);
+  });
+  EXPECT_EQ(controller.GetInputSettings().GetAt(0).GetChannel(), 7);
+  EXPECT_EQ(controller.GetInputSettings().GetAt(0).GetNumber(), 33);
+}
+
 TEST_F(SettingsCommandTest, CancelDiscardsTheEditsAndKeepsThePageShown) {
   Run(&CAudioPluginSettingsGUI::EditPresetSettings, [](CPluginSettingsDialog& dialog) {
     dialog.GetMIDIOutputPane().GetRows()[0].number->SetValue(12);
