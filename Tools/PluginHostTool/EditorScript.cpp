@@ -227,7 +227,9 @@ bool CEditorScriptPlayer::Play(std::string* error) {
   return !m_failed;
 }
 
+// Replaces the pending step: one step at a time, so none outlives the player.
 void CEditorScriptPlayer::Schedule(double delay) {
+  if (m_timer != nullptr) Native::InvalidateTimer(m_timer);
   Native::CTimer* timer = Native::CreateTimer(Native::AbsoluteTimeNow() + delay, 0, &OnStep, this);
   // Common modes: a modal dialog's loop plays the steps too.
   Native::AddTimer(Native::CurrentRunLoop(), timer, Native::kCommonModes);
