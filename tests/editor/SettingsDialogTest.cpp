@@ -275,18 +275,19 @@ TEST_F(SettingsDialogTest, TheMIDIPagesTakeTheirModesChannels) {
 
 // The range columns are text controls: a drag up over 100 pixels covers the
 // parameter's range, Alt-click puts the parameter's own end back. The mouse
-// goes to the page's content view, whose light widgets route it.
+// goes to the window over the shown page.
 TEST_F(SettingsDialogTest, TheRangeColumnsDragAndAltClickResetsThem) {
   IMIDICCSetting& setting = controller.GetInputSettings().GetAt(1);
   setting.SetMax(10);
   auto dialog = Make(false);
+  dialog->GetTabs().SelectTab(1);  // "MIDI Input"
   Native::CWindow* window = dialog->GetNativeHandle();
   CMIDICCSettingsPane& in = dialog->GetMIDIInputPane();
   ASSERT_EQ(in.GetRows().size(), 2u);
   const CMIDICCSettingsPane::SRow& row = in.GetRows()[1];
   Native::CView* host = in.GetContentHost().GetNativeView();
   // Sends a mouse event at a point of the control (from its top-left corner, y down).
-  auto mouse = [&](const char* selector, int type, Nimbal::DataModel::GUIWidgets::CGUIParamTextControl& control,
+  auto mouse = [&](const char* what, int type, Nimbal::DataModel::GUIWidgets::CGUIParamTextControl& control,
                    double y, unsigned modifiers) {
     const Nimbal::Core::C2DPoint origin = control.GetAbsolutePosition();
     const double height = Native::Bounds(host).size.height;
@@ -296,10 +297,12 @@ TEST_F(SettingsDialogTest, TheRangeColumnsDragAndAltClickResetsThem) {
     desc.location = Native::ConvertPoint(host, Native::MakePoint(origin.x + 5, local), nullptr);
     desc.modifiers = modifiers;
     desc.clickCount = 1;
+    // The page's scrolled content takes the press; the drag follows it anywhere.
+    if (type == Native::kLeftMouseDown) {
+      EXPECT_TRUE(Native::IsDescendantOf(Native::HitTest(Native::ContentView(window), desc.location), host)) << what;
+    }
     Native::CEvent* event = Native::CreateEvent(window, desc);
-    Native::CMessage message;
-    message.object = event;
-    Native::Send(host, selector, message);
+    Native::SendEvent(window, event);
     Native::Release(event);
   };
   auto drag = [&](Nimbal::DataModel::GUIWidgets::CGUIParamTextControl& control, double up) {
