@@ -2,6 +2,7 @@
 
 #include <deque>
 #include <mutex>
+#include <utility>
 
 namespace Platform {
 namespace Native {
@@ -54,6 +55,7 @@ struct CScript {
   std::mutex lock;
   std::deque<std::vector<int>> choices;
   std::vector<CShownMenu> shown;
+  MenuAnswerer answerer;
 };
 
 CScript& Script() {
@@ -154,6 +156,7 @@ CMenu* ItemMenu(const CMenuItem* item) { return item != nullptr ? item->menu : n
 int TrackMenu(CMenu* menu, CView* view, const NRect& rect, bool altersStateOfSelectedItem) {
   if (menu == nullptr) return -1;
   std::vector<int> path;
+  MenuAnswerer answerer;
   {
     CScript& script = Script();
     std::lock_guard<std::mutex> guard(script.lock);
@@ -168,8 +171,12 @@ int TrackMenu(CMenu* menu, CView* view, const NRect& rect, bool altersStateOfSel
     if (!script.choices.empty()) {
       path = script.choices.front();
       script.choices.pop_front();
+    } else {
+      answerer = script.answerer;
     }
   }
+  // Outside the lock: the answerer may run anything, menus included.
+  if (answerer) path = answerer(menu);
   (void)view;
   // Walk the path down the sub-menus; a step that leads nowhere is a dismissal.
   CMenu* level = menu;
@@ -203,6 +210,11 @@ int TrackMenu(CMenu* menu, CView* view, const NRect& rect, bool altersStateOfSel
 void ScriptMenuChoices(const std::vector<std::vector<int>>& choices) {
   std::lock_guard<std::mutex> guard(Script().lock);
   Script().choices.assign(choices.begin(), choices.end());
+}
+
+void SetMenuAnswerer(MenuAnswerer answerer) {
+  std::lock_guard<std::mutex> guard(Script().lock);
+  Script().answerer = std::move(answerer);
 }
 
 std::vector<CShownMenu> ShownMenus() {

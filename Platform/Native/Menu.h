@@ -9,11 +9,13 @@
 // item of the fourth item's sub-menu) or an empty path for a dismissal. A
 // choice of an enabled item without a sub-menu sends the item's action to its
 // target with the item as the object argument, before TrackMenu returns; a
-// choice of anything else dismisses the menu. Without a script every menu is
-// dismissed.
+// choice of anything else dismisses the menu. When no scripted choice waits,
+// the menu answerer, if one is set, decides (a driver playing a recorded
+// session); otherwise the menu is dismissed.
 //
 // [main] for everything here.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -87,6 +89,10 @@ struct CShownMenu {
 // altersStateOfSelectedItem, the chosen item of the top level is checked and
 // every other unchecked, as a pop-up button's menu does.
 NATIVE_API int TrackMenu(CMenu* menu, CView* view, const NRect& rect, bool altersStateOfSelectedItem);
+
+// Asked for the path of the choice, given the menu shown; an empty path dismisses it.
+using MenuAnswerer = std::function<std::vector<int>(CMenu* menu)>;
+NATIVE_API void SetMenuAnswerer(MenuAnswerer answerer);  // an empty one removes it
 
 NATIVE_API void ScriptMenuChoices(const std::vector<std::vector<int>>& choices);
 NATIVE_API std::vector<CShownMenu> ShownMenus();

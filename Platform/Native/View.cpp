@@ -352,6 +352,13 @@ void SetAlphaValue(CView* view, double alpha) {
 
 bool IsEnabled(const CView* view) { return view != nullptr && view->enabled; }
 
+void SetAccessibilityLabel(CView* view, const char* label) {
+  CheckOwningThread(view, "SetAccessibilityLabel");
+  if (view != nullptr) view->accessibilityLabel = label != nullptr ? label : "";
+}
+
+std::string AccessibilityLabel(const CView* view) { return view != nullptr ? view->accessibilityLabel : std::string(); }
+
 void SetEnabled(CView* view, bool enabled) {
   CMessage message;
   message.flag = enabled;

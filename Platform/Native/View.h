@@ -18,6 +18,7 @@
 //
 // [main] for everything here.
 
+#include <string>
 #include <vector>
 
 #include <cairo.h>
@@ -62,6 +63,7 @@ public:
   std::vector<NRect> dirty;  // in the view's coordinates
   std::vector<CTrackingArea*> trackingAreas;  // retained
   std::vector<CToolTipRect> toolTips;         // Tooltip.h
+  std::string accessibilityLabel;
 };
 
 
@@ -99,6 +101,10 @@ NATIVE_API double AlphaValue(const CView* view);
 NATIVE_API void SetAlphaValue(CView* view, double alpha);
 NATIVE_API bool IsEnabled(const CView* view);  // a control's flag; true for other views
 NATIVE_API void SetEnabled(CView* view, bool enabled);  // sends "setEnabled:" (controls only answer)
+// The text an assistive reader (or a scripted session) names the view by, such
+// as the label drawn beside a field. Empty by default.
+NATIVE_API void SetAccessibilityLabel(CView* view, const char* label);  // null: empty
+NATIVE_API std::string AccessibilityLabel(const CView* view);
 
 // Conversions; a null view stands for the window's base coordinates.
 NATIVE_API NPoint ConvertPoint(CView* from, const NPoint& point, CView* to);

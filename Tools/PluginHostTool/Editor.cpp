@@ -6,7 +6,6 @@
 #include <memory>
 #include <ostream>
 #include <set>
-#include <sstream>
 
 #include "Platform/Native/Alert.h"
 #include "Platform/Native/Event.h"
@@ -36,7 +35,17 @@ const char kEditorUsage[] =
     "coordinates in the editor's pixels from its top-left corner:\n"
     "  click X Y | rclick X Y | down X Y | drag X Y | up X Y | move X Y\n"
     "  wheel X Y DELTA | key TEXT [shift] [ctrl] [alt] [cmd] | wait SECONDS\n"
-    "Lines starting with # are comments.\n";
+    "Inside a menu or modal dialog that an event opens (texts with blanks go in \"double quotes\"):\n"
+    "  menu PATH               chooses the item, sub-menus joined by /: menu \"Factory Presets/Flat\"\n"
+    "                          (any other line closes the menu)\n"
+    "  dialog-click NAME       clicks the dialog's button or control of that title or label\n"
+    "  dialog-set NAME VALUE   types VALUE into that field and presses Return, picks the item\n"
+    "                          VALUE of a list, or turns a check box on or off\n"
+    "  dialog-tab NAME         shows that tab\n"
+    "  dialog-key TEXT [mods]  a key to the dialog; <escape> <return> <tab> <delete> <space>\n"
+    "                          name keys here and in key lines\n"
+    "A line waits up to a second for its menu or dialog. A dialog still open at the end fails the\n"
+    "script. # starts a comment.\n";
 
 namespace {
 
@@ -111,8 +120,13 @@ struct SHostWindow {
 
   static void OnSize(void* user, int32_t width, int32_t height) {
     auto* host = static_cast<SHostWindow*>(user);
-    if (width > 0 && height > 0 && width <= kMaxEditorExtent && height <= kMaxEditorExtent)
-      Native::SetContentSize(host->window, Native::MakeSize(width, height));
+    if (width <= 0 || height <= 0 || width > kMaxEditorExtent || height > kMaxEditorExtent) return;
+    Native::SetContentSize(host->window, Native::MakeSize(width, height));
+    // The editor stays at the top-left corner: the content counts from its bottom.
+    Native::CView* content = Native::ContentView(host->window);
+    if (Native::IsFlipped(content)) return;
+    for (Native::CView* view : Native::Subviews(content))
+      Native::SetFrameOrigin(view, Native::MakePoint(0, height - Native::Frame(view).size.height));
   }
   static void OnKey(void* user, const char* characters, uint32_t modifiers, uint32_t) {
     std::string key = characters;
@@ -175,107 +189,7 @@ bool RestoreState(CInstance& instance, const CBundle& bundle, const std::string&
   return true;
 }
 
-void Inject(Native::CWindow* window, Native::CView* content, const SEditorEvent& event) {
-  // The editor sits at the content's top-left corner; the window counts from the bottom.
-  const double height = Native::Bounds(content).size.height;
-  const Native::NPoint local = Native::MakePoint(event.x, Native::IsFlipped(content) ? event.y : height - event.y);
-  const Native::NPoint at = Native::ConvertPoint(content, local, nullptr);
-  const unsigned mods = event.modifiers;
-  if (event.kind == "click" || event.kind == "rclick") {
-    const int button = event.kind == "click" ? 0 : 1;
-    Native::InjectMouseDown(window, button, at, 1, mods);
-    Native::InjectMouseUp(window, button, at, 1, mods);
-  } else if (event.kind == "down") {
-    Native::InjectMouseDown(window, 0, at, 1, mods);
-  } else if (event.kind == "drag") {
-    Native::InjectMouseDragged(window, 0, at, mods);
-  } else if (event.kind == "up") {
-    Native::InjectMouseUp(window, 0, at, 1, mods);
-  } else if (event.kind == "move") {
-    Native::InjectMouseMoved(window, at, mods);
-  } else if (event.kind == "wheel") {
-    Native::InjectScrollWheel(window, at, event.amount, mods);
-  } else if (event.kind == "key") {
-    Native::InjectKeyDown(window, event.text.c_str(), mods);
-    Native::InjectKeyUp(window, event.text.c_str(), mods);
-  } else if (event.kind == "wait") {
-    Native::RunFor(event.amount);
-  }
-  Native::RunPending();
-}
-
 }  // namespace
-
-bool ParseEditorScript(const std::string& text, std::vector<SEditorEvent>* events, std::string* error) {
-  std::istringstream lines(text);
-  std::string line;
-  int number = 0;
-  while (std::getline(lines, line)) {
-    ++number;
-    const size_t hash = line.find('#');
-    if (hash != std::string::npos) line.erase(hash);
-    std::istringstream words(line);
-    std::vector<std::string> parts;
-    for (std::string word; words >> word;) parts.push_back(word);
-    if (parts.empty()) continue;
-    SEditorEvent event;
-    event.kind = parts[0];
-    event.line = number;
-    const std::string where = "line " + std::to_string(number) + ": ";
-    auto number_at = [&](size_t index, double* value) {
-      return index < parts.size() && ParseDouble(parts[index], value) && *value > -1e6 && *value < 1e6;
-    };
-    size_t next = 1;
-    if (event.kind == "click" || event.kind == "rclick" || event.kind == "down" || event.kind == "drag" ||
-        event.kind == "up" || event.kind == "move" || event.kind == "wheel") {
-      if (!number_at(1, &event.x) || !number_at(2, &event.y)) {
-        *error = where + event.kind + " takes X Y";
-        return false;
-      }
-      next = 3;
-      if (event.kind == "wheel") {
-        if (!number_at(3, &event.amount)) {
-          *error = where + "wheel takes X Y DELTA";
-          return false;
-        }
-        next = 4;
-      }
-    } else if (event.kind == "key") {
-      if (parts.size() < 2) {
-        *error = where + "key takes TEXT";
-        return false;
-      }
-      event.text = parts[1];
-      next = 2;
-    } else if (event.kind == "wait") {
-      if (!number_at(1, &event.amount) || event.amount < 0 || event.amount > 3600) {
-        *error = where + "wait takes SECONDS from 0 to 3600";
-        return false;
-      }
-      next = 2;
-    } else {
-      *error = where + "unknown event \"" + event.kind + "\"";
-      return false;
-    }
-    for (size_t i = next; i < parts.size(); ++i) {
-      const std::string& word = parts[i];
-      if (word == "shift") {
-        event.modifiers |= Native::kShiftKeyMask;
-      } else if (word == "ctrl") {
-        event.modifiers |= Native::kControlKeyMask;
-      } else if (word == "alt") {
-        event.modifiers |= Native::kAlternateKeyMask;
-      } else if (word == "cmd") {
-        event.modifiers |= Native::kCommandKeyMask;
-      } else {
-        *error = where + "unexpected \"" + word + "\"";
-        return false;
-      }
-    }
-    events->push_back(event);
-  }
-  return true;
-}
 
 int RunEditorCommand(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
   SEditorOptions options;
@@ -356,7 +270,11 @@ int RunEditorCommand(int argc, const char* const* argv, std::ostream& out, std::
     SHostWindow::OnSize(&host, width, height);
     Native::OrderFront(host.window);
     Native::RunPending();
-    for (const SEditorEvent& event : events) Inject(host.window, content, event);
+    CEditorScriptPlayer player(host.window, content, events);
+    if (!player.Play(&error)) {
+      err << "plugin-host: \"" << options.script << "\" " << error << "\n";
+      result = 1;
+    }
     for (const std::string& key : host.keys) out << "host key: " << key << "\n";
     Native::Display(host.window);
     cairo_surface_t* surface = Native::Surface(host.window);

@@ -9,30 +9,17 @@
 // Script lines, coordinates in the editor's pixels from its top-left corner:
 //   click X Y | rclick X Y | down X Y | drag X Y | up X Y | move X Y
 //   wheel X Y DELTA | key TEXT [shift] [ctrl] [alt] [cmd] | wait SECONDS
-// "#" starts a comment. All: [main].
+//   menu PATH | dialog-click NAME | dialog-set NAME VALUE | dialog-tab NAME | dialog-key TEXT
+// (EditorScript.h). "#" starts a comment. All: [main].
 
 #include <iosfwd>
-#include <string>
-#include <vector>
+
+#include "Tools/PluginHostTool/EditorScript.h"
 
 namespace Tools {
 namespace PluginHostTool {
 
 extern const char kEditorUsage[];
-
-// One scripted input event.
-struct SEditorEvent {
-  std::string kind;  // click, rclick, down, drag, up, move, wheel, key, wait
-  double x = 0;
-  double y = 0;
-  double amount = 0;  // wheel delta, wait seconds
-  std::string text;   // key characters
-  unsigned modifiers = 0;
-  int line = 0;
-};
-
-// False with "line N: reason" for a line it cannot take.
-bool ParseEditorScript(const std::string& text, std::vector<SEditorEvent>* events, std::string* error);
 
 // argv[1] is "editor". Exit codes as the other commands: 0, 1 (failed), 2 (command line).
 int RunEditorCommand(int argc, const char* const* argv, std::ostream& out, std::ostream& err);

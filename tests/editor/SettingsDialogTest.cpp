@@ -13,6 +13,7 @@
 #include "Nimbal/Audio/Plugin/Editor/PluginSettingsDialog.h"
 #include "Nimbal/Audio/Plugin/MIDIController.h"
 #include "Nimbal/Containers/VectorAdapter.h"
+#include "Nimbal/DataModel/GUIWidgets/GUIParamTextControl.h"
 #include "Nimbal/DataModel/GUIWidgets/GUISysParamCheckBox.h"
 #include "Nimbal/DataModel/GUIWidgets/GUISysTextEditBox.h"
 #include "Nimbal/Serialization/MemDataObject.h"
@@ -272,6 +273,59 @@ TEST_F(SettingsDialogTest, TheMIDIPagesTakeTheirModesChannels) {
   EXPECT_STREQ(out.GetRows()[2].min->GetInfo().GetUnit(), "dB");
 }
 
+// The range columns are text controls: a drag up over 100 pixels covers the
+// parameter's range, Alt-click puts the parameter's own end back. The mouse
+// goes to the window over the shown page.
+TEST_F(SettingsDialogTest, TheRangeColumnsDragAndAltClickResetsThem) {
+  IMIDICCSetting& setting = controller.GetInputSettings().GetAt(1);
+  setting.SetMax(10);
+  auto dialog = Make(false);
+  dialog->GetTabs().SelectTab(1);  // "MIDI Input"
+  Native::CWindow* window = dialog->GetNativeHandle();
+  CMIDICCSettingsPane& in = dialog->GetMIDIInputPane();
+  ASSERT_EQ(in.GetRows().size(), 2u);
+  const CMIDICCSettingsPane::SRow& row = in.GetRows()[1];
+  Native::CView* host = in.GetContentHost().GetNativeView();
+  // Sends a mouse event at a point of the control (from its top-left corner, y down).
+  auto mouse = [&](const char* what, int type, Nimbal::DataModel::GUIWidgets::CGUIParamTextControl& control,
+                   double y, unsigned modifiers) {
+    const Nimbal::Core::C2DPoint origin = control.GetAbsolutePosition();
+    const double height = Native::Bounds(host).size.height;
+    const double local = Native::IsFlipped(host) ? origin.y + y : height - origin.y - y;
+    Native::CEventDesc desc;
+    desc.type = type;
+    desc.location = Native::ConvertPoint(host, Native::MakePoint(origin.x + 5, local), nullptr);
+    desc.modifiers = modifiers;
+    desc.clickCount = 1;
+    // The page's scrolled content takes the press; the drag follows it anywhere.
+    if (type == Native::kLeftMouseDown) {
+      EXPECT_TRUE(Native::IsDescendantOf(Native::HitTest(Native::ContentView(window), desc.location), host)) << what;
+    }
+    Native::CEvent* event = Native::CreateEvent(window, desc);
+    Native::SendEvent(window, event);
+    Native::Release(event);
+  };
+  auto drag = [&](Nimbal::DataModel::GUIWidgets::CGUIParamTextControl& control, double up) {
+    mouse("mouseDown:", Native::kLeftMouseDown, control, 5, 0);
+    mouse("mouseDragged:", Native::kLeftMouseDragged, control, 5 - up, 0);
+    mouse("mouseUp:", Native::kLeftMouseUp, control, 5 - up, 0);
+  };
+  auto altClick = [&](Nimbal::DataModel::GUIWidgets::CGUIParamTextControl& control) {
+    mouse("mouseDown:", Native::kLeftMouseDown, control, 5, Native::kAlternateKeyMask);
+    mouse("mouseUp:", Native::kLeftMouseUp, control, 5, Native::kAlternateKeyMask);
+  };
+  drag(*row.minControl, 30);
+  EXPECT_FLOAT_EQ(setting.GetMin(), 3);
+  drag(*row.maxControl, -45);
+  EXPECT_FLOAT_EQ(setting.GetMax(), 5.5f);
+  EXPECT_STREQ(row.minControl->GetTextViewer().GetValue(), "3.00 dB");
+  EXPECT_EQ(controller.GetInputSettings().GetAt(0).GetMin(), 0);  // the other row untouched
+  altClick(*row.minControl);
+  altClick(*row.maxControl);
+  EXPECT_FLOAT_EQ(setting.GetMin(), 0);
+  EXPECT_FLOAT_EQ(setting.GetMax(), 10);
+}
+
 TEST_F(SettingsDialogTest, LearnIsExclusiveAndCopiesTheLastMessageAtOnce) {
   message.SetChannel(5);
   message.SetNumber(40);  // before learning starts
@@ -331,8 +385,11 @@ TEST_F(SettingsDialogTest, UseGlobalGreysOutEveryEditWidgetOfItsPage) {
   };
   CMIDICCSettingsPane& in = dialog->GetMIDIInputPane();
   EXPECT_EQ(countEnabled(in), 1);  // the check box itself
+  EXPECT_FALSE(in.GetRows()[0].minControl->IsEnabled());
+  EXPECT_FALSE(in.GetRows()[0].maxControl->IsEnabled());
   in.GetUseGlobalParam()->SetValue(0);
   EXPECT_EQ(countEnabled(in), int(in.GetWidgets().size()));
+  EXPECT_TRUE(in.GetRows()[0].maxControl->IsEnabled());
   EXPECT_FALSE(useInput.GetValue());
   EXPECT_EQ(countEnabled(dialog->GetAutomationPane()), int(dialog->GetAutomationPane().GetWidgets().size()));
 
@@ -423,6 +480,23 @@ TEST_F(SettingsCommandTest, PresetOkWritesTheCopiesBackAndNotifiesOnce) {
   EXPECT_EQ(controller.GetInputSettings().GetAt(1).GetChannel(), 4);
   EXPECT_EQ(controller.GetOutputSettings().GetAt(0).GetNumber(), 12);
   EXPECT_FALSE(followInput.GetValue());
+}
+
+// The dialog runs modally; a learning row still hears the messages that
+// arrive meanwhile, relayed by a timer that runs in the modal loop too.
+TEST_F(SettingsCommandTest, LearnHearsMessagesThatArriveWhileTheDialogRuns) {
+  Run(&CAudioPluginSettingsGUI::EditPresetSettings, [&](CPluginSettingsDialog& dialog) {
+    const auto& rows = dialog.GetMIDIInputPane().GetRows();
+    rows[0].learn->SetValue(1);
+    controller.GetLastMessage().SetChannel(7);  // as the audio thread does
+    controller.GetLastMessage().SetNumber(33);
+    Native::RunFor(0.2, Native::kModalMode);
+    EXPECT_EQ(rows[0].channel->GetValue(), 7);
+    EXPECT_EQ(rows[0].number->GetValue(), 33);
+    Ok(dialog);
+  });
+  EXPECT_EQ(controller.GetInputSettings().GetAt(0).GetChannel(), 7);
+  EXPECT_EQ(controller.GetInputSettings().GetAt(0).GetNumber(), 33);
 }
 
 TEST_F(SettingsCommandTest, CancelDiscardsTheEditsAndKeepsThePageShown) {

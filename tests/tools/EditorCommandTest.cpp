@@ -15,6 +15,13 @@
 namespace {
 
 using NimbalTest::RunHost;
+
+// The stored refresh rate's element of a global.pref text, empty without one.
+std::string StoredRate(const std::string& pref) {
+  const size_t start = pref.find("<outputRefreshRate>");
+  const size_t end = pref.find("</outputRefreshRate>");
+  return start == std::string::npos || end == std::string::npos ? "" : pref.substr(start, end - start);
+}
 using Tools::PluginHostTool::ParseEditorScript;
 using Tools::PluginHostTool::SEditorEvent;
 
@@ -36,6 +43,18 @@ TEST(EditorScript, ReadsEventsAndRefusesWhatItCannotTake) {
   EXPECT_EQ(events[2].modifiers, unsigned(Platform::Native::kCommandKeyMask));
   EXPECT_EQ(events[3].line, 6);
 
+  // Quoted texts keep their blanks, quotes and # (a comment only outside quotes).
+  events.clear();
+  ASSERT_TRUE(ParseEditorScript("menu \"Factory Presets/Two-Way Split\" # chosen\n"
+                                "dialog-set \"Rate \\\"#1\\\":\" 30\ndialog-key <escape>\n",
+                                &events, &error))
+      << error;
+  ASSERT_EQ(events.size(), 3u);
+  EXPECT_EQ(events[0].text, "Factory Presets/Two-Way Split");
+  EXPECT_EQ(events[1].text, "Rate \"#1\":");
+  EXPECT_EQ(events[1].value, "30");
+  EXPECT_EQ(events[2].text, "\x1b");
+
   const struct {
     const char* text;
     const char* error;
@@ -47,6 +66,11 @@ TEST(EditorScript, ReadsEventsAndRefusesWhatItCannotTake) {
       {"wait nan", "line 1: wait takes SECONDS from 0 to 3600"},
       {"jump 1 2", "line 1: unknown event \"jump\""},
       {"down 1 2 hyper", "line 1: unexpected \"hyper\""},
+      {"menu", "line 1: menu takes PATH"},
+      {"menu \"About", "line 1: a quoted text has no closing \""},
+      {"dialog-set \"Rate:\"", "line 1: dialog-set takes NAME VALUE"},
+      {"dialog-click Ok shift", "line 1: unexpected \"shift\""},
+      {"dialog-key <hyper>", "line 1: unknown key \"<hyper>\""},
   };
   for (const auto& c : bad) {
     events.clear();
@@ -67,7 +91,7 @@ class EditorCommandTest : public ::testing::Test {
 protected:
   void SetUp() override {
     // The product's global skin, as its preferences name it.
-    const std::string preferences = std::string(std::getenv("XDG_CONFIG_HOME")) + "/Vornhal Audio/TarnixMono";
+    preferences = std::string(std::getenv("XDG_CONFIG_HOME")) + "/Vornhal Audio/TarnixMono";
     ASSERT_EQ(std::system(("mkdir -p '" + preferences + "'").c_str()), 0);
     skin = folder.Join("skin.xml");
     NimbalTest::WriteTextFile(skin, "<SKIN><MODEL><PARAM id='gain' max='1' persistent='true'/></MODEL></SKIN>");
@@ -76,6 +100,7 @@ protected:
   }
 
   NimbalTest::CTempFolder folder;
+  std::string preferences;
   std::string skin;
 };
 
@@ -101,6 +126,60 @@ TEST_F(EditorCommandTest, ShowsTheEditorPlaysTheScriptAndWritesThePictureAndTheS
   ASSERT_EQ(restored.code, 0) << restored.err;
   EXPECT_EQ(NimbalTest::ReadTextFile(again), NimbalTest::ReadTextFile(state));
   EXPECT_NE(NimbalTest::ReadTextFile(state).find("useDefault"), std::string::npos);
+}
+
+// A scripted session through the menu and the global settings dialog; the
+// dialog's loop takes the events queued after the menu choice.
+TEST_F(EditorCommandTest, AScriptedSessionChangesTheGlobalSettingsThroughTheDialog) {
+  // The editor's load writes the product's default rate, 50 Hz, into global.pref.
+  const std::string typed = "dialog-set \"Output data refresh rate:\" 30\n";
+  const struct {
+    std::string events;
+    const char* rate;
+  } cases[] = {
+      {typed + "dialog-click Ok", "<outputRefreshRate>30"},
+      {typed + "dialog-click Cancel", "<outputRefreshRate>50"},
+      {"dialog-key <escape>", "<outputRefreshRate>50"},  // closes the dialog: the script ends cleanly
+  };
+  for (const auto& c : cases) {
+    SetUp();
+    const std::string script = folder.Join("session.txt");
+    NimbalTest::WriteTextFile(script, "rclick 5 5\nmenu \"Global Settings...\"\nwait 0.5\n" + c.events + "\n");
+    const NimbalTest::SHostRun run =
+        RunHost({"editor", NIMBAL_TARNIX_MONO_BUNDLE, "--png", folder.Join("session.png"), "--script", script});
+    ASSERT_EQ(run.code, 0) << c.events << ": " << run.err;
+    const std::string pref = NimbalTest::ReadTextFile(preferences + "/global.pref");
+    EXPECT_EQ(StoredRate(pref), c.rate) << c.events;
+    EXPECT_NE(pref.find("<skinFile>" + skin + "</skinFile>"), std::string::npos);
+  }
+}
+
+TEST_F(EditorCommandTest, AScriptThatMissesItsMenuOrDialogFailsAtItsLine) {
+  const struct {
+    const char* script;
+    const char* error;
+  } cases[] = {
+      {"click 5 5\nmenu About", "line 2: no menu is open"},
+      {"rclick 5 5\nmenu \"Global Settings.../Deeper\"", "line 2: \"Global Settings...\" has no sub-menu"},
+      {"rclick 5 5\nmenu \"Factory Presets/Nowhere\"", "line 2: the menu has no item \"Nowhere\""},
+      {"rclick 5 5\nmenu \"Factory Presets\"", "line 2: \"Factory Presets\" opens a sub-menu"},
+      {"\ndialog-click Ok", "line 2: no dialog is open"},
+      {"rclick 5 5\nmenu \"Global Settings...\"\ndialog-click Apply", "line 3: the dialog shows no control \"Apply\""},
+      {"rclick 5 5\nmenu \"Global Settings...\"\ndialog-tab Colours", "line 3: the dialog has no tab \"Colours\""},
+      {"rclick 5 5\nmenu \"Global Settings...\"\ndialog-set \"Output data refresh rate:\" 30",
+       "line 3: the script ends with the dialog \"TarnixMono Global Settings\" open"},
+  };
+  for (const auto& c : cases) {
+    SetUp();
+    const std::string script = folder.Join("fails.txt");
+    NimbalTest::WriteTextFile(script, c.script);
+    const NimbalTest::SHostRun run =
+        RunHost({"editor", NIMBAL_TARNIX_MONO_BUNDLE, "--png", folder.Join("fails.png"), "--script", script});
+    EXPECT_EQ(run.code, 1) << c.script;
+    EXPECT_NE(run.err.find(c.error), std::string::npos) << c.script << "\n" << run.err;
+    // A dialog left open is closed, which discards what was typed.
+    EXPECT_NE(StoredRate(NimbalTest::ReadTextFile(preferences + "/global.pref")), "<outputRefreshRate>30");
+  }
 }
 
 TEST_F(EditorCommandTest, ASkinThatDoesNotLoadIsReportedWithWhatTheEditorSaid) {

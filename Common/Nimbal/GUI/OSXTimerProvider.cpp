@@ -11,11 +11,12 @@ void Callout(Native::CTimer*, void* info) {
 }
 }  // namespace
 
-COSXTimerProvider::COSXTimerProvider(Native::CRunLoop* runLoop) : m_runLoop(runLoop) {}
+COSXTimerProvider::COSXTimerProvider(Native::CRunLoop* runLoop, const char* mode)
+    : m_runLoop(runLoop), m_mode(mode != nullptr ? mode : Native::kDefaultMode) {}
 
 COSXTimerProvider::~COSXTimerProvider() {
   for (auto& entry : m_timers) {
-    Native::RemoveTimer(m_runLoop, entry.second, Native::kDefaultMode);
+    Native::RemoveTimer(m_runLoop, entry.second, m_mode);
     Native::Release(entry.second);
   }
   m_timers.clear();
@@ -26,7 +27,7 @@ void COSXTimerProvider::SetTimer(int periodMs, Nimbal::Core::ICommand* command) 
   KillTimer(command, false);
   const double interval = periodMs * 0.001;
   Native::CTimer* timer = Native::CreateTimer(Native::AbsoluteTimeNow() + interval, interval, &Callout, command);
-  Native::AddTimer(m_runLoop, timer, Native::kDefaultMode);
+  Native::AddTimer(m_runLoop, timer, m_mode);
   m_timers[command] = timer;
 }
 
@@ -36,7 +37,7 @@ void COSXTimerProvider::KillTimer(Nimbal::Core::ICommand*& command, bool destroy
     if (found != m_timers.end()) {
       Native::CTimer* timer = found->second;
       m_timers.erase(found);
-      Native::RemoveTimer(m_runLoop, timer, Native::kDefaultMode);
+      Native::RemoveTimer(m_runLoop, timer, m_mode);
       Native::Release(timer);
     }
   }

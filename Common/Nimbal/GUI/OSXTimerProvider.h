@@ -1,6 +1,7 @@
 #pragma once
 // GUI timers on a native run loop: repeating, first fire one period after
-// SetTimer, in the loop's default mode only (so they pause during modal loops).
+// SetTimer, in the loop's default mode only (so they pause during modal loops),
+// unless made for the common modes, as a modal dialog's own live values are.
 // Used on the thread that owns the run loop; the provider never owns commands.
 
 #include <map>
@@ -14,7 +15,8 @@ namespace GUI {
 class COSXTimerProvider : public Nimbal::System::ITimerProvider {
 public:
   // A null run loop gives a provider that ignores SetTimer. [main]
-  explicit COSXTimerProvider(Platform::Native::CRunLoop* runLoop);
+  explicit COSXTimerProvider(Platform::Native::CRunLoop* runLoop,
+                             const char* mode = Platform::Native::kDefaultMode);
   COSXTimerProvider(const COSXTimerProvider&) = delete;
   COSXTimerProvider& operator=(const COSXTimerProvider&) = delete;
   ~COSXTimerProvider() override;  // removes the remaining timers [the loop's thread]
@@ -26,6 +28,7 @@ public:
 
 private:
   Platform::Native::CRunLoop* m_runLoop;
+  const char* m_mode;  // one of the run loop's mode constants
   std::map<Nimbal::Core::ICommand*, Platform::Native::CTimer*> m_timers;
 };
 

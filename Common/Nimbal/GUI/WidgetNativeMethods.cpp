@@ -33,10 +33,27 @@ void CWidgetNativeMethods::Input(Native::CObject* self, Native::Selector selecto
   Native::Release(self);
 }
 
+namespace {
+
+// Sends the message to the first superclass whose method is not `ours`: past
+// every class that leads back here.
+void SendPastWrappers(Native::CObject* self, Native::Selector selector, Native::CMessage& message, Native::Method ours) {
+  Native::CClass* cls = Native::Superclass(Native::ClassOf(self));
+  while (cls != nullptr && Native::FindMethod(cls, selector) == ours) cls = Native::Superclass(cls);
+  if (cls != nullptr) Native::SendSuper(self, cls, selector, message);
+}
+
+}  // namespace
+
 void CWidgetNativeMethods::HitTest(Native::CObject* self, Native::Selector selector, Native::CMessage& message) {
   CWidgetBase* widget = Widget(self);
   message.result = nullptr;
-  if (widget == nullptr) return;
+  if (widget == nullptr) {
+    // A view made from a wrapped view's class (a scroll view's flipped clip view)
+    // has no widget: it hit-tests as its real class does.
+    SendPastWrappers(self, selector, message, &CWidgetNativeMethods::HitTest);
+    return;
+  }
   Private::COSXNativeHitTestEvent wrapped(self, selector, message.point);
   widget->OnHitTest(wrapped);
   message.result = wrapped.GetResult();
@@ -88,11 +105,8 @@ void CWidgetNativeMethods::Dealloc(Native::CObject* self, Native::Selector selec
   CWidgetBase* widget = Widget(self);
   if (widget == nullptr) {
     // A view wrapped more than once (an adapter, then a flipped subclass) finds
-    // this method again one class up: go past every class that leads here.
-    Native::CClass* cls = Native::Superclass(Native::ClassOf(self));
-    while (cls != nullptr && Native::FindMethod(cls, selector) == &CWidgetNativeMethods::Dealloc)
-      cls = Native::Superclass(cls);
-    if (cls != nullptr) Native::SendSuper(self, cls, selector, message);
+    // this method again one class up.
+    SendPastWrappers(self, selector, message, &CWidgetNativeMethods::Dealloc);
     return;
   }
   Private::COSXNativeEvent wrapped(self, selector);

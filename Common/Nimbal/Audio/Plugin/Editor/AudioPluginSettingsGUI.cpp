@@ -10,6 +10,8 @@
 #include "Nimbal/Audio/Plugin/MIDIController.h"
 #include "Nimbal/Containers/VectorAdapter.h"
 #include "Nimbal/DataModel/Objects/ProductInfo.h"
+#include "Nimbal/GUI/OSXTimerProvider.h"
+#include "Platform/Native/RunLoop.h"
 
 namespace Nimbal {
 namespace Audio {
@@ -51,12 +53,14 @@ typedef Containers::TConstVectorAdapter<DataModel::Objects::IConstCaptureParam,
 // What both dialogs show: the last message, brought to the GUI thread every
 // 50 ms, the parameters (none when not connected) and the working copies.
 struct SDialogSources {
-  SDialogSources(const IPluginGUIConnections& connections, IMIDIController& controller,
-                 System::ITimerProvider& timers)
-      : lastMessage(controller.GetLastMessage(), timers),
+  SDialogSources(const IPluginGUIConnections& connections, IMIDIController& controller)
+      : modalTimers(Platform::Native::CurrentRunLoop(), Platform::Native::kCommonModes),
+        lastMessage(controller.GetLastMessage(), modalTimers),
         inputs(connections.GetInputParams(), 0, connections.GetInputParams() != nullptr ? -1 : 0),
         outputs(connections.GetOutputParams(), 0, connections.GetOutputParams() != nullptr ? -1 : 0) {}
 
+  // The dialog runs modally: its learn rows must keep hearing MIDI meanwhile.
+  GUI::COSXTimerProvider modalTimers;
   CConstMIDICCMessageTimerProxy lastMessage;
   ReadOnlyInputs inputs;
   ReadOnlyOutputs outputs;
@@ -93,7 +97,7 @@ void CAudioPluginSettingsGUI::EditPresetSettings() {
   IMIDIController* controller = connections.GetMIDIController();
   IAudioPluginDefaultSettings* settings = connections.GetDefaultSettings();
   if (controller == nullptr || settings == nullptr) return;
-  SDialogSources sources(connections, *controller, GetSkinWindow().GetTimerProvider());
+  SDialogSources sources(connections, *controller);
   MIDICopy& input = sources.input;
   MIDICopy& output = sources.output;
   AutomationCopy& automation = sources.automation;
@@ -150,7 +154,7 @@ void CAudioPluginSettingsGUI::EditGlobalSettings() {
   IMIDIController* controller = connections.GetMIDIController();
   IAudioPluginDefaultSettings* settings = connections.GetDefaultSettings();
   if (controller == nullptr || settings == nullptr) return;
-  SDialogSources sources(connections, *controller, GetSkinWindow().GetTimerProvider());
+  SDialogSources sources(connections, *controller);
   MIDICopy& input = sources.input;
   MIDICopy& output = sources.output;
   AutomationCopy& automation = sources.automation;

@@ -48,6 +48,7 @@ void CAutomationSettingsPane::BuildContent(Layout::IGroupLayoutCell& column) {
   table->AddCell(CellFor(AddLabel("All Parameters ", ItalicHeadingFont())), left, 1);
   table->AddCell(Empty(15), centred, 1);
   auto& allBox = Keep(new CGUISysParamCheckBox(*m_allEnable));
+  NameAfterLabel(allBox, "All Parameters");
   table->AddCell(CellFor(allBox), centred, 1);
   AddUseGlobalTarget(allBox);
   auto* allLink = new CMultipleCaptureParamLink;
@@ -66,6 +67,7 @@ void CAutomationSettingsPane::BuildContent(Layout::IGroupLayoutCell& column) {
     ISettingsValueParam& value = KeepParam(NewEnableParam(m_settings.GetAt(i)));
     allLink->AddTarget(&value);
     auto& box = Keep(new CGUISysParamCheckBox(value));
+    NameAfterLabel(box, m_paramsVector.GetAt(i).GetInfo().GetName());
     table->AddCell(CellFor(box), centred, 1);
     AddUseGlobalTarget(box);
     m_rows.push_back(&value);

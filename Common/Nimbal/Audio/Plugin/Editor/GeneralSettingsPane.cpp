@@ -13,7 +13,6 @@ namespace Plugin {
 CGeneralSettingsPane::CGeneralSettingsPane(DataModel::CCaptureText& skinPath, Core::TValue<bool>* useGlobalSkin,
                                            Core::TValue<double>* refreshRate)
     : CSettingsPane(useGlobalSkin), m_pathBox(&skinPath), m_browseCommand(this, &CGeneralSettingsPane::OnBrowse) {
-  m_browse.SetText("Browse...");
   m_browse.GetPushedEvent().Connect(m_browseCommand);
   if (refreshRate != nullptr) m_refreshParam.reset(NewRefreshRateParam(*refreshRate));
 }
@@ -32,6 +31,8 @@ void CGeneralSettingsPane::BuildContent(Layout::IGroupLayoutCell& column) {
   m_pathBox.CreateInWidget(GetContentHost());
   m_pathBox.SetSize(Core::C2DPoint(450, 20));
   m_browse.CreateInWidget(GetContentHost());
+  m_browse.SetText("Browse...");
+  NameAfterLabel(m_pathBox, "Skin file path:");
   Layout::CLayoutOptions centred;
   pathRow->AddCell(CellFor(m_pathBox), centred, 1);
   pathRow->AddCell(CellFor(m_browse), centred, 1);
@@ -46,6 +47,7 @@ void CGeneralSettingsPane::BuildContent(Layout::IGroupLayoutCell& column) {
     box.GetTextControl().GetFormatter().SetTemplate("{value}");
     box.SetSize(Core::C2DPoint(35, box.GetSize().y));
     m_refreshBox = &box;
+    NameAfterLabel(box, "Output data refresh rate:");
     Layout::CLayoutOptions options;
     rateRow->AddCell(CellFor(AddLabel("Output data refresh rate:", RegularFont())), options, 1);
     rateRow->AddCell(CellFor(box), options, 1);

@@ -1,12 +1,17 @@
 #include "Nimbal/Audio/Plugin/Editor/MIDICCSettingsPane.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 
 #include "Nimbal/Audio/Plugin/PluginSettingParams.h"
 #include "Nimbal/DataModel/GUIWidgets/GUISysParamCheckBox.h"
 #include "Nimbal/DataModel/GUIWidgets/GUISysParamDropDownList.h"
+#include "Nimbal/DataModel/GUIWidgets/GUIParamTextControl.h"
 #include "Nimbal/DataModel/GUIWidgets/GUISysTextEditBox.h"
+#include "Nimbal/DataModel/GUIWidgets/TextSizing.h"
+#include "Nimbal/GUI/Cursor.h"
+#include "Nimbal/GUI/OSXGUIUtils.h"
 #include "Nimbal/DataModel/Objects/CaptureParamLink.h"
 #include "Nimbal/Layout/GroupLayoutCell.h"
 #include "Nimbal/Layout/LayoutOptions.h"
@@ -19,6 +24,7 @@ namespace Plugin {
 using DataModel::Objects::CCaptureParam;
 using DataModel::Objects::CCaptureParamLink;
 using DataModel::Objects::CMultipleCaptureParamLink;
+using DataModel::GUIWidgets::CGUIParamTextControl;
 using DataModel::GUIWidgets::CGUISysParamCheckBox;
 using DataModel::GUIWidgets::CGUISysParamDropDownList;
 using DataModel::GUIWidgets::CGUISysParamTextEditBox;
@@ -220,13 +226,32 @@ void CMIDICCSettingsPane::AddRow(Layout::CTableLayoutCell& table, int index,
     name += info.GetName();
     range->GetInfoRecord().SetName(name.c_str());
     (max ? row.max : row.min) = &KeepParam(range);
-    auto& box = Keep(new CGUISysParamTextEditBox(*range));
-    box.GetTextControl().GetFormatter().SetTemplate(*info.GetUnit() != '\0' ? "{text_value} {unit}" : "{text_value}");
-    box.SetSize(Core::C2DPoint(70, box.GetSize().y));
-    table.AddCell(CellFor(box), centred, 1);
-    AddUseGlobalTarget(box);
+    CGUIParamTextControl& control = KeepLight(NewRangeControl(*range, info));
+    (max ? row.maxControl : row.minControl) = &control;
+    table.AddCell(CellFor(control), centred, 1);
+    AddUseGlobalTarget(control);
   }
   m_rows.push_back(row);
+}
+
+// Dragged like a knob: 100 pixels up cover the range; Alt-click resets it.
+CGUIParamTextControl* CMIDICCSettingsPane::NewRangeControl(DataModel::Objects::ICaptureParam& range,
+                                                           const DataModel::Objects::IConstParamInfo& info) {
+  auto* control = new CGUIParamTextControl(range, false);
+  DataModel::Objects::CParamDataToText& format = control->GetTextViewer().GetFormatter();
+  format.SetTemplate(*info.GetUnit() != '\0' ? "{text_value} {unit}" : "{text_value}");
+  format.SetUnitPrefixes(true);
+  control->GetTextViewer().Update();
+  Graphics::CTextDrawer& drawer = control->GetTextControlGraphics().GetTextDrawer();
+  drawer.SetFont(RegularFont());
+  drawer.SetTextFormat(Graphics::CTextFormat(Graphics::CTextFormat::kSingleLine, Core::Align::kVAlignCenter,
+                                             Core::Align::kHAlignRight));
+  control->SetStateTextColors(GUI::OSXGUIUtils::GetSystemColor(0), nullptr, nullptr, nullptr, nullptr);
+  control->SetPixelRange(100);
+  std::unique_ptr<GUI::CCursor> cursor(GUI::CCursor::CreateSystemCursor(GUI::kCursorSizeV));
+  control->SetCursor(cursor.get());  // keeps a copy
+  control->SetSize(DataModel::GUIWidgets::SizeTextDrawer(drawer, 70, -1));
+  return control;
 }
 
 void CMIDICCSettingsPane::TearDownContent() {

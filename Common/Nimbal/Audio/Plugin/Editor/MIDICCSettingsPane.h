@@ -18,6 +18,9 @@ namespace DataModel {
 namespace Objects {
 class CCaptureParamLink;
 }
+namespace GUIWidgets {
+class CGUIParamTextControl;
+}
 }  // namespace DataModel
 namespace Audio {
 namespace Plugin {
@@ -36,6 +39,8 @@ public:
     ISettingsValueParam* min;
     ISettingsValueParam* max;
     DataModel::Objects::CCaptureParam* learn;
+    DataModel::GUIWidgets::CGUIParamTextControl* minControl;
+    DataModel::GUIWidgets::CGUIParamTextControl* maxControl;
   };
 
   // Borrowed; useGlobal may be null.
@@ -60,6 +65,8 @@ protected:
 
 private:
   DataModel::Objects::CCaptureParam& NewParam(int type, float min, float max, float value);
+  DataModel::GUIWidgets::CGUIParamTextControl* NewRangeControl(DataModel::Objects::ICaptureParam& range,
+                                                               const DataModel::Objects::IConstParamInfo& info);
   void AddRow(Layout::CTableLayoutCell& table, int index, DataModel::Objects::IConstCaptureParam& lastChannel,
               DataModel::Objects::IConstCaptureParam& lastNumber);
 

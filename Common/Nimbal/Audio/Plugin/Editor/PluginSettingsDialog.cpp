@@ -35,8 +35,6 @@ CPluginSettingsDialog::CPluginSettingsDialog(
       m_midiOutput(lastMessage, outputParams, outputSettings, useGlobalOutput),
       m_automation(outputParams, automationSettings, useGlobalAutomation) {
   m_midiOutput.SetOutputMode(true);
-  m_ok.SetText("Ok");
-  m_cancel.SetText("Cancel");
   SetWindowFlag(true);
 }
 
@@ -105,6 +103,9 @@ bool CPluginSettingsDialog::BuildContent(GUI::IWindowCreateEvent& event) {
 
   m_ok.CreateInWidget(*content);
   m_cancel.CreateInWidget(*content);
+  // A button takes its title once its native view exists.
+  m_ok.SetText("Ok");
+  m_cancel.SetText("Cancel");
   auto* buttons = new Layout::CGroupLayoutCell(-1, -1, 2, 2, 5, Layout::kLayoutHorizontal);
   buttons->SetFitWidth(true);
   buttons->SetFitHeight(true);

@@ -8,6 +8,7 @@
 #include "Nimbal/Layout/LayoutOptions.h"
 #include "Nimbal/Layout/LightWidgetLayoutCell.h"
 #include "Nimbal/Layout/WidgetLayoutCell.h"
+#include "Platform/Native/View.h"
 
 namespace Nimbal {
 namespace Audio {
@@ -104,13 +105,15 @@ GUI::LightWidgets::CTextLightWidget& CSettingsPane::AddLabel(const char* text, c
   label->GetDrawer().SetFont(font);
   label->GetDrawer().SetAutoSizeBoth(true);
   label->GetText().SetValue(text);
-  m_host.GetLightWidget()->AddChild(*label, true);
+  AddLightWidget(*label);
   m_labels.push_back(label);
   return *label;
 }
 
-Layout::CLayoutCell* CSettingsPane::CellFor(GUI::LightWidgets::CTextLightWidget& label) {
-  auto* cell = new Layout::CLightWidgetLayoutCell(&label, 0, 0, 0, Layout::kLayoutVertical);
+void CSettingsPane::AddLightWidget(GUI::ILightWidget& widget) { m_host.GetLightWidget()->AddChild(widget, true); }
+
+Layout::CLayoutCell* CSettingsPane::CellFor(GUI::ILightWidget& widget) {
+  auto* cell = new Layout::CLightWidgetLayoutCell(&widget, 0, 0, 0, Layout::kLayoutVertical);
   cell->UpdateSize();
   return cell;
 }
@@ -140,6 +143,10 @@ Layout::CGroupLayoutCell* CSettingsPane::NewGroup(int spacing, bool vertical) {
   return group;
 }
 
+void CSettingsPane::NameAfterLabel(GUI::IWidget& widget, const char* label) {
+  if (Platform::Native::CView* view = widget.GetNativeView()) Platform::Native::SetAccessibilityLabel(view, label);
+}
+
 void CSettingsPane::AddUseGlobalRow(Layout::IGroupLayoutCell& column, const char* label) {
   if (!HasUseGlobal()) return;
   Layout::CGroupLayoutCell* row = NewGroup(5, false);
@@ -147,6 +154,7 @@ void CSettingsPane::AddUseGlobalRow(Layout::IGroupLayoutCell& column, const char
   Layout::CLayoutOptions options;
   row->AddCell(CellFor(box), options, 1);
   row->AddCell(CellFor(AddLabel(label, RegularFont())), options, 1);
+  NameAfterLabel(box, label);
   column.AddCell(row, Aligned(Core::Align::kHAlignLeft, Core::Align::kVAlignCenter), 1);
 }
 

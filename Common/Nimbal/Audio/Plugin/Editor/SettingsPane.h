@@ -64,9 +64,15 @@ protected:
 
   // A label in the content host; it lives until the page is torn down.
   GUI::LightWidgets::CTextLightWidget& AddLabel(const char* text, const Graphics::IFont& font);
-  // A cell for a label or a created native widget.
-  Layout::CLayoutCell* CellFor(GUI::LightWidgets::CTextLightWidget& label);
+  // A cell for a label or another light widget, or a created native widget.
+  Layout::CLayoutCell* CellFor(GUI::ILightWidget& widget);
   Layout::CLayoutCell* CellFor(GUI::IWidget& widget);
+  // A light widget in the content host; it lives until the page is torn down.
+  template <class W>
+  W& KeepLight(W* widget) {
+    AddLightWidget(*widget);
+    return *widget;
+  }
   // Creates the widget inside the content host and keeps it.
   template <class W>
   W& Keep(W* widget) {
@@ -89,6 +95,10 @@ protected:
   static Layout::CLayoutOptions Aligned(Core::Align::EHAlign h, Core::Align::EVAlign v);
   static Layout::CGroupLayoutCell* Empty(int height = 0);
   static Layout::CGroupLayoutCell* NewGroup(int spacing, bool vertical);
+  void AddLightWidget(GUI::ILightWidget& widget);
+  // Names a created native widget after the label drawn beside it, so that
+  // readers and scripted sessions find it by that text.
+  static void NameAfterLabel(GUI::IWidget& widget, const char* label);
   // A row at the top of the column: the use-global check box and its label.
   void AddUseGlobalRow(Layout::IGroupLayoutCell& column, const char* label);
 
