@@ -56,11 +56,40 @@ TEST(EditorScript, ReadsEventsAndRefusesWhatItCannotTake) {
 }
 
 TEST(EditorCommand, RefusesCommandLinesItCannotTake) {
-  EXPECT_EQ(RunHost({"editor"}).code, 2);
-  EXPECT_EQ(RunHost({"editor", NIMBAL_TARNIX_MONO_BUNDLE}).code, 2);  // no --png
-  EXPECT_EQ(RunHost({"editor", NIMBAL_TARNIX_MONO_BUNDLE, "--png"}).code, 2);
-  EXPECT_EQ(RunHost({"editor", NIMBAL_TARNIX_MONO_BUNDLE, "--png", "x.png", "--zoom", "2"}).code, 2);
+  const std::string mono = NIMBAL_TARNIX_MONO_BUNDLE;
+  const struct {
+    std::vector<std::string> args;
+    const char* error;
+  } cases[] = {
+      {{"editor"}, "needs a bundle"},
+      {{"editor", mono, "--png"}, "--png needs a value"},
+      {{"editor", mono, "--png", "x.png", "--zoom", "2"}, "unknown option --zoom"},
+      {{"editor", mono, "--png", "x.png", "--generate", "demo"}, "--generate goes with the live editor"},
+      {{"editor", mono, "--png", "x.png", "-o", "x.wav"}, "-o goes with the live editor"},
+      {{"editor", mono, "--script", "events.txt"}, "--script goes with --png"},
+      {{"editor", mono, "-i", "in.wav", "--generate", "demo"}, "not both"},
+      {{"editor", mono, "--seconds", "2"}, "--seconds goes with --generate"},
+      {{"editor", mono, "--generate", "pink"}, "noise, sweep, impulse or demo"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = c.args;
+    const NimbalTest::SHostRun run = RunHost(args);
+    EXPECT_EQ(run.code, 2) << args.back();
+    EXPECT_NE(run.err.find(c.error), std::string::npos) << run.err;
+  }
   EXPECT_EQ(RunHost({"editor", "--help"}).code, 0);
+}
+
+TEST(EditorCommand, TheLiveEditorWithoutADisplaySaysSo) {
+  const char* display = std::getenv("DISPLAY");
+  const std::string saved = display != nullptr ? display : "";
+  unsetenv("DISPLAY");
+  const NimbalTest::SHostRun run = RunHost({"editor", NIMBAL_TARNIX_MONO_BUNDLE, "--generate", "demo"});
+  if (display != nullptr) setenv("DISPLAY", saved.c_str(), 1);
+  EXPECT_EQ(run.code, 1);
+  EXPECT_EQ(run.err,
+            "plugin-host: the live editor needs an X display, and DISPLAY is not set; --png OUT.png draws the "
+            "editor without one\n");
 }
 
 class EditorCommandTest : public ::testing::Test {

@@ -1,0 +1,315 @@
+// plugin-host editor live on an X display of the test's own (skipped where
+// Xvfb is not installed): the program shows the mono editor, a click made on
+// the display mutes a band in the window and in what it renders, closing the
+// window or a stop signal ends it cleanly with -o written.
+
+#include <gtest/gtest.h>
+#include <cairo.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "Tools/PluginHostTool/AudioFile.h"
+#include "support/TempFolder.h"
+#include "support/WaitUntil.h"
+#include "support/Xvfb.h"
+#include "tools/HostRun.h"
+
+// Last: Xlib's macros ("None", "Status") would break the headers above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+namespace {
+
+using NimbalTest::CTempFolder;
+
+const bool g_preferences = NimbalTest::RedirectUserPreferences();
+
+// plugin-host run as a program, its output read as it comes; killed if it is
+// still running when the object goes.
+class CHostProcess {
+public:
+  CHostProcess(const std::vector<std::string>& args, const std::string& display, const std::string& preferences,
+               const std::string& errors) {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    m_pid = fork();
+    if (m_pid == 0) {
+      dup2(fds[1], STDOUT_FILENO);
+      close(fds[0]);
+      close(fds[1]);
+      FILE* err = std::freopen(errors.c_str(), "w", stderr);
+      (void)err;
+      setenv("DISPLAY", display.c_str(), 1);
+      setenv("XDG_CONFIG_HOME", preferences.c_str(), 1);
+      std::vector<char*> argv{const_cast<char*>("plugin-host")};
+      for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+      argv.push_back(nullptr);
+      execv(NIMBAL_PLUGIN_HOST, argv.data());
+      _exit(127);
+    }
+    close(fds[1]);
+    m_out = fds[0];
+  }
+  ~CHostProcess() {
+    if (m_pid > 0 && m_status < 0) {
+      kill(m_pid, SIGKILL);
+      waitpid(m_pid, nullptr, 0);
+    }
+    if (m_out >= 0) close(m_out);
+  }
+
+  // Whether what it printed holds `text` within the time-out.
+  bool WaitForOutput(const std::string& text, int timeoutMs = 60000) {
+    return NimbalTest::WaitUntil(
+        [&] {
+          ReadPrinted(10);
+          return m_printed.find(text) != std::string::npos;
+        },
+        timeoutMs);
+  }
+  // The exit code, with all it printed read; -1 when it did not end in time
+  // or ended by a signal.
+  int WaitForExit(int timeoutMs = 60000) {
+    int status = 0;
+    if (!NimbalTest::WaitUntil([&] { return waitpid(m_pid, &status, WNOHANG) == m_pid; }, timeoutMs)) return -1;
+    m_status = status;
+    ReadPrinted(0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  void Signal(int signal) { kill(m_pid, signal); }
+  const std::string& Printed() const { return m_printed; }
+
+private:
+  void ReadPrinted(int waitMs) {
+    pollfd wait = {m_out, POLLIN, 0};
+    char buffer[4096];
+    while (poll(&wait, 1, waitMs) == 1) {
+      const ssize_t got = read(m_out, buffer, sizeof(buffer));
+      if (got <= 0) break;
+      m_printed.append(buffer, size_t(got));
+    }
+  }
+
+  pid_t m_pid = -1;
+  int m_out = -1;
+  int m_status = -1;
+  std::string m_printed;
+};
+
+// The test's own connection to the display, and what it sees there.
+class CDisplay {
+public:
+  explicit CDisplay(const std::string& name) : m_dpy(XOpenDisplay(name.c_str())) {}
+  ~CDisplay() {
+    if (m_dpy != nullptr) XCloseDisplay(m_dpy);
+  }
+  ::Display* Get() const { return m_dpy; }
+
+  // The shown top-level window titled `title` (0 while there is none).
+  Window Find(const char* title) const {
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    Window found = 0;
+    if (!XQueryTree(m_dpy, DefaultRootWindow(m_dpy), &root, &parent, &children, &count)) return 0;
+    for (unsigned i = 0; i < count && found == 0; ++i) {
+      char* name = nullptr;
+      XWindowAttributes attributes = {};
+      if (XFetchName(m_dpy, children[i], &name) && name != nullptr && std::string(name) == title &&
+          XGetWindowAttributes(m_dpy, children[i], &attributes) && attributes.map_state == IsViewable) {
+        found = children[i];
+      }
+      if (name != nullptr) XFree(name);
+    }
+    if (children != nullptr) XFree(children);
+    return found;
+  }
+
+  // The pixels of a rectangle of the window, 0xRRGGBB row by row.
+  std::vector<unsigned long> Pixels(Window window, int x, int y, int width, int height) const {
+    std::vector<unsigned long> pixels;
+    XImage* image = XGetImage(m_dpy, window, x, y, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
+    if (image == nullptr) return pixels;
+    for (int row = 0; row < height; ++row) {
+      for (int column = 0; column < width; ++column) pixels.push_back(XGetPixel(image, column, row) & 0xFFFFFF);
+    }
+    XDestroyImage(image);
+    return pixels;
+  }
+
+  void Click(Window window, int x, int y) const {
+    Window child = 0;
+    int rootX = 0, rootY = 0;
+    XTranslateCoordinates(m_dpy, window, DefaultRootWindow(m_dpy), x, y, &rootX, &rootY, &child);
+    XTestFakeMotionEvent(m_dpy, -1, rootX, rootY, CurrentTime);
+    XTestFakeButtonEvent(m_dpy, 1, True, CurrentTime);
+    XTestFakeButtonEvent(m_dpy, 1, False, CurrentTime);
+    XFlush(m_dpy);
+  }
+
+  // As a window manager asks a window to close.
+  void AskToClose(Window window) const {
+    XEvent close = {};
+    close.xclient.type = ClientMessage;
+    close.xclient.window = window;
+    close.xclient.message_type = XInternAtom(m_dpy, "WM_PROTOCOLS", False);
+    close.xclient.format = 32;
+    close.xclient.data.l[0] = static_cast<long>(XInternAtom(m_dpy, "WM_DELETE_WINDOW", False));
+    XSendEvent(m_dpy, window, False, NoEventMask, &close);
+    XFlush(m_dpy);
+  }
+
+private:
+  ::Display* m_dpy;
+};
+
+// The samples of a mono file (empty when it cannot be read), with its rate.
+std::vector<float> ReadMono(const std::string& path, int* rate, int* channels) {
+  Tools::PluginHostTool::CAudioReader reader;
+  std::string error;
+  if (!reader.Open(path, 1000, 768000, &error)) return {};
+  *rate = reader.GetRate();
+  *channels = reader.GetChannels();
+  if (*channels != 1) return {};
+  std::vector<float> samples(size_t(reader.GetFrames()));
+  float* channel = samples.data();
+  reader.Read(&channel, int(samples.size()));
+  return samples;
+}
+
+// The root-mean-square difference of the last `count` samples of a and b.
+double TailDifference(const std::vector<float>& a, const std::vector<float>& b, size_t count) {
+  if (a.size() != b.size() || a.size() < count) return 1e9;
+  double sum = 0;
+  for (size_t i = a.size() - count; i < a.size(); ++i) sum += double(a[i] - b[i]) * double(a[i] - b[i]);
+  return std::sqrt(sum / double(count));
+}
+
+// A one-button skin: band 1's mute, red while off and green while on.
+const int kMuteX = 20;
+const int kMuteY = 20;
+const int kProbeSize = 10;
+
+class LiveEditorTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    if (!NimbalTest::CXvfb::Installed()) GTEST_SKIP() << "Xvfb is not installed";
+    server.reset(new NimbalTest::CXvfb(1280, 800));
+    ASSERT_FALSE(server->Name().empty()) << "Xvfb did not start";
+    const std::string product = folder.Join("preferences/Vornhal Audio/TarnixMono");
+    ASSERT_EQ(std::system(("mkdir -p '" + product + "'").c_str()), 0);
+    WriteMuteStrip(folder.Join("mute.png"));
+    NimbalTest::WriteTextFile(folder.Join("skin.xml"),
+                              "<SKIN><IMAGE_PARAM_BUTTON param_id='dsp.input3' image='mute.png'/></SKIN>");
+    NimbalTest::WriteTextFile(product + "/global.pref", "<GlobalSettings><version>3</version><skinFile>" +
+                                                            folder.Join("skin.xml") +
+                                                            "</skinFile></GlobalSettings>");
+  }
+
+  static void WriteMuteStrip(const std::string& path) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 40, 80);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_rgb(cr, 0.8, 0.1, 0.1);
+    cairo_rectangle(cr, 0, 0, 40, 40);
+    cairo_fill(cr);
+    cairo_set_source_rgb(cr, 0.1, 0.8, 0.1);
+    cairo_rectangle(cr, 0, 40, 40, 40);
+    cairo_fill(cr);
+    cairo_destroy(cr);
+    cairo_surface_write_to_png(surface, path.c_str());
+    cairo_surface_destroy(surface);
+  }
+
+  CHostProcess* Start(const std::vector<std::string>& args) {
+    process.reset(new CHostProcess(args, server->Name(), folder.Join("preferences"), folder.Join("errors.txt")));
+    return process.get();
+  }
+  std::string Errors() const { return NimbalTest::ReadTextFile(folder.Join("errors.txt")); }
+
+  CTempFolder folder;
+  std::unique_ptr<NimbalTest::CXvfb> server;
+  std::unique_ptr<CHostProcess> process;
+};
+
+TEST_F(LiveEditorTest, AClickOnTheDisplayMutesBandOneInTheWindowAndInWhatIsRenderedAndClosingWritesIt) {
+  const std::string out = folder.Join("live.wav");
+  CHostProcess* host = Start({"editor", NIMBAL_TARNIX_MONO_BUNDLE, "--generate", "demo", "--seconds", "3", "-o", out});
+  ASSERT_TRUE(host->WaitForOutput("editor: ")) << host->Printed() << Errors();
+  CDisplay display(server->Name());
+  ASSERT_NE(display.Get(), nullptr);
+  Window window = 0;
+  ASSERT_TRUE(NimbalTest::WaitUntil([&] { return (window = display.Find("TarnixMono")) != 0; }));
+  const int probeX = kMuteX - kProbeSize / 2;
+  const int probeY = kMuteY - kProbeSize / 2;
+  std::vector<unsigned long> before;
+  // The button shows, off, once the window is drawn.
+  EXPECT_TRUE(NimbalTest::WaitUntil([&] {
+    before = display.Pixels(window, probeX, probeY, kProbeSize, kProbeSize);
+    return !before.empty() && before[0] != 0 && before == std::vector<unsigned long>(before.size(), before[0]);
+  }));
+
+  display.Click(window, kMuteX, kMuteY);
+  std::vector<unsigned long> after;
+  EXPECT_TRUE(NimbalTest::WaitUntil([&] {
+    after = display.Pixels(window, probeX, probeY, kProbeSize, kProbeSize);
+    return !after.empty() && after != before;
+  })) << std::hex << (before.empty() ? 0 : before[0]) << Errors();
+
+  ASSERT_TRUE(host->WaitForOutput("rendered the whole input (3 s)")) << host->Printed() << Errors();
+  display.AskToClose(window);
+  EXPECT_EQ(host->WaitForExit(), 0) << Errors();
+  EXPECT_NE(host->Printed().find("wrote " + out + ": 132300 samples (3 s), 1 channel(s) at 44100 Hz"),
+            std::string::npos)
+      << host->Printed();
+
+  int rate = 0, channels = 0;
+  const std::vector<float> live = ReadMono(out, &rate, &channels);
+  EXPECT_EQ(rate, 44100);
+  EXPECT_EQ(channels, 1);
+  ASSERT_EQ(live.size(), 132300u);
+
+  // Long after the click, the live render matches the offline one with band 1
+  // muted, not the one without.
+  const std::string muted = folder.Join("muted.wav");
+  const std::string open = folder.Join("open.wav");
+  ASSERT_EQ(NimbalTest::RunHost({"render", NIMBAL_TARNIX_MONO_BUNDLE, "--generate", "demo", "--seconds", "3", "-o",
+                                 muted, "--set", "B1 Mute=On"})
+                .code,
+            0);
+  ASSERT_EQ(NimbalTest::RunHost({"render", NIMBAL_TARNIX_MONO_BUNDLE, "--generate", "demo", "--seconds", "3", "-o", open})
+                .code,
+            0);
+  const size_t tail = 44100;
+  const double fromMuted = TailDifference(live, ReadMono(muted, &rate, &channels), tail);
+  const double fromOpen = TailDifference(live, ReadMono(open, &rate, &channels), tail);
+  EXPECT_LT(fromMuted, 1e-4);
+  EXPECT_GT(fromOpen, 1e-2);
+}
+
+// Without an input the editor renders silence; a stop signal ends it as
+// closing does, with what was rendered written.
+TEST_F(LiveEditorTest, AStopSignalEndsASessionOfSilenceAndWritesWhatWasRendered) {
+  for (int signal : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(signal);
+    const std::string out = folder.Join("silence.wav");
+    CHostProcess* host = Start({"editor", NIMBAL_TARNIX_MONO_BUNDLE, "-o", out});
+    ASSERT_TRUE(host->WaitForOutput("editor: ")) << host->Printed() << Errors();
+    NimbalTest::GracePeriod(300);
+    host->Signal(signal);
+    EXPECT_EQ(host->WaitForExit(), 0) << Errors();
+    int rate = 0, channels = 0;
+    const std::vector<float> samples = ReadMono(out, &rate, &channels);
+    EXPECT_GT(samples.size(), 0u) << host->Printed();
+    EXPECT_EQ(samples, std::vector<float>(samples.size(), 0.0f));
+    EXPECT_EQ(NimbalTest::ReadTextFile(out).substr(0, 4), "RIFF");
+  }
+}
+
+}  // namespace
