@@ -338,7 +338,6 @@ int RunEditorCommand(int argc, const char* const* argv, std::ostream& out, std::
     instance->SetControlValue(index, value);
   }
 
-  Native::ClearShownAlerts();
   SHostWindow host;
   host.window = Native::CreateWindow(nullptr, Native::MakeRect(0, 0, 1, 1), Native::kTitledWindowMask);
   Native::CView* content = Native::ContentView(host.window);
@@ -347,21 +346,9 @@ int RunEditorCommand(int argc, const char* const* argv, std::ostream& out, std::
   callbacks.size_changed = &SHostWindow::OnSize;
   callbacks.key_down = &SHostWindow::OnKey;
   int result = 0;
-  const int32_t opened = instance->OpenView(content, &callbacks);
-  int32_t width = 0;
-  int32_t height = 0;
-  instance->GetViewSize(&width, &height);
-  // What the plug-in told the user while its editor opened.
-  for (const Native::CAlertRecord& alert : Native::ShownAlerts())
-    err << "plugin-host: the editor said: " << alert.messageText << ": " << alert.informativeText << "\n";
-  if (opened != PH_OK) {
-    err << "plugin-host: the plug-in has no editor\n";
-    result = 1;
-  } else if (width <= 0 || height <= 0 || width > kMaxEditorExtent || height > kMaxEditorExtent) {
-    err << "plugin-host: the editor shows nothing (" << width << " x " << height << ")\n";
+  if (!OpenEditor(*instance, host.window, callbacks, err)) {
     result = 1;
   } else {
-    SHostWindow::OnSize(&host, width, height);
     Native::OrderFront(host.window);
     Native::RunPending();
     for (const SEditorEvent& event : events) Inject(host.window, content, event);
@@ -373,6 +360,8 @@ int RunEditorCommand(int argc, const char* const* argv, std::ostream& out, std::
       err << "plugin-host: the editor's window could not be drawn\n";
       result = 1;
     } else {
+      int32_t width = 0;
+      int32_t height = 0;
       instance->GetViewSize(&width, &height);
       const int colours = CountColours(surface);
       if (!WriteFile(options.png, png, &error)) {

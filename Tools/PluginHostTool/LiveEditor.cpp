@@ -9,7 +9,6 @@
 #include <ostream>
 #include <string>
 
-#include "Platform/Native/Alert.h"
 #include "Platform/Native/RunLoop.h"
 #include "Platform/Native/View.h"
 #include "Platform/Native/Window.h"
@@ -123,31 +122,22 @@ int RunLiveEditor(const SOptions& options, std::ostream& out, std::ostream& err)
   CStopSignals signals;
   PluginHost::Host::CInstance& instance = render.GetInstance();
   Native::SetWindowPresenter(presenter.get());
-  Native::ClearShownAlerts();
   Native::CWindow* window = Native::CreateWindow(nullptr, Native::MakeRect(0, 0, 1, 1),
-                                     Native::kTitledWindowMask | Native::kClosableWindowMask);
+                                                 Native::kTitledWindowMask | Native::kClosableWindowMask);
   Native::SetReleasedWhenClosed(window, false);
   Native::SetTitle(window, WindowTitle(render.GetBundle()).c_str());
   PH_ViewCallbacks callbacks{};
   callbacks.user = window;
   callbacks.size_changed = &OnEditorSize;
-  const int32_t opened = instance.OpenView(Native::ContentView(window), &callbacks);
-  int32_t width = 0;
-  int32_t height = 0;
-  instance.GetViewSize(&width, &height);
-  for (const Native::CAlertRecord& alert : Native::ShownAlerts())
-    err << "plugin-host: the editor said: " << alert.messageText << ": " << alert.informativeText << "\n";
   int result = 0;
-  if (opened != PH_OK) {
-    err << "plugin-host: the plug-in has no editor\n";
-    result = 1;
-  } else if (width <= 0 || height <= 0 || width > kMaxEditorExtent || height > kMaxEditorExtent) {
-    err << "plugin-host: the editor shows nothing (" << width << " x " << height << ")\n";
+  if (!OpenEditor(instance, window, callbacks, err)) {
     result = 1;
   } else {
-    FitEditor(window, width, height);
     Native::MakeKeyAndOrderFront(window);
     Native::Display(window);
+    int32_t width = 0;
+    int32_t height = 0;
+    instance.GetViewSize(&width, &height);
     out << "editor: " << width << " x " << height << " on the display; close its window (or Ctrl-C) to finish"
         << std::endl;
     if (!RunSession(*presenter, window, render, options.block, signals, out, &error)) {

@@ -23,6 +23,8 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include "support/XWindowInput.h"
+
 using namespace Platform::Native;
 
 namespace {
@@ -99,12 +101,7 @@ TEST(X11Presenter, AWindowOnTheDisplayTakesClicksKeysSizeAndTitleAndClosesCleanl
   EXPECT_EQ("Click me", ShownTitle(dpy, xwindow));
 
   // A click, a key and a wheel turn made on the display.
-  Window child = 0;
-  int rootX = 0, rootY = 0;
-  XTranslateCoordinates(dpy, xwindow, DefaultRootWindow(dpy), 40, 50, &rootX, &rootY, &child);
-  XTestFakeMotionEvent(dpy, -1, rootX, rootY, CurrentTime);
-  XTestFakeButtonEvent(dpy, 1, True, CurrentTime);
-  XTestFakeButtonEvent(dpy, 1, False, CurrentTime);
+  NimbalTest::XClickAt(dpy, xwindow, 40, 50);
   const ::KeyCode a = XKeysymToKeycode(dpy, XK_a);
   XTestFakeKeyEvent(dpy, a, True, CurrentTime);
   XTestFakeKeyEvent(dpy, a, False, CurrentTime);
@@ -138,14 +135,7 @@ TEST(X11Presenter, AWindowOnTheDisplayTakesClicksKeysSizeAndTitleAndClosesCleanl
   })) << ContentRect(window).size.width << " x " << ContentRect(window).size.height;
 
   // Closing from the display, as a window manager asks for it.
-  XEvent close = {};
-  close.xclient.type = ClientMessage;
-  close.xclient.window = xwindow;
-  close.xclient.message_type = XInternAtom(dpy, "WM_PROTOCOLS", False);
-  close.xclient.format = 32;
-  close.xclient.data.l[0] = static_cast<long>(XInternAtom(dpy, "WM_DELETE_WINDOW", False));
-  XSendEvent(dpy, xwindow, False, NoEventMask, &close);
-  XFlush(dpy);
+  NimbalTest::XAskToClose(dpy, xwindow);
   EXPECT_TRUE(NimbalTest::WaitUntil([&] {
     presenter->ProcessEvents();
     return !IsVisible(window);

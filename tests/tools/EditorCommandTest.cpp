@@ -2,6 +2,7 @@
 // host window, scripted, drawn to PNG and its state saved.
 
 #include <gtest/gtest.h>
+#include <cairo.h>
 
 #include <cstdlib>
 #include <string>
@@ -11,6 +12,7 @@
 #include "Tools/PluginHostTool/Editor.h"
 #include "support/TempFolder.h"
 #include "tools/HostRun.h"
+#include "tools/StripPng.h"
 
 namespace {
 
@@ -130,6 +132,26 @@ TEST_F(EditorCommandTest, ShowsTheEditorPlaysTheScriptAndWritesThePictureAndTheS
   ASSERT_EQ(restored.code, 0) << restored.err;
   EXPECT_EQ(NimbalTest::ReadTextFile(again), NimbalTest::ReadTextFile(state));
   EXPECT_NE(NimbalTest::ReadTextFile(state).find("useDefault"), std::string::npos);
+}
+
+// The host window grows from its bottom-left corner to the editor's size; the
+// editor stays at its top-left, whole in the picture.
+TEST_F(EditorCommandTest, ThePictureShowsTheWholeEditor) {
+  ASSERT_TRUE(NimbalTest::WriteStripPng(folder.Join("red.png"), 30, 20, {0xFF0000}));
+  NimbalTest::WriteTextFile(skin, "<SKIN><IMAGE image='red.png'/></SKIN>");
+  const std::string png = folder.Join("editor.png");
+  const NimbalTest::SHostRun run = RunHost({"editor", NIMBAL_TARNIX_MONO_BUNDLE, "--png", png});
+  ASSERT_EQ(run.code, 0) << run.err;
+  EXPECT_NE(run.out.find("editor 30 x 20, 1 colour(s)"), std::string::npos) << run.out;
+  cairo_surface_t* picture = cairo_image_surface_create_from_png(png.c_str());
+  ASSERT_EQ(cairo_surface_status(picture), CAIRO_STATUS_SUCCESS);
+  const unsigned char* data = cairo_image_surface_get_data(picture);
+  const int stride = cairo_image_surface_get_stride(picture);
+  for (const auto& at : {std::make_pair(0, 0), std::make_pair(29, 0), std::make_pair(0, 19), std::make_pair(29, 19)}) {
+    const uint32_t pixel = *reinterpret_cast<const uint32_t*>(data + at.second * stride + at.first * 4);
+    EXPECT_EQ(pixel & 0xFFFFFFu, 0xFF0000u) << at.first << "," << at.second;
+  }
+  cairo_surface_destroy(picture);
 }
 
 TEST_F(EditorCommandTest, AnEditorWithoutASkinIsReportedWithWhatItSaid) {

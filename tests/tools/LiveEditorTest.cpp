@@ -4,7 +4,6 @@
 // window or a stop signal ends it cleanly with -o written.
 
 #include <gtest/gtest.h>
-#include <cairo.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -20,11 +19,13 @@
 #include "support/WaitUntil.h"
 #include "support/Xvfb.h"
 #include "tools/HostRun.h"
+#include "tools/StripPng.h"
 
 // Last: Xlib's macros ("None", "Status") would break the headers above.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <X11/extensions/XTest.h>
+
+#include "support/XWindowInput.h"
 
 namespace {
 
@@ -144,28 +145,6 @@ public:
     return pixels;
   }
 
-  void Click(Window window, int x, int y) const {
-    Window child = 0;
-    int rootX = 0, rootY = 0;
-    XTranslateCoordinates(m_dpy, window, DefaultRootWindow(m_dpy), x, y, &rootX, &rootY, &child);
-    XTestFakeMotionEvent(m_dpy, -1, rootX, rootY, CurrentTime);
-    XTestFakeButtonEvent(m_dpy, 1, True, CurrentTime);
-    XTestFakeButtonEvent(m_dpy, 1, False, CurrentTime);
-    XFlush(m_dpy);
-  }
-
-  // As a window manager asks a window to close.
-  void AskToClose(Window window) const {
-    XEvent close = {};
-    close.xclient.type = ClientMessage;
-    close.xclient.window = window;
-    close.xclient.message_type = XInternAtom(m_dpy, "WM_PROTOCOLS", False);
-    close.xclient.format = 32;
-    close.xclient.data.l[0] = static_cast<long>(XInternAtom(m_dpy, "WM_DELETE_WINDOW", False));
-    XSendEvent(m_dpy, window, False, NoEventMask, &close);
-    XFlush(m_dpy);
-  }
-
 private:
   ::Display* m_dpy;
 };
@@ -205,26 +184,12 @@ protected:
     ASSERT_FALSE(server->Name().empty()) << "Xvfb did not start";
     const std::string product = folder.Join("preferences/Vornhal Audio/TarnixMono");
     ASSERT_EQ(std::system(("mkdir -p '" + product + "'").c_str()), 0);
-    WriteMuteStrip(folder.Join("mute.png"));
+    ASSERT_TRUE(NimbalTest::WriteStripPng(folder.Join("mute.png"), 40, 40, {0xCC1919, 0x19CC19}));
     NimbalTest::WriteTextFile(folder.Join("skin.xml"),
                               "<SKIN><IMAGE_PARAM_BUTTON param_id='dsp.input3' image='mute.png'/></SKIN>");
     NimbalTest::WriteTextFile(product + "/global.pref", "<GlobalSettings><version>3</version><skinFile>" +
                                                             folder.Join("skin.xml") +
                                                             "</skinFile></GlobalSettings>");
-  }
-
-  static void WriteMuteStrip(const std::string& path) {
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 40, 80);
-    cairo_t* cr = cairo_create(surface);
-    cairo_set_source_rgb(cr, 0.8, 0.1, 0.1);
-    cairo_rectangle(cr, 0, 0, 40, 40);
-    cairo_fill(cr);
-    cairo_set_source_rgb(cr, 0.1, 0.8, 0.1);
-    cairo_rectangle(cr, 0, 40, 40, 40);
-    cairo_fill(cr);
-    cairo_destroy(cr);
-    cairo_surface_write_to_png(surface, path.c_str());
-    cairo_surface_destroy(surface);
   }
 
   CHostProcess* Start(const std::vector<std::string>& args) {
@@ -240,7 +205,7 @@ protected:
 
 TEST_F(LiveEditorTest, AClickOnTheDisplayMutesBandOneInTheWindowAndInWhatIsRenderedAndClosingWritesIt) {
   const std::string out = folder.Join("live.wav");
-  CHostProcess* host = Start({"editor", NIMBAL_TARNIX_MONO_BUNDLE, "--generate", "demo", "--seconds", "3", "-o", out});
+  CHostProcess* host = Start({"editor", NIMBAL_TARNIX_MONO_BUNDLE, "--generate", "demo", "--seconds", "5", "-o", out});
   ASSERT_TRUE(host->WaitForOutput("editor: ")) << host->Printed() << Errors();
   CDisplay display(server->Name());
   ASSERT_NE(display.Get(), nullptr);
@@ -255,17 +220,17 @@ TEST_F(LiveEditorTest, AClickOnTheDisplayMutesBandOneInTheWindowAndInWhatIsRende
     return !before.empty() && before[0] != 0 && before == std::vector<unsigned long>(before.size(), before[0]);
   }));
 
-  display.Click(window, kMuteX, kMuteY);
+  NimbalTest::XClickAt(display.Get(), window, kMuteX, kMuteY);
   std::vector<unsigned long> after;
   EXPECT_TRUE(NimbalTest::WaitUntil([&] {
     after = display.Pixels(window, probeX, probeY, kProbeSize, kProbeSize);
     return !after.empty() && after != before;
   })) << std::hex << (before.empty() ? 0 : before[0]) << Errors();
 
-  ASSERT_TRUE(host->WaitForOutput("rendered the whole input (3 s)")) << host->Printed() << Errors();
-  display.AskToClose(window);
+  ASSERT_TRUE(host->WaitForOutput("rendered the whole input (5 s)")) << host->Printed() << Errors();
+  NimbalTest::XAskToClose(display.Get(), window);
   EXPECT_EQ(host->WaitForExit(), 0) << Errors();
-  EXPECT_NE(host->Printed().find("wrote " + out + ": 132300 samples (3 s), 1 channel(s) at 44100 Hz"),
+  EXPECT_NE(host->Printed().find("wrote " + out + ": 220500 samples (5 s), 1 channel(s) at 44100 Hz"),
             std::string::npos)
       << host->Printed();
 
@@ -273,17 +238,17 @@ TEST_F(LiveEditorTest, AClickOnTheDisplayMutesBandOneInTheWindowAndInWhatIsRende
   const std::vector<float> live = ReadMono(out, &rate, &channels);
   EXPECT_EQ(rate, 44100);
   EXPECT_EQ(channels, 1);
-  ASSERT_EQ(live.size(), 132300u);
+  ASSERT_EQ(live.size(), 220500u);
 
-  // Long after the click, the live render matches the offline one with band 1
-  // muted, not the one without.
+  // In its last second, long after the click, the live render matches the
+  // offline one with band 1 muted, not the one without.
   const std::string muted = folder.Join("muted.wav");
   const std::string open = folder.Join("open.wav");
-  ASSERT_EQ(NimbalTest::RunHost({"render", NIMBAL_TARNIX_MONO_BUNDLE, "--generate", "demo", "--seconds", "3", "-o",
+  ASSERT_EQ(NimbalTest::RunHost({"render", NIMBAL_TARNIX_MONO_BUNDLE, "--generate", "demo", "--seconds", "5", "-o",
                                  muted, "--set", "B1 Mute=On"})
                 .code,
             0);
-  ASSERT_EQ(NimbalTest::RunHost({"render", NIMBAL_TARNIX_MONO_BUNDLE, "--generate", "demo", "--seconds", "3", "-o", open})
+  ASSERT_EQ(NimbalTest::RunHost({"render", NIMBAL_TARNIX_MONO_BUNDLE, "--generate", "demo", "--seconds", "5", "-o", open})
                 .code,
             0);
   const size_t tail = 44100;
