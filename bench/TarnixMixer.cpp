@@ -57,9 +57,10 @@ int SlopeIndex(int crossover) { return kLayout.GetSlopeIndex(crossover); }
 enum ECase { kDefaults, kSteep, kSteepAnalysisOff, kSteepMoving, kSlope8AnalysisOff };
 
 // The product filter on one host channel, fed by a host-like block loop: the
-// block's parameter values arrive as variation 0 (and, while crossovers move,
-// their per-sample increments as variation 1); the outputs are published at
-// the products' refresh rate.
+// parameter values arrive as variation 0 with the first block and after a
+// change, no variation while they hold (and, while crossovers move, every
+// block brings the values and their per-sample increments as variation 1);
+// the outputs are published at the products' refresh rate.
 class CHostedMixer {
 public:
   CHostedMixer(ECase kind, int blockSize) : m_kind(kind), m_variations(2, kParams), m_streams(1, &m_stream, false) {
@@ -84,14 +85,22 @@ public:
   // All crossovers at one frequency.
   void SetAllFrequencies(float hz) {
     for (int j = 0; j < 6; ++j) m_values[FreqIndex(j)] = m_base[j] = hz;
+    m_changed = true;
   }
 
   void Process(float* block, int count) {
     const bool moving = m_kind == kSteepMoving;
-    m_variations.Resize(moving ? 2 : 1, false);
-    CDynamicParamsValues& now = m_variations.GetAt(0);
-    for (int i = 0; i < kParams; ++i) now.SetValue(i, m_values[i]);
+    // As the effect process hands them over: every value with the first block
+    // and after a change, no entry while nothing changes.
+    m_variations.Resize(moving ? 2 : m_changed ? 1 : 0, false);
+    m_variations.SetParamsCount(kParams);
+    if (moving || m_changed) {
+      CDynamicParamsValues& now = m_variations.GetAt(0);
+      for (int i = 0; i < kParams; ++i) now.SetValue(i, m_values[i]);
+      m_changed = false;
+    }
     if (moving) {
+      CDynamicParamsValues& now = m_variations.GetAt(0);
       // Each crossover sweeps up and down an octave around its default once in
       // about 2 s, one straight line per block.
       CDynamicParamsValues& increments = m_variations.GetAt(1);
@@ -126,6 +135,7 @@ private:
   float m_values[kParams];
   float m_base[6];
   double m_time = 0.0;
+  bool m_changed = true;
   CDynamicParamsVariations m_variations;
   CAudioStream m_stream;
   CAudioStreams m_streams;

@@ -207,6 +207,15 @@ void CRTASEffectProcess::ReadMIDIInput(int frames) {
 }
 
 void CRTASEffectProcess::BuildVariations(int frames, bool start) {
+  // No value stored since the last block that took them all, and no ramp to
+  // close: the filter holds what it has, and the block brings no entry.
+  const uint32_t changes = m_inputs.GetChangeCount();
+  if (!start && !m_ramp && changes == m_takenChanges) {
+    m_variations.Resize(0);
+    return;
+  }
+  // An empty block leaves its change to the next one.
+  if (frames > 0) m_takenChanges = changes;
   const int count = m_targets.GetCount();
   bool jumped = false;
   for (int i = 0; i < count; ++i) {

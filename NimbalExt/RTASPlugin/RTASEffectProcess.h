@@ -111,6 +111,8 @@ private:
   // Filter parameters that step (switches, enumerations, integers) rather than glide.
   std::unique_ptr<bool[]> m_stepped;
   bool m_ramp;
+  // The inputs' change count when a block last took their values.
+  uint32_t m_takenChanges = 0;
   // The next block starts at the adapters' values instead of ramping to them.
   bool m_startAtTargets;
   float m_silentSample;

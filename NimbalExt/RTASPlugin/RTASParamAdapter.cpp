@@ -54,8 +54,13 @@ IConstParamInfo& CRTASParamAdapter::GetInfo() {
 bool CRTASParamAdapter::StoreIfChanged(float value) {
   float current = GetValue();
   if (!(value != current) || std::isnan(value) || std::isnan(current)) return false;
-  m_value.store(value, std::memory_order_relaxed);
+  Store(value);
   return true;
+}
+
+void CRTASParamAdapter::Store(float value) {
+  m_value.store(value, std::memory_order_relaxed);
+  if (m_changes) m_changes->fetch_add(1, std::memory_order_release);
 }
 
 void CRTASParamAdapter::SetValue(float value) {
@@ -73,7 +78,7 @@ void CRTASParamAdapter::SetValue(float value) {
 void CRTASParamAdapter::SetControlValue(int32_t controlValue) {
   if (controlValue == ToControlValue(GetInfo(), GetValue())) return;
   const float value = Nimbal::Audio::Plugin::ClampParamValue(GetInfo(), FromControlValue(GetInfo(), controlValue));
-  m_value.store(value, std::memory_order_relaxed);
+  Store(value);
   m_valueChanged.Notify();
 }
 

@@ -80,9 +80,12 @@ public:
 
   int GetControlIndex() const { return m_controlIndex; }
   int GetParamIndex() const { return m_paramIndex; }
+  // Every later store of a new value also advances `changes` (none: nothing).  [main]
+  void CountChangesIn(std::atomic<uint32_t>* changes) { m_changes = changes; }
 
 private:
   bool StoreIfChanged(float value);
+  void Store(float value);
 
   int m_controlIndex;
   int m_paramIndex;
@@ -93,6 +96,7 @@ private:
   Nimbal::System::CMTEventProvider m_endCapture;
   bool m_captured;
   std::atomic<float> m_value;
+  std::atomic<uint32_t>* m_changes = nullptr;
 };
 
 // The adapters of one parameter list, held by value and seen as I (writable
@@ -107,9 +111,18 @@ public:
   // to controls firstControlIndex, firstControlIndex + 1, …  [main]
   void Setup(PluginHost::CProcess* process, const IConstParamInfoVector& infos, int firstControlIndex) {
     this->m_vector.Resize(infos.GetCount());
-    for (int k = 0; k < this->m_vector.GetCount(); ++k) this->m_vector[k].Bind(process, &infos, k, firstControlIndex + k);
+    for (int k = 0; k < this->m_vector.GetCount(); ++k) {
+      this->m_vector[k].Bind(process, &infos, k, firstControlIndex + k);
+      this->m_vector[k].CountChangesIn(&m_changes);
+    }
   }
   CRTASParamAdapter& GetAdapter(int index) { return this->m_vector[index]; }
+  // Advances after each new value of any adapter is stored: when it reads the
+  // same twice, no value read after the first has changed since.  [any]
+  uint32_t GetChangeCount() const { return m_changes.load(std::memory_order_acquire); }
+
+private:
+  std::atomic<uint32_t> m_changes{0};
 };
 
 using CRTASParamsAdapter = TRTASParamsAdapter<IParamObject>;

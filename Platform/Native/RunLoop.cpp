@@ -62,8 +62,61 @@ public:
   std::vector<std::pair<bool, int>> modalStops;  // per session: stopped, code
 };
 
-CThread::CThread() : loop(new CRunLoop) {}
-CThread::~CThread() { delete loop; }
+namespace {
+
+// Every live loop, for CancelPerforms.
+struct CLoopList {
+  std::mutex lock;
+  std::vector<CRunLoop*> loops;
+};
+CLoopList& Loops() {
+  static CLoopList* list = new CLoopList;
+  return *list;
+}
+
+// Drops the perform's references and lets a waiting poster go.
+void ReleasePerform(CPerform& perform) {
+  Release(perform.target);
+  Release(perform.arg);
+  if (perform.waiter) {
+    std::lock_guard<std::mutex> guard(perform.waiter->lock);
+    perform.waiter->finished = true;
+    perform.waiter->done.notify_all();
+  }
+}
+
+}  // namespace
+
+CThread::CThread() : loop(new CRunLoop) {
+  std::lock_guard<std::mutex> guard(Loops().lock);
+  Loops().loops.push_back(loop);
+}
+CThread::~CThread() {
+  {
+    std::lock_guard<std::mutex> guard(Loops().lock);
+    std::vector<CRunLoop*>& loops = Loops().loops;
+    loops.erase(std::remove(loops.begin(), loops.end(), loop), loops.end());
+  }
+  delete loop;
+}
+
+int CancelPerforms(const CClass* cls) {
+  if (cls == nullptr) return 0;
+  std::vector<CPerform> taken;
+  {
+    std::lock_guard<std::mutex> listGuard(Loops().lock);
+    for (CRunLoop* loop : Loops().loops) {
+      std::lock_guard<std::mutex> guard(loop->lock);
+      auto kept = std::stable_partition(loop->queue.begin(), loop->queue.end(),
+                                        [cls](const CPerform& perform) { return !IsKindOf(perform.target, cls); });
+      taken.insert(taken.end(), kept, loop->queue.end());
+      loop->queue.erase(kept, loop->queue.end());
+    }
+  }
+  // Released outside the locks: a dealloc may post or cancel in turn.
+  for (CPerform& perform : taken) ReleasePerform(perform);
+  return int(taken.size());
+}
 
 namespace {
 
@@ -86,15 +139,7 @@ void DropQueue(CRunLoop& loop) {
     loop.ended = true;
     dropped.swap(loop.queue);
   }
-  for (CPerform& perform : dropped) {
-    Release(perform.target);
-    Release(perform.arg);
-    if (perform.waiter) {
-      std::lock_guard<std::mutex> guard(perform.waiter->lock);
-      perform.waiter->finished = true;
-      perform.waiter->done.notify_all();
-    }
-  }
+  for (CPerform& perform : dropped) ReleasePerform(perform);
 }
 
 struct CThreadHolder {
@@ -114,13 +159,7 @@ void Deliver(CPerform& perform) {
   CMessage message;
   message.object = perform.arg;
   Send(perform.target, perform.selector, message);
-  Release(perform.target);
-  Release(perform.arg);
-  if (perform.waiter) {
-    std::lock_guard<std::mutex> guard(perform.waiter->lock);
-    perform.waiter->finished = true;
-    perform.waiter->done.notify_all();
-  }
+  ReleasePerform(perform);
 }
 
 // Runs the work queued so far (not what it queues in turn).

@@ -48,6 +48,11 @@ NATIVE_API const char* CurrentMode();  // the mode the calling thread's loop run
 // thread itself runs it at once; from another thread, the caller blocks until it
 // has run. False when the thread is null or has ended (nothing is queued). [any]
 NATIVE_API bool PerformOnThread(CObject* target, Selector selector, CThread* thread, CObject* arg, bool wait);
+// Takes back every queued perform, on any thread, whose target is an instance
+// of cls, and releases it: a module that goes first takes back what it posted,
+// whose classes it is about to dispose of. A caller waiting on one is let go as
+// if it had run. Returns how many were taken back. [any]
+NATIVE_API int CancelPerforms(const CClass* cls);
 
 // The virtual clock. [any]
 NATIVE_API double AbsoluteTimeNow();

@@ -64,6 +64,7 @@ std::vector<SState> StatesOf(EShape shape) {
     case EShape::kButton:
       return std::vector<SState>(std::begin(kInteractiveStates), std::end(kInteractiveStates));
     case EShape::kMeter:
+    case EShape::kHold:
       return std::vector<SState>(std::begin(kDisplayStates), std::end(kDisplayStates));
     default:
       return {kNormal};
@@ -166,6 +167,23 @@ void DrawMeter(cairo_t* cr, const SImageEntry& entry, const SState& state, doubl
   cairo_pattern_destroy(ramp);
 }
 
+// A hold marker: a bar two pixels thick in the accent at the position (at the
+// floor for the first frame), everything else see-through.
+void DrawHold(cairo_t* cr, const SImageEntry& entry, const SState& state, double position) {
+  const double w = entry.width, h = entry.height;
+  const bool vertical = h >= w;
+  const double inset = 1.0, length = (vertical ? h : w) - 2.0 * inset, thickness = std::min(2.0, length);
+  if (length <= 0.0) return;
+  const double at = std::min(length - thickness, length * position);
+  SetColor(cr, Accent(entry, state));
+  if (vertical) {
+    cairo_rectangle(cr, 0, h - inset - at - thickness, w, thickness);
+  } else {
+    cairo_rectangle(cr, inset + at, 0, thickness, h);
+  }
+  cairo_fill(cr);
+}
+
 // A rounded push button: dark when off, lit in the accent when on (positions
 // between blend), with its label centred.
 void DrawButton(cairo_t* cr, const SImageEntry& entry, const SState& state, double position) {
@@ -245,6 +263,9 @@ void DrawFrameOf(cairo_t* cr, const SImageEntry& entry, const SState& state, dou
     case EShape::kMeter:
       DrawMeter(cr, entry, state, position);
       break;
+    case EShape::kHold:
+      DrawHold(cr, entry, state, position);
+      break;
     case EShape::kButton:
       DrawButton(cr, entry, state, position);
       break;
@@ -282,20 +303,33 @@ const std::vector<SImageEntry>& DefaultImages() {
       {"knob_band", EShape::kKnob, 40, 40, 65, 0x4fb3e8, ""},
       {"knob_master", EShape::kKnob, 56, 56, 101, 0xf0a030, ""},
       {"knob_small", EShape::kKnob, 26, 26, 33, 0x9ad06a, ""},
-      // Band meters and the master meters.
+      // Band meters and the master meters, and their peak-hold markers.
       {"meter_band", EShape::kMeter, 10, 120, 61, 0, ""},
       {"meter_master", EShape::kMeter, 14, 160, 81, 0, ""},
+      {"meter_hold_band", EShape::kHold, 10, 120, 61, 0xf4f4f4, ""},
+      {"meter_hold_master", EShape::kHold, 14, 160, 81, 0xf4f4f4, ""},
       // Off and on.
       {"button_mute", EShape::kButton, 22, 18, 2, 0xe04a3c, "M"},
       {"button_solo", EShape::kButton, 22, 18, 2, 0xf0c83a, "S"},
       {"button_bypass", EShape::kButton, 22, 18, 2, 0x4f9de8, "B"},
+      {"button_mute_1", EShape::kButton, 22, 18, 2, 0xe04a3c, "1"},
+      {"button_mute_2", EShape::kButton, 22, 18, 2, 0xe04a3c, "2"},
       {"button_toggle", EShape::kButton, 44, 18, 2, 0x5cc46a, ""},
+      {"button_bypass_all", EShape::kButton, 64, 20, 2, 0x4f9de8, "BYPASS"},
+      {"button_analysis", EShape::kButton, 76, 20, 2, 0x5cc46a, "ANALYSER"},
+      {"button_ms", EShape::kButton, 64, 20, 2, 0xb07ce8, "M/S"},
       {"button_menu", EShape::kButton, 64, 20, 1, 0x5a5f66, "Menu"},
-      // The editor, a band strip and the master section.
-      {"background", EShape::kBackground, 960, 540, 1, 0x4fb3e8, ""},
-      {"frame_band", EShape::kFrame, 112, 300, 1, 0x8a9099, ""},
-      {"frame_master", EShape::kFrame, 160, 300, 1, 0xf0a030, ""},
-      {"frame_graph", EShape::kFrame, 640, 200, 1, 0x8a9099, ""},
+      // Fields under a value text: a list's choice, a peak that resets when clicked.
+      {"button_field", EShape::kButton, 64, 15, 1, 0x5a5f66, ""},
+      {"button_peak", EShape::kButton, 52, 15, 2, 0xe04a3c, ""},
+      {"button_peak_narrow", EShape::kButton, 40, 15, 2, 0xe04a3c, ""},
+      // The editor, a band strip, the master section and the graph.
+      {"background", EShape::kBackground, 900, 640, 1, 0x4fb3e8, ""},
+      {"frame_band", EShape::kFrame, 96, 244, 1, 0x8a9099, ""},
+      {"frame_band_pair", EShape::kFrame, 96, 300, 1, 0x8a9099, ""},
+      {"frame_master", EShape::kFrame, 150, 244, 1, 0xf0a030, ""},
+      {"frame_master_pair", EShape::kFrame, 150, 316, 1, 0xf0a030, ""},
+      {"frame_graph", EShape::kFrame, 672, 180, 1, 0x8a9099, ""},
   };
   return s_images;
 }

@@ -13,7 +13,9 @@
 
 namespace SkinImages {
 
-enum class EShape { kKnob, kMeter, kButton, kBackground, kFrame };
+// kHold: a meter's hold marker alone, a bar on a see-through strip that lies
+// over the meter's own film strip.
+enum class EShape { kKnob, kMeter, kHold, kButton, kBackground, kFrame };
 
 struct SImageEntry {
   const char* name;  // file stem

@@ -116,6 +116,45 @@ TEST(NativeRunLoopTest, WaitingPerformFromAnotherThreadReturnsAfterItRan) {
   Release(target);
 }
 
+// A module that goes takes back what it posted: the queued performs on its
+// class are released at once (the last reference deallocates there), another
+// class's stay queued and run, and a waiting poster is let go.
+TEST(NativeRunLoopTest, CancelledPerformsOfAClassAreReleasedAndNeverRun) {
+  CClass* posted = AllocateClass("CancelPerformsPosted", PerformClass());
+  ASSERT_NE(posted, nullptr);
+  ASSERT_TRUE(RegisterClass(posted));
+  std::atomic<int> cancelledRuns{0}, keptRuns{0};
+  CObject* cancelled = CreateInstance(posted);
+  SetIvar(cancelled, "counter", &cancelledRuns);
+  CObject* kept = CreateInstance(PerformClass());
+  SetIvar(kept, "counter", &keptRuns);
+  CThread* main = RetainThread(CurrentThread());
+  EXPECT_TRUE(PerformOnThread(cancelled, "run:", main, nullptr, false));
+  EXPECT_TRUE(PerformOnThread(kept, "run:", main, nullptr, false));
+  EXPECT_TRUE(PerformOnThread(cancelled, "run:", main, nullptr, false));
+  Release(cancelled);  // the queue holds the only references now
+  EXPECT_EQ(CancelPerforms(posted), 2);
+  std::atomic<bool> waited{false};
+  std::thread poster([&] {
+    CObject* waiting = CreateInstance(posted);
+    SetIvar(waiting, "counter", &cancelledRuns);
+    PerformOnThread(waiting, "run:", main, nullptr, true);
+    Release(waiting);
+    waited = true;
+  });
+  while (CancelPerforms(posted) == 0) std::this_thread::yield();  // the waiting one
+  poster.join();
+  EXPECT_TRUE(waited.load());
+  EXPECT_EQ(CancelPerforms(posted), 0);
+  EXPECT_TRUE(DisposeClass(posted));  // no instance is left
+  RunPending();
+  EXPECT_EQ(cancelledRuns.load(), 0);
+  EXPECT_EQ(keptRuns.load(), 1);
+  EXPECT_EQ(CancelPerforms(nullptr), 0);
+  ReleaseThread(main);
+  Release(kept);
+}
+
 TEST(NativeRunLoopTest, AlertsAreAnsweredFromTheScriptAndRecorded) {
   ClearShownAlerts();
   ScriptAlertResponses({1001});

@@ -63,8 +63,8 @@ TEST(MonoBundle, DescribesItselfToTheHost) {
   ASSERT_TRUE(instance) << error;
   int32_t width = -1, height = -1;
   instance->GetViewSize(&width, &height);
-  EXPECT_EQ(0, width);  // no skin in the data folder yet: the editor stays empty
-  EXPECT_EQ(0, height);
+  EXPECT_EQ(900, width);  // the default skin of the data folder
+  EXPECT_EQ(580, height);
 }
 
 TEST(MonoBundle, EveryInstanceIsIndependent) {

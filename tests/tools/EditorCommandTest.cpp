@@ -154,15 +154,40 @@ TEST_F(EditorCommandTest, ThePictureShowsTheWholeEditor) {
   cairo_surface_destroy(picture);
 }
 
-TEST_F(EditorCommandTest, AnEditorWithoutASkinIsReportedWithWhatItSaid) {
+TEST_F(EditorCommandTest, ASkinThatDoesNotLoadIsReportedWithWhatTheEditorSaid) {
   NimbalTest::WriteTextFile(skin, "<SKIN><MODEL>");
   const NimbalTest::SHostRun run =
-      RunHost({"editor", NIMBAL_TARNIX_MONO_BUNDLE, "--png", folder.Join("empty.png")});
-  EXPECT_EQ(run.code, 1);
+      RunHost({"editor", NIMBAL_TARNIX_MONO_BUNDLE, "--png", folder.Join("fallback.png")});
   EXPECT_NE(run.err.find("the editor said: Error: Could not load skin. Please choose a valid skin file."),
             std::string::npos)
       << run.err;
-  EXPECT_NE(run.err.find("the editor shows nothing"), std::string::npos);
+  // The editor falls back to the factory default skin of the data folder.
+  EXPECT_EQ(run.code, 0) << run.err;
+  EXPECT_NE(run.out.find("editor 900 x 580"), std::string::npos) << run.out;
+}
+
+// Each product's editor, as it ships: the default skin of its data folder loads
+// without an error or a warning (either would be shown to the user) and draws
+// a full picture.
+TEST(ProductEditors, ShowTheirDefaultSkinsWithoutAMessage) {
+  const char* const kBundles[][2] = {{"TarnixMono", NIMBAL_TARNIX_MONO_BUNDLE},
+                                     {"TarnixDual", NIMBAL_TARNIX_DUAL_BUNDLE},
+                                     {"TarnixStereo", NIMBAL_TARNIX_STEREO_BUNDLE}};
+  NimbalTest::CTempFolder folder;
+  for (const auto& bundle : kBundles) {
+    SCOPED_TRACE(bundle[0]);
+    // The global skin is the factory default, whatever another test left there.
+    const std::string preferences = std::string(std::getenv("XDG_CONFIG_HOME")) + "/Vornhal Audio/" + bundle[0];
+    ASSERT_EQ(std::system(("mkdir -p '" + preferences + "'").c_str()), 0);
+    NimbalTest::WriteTextFile(preferences + "/global.pref",
+                              "<GlobalSettings><version>3</version><skinFile>Skins/default.xml</skinFile>"
+                              "</GlobalSettings>");
+    const std::string png = folder.Join(std::string(bundle[0]) + ".png");
+    const NimbalTest::SHostRun run = RunHost({"editor", bundle[1], "--png", png});
+    EXPECT_EQ(run.code, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_NE(run.out.find("1000 or more colour(s)"), std::string::npos) << run.out;
+  }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "Nimbal/Core/Lock.h"
 #include "Nimbal/System/CriticalSection.h"
+#include "Platform/Native/RunLoop.h"
 
 namespace Nimbal {
 namespace GUI {
@@ -100,6 +101,9 @@ bool CObjCClassRegistry::Register(Native::CClass* cls) {
 
 void CObjCClassRegistry::DisposeAll() {
   Nimbal::Core::CAutoLock guard(m_data->lock);
+  // What this module posted and nobody ran yet goes while the module's code is
+  // still there to release it.
+  for (const auto& entry : m_data->classes) Native::CancelPerforms(entry.second);
   // Subclasses first: a class is only disposed of once nothing derives from it.
   bool progress = true;
   while (progress) {

@@ -42,6 +42,11 @@ void CopyStream(const IAudioStream& source, IAudioStream& destination, int sampl
     s = &kSilence;
     ss = 0;
   }
+  // Plain buffers copy whole; a strided loop does not vectorise.
+  if (ss == 1 && ds == 1) {
+    if (samples > 0) std::memmove(d, s, sizeof(float) * static_cast<size_t>(samples));
+    return;
+  }
   for (int k = 0; k < samples; ++k) d[k * ds] = s[k * ss];
 }
 

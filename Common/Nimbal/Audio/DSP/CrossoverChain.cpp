@@ -253,8 +253,7 @@ void CCrossoverChain::SplitBand(int crossover, Containers::IVector<IAudioStream>
       CCrossoverFilter& c = x.GetAllPassC();
       if (paired && !tracking && !a.useOddStage && stages >= 1 && stages <= kWavefront &&
           StageCount(b) == stages && !b.useOddStage) {
-        RunSplit(a, b, c, m_wide, w.pairCoefficients.get(), w.pairStates.get(), w.coefficients.get(), w.states.get(),
-                 CSplitTarget{r, rStride, l, lStride}, w.all, count);
+        RunSplit(a, b, c, m_wide, CSplitTarget{r, rStride, l, lStride}, w.all, count);
         continue;
       }
       if (paired) {
@@ -326,10 +325,6 @@ void CCrossoverChain::MergeBand(int crossover, const Containers::IVector<IAudioS
     CCrossoverBank& bank = *m_banks[cur.channel];
     const bool filtered = crossover < bank.GetActiveAllPassCount();
     CCrossoverFilter* allPass = filtered ? &bank.GetAllPass(crossover) : nullptr;
-    if (filtered) {
-      LoadCoefficients(*allPass, w.coefficients.get());
-      LoadStates(*allPass, w.states.get());
-    }
     // Each sample is read before its output is written: out may be sum.
     const int sStride = cur.in1Stride;
     const int bStride = cur.in2Stride;
@@ -344,14 +339,12 @@ void CCrossoverChain::MergeBand(int crossover, const Containers::IVector<IAudioS
         continue;
       }
       for (int i = 0; i < count; ++i) w.samples[i] = s[i * sStride];
-      RunCascadeStages(w.coefficients.get(), 0, false, w.states.get(), StageCount(*allPass), allPass->useOddStage,
-                       w.samples, count, m_wide);
+      RunCascadeInPlace(*allPass, w.samples, count, m_wide, w.coefficients.get(), w.states.get());
       for (int i = 0; i < count; ++i) {
         const float passed = Crossovers::FlushFloat(static_cast<float>(w.samples[i]));
         o[i * oStride] = Crossovers::FlushFloat(passed + b[i * bStride]);
       }
     }
-    if (filtered) StoreStates(w.states.get(), *allPass);
   }
 
   if (moving < 2) return;

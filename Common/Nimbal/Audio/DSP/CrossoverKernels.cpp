@@ -177,23 +177,40 @@ template <int S, int D = 1>
 struct TSectionPairs {
   static constexpr int P = (S + 1) / 2;
 
-  void Load(const TCoefficients<double>* coefficients, const TState<double>* states) {
+  // From stage arrays, or from a cascade's own sections (C and Z both
+  // CSection), which saves copying them through scratch every block.
+  template <class C, class Z>
+  NIMBAL_INLINE void Load(const C* coefficients, const Z* states) {
     for (int p = 0; p < P; ++p) {
-      const TCoefficients<double>& a = coefficients[2 * p];
-      const TCoefficients<double> b = 2 * p + 1 < S ? coefficients[2 * p + 1] : TCoefficients<double>{0, 0, 0, 0, 0};
-      const TState<double>& x = states[2 * p];
-      const TState<double> y = 2 * p + 1 < S ? states[2 * p + 1] : TState<double>{0, 0, 0, 0};
-      c[p] = {MakeLanes(a.b0, b.b0), MakeLanes(a.b1, b.b1), MakeLanes(a.b2, b.b2), MakeLanes(a.a1, b.a1),
-              MakeLanes(a.a2, b.a2)};
-      z[p] = {MakeLanes(x.x1, y.x1), MakeLanes(x.x2, y.x2), MakeLanes(x.y1, y.y1), MakeLanes(x.y2, y.y2)};
+      const C& a = coefficients[2 * p];
+      const Z& x = states[2 * p];
+      if (2 * p + 1 < S) {
+        const C& b = coefficients[2 * p + 1];
+        const Z& y = states[2 * p + 1];
+        c[p] = {MakeLanes(a.b0, b.b0), MakeLanes(a.b1, b.b1), MakeLanes(a.b2, b.b2), MakeLanes(a.a1, b.a1),
+                MakeLanes(a.a2, b.a2)};
+        z[p] = {MakeLanes(x.x1, y.x1), MakeLanes(x.x2, y.x2), MakeLanes(x.y1, y.y1), MakeLanes(x.y2, y.y2)};
+      } else {
+        c[p] = {MakeLanes(a.b0, 0.0), MakeLanes(a.b1, 0.0), MakeLanes(a.b2, 0.0), MakeLanes(a.a1, 0.0),
+                MakeLanes(a.a2, 0.0)};
+        z[p] = {MakeLanes(x.x1, 0.0), MakeLanes(x.x2, 0.0), MakeLanes(x.y1, 0.0), MakeLanes(x.y2, 0.0)};
+      }
       for (int d = 0; d < D; ++d) carry[d][p] = MakeLanes(0.0, 0.0);
     }
   }
-  void Store(TState<double>* states) const {
+  template <class Z>
+  NIMBAL_INLINE void Store(Z* states) const {
     for (int p = 0; p < P; ++p) {
-      states[2 * p] = {Low(z[p].x1), Low(z[p].x2), Low(z[p].y1), Low(z[p].y2)};
-      if (2 * p + 1 < S) states[2 * p + 1] = {High(z[p].x1), High(z[p].x2), High(z[p].y1), High(z[p].y2)};
+      StoreLane<false>(z[p], states[2 * p]);
+      if (2 * p + 1 < S) StoreLane<true>(z[p], states[2 * p + 1]);
     }
+  }
+  template <bool High, class Z>
+  static NIMBAL_INLINE void StoreLane(const TState<CLanes>& from, Z& to) {
+    to.x1 = High ? CrossoverKernels::High(from.x1) : Low(from.x1);
+    to.x2 = High ? CrossoverKernels::High(from.x2) : Low(from.x2);
+    to.y1 = High ? CrossoverKernels::High(from.y1) : Low(from.y1);
+    to.y2 = High ? CrossoverKernels::High(from.y2) : Low(from.y2);
   }
   // One pass, `Slot` being its number modulo D: section 0 takes x and works
   // Base samples behind the pass; only the lanes on a sample in range (`pass`)
@@ -309,9 +326,8 @@ __attribute__((noinline)) NIMBAL_WIDE void RunPairsEdgeWide(typename TPairsEdges
 // it − D·s in pass it). Up to two pairs wait on their input chain, so they
 // run two samples apart; more pairs fill a pass without it. The passes with
 // every section on a sample in range run without the edge tests, two at a time.
-template <int S, bool Wide>
-NIMBAL_INLINE void SectionPairsBody(const TCoefficients<double>* coefficients, TState<double>* states, double* v,
-                                    int n) {
+template <int S, bool Wide, class C, class Z>
+NIMBAL_INLINE void SectionPairsBody(const C* coefficients, Z* states, double* v, int n) {
   if (n <= 0) return;
   using CEdges = TPairsEdges<S>;
   constexpr int D = CEdges::D;
@@ -360,19 +376,25 @@ template <int S>
 struct TSplitWave {
   static constexpr int kDelay = 2 * S - 1;
 
-  void Load(const TCoefficients<CLanes>* pairCoefficients, const TState<CLanes>* pairStates,
-            const TCoefficients<double>* bCoefficients, const TState<double>* bStates) {
+  // Straight from the sections of A, B and C, and back.
+  NIMBAL_INLINE void Load(const CSection* a, const CSection* bSections, const CSection* c) {
     for (int t = 0; t < S; ++t) {
-      ac[t] = pairCoefficients[t];
-      acz[t] = pairStates[t];
+      const CSection& x = a[t];
+      const CSection& y = c[t];
+      ac[t] = {MakeLanes(x.b0, y.b0), MakeLanes(x.b1, y.b1), MakeLanes(x.b2, y.b2), MakeLanes(x.a1, y.a1),
+               MakeLanes(x.a2, y.a2)};
+      acz[t] = {MakeLanes(x.x1, y.x1), MakeLanes(x.x2, y.x2), MakeLanes(x.y1, y.y1), MakeLanes(x.y2, y.y2)};
       acCarry[t] = MakeLanes(0.0, 0.0);
     }
-    b.Load(bCoefficients, bStates);
+    b.Load(bSections, bSections);
     low = 0.0;
   }
-  void Store(TState<CLanes>* pairStates, TState<double>* bStates) const {
-    for (int t = 0; t < S; ++t) pairStates[t] = acz[t];
-    b.Store(bStates);
+  NIMBAL_INLINE void Store(CSection* a, CSection* bSections, CSection* c) const {
+    for (int t = 0; t < S; ++t) {
+      TSectionPairs<S>::template StoreLane<false>(acz[t], a[t]);
+      TSectionPairs<S>::template StoreLane<true>(acz[t], c[t]);
+    }
+    b.Store(bSections);
   }
   // Pass `it` of a chunk, x being sample it (when in range); only the stages
   // on a sample in range (`pass`) run. Returns whether sample it − 2S + 1 came
@@ -459,13 +481,11 @@ __attribute__((noinline)) NIMBAL_WIDE void RunSplitEdgeWide(TSplitWave<S>& wave,
 // in range and run without the edge tests, on a copy of the wave that never
 // leaves registers.
 template <int S, bool Wide>
-NIMBAL_INLINE void SplitBody(const TCoefficients<CLanes>* pairCoefficients, TState<CLanes>* pairStates,
-                             const TCoefficients<double>* bCoefficients, TState<double>* bStates,
-                             const CSplitTarget& target, float* all, int n) {
+NIMBAL_INLINE void SplitBody(CSection* a, CSection* b, CSection* c, const CSplitTarget& target, float* all, int n) {
   if (n <= 0) return;
   constexpr int kDelay = TSplitWave<S>::kDelay;
   TSplitWave<S> edge;
-  edge.Load(pairCoefficients, pairStates, bCoefficients, bStates);
+  edge.Load(a, b, c);
   edge.all = all;
   auto runEdge = [&](auto which) NIMBAL_LAMBDA_INLINE {
     if (Wide) {
@@ -476,7 +496,7 @@ NIMBAL_INLINE void SplitBody(const TCoefficients<CLanes>* pairCoefficients, TSta
   };
   if (n < kDelay) {
     runEdge(std::integral_constant<int, kWhole>());
-    edge.Store(pairStates, bStates);
+    edge.Store(a, b, c);
     return;
   }
   runEdge(std::integral_constant<int, kFill>());
@@ -491,24 +511,28 @@ NIMBAL_INLINE void SplitBody(const TCoefficients<CLanes>* pairCoefficients, TSta
     edge = wave;
   }
   runEdge(std::integral_constant<int, kDrain>());
-  edge.Store(pairStates, bStates);
+  edge.Store(a, b, c);
 }
 
 template <int S>
-void RunSplit(const TCoefficients<CLanes>* pairCoefficients, TState<CLanes>* pairStates,
-              const TCoefficients<double>* bCoefficients, TState<double>* bStates, const CSplitTarget& target,
-              float* all, int n) {
-  SplitBody<S, false>(pairCoefficients, pairStates, bCoefficients, bStates, target, all, n);
+void RunSplit(CSection* a, CSection* b, CSection* c, const CSplitTarget& target, float* all, int n) {
+  SplitBody<S, false>(a, b, c, target, all, n);
 }
 template <int S>
-NIMBAL_WIDE void RunSplitWide(const TCoefficients<CLanes>* pairCoefficients, TState<CLanes>* pairStates,
-                              const TCoefficients<double>* bCoefficients, TState<double>* bStates,
-                              const CSplitTarget& target, float* all, int n) {
-  SplitBody<S, true>(pairCoefficients, pairStates, bCoefficients, bStates, target, all, n);
+NIMBAL_WIDE void RunSplitWide(CSection* a, CSection* b, CSection* c, const CSplitTarget& target, float* all, int n) {
+  SplitBody<S, true>(a, b, c, target, all, n);
 }
 template <int S>
 void RunSectionPairs(const TCoefficients<double>* coefficients, TState<double>* states, double* v, int n) {
   SectionPairsBody<S, false>(coefficients, states, v, n);
+}
+template <int S>
+void RunSectionPairsIn(CSection* sections, double* v, int n) {
+  SectionPairsBody<S, false>(sections, sections, v, n);
+}
+template <int S>
+NIMBAL_WIDE void RunSectionPairsInWide(CSection* sections, double* v, int n) {
+  SectionPairsBody<S, true>(sections, sections, v, n);
 }
 template <int S>
 NIMBAL_WIDE void RunSectionPairsWide(const TCoefficients<double>* coefficients, TState<double>* states, double* v,
@@ -517,9 +541,9 @@ NIMBAL_WIDE void RunSectionPairsWide(const TCoefficients<double>* coefficients, 
 }
 
 // Kernel tables by section count, [0] for every processor, [1] for the wide build.
-using CSplitKernel = void (*)(const TCoefficients<CLanes>*, TState<CLanes>*, const TCoefficients<double>*,
-                              TState<double>*, const CSplitTarget&, float*, int);
+using CSplitKernel = void (*)(CSection*, CSection*, CSection*, const CSplitTarget&, float*, int);
 using CPairsKernel = void (*)(const TCoefficients<double>*, TState<double>*, double*, int);
+using CPairsInKernel = void (*)(CSection*, double*, int);
 template <class Sections>
 struct TWavefrontKernels;
 template <int... S>
@@ -528,6 +552,8 @@ struct TWavefrontKernels<std::integer_sequence<int, S...>> {
                                                               {nullptr, &RunSplitWide<S + 1>...}};
   static constexpr CPairsKernel sectionPairs[2][sizeof...(S) + 1] = {{nullptr, &RunSectionPairs<S + 1>...},
                                                                      {nullptr, &RunSectionPairsWide<S + 1>...}};
+  static constexpr CPairsInKernel sectionPairsIn[2][sizeof...(S) + 1] = {
+      {nullptr, &RunSectionPairsIn<S + 1>...}, {nullptr, &RunSectionPairsInWide<S + 1>...}};
 };
 using CWavefronts = TWavefrontKernels<std::make_integer_sequence<int, kWavefront>>;
 
@@ -579,6 +605,27 @@ void RunCascadeStages(const TCoefficients<double>* coefficients, int stride, boo
   if (odd) {
     TKernels<double, false, CSectionCounts>::table[wide ? 1 : 0][kWavefront + 1](coefficients + sections, stride,
                                                                                    states + sections, v, n);
+  }
+}
+
+void RunCascadeInPlace(CCrossoverFilter& filter, double* v, int n, bool wide, TCoefficients<double>* coefficients,
+                       TState<double>* states) {
+  const int sections = filter.usedSections;
+  if (sections < 2 || sections > kWavefront) {
+    LoadCoefficients(filter, coefficients);
+    LoadStates(filter, states);
+    RunCascadeStages(coefficients, 0, false, states, StageCount(filter), filter.useOddStage, v, n, wide);
+    StoreStates(states, filter);
+    return;
+  }
+  CWavefronts::sectionPairsIn[wide ? 1 : 0][sections](filter.sections.get(), v, n);
+  if (filter.useOddStage) {
+    CCrossoverFilter::COddStage& o = filter.oddStage;
+    const TCoefficients<double> c = {o.b0, o.b1, 0.0, o.a1, 0.0};
+    TState<double> z = {o.x1, 0.0, o.y1, 0.0};
+    TKernels<double, false, CSectionCounts>::table[wide ? 1 : 0][kWavefront + 1](&c, 0, &z, v, n);
+    o.x1 = z.x1;
+    o.y1 = z.y1;
   }
 }
 
@@ -696,17 +743,10 @@ void StoreStates(const TState<double>* in, CCrossoverFilter& filter) {
   }
 }
 
-// After the loads and stores it uses, so that they melt into it.
-void RunSplit(CCrossoverFilter& a, CCrossoverFilter& b, CCrossoverFilter& c, bool wide,
-              TCoefficients<CLanes>* pairCoefficients, TState<CLanes>* pairStates, TCoefficients<double>* coefficients,
-              TState<double>* states, const CSplitTarget& target, float* all, int n) {
-  LoadCoefficients(a, c, pairCoefficients);
-  LoadStates(a, c, pairStates);
-  LoadCoefficients(b, coefficients);
-  LoadStates(b, states);
-  CWavefronts::split[wide ? 1 : 0][a.usedSections](pairCoefficients, pairStates, coefficients, states, target, all, n);
-  StoreStates(pairStates, a, c);
-  StoreStates(states, b);
+void RunSplit(CCrossoverFilter& a, CCrossoverFilter& b, CCrossoverFilter& c, bool wide, const CSplitTarget& target,
+              float* all, int n) {
+  CWavefronts::split[wide ? 1 : 0][a.usedSections](a.sections.get(), b.sections.get(), c.sections.get(), target, all,
+                                                   n);
 }
 
 }  // namespace CrossoverKernels

@@ -49,6 +49,8 @@ inline double High(CLanes x) { return x.high; }
 
 // One stage of a cascade: a second-order section, or the first-order stage
 // (which ignores b2, a2, x2 and y2).
+using CSection = CCrossoverFilter::CSection;
+
 template <class V>
 struct TCoefficients {
   V b0, b1, b2, a1, a2;
@@ -80,14 +82,20 @@ template <>
 void RunCascadeStages(const TCoefficients<double>* coefficients, int stride, bool moving, TState<double>* states,
                       int count, bool odd, double* v, int n, bool wide);
 
+// A cascade's stages over v[0 … n − 1] in place with its own coefficients, its
+// states read from its sections and stored back there; coefficients and
+// states are scratch of a whole cascade for the shapes the section pairs do
+// not take.
+void RunCascadeInPlace(CCrossoverFilter& filter, double* v, int n, bool wide, TCoefficients<double>* coefficients,
+                       TState<double>* states);
+
 // One split of a crossover whose cascades A, B and C have the same 1 …
 // kWavefront sections and no first-order stage, over n samples of the target:
-// takes A and C into the lanes of pairCoefficients and pairStates, B into
-// coefficients and states (scratch of a whole cascade each), runs the
-// wavefront and stores the states back; `all` holds n floats of scratch.
-void RunSplit(CCrossoverFilter& a, CCrossoverFilter& b, CCrossoverFilter& c, bool wide,
-              TCoefficients<CLanes>* pairCoefficients, TState<CLanes>* pairStates, TCoefficients<double>* coefficients,
-              TState<double>* states, const CSplitTarget& target, float* all, int n);
+// reads A and C into the lanes of the wavefront and B beside them straight
+// from their sections, runs it and stores the states back there; `all` holds
+// n floats of scratch.
+void RunSplit(CCrossoverFilter& a, CCrossoverFilter& b, CCrossoverFilter& c, bool wide, const CSplitTarget& target,
+              float* all, int n);
 
 // Stages of a cascade: second-order sections, then the first-order one when odd.
 inline int StageCount(const CCrossoverFilter& filter) { return filter.usedSections + (filter.useOddStage ? 1 : 0); }

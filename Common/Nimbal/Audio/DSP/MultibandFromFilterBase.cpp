@@ -335,7 +335,7 @@ void CMultibandFilterBase::UpdateCrossovers(const Containers::IConstValueVector<
 }
 
 void CMultibandFilterBase::DemuxBandVariations(int band, const IParamsVariations* variations) {
-  m_bandVariations.Resize(0);
+  if (m_bandVariations.GetCount() != 0) m_bandVariations.Resize(0);
   m_bandSlice = &m_bandVariations;
   if (variations == nullptr || variations->GetCount() == 0) return;
   const int entries = variations->GetCount();
