@@ -8,12 +8,18 @@
 
 namespace NimbalTest {
 
-// Moves the pointer to (x, y) of the window and clicks the left button there.
-inline void XClickAt(::Display* dpy, ::Window window, int x, int y) {
+// Moves the pointer to (x, y) of the window.
+inline void XMovePointerTo(::Display* dpy, ::Window window, int x, int y) {
   ::Window child = 0;
   int rootX = 0, rootY = 0;
   XTranslateCoordinates(dpy, window, DefaultRootWindow(dpy), x, y, &rootX, &rootY, &child);
   XTestFakeMotionEvent(dpy, -1, rootX, rootY, CurrentTime);
+  XFlush(dpy);
+}
+
+// Moves the pointer to (x, y) of the window and clicks the left button there.
+inline void XClickAt(::Display* dpy, ::Window window, int x, int y) {
+  XMovePointerTo(dpy, window, x, y);
   XTestFakeButtonEvent(dpy, 1, True, CurrentTime);
   XTestFakeButtonEvent(dpy, 1, False, CurrentTime);
   XFlush(dpy);

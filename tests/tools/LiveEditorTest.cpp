@@ -1,7 +1,7 @@
 // plugin-host editor live on an X display of the test's own (skipped where
-// Xvfb is not installed): the program shows the mono editor, a click made on
-// the display mutes a band in the window and in what it renders, closing the
-// window or a stop signal ends it cleanly with -o written.
+// Xvfb is not installed): the program shows the mono editor with its default
+// skin, a click made on the display mutes a band in the window and in what it
+// renders, closing the window or a stop signal ends it cleanly with -o written.
 
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -19,7 +19,6 @@
 #include "support/WaitUntil.h"
 #include "support/Xvfb.h"
 #include "tools/HostRun.h"
-#include "tools/StripPng.h"
 
 // Last: Xlib's macros ("None", "Status") would break the headers above.
 #include <X11/Xlib.h>
@@ -171,10 +170,29 @@ double TailDifference(const std::vector<float>& a, const std::vector<float>& b, 
   return std::sqrt(sum / double(count));
 }
 
-// A one-button skin: band 1's mute, red while off and green while on.
-const int kMuteX = 20;
-const int kMuteY = 20;
-const int kProbeSize = 10;
+// Band 1's mute button in the mono editor's default skin, and a patch of it
+// beside its letter: grey while off, red while on.
+const int kMuteX = 229;
+const int kMuteY = 429;
+const int kPatchX = 220;
+const int kPatchY = 421;
+const int kPatchSize = 4;
+
+// How much redder than green a patch is on average.
+int Redness(const std::vector<unsigned long>& pixels) {
+  long sum = 0;
+  for (unsigned long p : pixels) sum += long((p >> 16) & 0xFF) - long((p >> 8) & 0xFF);
+  return pixels.empty() ? 0 : int(sum / long(pixels.size()));
+}
+
+// Grey, not the black or white of a window not drawn yet.
+bool IsGrey(const std::vector<unsigned long>& pixels) {
+  if (pixels.empty()) return false;
+  for (unsigned long p : pixels) {
+    if ((p & 0xFF) < 0x20 || (p & 0xFF) > 0xE0) return false;
+  }
+  return Redness(pixels) < 20;
+}
 
 class LiveEditorTest : public ::testing::Test {
 protected:
@@ -182,14 +200,6 @@ protected:
     if (!NimbalTest::CXvfb::Installed()) GTEST_SKIP() << "Xvfb is not installed";
     server.reset(new NimbalTest::CXvfb(1280, 800));
     ASSERT_FALSE(server->Name().empty()) << "Xvfb did not start";
-    const std::string product = folder.Join("preferences/Vornhal Audio/TarnixMono");
-    ASSERT_EQ(std::system(("mkdir -p '" + product + "'").c_str()), 0);
-    ASSERT_TRUE(NimbalTest::WriteStripPng(folder.Join("mute.png"), 40, 40, {0xCC1919, 0x19CC19}));
-    NimbalTest::WriteTextFile(folder.Join("skin.xml"),
-                              "<SKIN><IMAGE_PARAM_BUTTON param_id='dsp.input3' image='mute.png'/></SKIN>");
-    NimbalTest::WriteTextFile(product + "/global.pref", "<GlobalSettings><version>3</version><skinFile>" +
-                                                            folder.Join("skin.xml") +
-                                                            "</skinFile></GlobalSettings>");
   }
 
   CHostProcess* Start(const std::vector<std::string>& args) {
@@ -211,21 +221,20 @@ TEST_F(LiveEditorTest, AClickOnTheDisplayMutesBandOneInTheWindowAndInWhatIsRende
   ASSERT_NE(display.Get(), nullptr);
   Window window = 0;
   ASSERT_TRUE(NimbalTest::WaitUntil([&] { return (window = display.Find("TarnixMono")) != 0; }));
-  const int probeX = kMuteX - kProbeSize / 2;
-  const int probeY = kMuteY - kProbeSize / 2;
-  std::vector<unsigned long> before;
-  // The button shows, off, once the window is drawn.
+  // The editor as it ships: band 1 not muted, once the window is drawn.
+  std::vector<unsigned long> patch;
   EXPECT_TRUE(NimbalTest::WaitUntil([&] {
-    before = display.Pixels(window, probeX, probeY, kProbeSize, kProbeSize);
-    return !before.empty() && before[0] != 0 && before == std::vector<unsigned long>(before.size(), before[0]);
-  }));
+    patch = display.Pixels(window, kPatchX, kPatchY, kPatchSize, kPatchSize);
+    return IsGrey(patch);
+  })) << std::hex << (patch.empty() ? 0 : patch[0]);
 
+  // Clicked, and the pointer gone elsewhere: the button shows band 1 muted.
   NimbalTest::XClickAt(display.Get(), window, kMuteX, kMuteY);
-  std::vector<unsigned long> after;
+  NimbalTest::XMovePointerTo(display.Get(), window, 600, 10);
   EXPECT_TRUE(NimbalTest::WaitUntil([&] {
-    after = display.Pixels(window, probeX, probeY, kProbeSize, kProbeSize);
-    return !after.empty() && after != before;
-  })) << std::hex << (before.empty() ? 0 : before[0]) << Errors();
+    patch = display.Pixels(window, kPatchX, kPatchY, kPatchSize, kPatchSize);
+    return Redness(patch) > 60;
+  })) << std::hex << (patch.empty() ? 0 : patch[0]) << Errors();
 
   ASSERT_TRUE(host->WaitForOutput("rendered the whole input (5 s)")) << host->Printed() << Errors();
   NimbalTest::XAskToClose(display.Get(), window);
