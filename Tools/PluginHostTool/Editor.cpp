@@ -338,6 +338,7 @@ int RunEditorCommand(int argc, const char* const* argv, std::ostream& out, std::
     instance->SetControlValue(index, value);
   }
 
+  Native::ClearShownAlerts();
   SHostWindow host;
   // The window takes the editor's size before the view goes in, as a host does:
   // the plug-in places its view against the top of the window it is given.

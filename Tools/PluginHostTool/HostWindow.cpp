@@ -27,7 +27,6 @@ void FitEditor(Native::CWindow* window, int32_t width, int32_t height) {
 
 bool OpenEditor(PluginHost::Host::CInstance& instance, Native::CWindow* window, const PH_ViewCallbacks& callbacks,
                 std::ostream& err) {
-  Native::ClearShownAlerts();
   const int32_t opened = instance.OpenView(Native::ContentView(window), &callbacks);
   int32_t width = 0;
   int32_t height = 0;

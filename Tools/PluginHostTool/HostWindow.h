@@ -31,9 +31,10 @@ const int kMaxEditorExtent = 8192;
 void FitEditor(Platform::Native::CWindow* window, int32_t width, int32_t height);
 
 // Opens the instance's editor in the window's content view and fits the window
-// to it; what the editor told the user meanwhile, and why it cannot be shown
-// (no editor, or one of no size or beyond the largest), go to `err`. False
-// when it cannot be shown; close the view either way.
+// to it; what the editor told the user since the shown alerts were last
+// cleared, and why it cannot be shown (no editor, or one of no size or beyond
+// the largest), go to `err`. False when it cannot be shown; close the view
+// either way.
 bool OpenEditor(PluginHost::Host::CInstance& instance, Platform::Native::CWindow* window,
                 const PH_ViewCallbacks& callbacks, std::ostream& err);
 

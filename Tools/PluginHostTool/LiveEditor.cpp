@@ -9,6 +9,7 @@
 #include <ostream>
 #include <string>
 
+#include "Platform/Native/Alert.h"
 #include "Platform/Native/RunLoop.h"
 #include "Platform/Native/View.h"
 #include "Platform/Native/Window.h"
@@ -122,6 +123,7 @@ int RunLiveEditor(const SOptions& options, std::ostream& out, std::ostream& err)
   CStopSignals signals;
   PluginHost::Host::CInstance& instance = render.GetInstance();
   Native::SetWindowPresenter(presenter.get());
+  Native::ClearShownAlerts();
   Native::CWindow* window = Native::CreateWindow(nullptr, Native::MakeRect(0, 0, 1, 1),
                                                  Native::kTitledWindowMask | Native::kClosableWindowMask);
   Native::SetReleasedWhenClosed(window, false);
