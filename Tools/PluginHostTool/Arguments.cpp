@@ -50,6 +50,7 @@ const char kUsage[] =
     "  plugin-host render BUNDLE -o OUT.wav [-i IN.wav | --generate KIND [--seconds S]] [OPTIONS]\n"
     "  plugin-host validate BUNDLE...\n"
     "  plugin-host editor BUNDLE --png OUT.png [--script FILE] [OPTIONS]\n"
+    "  plugin-host editor BUNDLE [-i IN.wav | --generate KIND] [-o OUT.wav] [OPTIONS]   (live)\n"
     "  plugin-host COMMAND --help      the command's options\n"
     "  plugin-host --version\n";
 
@@ -87,6 +88,58 @@ bool TakeInteger(const std::string& option, const std::string& text, int low, in
 }
 
 }  // namespace
+
+bool TakeRenderOption(const std::string& arg, const std::string& value, SOptions* options, bool* secondsGiven,
+                      std::string* error) {
+  if (arg == "-o") {
+    options->output = value;
+  } else if (arg == "-i") {
+    options->input = value;
+  } else if (arg == "--generate") {
+    if (!IsSignalKind(value)) {
+      *error = "--generate takes noise, sweep, impulse or demo, not \"" + value + "\"";
+      return false;
+    }
+    options->generate = value;
+  } else if (arg == "--seconds") {
+    double seconds = 0.0;
+    if (!ParseDouble(value, &seconds) || !std::isfinite(seconds) || seconds <= 0.0 || seconds > kMaxSeconds) {
+      *error = "--seconds takes a duration above 0 and up to 86400, not \"" + value + "\"";
+      return false;
+    }
+    options->seconds = seconds;
+    *secondsGiven = true;
+  } else if (arg == "--rate") {
+    if (!TakeInteger(arg, value, kMinRate, kMaxRate, &options->rate, error)) return false;
+  } else if (arg == "--block") {
+    if (!TakeInteger(arg, value, 1, kMaxBlock, &options->block, error)) return false;
+  } else if (arg == "--set") {
+    size_t equals = value.find('=');
+    if (equals == std::string::npos || equals == 0) {
+      *error = "--set takes NAME=VALUE, not \"" + value + "\"";
+      return false;
+    }
+    options->sets.emplace_back(value.substr(0, equals), value.substr(equals + 1));
+  } else if (arg == "--automation") {
+    options->automation = value;
+  } else if (arg == "--midi") {
+    options->midi = value;
+  } else if (arg == "--state") {
+    options->state = value;
+  } else if (arg == "--preset") {
+    options->preset = value;
+  } else if (arg == "--save-state") {
+    options->saveState = value;
+  } else if (arg == "--outputs") {
+    options->outputs = value;
+  } else if (arg == "--midi-out") {
+    options->midiOut = value;
+  } else {
+    *error = "unknown option " + arg;
+    return false;
+  }
+  return true;
+}
 
 bool ParseArguments(int argc, const char* const* argv, SOptions* options, std::string* error) {
   *options = SOptions();
@@ -137,54 +190,7 @@ bool ParseArguments(int argc, const char* const* argv, SOptions* options, std::s
       *error = arg + " needs a value";
       return false;
     }
-    std::string value = argv[++i];
-    if (arg == "-o") {
-      options->output = value;
-    } else if (arg == "-i") {
-      options->input = value;
-    } else if (arg == "--generate") {
-      if (!IsSignalKind(value)) {
-        *error = "--generate takes noise, sweep, impulse or demo, not \"" + value + "\"";
-        return false;
-      }
-      options->generate = value;
-    } else if (arg == "--seconds") {
-      double seconds = 0.0;
-      if (!ParseDouble(value, &seconds) || !std::isfinite(seconds) || seconds <= 0.0 || seconds > kMaxSeconds) {
-        *error = "--seconds takes a duration above 0 and up to 86400, not \"" + value + "\"";
-        return false;
-      }
-      options->seconds = seconds;
-      secondsGiven = true;
-    } else if (arg == "--rate") {
-      if (!TakeInteger(arg, value, kMinRate, kMaxRate, &options->rate, error)) return false;
-    } else if (arg == "--block") {
-      if (!TakeInteger(arg, value, 1, kMaxBlock, &options->block, error)) return false;
-    } else if (arg == "--set") {
-      size_t equals = value.find('=');
-      if (equals == std::string::npos || equals == 0) {
-        *error = "--set takes NAME=VALUE, not \"" + value + "\"";
-        return false;
-      }
-      options->sets.emplace_back(value.substr(0, equals), value.substr(equals + 1));
-    } else if (arg == "--automation") {
-      options->automation = value;
-    } else if (arg == "--midi") {
-      options->midi = value;
-    } else if (arg == "--state") {
-      options->state = value;
-    } else if (arg == "--preset") {
-      options->preset = value;
-    } else if (arg == "--save-state") {
-      options->saveState = value;
-    } else if (arg == "--outputs") {
-      options->outputs = value;
-    } else if (arg == "--midi-out") {
-      options->midiOut = value;
-    } else {
-      *error = "unknown option " + arg;
-      return false;
-    }
+    if (!TakeRenderOption(arg, argv[++i], options, &secondsGiven, error)) return false;
   }
 
   if (options->bundles.empty()) {
@@ -201,15 +207,23 @@ bool ParseArguments(int argc, const char* const* argv, SOptions* options, std::s
     *error = "render needs -o OUT.wav";
     return false;
   }
-  if (options->input.empty() == options->generate.empty()) {
+  if (options->input.empty() && options->generate.empty()) {
     *error = "render needs either -i IN.wav or --generate KIND";
     return false;
   }
-  if (secondsGiven && !options->input.empty()) {
+  return CheckRenderOptions(*options, secondsGiven, error);
+}
+
+bool CheckRenderOptions(const SOptions& options, bool secondsGiven, std::string* error) {
+  if (!options.input.empty() && !options.generate.empty()) {
+    *error = "the input is either -i IN.wav or --generate KIND, not both";
+    return false;
+  }
+  if (secondsGiven && options.generate.empty()) {
     *error = "--seconds goes with --generate; an input file has its own length";
     return false;
   }
-  if (!options->state.empty() && !options->preset.empty()) {
+  if (!options.state.empty() && !options.preset.empty()) {
     *error = "--state and --preset both restore the plug-in's state: give one";
     return false;
   }

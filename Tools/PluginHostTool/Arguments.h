@@ -53,6 +53,15 @@ const char* UsageOf(ECommand command);
 // take (unknown option, missing or malformed value, clashing choices).
 bool ParseArguments(int argc, const char* const* argv, SOptions* options, std::string* error);
 
+// Takes one of render's options with its value (the editor's live render
+// takes them too); false with the reason for a value it cannot take or an
+// option render does not know.
+bool TakeRenderOption(const std::string& arg, const std::string& value, SOptions* options, bool* secondsGiven,
+                      std::string* error);
+// What render's options may not ask for together: both -i and --generate,
+// --seconds without --generate, both --state and --preset.
+bool CheckRenderOptions(const SOptions& options, bool secondsGiven, std::string* error);
+
 // Every file render writes must be another file than every file it reads and
 // than each other, however the paths are spelt (see IsSameFile); false with
 // the reason otherwise.  [main]

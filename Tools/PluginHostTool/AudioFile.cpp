@@ -96,6 +96,8 @@ bool CAudioWriter::Open(COutputFile& file, int rate, int channels, int64_t frame
     return false;
   }
   m_channels = channels;
+  // A render that ends early (the live editor closed) and stays small is a WAV.
+  if (NeedsRF64(frames, channels)) sf_command(m_file, SFC_RF64_AUTO_DOWNGRADE, nullptr, SF_TRUE);
   return true;
 }
 

@@ -54,7 +54,8 @@ public:
   ~CAudioWriter();
 
   // Writes into the output file's temporary file (not closing its descriptor):
-  // WAV, or RF64 when `frames` would outgrow it.
+  // WAV, or RF64 when `frames` would outgrow it (a WAV after all when fewer
+  // frames come and they fit).
   bool Open(COutputFile& file, int rate, int channels, int64_t frames, std::string* error);
   // Samples are gathered and written in large pieces, so that small blocks
   // cost no system call each; a failure shows at the write that sends them.

@@ -14,7 +14,10 @@
 #include "Platform/Native/Window.h"
 #include "Platform/PluginHost/Host/Bundle.h"
 #include "Platform/PluginHost/Host/Instance.h"
+#include "Tools/PluginHostTool/Arguments.h"
 #include "Tools/PluginHostTool/Controls.h"
+#include "Tools/PluginHostTool/HostWindow.h"
+#include "Tools/PluginHostTool/LiveEditor.h"
 #include "Tools/PluginHostTool/OutputFile.h"
 #include "Tools/PluginHostTool/StateFile.h"
 #include "Tools/PluginHostTool/TextNumbers.h"
@@ -29,6 +32,11 @@ using PluginHost::Host::CInstance;
 const char kEditorUsage[] =
     "usage: plugin-host editor BUNDLE --png OUT.png [--state FILE] [--set NAME=VALUE]... [--script FILE]\n"
     "              [--save-state FILE]\n"
+    "       plugin-host editor BUNDLE [-i IN.wav | --generate KIND [--seconds S]] [-o OUT.wav] [OPTIONS]\n"
+    "\n"
+    "Without --png the editor opens live in a window on the X display while the input renders in real\n"
+    "time (without one: silence), taking render's options; the render stops at the input's end, and\n"
+    "closing the window (or Ctrl-C) writes -o and the other files with what was rendered.\n"
     "\n"
     "Opens the bundle's editor in a host window, plays the script's events on it and writes what the\n"
     "window shows as a PNG; --save-state stores the state the session left. Script lines, with\n"
@@ -50,19 +58,37 @@ const char kEditorUsage[] =
 namespace {
 
 const size_t kMaxScriptBytes = 64u << 20;
-const int kMaxEditorExtent = 8192;
 
 struct SEditorOptions {
-  std::string bundle;
   std::string png;
-  std::string state;
   std::string script;
-  std::string saveState;
-  std::vector<std::pair<std::string, std::string>> sets;
+  // The bundle, --state, --set and --save-state, and for the live editor the
+  // render's input and outputs.
+  SOptions render;
 };
+
+// What only the live editor's render takes; --png draws the editor once.
+bool CheckPictureOptions(const SOptions& render, std::string* error) {
+  const std::pair<const char*, bool> live[] = {
+      {"-i", !render.input.empty()},           {"-o", !render.output.empty()},
+      {"--generate", !render.generate.empty()}, {"--rate", render.rate != 0},
+      {"--block", render.block != SOptions().block}, {"--seconds", render.seconds != SOptions().seconds},
+      {"--automation", !render.automation.empty()}, {"--midi", !render.midi.empty()},
+      {"--preset", !render.preset.empty()},    {"--outputs", !render.outputs.empty()},
+      {"--midi-out", !render.midiOut.empty()},
+  };
+  for (const auto& option : live) {
+    if (option.second) {
+      *error = std::string(option.first) + " goes with the live editor, not with --png";
+      return false;
+    }
+  }
+  return true;
+}
 
 bool ParseEditorArguments(int argc, const char* const* argv, SEditorOptions* options, bool* help,
                           std::string* error) {
+  bool secondsGiven = false;
   for (int i = 2; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--help" || arg == "-h") {
@@ -70,11 +96,11 @@ bool ParseEditorArguments(int argc, const char* const* argv, SEditorOptions* opt
       return true;
     }
     if (arg.size() < 2 || arg[0] != '-') {
-      if (!options->bundle.empty()) {
+      if (!options->render.bundles.empty()) {
         *error = "\"editor\" takes one bundle";
         return false;
       }
-      options->bundle = arg;
+      options->render.bundles.push_back(arg);
       continue;
     }
     if (i + 1 >= argc) {
@@ -84,33 +110,24 @@ bool ParseEditorArguments(int argc, const char* const* argv, SEditorOptions* opt
     const std::string value = argv[++i];
     if (arg == "--png") {
       options->png = value;
-    } else if (arg == "--state") {
-      options->state = value;
     } else if (arg == "--script") {
       options->script = value;
-    } else if (arg == "--save-state") {
-      options->saveState = value;
-    } else if (arg == "--set") {
-      const size_t equals = value.find('=');
-      if (equals == std::string::npos || equals == 0) {
-        *error = "--set takes NAME=VALUE, not \"" + value + "\"";
-        return false;
-      }
-      options->sets.emplace_back(value.substr(0, equals), value.substr(equals + 1));
-    } else {
-      *error = "unknown option " + arg;
+    } else if (!TakeRenderOption(arg, value, &options->render, &secondsGiven, error)) {
       return false;
     }
   }
-  if (options->bundle.empty()) {
+  if (options->render.bundles.empty()) {
     *error = "\"editor\" needs a bundle";
     return false;
   }
   if (options->png.empty()) {
-    *error = "editor needs --png OUT.png";
-    return false;
+    if (!options->script.empty()) {
+      *error = "--script goes with --png";
+      return false;
+    }
+    return CheckRenderOptions(options->render, secondsGiven, error);
   }
-  return true;
+  return CheckPictureOptions(options->render, error);
 }
 
 // What the host window hears from the editor.
@@ -119,14 +136,7 @@ struct SHostWindow {
   std::vector<std::string> keys;
 
   static void OnSize(void* user, int32_t width, int32_t height) {
-    auto* host = static_cast<SHostWindow*>(user);
-    if (width <= 0 || height <= 0 || width > kMaxEditorExtent || height > kMaxEditorExtent) return;
-    Native::SetContentSize(host->window, Native::MakeSize(width, height));
-    // The editor stays at the top-left corner: the content counts from its bottom.
-    Native::CView* content = Native::ContentView(host->window);
-    if (Native::IsFlipped(content)) return;
-    for (Native::CView* view : Native::Subviews(content))
-      Native::SetFrameOrigin(view, Native::MakePoint(0, height - Native::Frame(view).size.height));
+    FitEditor(static_cast<SHostWindow*>(user)->window, width, height);
   }
   static void OnKey(void* user, const char* characters, uint32_t modifiers, uint32_t) {
     std::string key = characters;
@@ -203,6 +213,7 @@ int RunEditorCommand(int argc, const char* const* argv, std::ostream& out, std::
     out << kEditorUsage;
     return 0;
   }
+  if (options.png.empty()) return RunLiveEditor(options.render, out, err);
   std::vector<SEditorEvent> events;
   if (!options.script.empty()) {
     std::string text;
@@ -211,7 +222,7 @@ int RunEditorCommand(int argc, const char* const* argv, std::ostream& out, std::
       return 1;
     }
   }
-  std::shared_ptr<CBundle> bundle = CBundle::Load(options.bundle, &error);
+  std::shared_ptr<CBundle> bundle = CBundle::Load(options.render.bundles[0], &error);
   if (!bundle || bundle->GetEffectTypes().empty()) {
     err << "plugin-host: " << (bundle ? "the bundle declares no effect type" : error) << "\n";
     return 1;
@@ -221,12 +232,12 @@ int RunEditorCommand(int argc, const char* const* argv, std::ostream& out, std::
     err << "plugin-host: " << error << "\n";
     return 1;
   }
-  if (!options.state.empty() && !RestoreState(*instance, *bundle, options.state, &error)) {
+  if (!options.render.state.empty() && !RestoreState(*instance, *bundle, options.render.state, &error)) {
     err << "plugin-host: " << error << "\n";
     return 1;
   }
   CControlTable table(*instance);
-  for (const auto& setting : options.sets) {
+  for (const auto& setting : options.render.sets) {
     int32_t index = 0;
     int32_t value = 0;
     if (!table.Resolve(setting.first, setting.second, &index, &value, &error)) {
@@ -253,21 +264,9 @@ int RunEditorCommand(int argc, const char* const* argv, std::ostream& out, std::
   callbacks.size_changed = &SHostWindow::OnSize;
   callbacks.key_down = &SHostWindow::OnKey;
   int result = 0;
-  const int32_t opened = instance->OpenView(content, &callbacks);
-  int32_t width = 0;
-  int32_t height = 0;
-  instance->GetViewSize(&width, &height);
-  // What the plug-in told the user while its editor opened.
-  for (const Native::CAlertRecord& alert : Native::ShownAlerts())
-    err << "plugin-host: the editor said: " << alert.messageText << ": " << alert.informativeText << "\n";
-  if (opened != PH_OK) {
-    err << "plugin-host: the plug-in has no editor\n";
-    result = 1;
-  } else if (width <= 0 || height <= 0 || width > kMaxEditorExtent || height > kMaxEditorExtent) {
-    err << "plugin-host: the editor shows nothing (" << width << " x " << height << ")\n";
+  if (!OpenEditor(*instance, host.window, callbacks, err)) {
     result = 1;
   } else {
-    SHostWindow::OnSize(&host, width, height);
     Native::OrderFront(host.window);
     Native::RunPending();
     CEditorScriptPlayer player(host.window, content, events);
@@ -283,6 +282,8 @@ int RunEditorCommand(int argc, const char* const* argv, std::ostream& out, std::
       err << "plugin-host: the editor's window could not be drawn\n";
       result = 1;
     } else {
+      int32_t width = 0;
+      int32_t height = 0;
       instance->GetViewSize(&width, &height);
       const int colours = CountColours(surface);
       if (!WriteFile(options.png, png, &error)) {
@@ -295,7 +296,7 @@ int RunEditorCommand(int argc, const char* const* argv, std::ostream& out, std::
     }
   }
   instance->CloseView();
-  if (result == 0 && !options.saveState.empty()) {
+  if (result == 0 && !options.render.saveState.empty()) {
     std::vector<uint8_t> record;
     const std::vector<PluginHost::Host::SChunkInfo> chunks = instance->GetChunks();
     if (chunks.empty() || !instance->SaveChunk(chunks[0].id, &record, &error)) {
@@ -303,7 +304,7 @@ int RunEditorCommand(int argc, const char* const* argv, std::ostream& out, std::
       result = 1;
     } else {
       StampState(ProductCode(*bundle), &record);
-      if (!WriteFile(options.saveState, std::string(record.begin(), record.end()), &error)) {
+      if (!WriteFile(options.render.saveState, std::string(record.begin(), record.end()), &error)) {
         err << "plugin-host: " << error << "\n";
         result = 1;
       }

@@ -6,6 +6,8 @@
 //   plugin-host editor BUNDLE --png OUT.png [--state FILE] [--set NAME=VALUE]...
 //                      [--script FILE] [--save-state FILE]
 //
+// Without --png the editor opens live on the X display (see LiveEditor.h).
+//
 // Script lines, coordinates in the editor's pixels from its top-left corner:
 //   click X Y | rclick X Y | down X Y | drag X Y | up X Y | move X Y
 //   wheel X Y DELTA | key TEXT [shift] [ctrl] [alt] [cmd] | wait SECONDS

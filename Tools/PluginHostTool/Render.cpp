@@ -15,6 +15,7 @@
 #include "Tools/PluginHostTool/AudioFile.h"
 #include "Tools/PluginHostTool/BlockPlan.h"
 #include "Tools/PluginHostTool/Commands.h"
+#include "Tools/PluginHostTool/Render.h"
 #include "Tools/PluginHostTool/Controls.h"
 #include "Tools/PluginHostTool/OutputFile.h"
 #include "Tools/PluginHostTool/RenderRing.h"
@@ -35,6 +36,8 @@ using PluginHost::Host::CInstance;
 const size_t kMaxTextFileBytes = 64u << 20;
 // Renders longer than this many seconds of audio report their progress.
 const double kProgressSeconds = 10.0;
+// Silence, rendered when there is no input, ends after a day.
+const double kMaxSilenceSeconds = 24.0 * 3600.0;
 
 struct SControlChange {
   int64_t frame;
@@ -59,6 +62,8 @@ std::string Count(size_t count, const char* what) {
   return std::to_string(count) + " " + what + (count == 1 ? "" : "s");
 }
 
+}  // namespace
+
 class CRender {
 public:
   CRender(const SOptions& options, std::ostream& out, std::ostream& err) : m_options(options), m_out(out), m_err(err) {}
@@ -72,9 +77,6 @@ public:
     Summarize();
     return 0;
   }
-
-private:
-  void Warn(const std::string& text) { m_err << "plugin-host: warning: " << text << "\n"; }
 
   bool Prepare(std::string* error) {
     if (!CheckDistinctFiles(m_options, error)) return false;
@@ -103,13 +105,128 @@ private:
                " channels; the plug-in takes " + std::to_string(m_instance->GetInputCount());
       return false;
     }
-    m_total = m_options.input.empty() ? std::max<int64_t>(1, std::llround(m_options.seconds * m_rate))
-                                      : m_reader.GetFrames();
+    if (!m_options.input.empty()) {
+      m_total = m_reader.GetFrames();
+    } else if (!m_options.generate.empty()) {
+      m_total = std::max<int64_t>(1, std::llround(m_options.seconds * m_rate));
+    } else {
+      // Nothing to render but silence, for as long as anyone listens.
+      m_total = std::llround(kMaxSilenceSeconds * m_rate);
+    }
     m_table.reset(new CControlTable(*m_instance));
     if (!RestoreState(error) || !ApplySettings(error) || !ReadScripts(error)) return false;
     CheckMIDIMapping();
     return OpenOutputs(error);
   }
+
+  // The render loop, started: the main thread fills blocks and writes them
+  // out in turns, rendering what it hands on the audio thread.
+  bool Begin(std::string* error) {
+    std::string header = "sample,seconds";
+    std::vector<int32_t> watched;
+    for (const SControl& control : m_table->GetControls()) {
+      if (!control.output) continue;
+      m_meters.push_back(SMeter{control.info.index, control.name, 0, 0, std::string()});
+      watched.push_back(control.info.index);
+      header += "," + CSVField(control.name);
+    }
+    if (m_outputsFile && !m_outputsFile->Write(header + "\n", error)) return false;
+    if (m_midiOutFile && !m_midiOutFile->Write("sample,status,data1,data2\n", error)) return false;
+
+    std::vector<int64_t> changeFrames;
+    std::vector<int64_t> eventFrames;
+    for (const SControlChange& change : m_automation) changeFrames.push_back(change.frame);
+    for (const SMIDIPoint& point : m_midi) eventFrames.push_back(point.frame);
+    m_plan.reset(new CBlockPlan(m_total, m_options.block, std::move(changeFrames), std::move(eventFrames),
+                                PH_MAX_MIDI_EVENTS_PER_BLOCK));
+    m_generator.reset(new CSignalGenerator(m_options.generate, m_rate, m_total));
+    m_ring.reset(new CRenderRing(*m_instance, m_options.block, std::move(watched), m_outputsFile != nullptr));
+    m_ring->Start();
+    m_planned = m_plan->Next(&m_next);
+    return true;
+  }
+
+  // One turn: fills the free blocks that start before `limit` and hands them
+  // over, then writes out the rendered ones; with wait, sleeps until some are.
+  bool Turn(int64_t limit, bool wait, std::string* error) {
+    const int ins = m_instance->GetInputCount();
+    while (m_planned && m_next.start < limit) {
+      SRingBlock* block = m_ring->NextFree();
+      if (!block) break;
+      Fill(m_next, *m_generator, ins, block);
+      ++m_filledBlocks;
+      m_planned = m_plan->Next(&m_next);
+    }
+    if (m_planned) {
+      m_ring->Hand();
+    } else {
+      m_ring->HandLast();
+    }
+    return WriteRendered(wait, error);
+  }
+
+  // Every planned block rendered and written.
+  bool AtEnd() const { return !m_planned && m_writtenBlocks == m_filledBlocks; }
+  int64_t GetWritten() const { return m_written; }
+
+  // Ends the loop, writes what it rendered, and closes the output; the rest of
+  // the plan, when it ends early, is never rendered.
+  bool End(std::string* error) {
+    m_ring->Stop();
+    if (!WriteRendered(false, error)) return false;
+    if (m_plan->GetMovedEvents() > 0) {
+      Warn(Count(size_t(m_plan->GetMovedEvents()), "MIDI message") + " came a sample or more after their own: more than " +
+           std::to_string(PH_MAX_MIDI_EVENTS_PER_BLOCK) + " fell on one sample, and a block carries no more");
+    }
+    return m_writer.Close(error);
+  }
+
+  bool Finish(std::string* error) {
+    if (m_stateFile) {
+      std::vector<uint8_t> record;
+      bool saved = m_instance->SaveChunk(m_instance->GetChunks()[0].id, &record, error);
+      // A part of the state the plug-in could not write is reported, not hidden.
+      for (const std::string& message : m_instance->TakeMessages()) m_err << "plugin-host: plug-in " << message << "\n";
+      if (!saved) return false;
+      StampState(GetProductCode(), &record);
+      if (!m_stateFile->Write(std::string(record.begin(), record.end()), error)) return false;
+    }
+    for (COutputFile* file : {m_wav.get(), m_stateFile.get(), m_outputsFile.get(), m_midiOutFile.get()}) {
+      if (file && !file->Commit(error)) return false;
+    }
+    return true;
+  }
+
+  void Summarize() {
+    if (m_wav) {
+      m_out << "wrote " << m_options.output << ": " << m_written << " samples (" << FormatSeconds(m_written)
+            << " s), " << m_instance->GetOutputCount() << " channel(s) at " << m_rate << " Hz, 32-bit float"
+            << (NeedsRF64(m_written, m_instance->GetOutputCount()) ? " (RF64)" : "") << "\n";
+    }
+    if (!m_automation.empty()) m_out << "automation: " << m_automation.size() << " change(s)\n";
+    if (!m_midi.empty() || m_midiOutCount > 0) {
+      m_out << "MIDI: " << m_midiInCount << " message(s) in, " << m_midiOutCount << " out\n";
+    }
+    for (const SMeter& meter : m_meters) {
+      m_out << meter.name << ": last " << m_instance->GetValueText(meter.index, meter.last) << ", highest "
+            << m_instance->GetValueText(meter.index, meter.highest) << "\n";
+    }
+    for (const std::string* path : {&m_options.saveState, &m_options.outputs, &m_options.midiOut}) {
+      if (!path->empty()) m_out << "wrote " << *path << "\n";
+    }
+  }
+
+  std::string FormatSeconds(int64_t frames) const {
+    return FormatDouble(std::round(double(frames) / m_rate * 1000.0) / 1000.0);
+  }
+
+  CInstance& GetInstance() { return *m_instance; }
+  const CBundle& GetBundle() const { return *m_bundle; }
+  int GetRate() const { return m_rate; }
+  void SetProgress(bool progress) { m_progress = progress; }
+
+private:
+  void Warn(const std::string& text) { m_err << "plugin-host: warning: " << text << "\n"; }
 
   SProductCode GetProductCode() const {
     SProductCode code;
@@ -271,62 +388,27 @@ private:
         !OpenOutput(m_options.outputs, &m_outputsFile, error) || !OpenOutput(m_options.midiOut, &m_midiOutFile, error)) {
       return false;
     }
-    return m_writer.Open(*m_wav, m_rate, m_instance->GetOutputCount(), m_total, error);
+    return !m_wav || m_writer.Open(*m_wav, m_rate, m_instance->GetOutputCount(), m_total, error);
   }
 
   bool Render(std::string* error) {
-    const int ins = m_instance->GetInputCount();
-    CSignalGenerator generator(m_options.generate, m_rate, m_total);
-
-    std::string header = "sample,seconds";
-    std::vector<int32_t> watched;
-    for (const SControl& control : m_table->GetControls()) {
-      if (!control.output) continue;
-      m_meters.push_back(SMeter{control.info.index, control.name, 0, 0, std::string()});
-      watched.push_back(control.info.index);
-      header += "," + CSVField(control.name);
+    if (!Begin(error)) return false;
+    while (!AtEnd()) {
+      if (!Turn(INT64_MAX, true, error)) return false;  // the ring's destructor stops its loop
     }
-    if (m_outputsFile && !m_outputsFile->Write(header + "\n", error)) return false;
-    if (m_midiOutFile && !m_midiOutFile->Write("sample,status,data1,data2\n", error)) return false;
+    return End(error);
+  }
 
-    std::vector<int64_t> changeFrames;
-    std::vector<int64_t> eventFrames;
-    for (const SControlChange& change : m_automation) changeFrames.push_back(change.frame);
-    for (const SMIDIPoint& point : m_midi) eventFrames.push_back(point.frame);
-    CBlockPlan plan(m_total, m_options.block, std::move(changeFrames), std::move(eventFrames),
-                    PH_MAX_MIDI_EVENTS_PER_BLOCK);
-
-    // The audio thread renders the blocks in a ring; this thread fills them
-    // ahead of it and writes them out behind it.
-    CRenderRing ring(*m_instance, m_options.block, std::move(watched), m_outputsFile != nullptr);
-    ring.Start();
-    SBlock next;
-    bool planned = plan.Next(&next);
-    for (;;) {
-      while (planned) {
-        SRingBlock* block = ring.NextFree();
-        if (!block) break;
-        Fill(next, generator, ins, block);
-        planned = plan.Next(&next);
-      }
-      if (planned) {
-        ring.Hand();
-      } else {
-        ring.HandLast();
-      }
-      SRingBlock* done = ring.NextRendered(true);
-      if (!done) break;
-      for (; done; done = ring.NextRendered(false)) {
-        if (!WriteBlock(*done, error)) return false;  // the ring's destructor stops its loop
-        ring.Release();
-      }
+  // Writes the rendered blocks not written yet; with wait, sleeps for some
+  // first when none is ready.
+  bool WriteRendered(bool wait, std::string* error) {
+    for (SRingBlock* done = m_ring->NextRendered(wait); done; done = m_ring->NextRendered(false)) {
+      if (!WriteBlock(*done, error)) return false;
+      m_ring->Release();
+      ++m_writtenBlocks;
+      m_written += done->frames;
     }
-    ring.Stop();
-    if (plan.GetMovedEvents() > 0) {
-      Warn(Count(size_t(plan.GetMovedEvents()), "MIDI message") + " came a sample or more after their own: more than " +
-           std::to_string(PH_MAX_MIDI_EVENTS_PER_BLOCK) + " fell on one sample, and a block carries no more");
-    }
-    return m_writer.Close(error);
+    return true;
   }
 
   // The planned block's input, automation changes and MIDI in.
@@ -357,7 +439,7 @@ private:
 
   // A rendered block's output, MIDI out, meters and progress.
   bool WriteBlock(const SRingBlock& block, std::string* error) {
-    if (!m_writer.Write(block.outputs.data(), block.frames, error)) return false;
+    if (m_wav && !m_writer.Write(block.outputs.data(), block.frames, error)) return false;
     for (int32_t e = 0; e < block.midiOutCount; ++e) {
       const PH_MidiEvent& event = block.midiOut[size_t(e)];
       if (m_midiOutFile && !m_midiOutFile->Write(std::to_string(block.start + event.frame) + "," +
@@ -371,7 +453,7 @@ private:
     }
     const int64_t position = block.start + block.frames;
     if (!RecordMeters(position, block, error)) return false;
-    if (double(m_total) > kProgressSeconds * m_rate && position * 100 >= int64_t(m_nextPercent) * m_total) {
+    if (m_progress && double(m_total) > kProgressSeconds * m_rate && position * 100 >= int64_t(m_nextPercent) * m_total) {
       m_err << "render: " << m_nextPercent << "% (" << FormatSeconds(position) << " s of " << FormatSeconds(m_total)
             << " s)\n";
       m_nextPercent += 10;
@@ -399,43 +481,6 @@ private:
     std::string row = std::to_string(position) + "," + FormatSeconds(position);
     for (const SMeter& meter : m_meters) row += "," + CSVField(meter.text);
     return m_outputsFile->Write(row + "\n", error);
-  }
-
-  std::string FormatSeconds(int64_t frames) const {
-    return FormatDouble(std::round(double(frames) / m_rate * 1000.0) / 1000.0);
-  }
-
-  bool Finish(std::string* error) {
-    if (m_stateFile) {
-      std::vector<uint8_t> record;
-      bool saved = m_instance->SaveChunk(m_instance->GetChunks()[0].id, &record, error);
-      // A part of the state the plug-in could not write is reported, not hidden.
-      for (const std::string& message : m_instance->TakeMessages()) m_err << "plugin-host: plug-in " << message << "\n";
-      if (!saved) return false;
-      StampState(GetProductCode(), &record);
-      if (!m_stateFile->Write(std::string(record.begin(), record.end()), error)) return false;
-    }
-    for (COutputFile* file : {m_wav.get(), m_stateFile.get(), m_outputsFile.get(), m_midiOutFile.get()}) {
-      if (file && !file->Commit(error)) return false;
-    }
-    return true;
-  }
-
-  void Summarize() {
-    m_out << "wrote " << m_options.output << ": " << m_total << " samples (" << FormatSeconds(m_total) << " s), "
-          << m_instance->GetOutputCount() << " channel(s) at " << m_rate << " Hz, 32-bit float"
-          << (NeedsRF64(m_total, m_instance->GetOutputCount()) ? " (RF64)" : "") << "\n";
-    if (!m_automation.empty()) m_out << "automation: " << m_automation.size() << " change(s)\n";
-    if (!m_midi.empty() || m_midiOutCount > 0) {
-      m_out << "MIDI: " << m_midiInCount << " message(s) in, " << m_midiOutCount << " out\n";
-    }
-    for (const SMeter& meter : m_meters) {
-      m_out << meter.name << ": last " << m_instance->GetValueText(meter.index, meter.last) << ", highest "
-            << m_instance->GetValueText(meter.index, meter.highest) << "\n";
-    }
-    for (const std::string* path : {&m_options.saveState, &m_options.outputs, &m_options.midiOut}) {
-      if (!path->empty()) m_out << "wrote " << *path << "\n";
-    }
   }
 
   struct SMeter {
@@ -467,12 +512,49 @@ private:
   int64_t m_midiInCount = 0;
   int64_t m_midiOutCount = 0;
   int m_nextPercent = 10;
+  bool m_progress = true;
+  std::unique_ptr<CBlockPlan> m_plan;
+  std::unique_ptr<CSignalGenerator> m_generator;
+  std::unique_ptr<CRenderRing> m_ring;  // stops its loop before the instance goes
+  SBlock m_next;
+  bool m_planned = false;
+  int64_t m_filledBlocks = 0;
+  int64_t m_writtenBlocks = 0;
+  int64_t m_written = 0;  // frames
 };
-
-}  // namespace
 
 int RunRender(const SOptions& options, std::ostream& out, std::ostream& err) {
   return CRender(options, out, err).Run();
+}
+
+CPacedRender::CPacedRender(const SOptions& options, std::ostream& out, std::ostream& err)
+    : m_render(new CRender(options, out, err)) {
+  m_render->SetProgress(false);
+}
+
+CPacedRender::~CPacedRender() = default;
+
+bool CPacedRender::Prepare(std::string* error) { return m_render->Prepare(error); }
+CInstance& CPacedRender::GetInstance() { return m_render->GetInstance(); }
+const CBundle& CPacedRender::GetBundle() const { return m_render->GetBundle(); }
+int CPacedRender::GetRate() const { return m_render->GetRate(); }
+
+bool CPacedRender::Start(std::string* error) {
+  m_started = m_render->Begin(error);
+  return m_started;
+}
+
+bool CPacedRender::RenderUntil(int64_t frame, std::string* error) { return m_render->Turn(frame, false, error); }
+bool CPacedRender::AtEnd() const { return m_render->AtEnd(); }
+int64_t CPacedRender::GetRendered() const { return m_render->GetWritten(); }
+std::string CPacedRender::FormatSeconds(int64_t frames) const { return m_render->FormatSeconds(frames); }
+
+bool CPacedRender::Finish(std::string* error) {
+  if (m_started && !m_render->End(error)) return false;
+  m_started = false;
+  if (!m_render->Finish(error)) return false;
+  m_render->Summarize();
+  return true;
 }
 
 }  // namespace PluginHostTool

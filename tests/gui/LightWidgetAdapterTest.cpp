@@ -15,7 +15,7 @@ namespace Native = Platform::Native;
 
 namespace {
 
-TEST(LightWidgetAdapterTest, HitSearchGoesFromTheTopAndSkipsEdgesHiddenSubtreesAndRefusingWidgets) {
+TEST(LightWidgetAdapterTest, HitSearchGoesFromTheTopCountsFirstRowAndColumnAndSkipsHiddenOrRefusingWidgets) {
   CBox root("R", C2DRectangle(0, 0, 200, 100));
   CBox a("A", C2DRectangle(10, 10, 30, 30)), b("B", C2DRectangle(20, 20, 30, 30));  // B above A
   CBox e("E", C2DRectangle(110, 20, 10, 10)), d("D", C2DRectangle(100, 10, 40, 40));  // disabled D above E
@@ -33,9 +33,13 @@ TEST(LightWidgetAdapterTest, HitSearchGoesFromTheTopAndSkipsEdgesHiddenSubtreesA
     int x, y;
     const char* expected;
   } cases[] = {
-      {15, 15, "A"},   {25, 25, "B"},   {20, 25, "A"},  // on B's left edge: not inside B
-      {25, 20, "A"},                                   // on B's top edge
-      {10, 15, "R"},                                   // on A's left edge
+      {15, 15, "A"},   {25, 25, "B"},                  // B spans 20 to 50 over A's 10 to 40
+      {20, 25, "B"},   {25, 20, "B"},   {20, 20, "B"},  // B's left column, top row and corner
+      {19, 25, "A"},   {25, 19, "A"},                  // just left of B, just above it
+      {10, 15, "A"},   {15, 10, "A"},   {10, 10, "A"},  // A's left column, top row and corner
+      {9, 15, "R"},    {15, 9, "R"},                   // just outside A
+      {49, 49, "B"},   {50, 25, "R"},   {25, 50, "R"},  // B's last pixel; past its right and bottom
+      {40, 15, "R"},   {15, 40, "R"},                  // past A's right and bottom
       {115, 25, "E"},  {105, 15, "R"},                 // through the disabled D
       {160, 20, "H"},  {170, 40, "R"},                 // an enabled child of a disabled parent
       {20, 70, "R"},                                   // the hidden K hides L

@@ -5,10 +5,6 @@
 // the display closes the window.
 
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -19,6 +15,7 @@
 #include "NativeTestSupport.h"
 #include "Platform/Native/X11Presenter.h"
 #include "support/WaitUntil.h"
+#include "support/Xvfb.h"
 
 // Last: Xlib's macros ("None", "Status") would break the headers above.
 #include <X11/Xlib.h>
@@ -26,59 +23,11 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include "support/XWindowInput.h"
+
 using namespace Platform::Native;
 
 namespace {
-
-std::string FindProgram(const char* name) {
-  const char* path = std::getenv("PATH");
-  std::string folders = path != nullptr ? path : "/usr/bin";
-  size_t start = 0;
-  while (start <= folders.size()) {
-    const size_t end = std::min(folders.find(':', start), folders.size());
-    const std::string candidate = folders.substr(start, end - start) + "/" + name;
-    if (end > start && access(candidate.c_str(), X_OK) == 0) return candidate;
-    start = end + 1;
-  }
-  return "";
-}
-
-// A virtual X server on the first free display; stopped with the object.
-class CXvfb {
-public:
-  CXvfb() {
-    const std::string program = FindProgram("Xvfb");
-    int fds[2];
-    if (program.empty() || pipe(fds) != 0) return;
-    m_pid = fork();
-    if (m_pid == 0) {
-      close(fds[0]);
-      const std::string fd = std::to_string(fds[1]);
-      execl(program.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "320x240x24", "-nolisten", "tcp",
-            static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(fds[1]);
-    // The server writes its display number once it accepts connections.
-    std::string number;
-    pollfd wait = {fds[0], POLLIN, 0};
-    char c = 0;
-    while (m_pid > 0 && poll(&wait, 1, 20000) == 1 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-    close(fds[0]);
-    if (!number.empty()) m_name = ":" + number;
-  }
-  ~CXvfb() {
-    if (m_pid <= 0) return;
-    kill(m_pid, SIGTERM);
-    waitpid(m_pid, nullptr, 0);
-  }
-  const std::string& Name() const { return m_name; }  // "" when it did not start
-  bool Installed() const { return !FindProgram("Xvfb").empty(); }
-
-private:
-  pid_t m_pid = -1;
-  std::string m_name;
-};
 
 // Turns green when clicked, after recording the click.
 void ClickTurnsGreen(CObject* self, Selector selector, CMessage&) {
@@ -120,8 +69,8 @@ std::string ShownTitle(::Display* dpy, unsigned long xwindow) {
 }
 
 TEST(X11Presenter, AWindowOnTheDisplayTakesClicksKeysSizeAndTitleAndClosesCleanly) {
-  CXvfb server;
-  if (!server.Installed()) GTEST_SKIP() << "Xvfb is not installed";
+  if (!NimbalTest::CXvfb::Installed()) GTEST_SKIP() << "Xvfb is not installed";
+  NimbalTest::CXvfb server;
   ASSERT_FALSE(server.Name().empty()) << "Xvfb did not start";
   std::unique_ptr<CX11Presenter> presenter = CX11Presenter::Open(server.Name().c_str());
   ASSERT_TRUE(presenter);
@@ -152,12 +101,7 @@ TEST(X11Presenter, AWindowOnTheDisplayTakesClicksKeysSizeAndTitleAndClosesCleanl
   EXPECT_EQ("Click me", ShownTitle(dpy, xwindow));
 
   // A click, a key and a wheel turn made on the display.
-  Window child = 0;
-  int rootX = 0, rootY = 0;
-  XTranslateCoordinates(dpy, xwindow, DefaultRootWindow(dpy), 40, 50, &rootX, &rootY, &child);
-  XTestFakeMotionEvent(dpy, -1, rootX, rootY, CurrentTime);
-  XTestFakeButtonEvent(dpy, 1, True, CurrentTime);
-  XTestFakeButtonEvent(dpy, 1, False, CurrentTime);
+  NimbalTest::XClickAt(dpy, xwindow, 40, 50);
   const ::KeyCode a = XKeysymToKeycode(dpy, XK_a);
   XTestFakeKeyEvent(dpy, a, True, CurrentTime);
   XTestFakeKeyEvent(dpy, a, False, CurrentTime);
@@ -191,14 +135,7 @@ TEST(X11Presenter, AWindowOnTheDisplayTakesClicksKeysSizeAndTitleAndClosesCleanl
   })) << ContentRect(window).size.width << " x " << ContentRect(window).size.height;
 
   // Closing from the display, as a window manager asks for it.
-  XEvent close = {};
-  close.xclient.type = ClientMessage;
-  close.xclient.window = xwindow;
-  close.xclient.message_type = XInternAtom(dpy, "WM_PROTOCOLS", False);
-  close.xclient.format = 32;
-  close.xclient.data.l[0] = static_cast<long>(XInternAtom(dpy, "WM_DELETE_WINDOW", False));
-  XSendEvent(dpy, xwindow, False, NoEventMask, &close);
-  XFlush(dpy);
+  NimbalTest::XAskToClose(dpy, xwindow);
   EXPECT_TRUE(NimbalTest::WaitUntil([&] {
     presenter->ProcessEvents();
     return !IsVisible(window);

@@ -341,7 +341,7 @@ protected:
   }
 };
 
-TEST_F(WidgetImagesTest, StateImagesFallBackOnSuffixedFilesAndLeaveMissingOnesEmpty) {
+TEST_F(WidgetImagesTest, StateImagesFallBackOnSuffixedFilesThenOnTheNormalImage) {
   WritePng("knob.png", 4, 4, false);
   WritePng("knob_hover.png", 6, 3, false);
   std::unique_ptr<ILightWidget> widget(NewWidget());
@@ -358,6 +358,12 @@ TEST_F(WidgetImagesTest, StateImagesFallBackOnSuffixedFilesAndLeaveMissingOnesEm
   EXPECT_EQ(found, (std::vector<bool>{true, false}));
   // Sized to the largest state image.
   EXPECT_EQ(graphics.GetSize(), C2DPoint(6, 4));
+  // Pushed, without a file of its own, the widget still shows the normal
+  // image and takes the pointer.
+  state.SetPushed(true);
+  EXPECT_EQ(graphics.GetImageIndex(), int(Nimbal::DataModel::GUIWidgets::PushableWidget::eStatePushed));
+  EXPECT_TRUE(graphics.HitTest(C2DPoint(1, 1)));
+  EXPECT_FALSE(graphics.HitTest(C2DPoint(5, 1)));  // only the hover image is that wide
 }
 
 TEST_F(WidgetImagesTest, MouseMaskIsTheMouseFileElseTheAlphaChannel) {

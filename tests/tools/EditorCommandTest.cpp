@@ -2,6 +2,7 @@
 // host window, scripted, drawn to PNG and its state saved.
 
 #include <gtest/gtest.h>
+#include <cairo.h>
 
 #include <cstdlib>
 #include <string>
@@ -11,6 +12,7 @@
 #include "Tools/PluginHostTool/Editor.h"
 #include "support/TempFolder.h"
 #include "tools/HostRun.h"
+#include "tools/StripPng.h"
 
 namespace {
 
@@ -80,11 +82,40 @@ TEST(EditorScript, ReadsEventsAndRefusesWhatItCannotTake) {
 }
 
 TEST(EditorCommand, RefusesCommandLinesItCannotTake) {
-  EXPECT_EQ(RunHost({"editor"}).code, 2);
-  EXPECT_EQ(RunHost({"editor", NIMBAL_TARNIX_MONO_BUNDLE}).code, 2);  // no --png
-  EXPECT_EQ(RunHost({"editor", NIMBAL_TARNIX_MONO_BUNDLE, "--png"}).code, 2);
-  EXPECT_EQ(RunHost({"editor", NIMBAL_TARNIX_MONO_BUNDLE, "--png", "x.png", "--zoom", "2"}).code, 2);
+  const std::string mono = NIMBAL_TARNIX_MONO_BUNDLE;
+  const struct {
+    std::vector<std::string> args;
+    const char* error;
+  } cases[] = {
+      {{"editor"}, "needs a bundle"},
+      {{"editor", mono, "--png"}, "--png needs a value"},
+      {{"editor", mono, "--png", "x.png", "--zoom", "2"}, "unknown option --zoom"},
+      {{"editor", mono, "--png", "x.png", "--generate", "demo"}, "--generate goes with the live editor"},
+      {{"editor", mono, "--png", "x.png", "-o", "x.wav"}, "-o goes with the live editor"},
+      {{"editor", mono, "--script", "events.txt"}, "--script goes with --png"},
+      {{"editor", mono, "-i", "in.wav", "--generate", "demo"}, "not both"},
+      {{"editor", mono, "--seconds", "2"}, "--seconds goes with --generate"},
+      {{"editor", mono, "--generate", "pink"}, "noise, sweep, impulse or demo"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = c.args;
+    const NimbalTest::SHostRun run = RunHost(args);
+    EXPECT_EQ(run.code, 2) << args.back();
+    EXPECT_NE(run.err.find(c.error), std::string::npos) << run.err;
+  }
   EXPECT_EQ(RunHost({"editor", "--help"}).code, 0);
+}
+
+TEST(EditorCommand, TheLiveEditorWithoutADisplaySaysSo) {
+  const char* display = std::getenv("DISPLAY");
+  const std::string saved = display != nullptr ? display : "";
+  unsetenv("DISPLAY");
+  const NimbalTest::SHostRun run = RunHost({"editor", NIMBAL_TARNIX_MONO_BUNDLE, "--generate", "demo"});
+  if (display != nullptr) setenv("DISPLAY", saved.c_str(), 1);
+  EXPECT_EQ(run.code, 1);
+  EXPECT_EQ(run.err,
+            "plugin-host: the live editor needs an X display, and DISPLAY is not set; --png OUT.png draws the "
+            "editor without one\n");
 }
 
 class EditorCommandTest : public ::testing::Test {
@@ -180,6 +211,26 @@ TEST_F(EditorCommandTest, AScriptThatMissesItsMenuOrDialogFailsAtItsLine) {
     // A dialog left open is closed, which discards what was typed.
     EXPECT_NE(StoredRate(NimbalTest::ReadTextFile(preferences + "/global.pref")), "<outputRefreshRate>30");
   }
+}
+
+// The host window grows from its bottom-left corner to the editor's size; the
+// editor stays at its top-left, whole in the picture.
+TEST_F(EditorCommandTest, ThePictureShowsTheWholeEditor) {
+  ASSERT_TRUE(NimbalTest::WriteStripPng(folder.Join("red.png"), 30, 20, {0xFF0000}));
+  NimbalTest::WriteTextFile(skin, "<SKIN><IMAGE image='red.png'/></SKIN>");
+  const std::string png = folder.Join("editor.png");
+  const NimbalTest::SHostRun run = RunHost({"editor", NIMBAL_TARNIX_MONO_BUNDLE, "--png", png});
+  ASSERT_EQ(run.code, 0) << run.err;
+  EXPECT_NE(run.out.find("editor 30 x 20, 1 colour(s)"), std::string::npos) << run.out;
+  cairo_surface_t* picture = cairo_image_surface_create_from_png(png.c_str());
+  ASSERT_EQ(cairo_surface_status(picture), CAIRO_STATUS_SUCCESS);
+  const unsigned char* data = cairo_image_surface_get_data(picture);
+  const int stride = cairo_image_surface_get_stride(picture);
+  for (const auto& at : {std::make_pair(0, 0), std::make_pair(29, 0), std::make_pair(0, 19), std::make_pair(29, 19)}) {
+    const uint32_t pixel = *reinterpret_cast<const uint32_t*>(data + at.second * stride + at.first * 4);
+    EXPECT_EQ(pixel & 0xFFFFFFu, 0xFF0000u) << at.first << "," << at.second;
+  }
+  cairo_surface_destroy(picture);
 }
 
 TEST_F(EditorCommandTest, ASkinThatDoesNotLoadIsReportedWithWhatTheEditorSaid) {

@@ -68,7 +68,7 @@ TEST(HostArguments, RefusesWhatItCannotTake) {
       {{"info", "B.so", "-o", "x"}, "takes no option"},
       {{"render", "B.so", "--generate", "noise"}, "needs -o"},
       {{"render", "B.so", "-o", "o.wav"}, "either -i"},
-      {{"render", "B.so", "-o", "o.wav", "-i", "i.wav", "--generate", "noise"}, "either -i"},
+      {{"render", "B.so", "-o", "o.wav", "-i", "i.wav", "--generate", "noise"}, "either -i IN.wav or --generate KIND, not both"},
       {{"render", "B.so", "-o", "o.wav", "-i", "i.wav", "--seconds", "2"}, "--seconds goes with --generate"},
       {{"render", "B.so", "-o", "o.wav", "--generate", "pink"}, "noise, sweep, impulse or demo"},
       {{"render", "B.so", "-o", "o.wav", "--generate", "noise", "--seconds", "0"}, "--seconds"},

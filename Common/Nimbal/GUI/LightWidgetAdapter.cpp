@@ -13,16 +13,17 @@ namespace {
 
 C2DPoint Negated(const C2DPoint& p) { return C2DPoint(-p.x, -p.y); }
 
-// Strictly inside (0, 0, size): a point on the left or top edge is outside.
-bool StrictlyInside(const C2DPoint& p, const C2DRectangle& r) {
-  return p.x > r.x && p.x < r.x + r.width && p.y > r.y && p.y < r.y + r.height;
+// Inside the rectangle's pixels: its left column and top row belong to it, the
+// column and row just past its right and bottom edges do not.
+bool Inside(const C2DPoint& p, const C2DRectangle& r) {
+  return p.x >= r.x && p.x < r.x + r.width && p.y >= r.y && p.y < r.y + r.height;
 }
 
 // Whether the pointer, in the widget's coordinates, is over the widget: inside
 // its rectangle and accepted by its drawable. The rectangle counts too, so that
 // a drawable accepting every point (a text) still loses a pointer dragged away.
 bool IsOver(ILightWidget& w, const C2DPoint& p) {
-  return StrictlyInside(p, C2DRectangle(C2DPoint(0, 0), w.GetGraphics().GetSize())) && w.HitTest(p);
+  return Inside(p, C2DRectangle(C2DPoint(0, 0), w.GetGraphics().GetSize())) && w.HitTest(p);
 }
 
 }  // namespace
@@ -106,7 +107,7 @@ ILightWidget* CLightWidgetAdapter::FindWidgetAt(ILightWidget& w, const C2DPoint&
     ILightWidget& child = it->Get();
     if (!child.IsShown()) continue;
     const C2DPoint position = child.GetPosition();
-    if (!StrictlyInside(p, C2DRectangle(position, child.GetGraphics().GetSize()))) continue;
+    if (!Inside(p, C2DRectangle(position, child.GetGraphics().GetSize()))) continue;
     if (ILightWidget* found = FindWidgetAt(child, C2DPoint(p.x - position.x, p.y - position.y))) return found;
   }
   return w.IsEnabled() && w.AcceptsMouse() && w.HitTest(p) ? &w : nullptr;

@@ -185,15 +185,20 @@ bool CSkinUIElementsHandler::LoadStateImage(DataModel::GUIWidgets::CImageJoystic
 namespace {
 
 // Normal first, then disabled, hover, focus and pushed; the drawing then takes
-// the size of the largest.
+// the size of the largest. A state without an image of its own shows the
+// normal one: an empty slot would hide the widget, and take no click, while
+// the pointer is over it.
 template <class Drawing>
 void LoadFiveStateImages(CSkinUIElementsHandler& handler, Drawing& graphics, const IConstNamedAttributes& attributes) {
   namespace P = DataModel::GUIWidgets::PushableWidget;
-  handler.LoadStateImage(graphics, attributes, {"image"}, P::eStateNormal);
-  handler.LoadStateImage(graphics, attributes, {"image", "_disabled"}, P::eStateDisabled);
-  handler.LoadStateImage(graphics, attributes, {"image", "_hover"}, P::eStateHover);
-  handler.LoadStateImage(graphics, attributes, {"image", "_focus"}, P::eStateFocus);
-  handler.LoadStateImage(graphics, attributes, {"image", "_pushed"}, P::eStatePushed);
+  const bool normal = handler.LoadStateImage(graphics, attributes, {"image"}, P::eStateNormal);
+  const std::pair<const char*, int> states[] = {
+      {"_disabled", P::eStateDisabled}, {"_hover", P::eStateHover}, {"_focus", P::eStateFocus},
+      {"_pushed", P::eStatePushed}};
+  for (const auto& state : states) {
+    if (!handler.LoadStateImage(graphics, attributes, {"image", state.first}, state.second) && normal)
+      handler.LoadStateImage(graphics, attributes, {"image"}, state.second);
+  }
   graphics.UpdateSize();
 }
 

@@ -1,0 +1,49 @@
+#include "Tools/PluginHostTool/HostWindow.h"
+
+#include <ostream>
+
+#include "Platform/Native/Alert.h"
+#include "Platform/Native/View.h"
+#include "Platform/Native/Window.h"
+#include "Platform/PluginHost/Host/Instance.h"
+
+namespace Tools {
+namespace PluginHostTool {
+
+namespace Native = Platform::Native;
+
+void FitEditor(Native::CWindow* window, int32_t width, int32_t height) {
+  if (width <= 0 || height <= 0 || width > kMaxEditorExtent || height > kMaxEditorExtent) return;
+  Native::CView* content = Native::ContentView(window);
+  const double before = Native::Bounds(content).size.height;
+  Native::SetContentSize(window, Native::MakeSize(width, height));
+  const double grown = Native::Bounds(content).size.height - before;
+  if (grown == 0 || Native::IsFlipped(content)) return;
+  for (Native::CView* view : Native::Subviews(content)) {
+    const Native::NRect frame = Native::Frame(view);
+    Native::SetFrameOrigin(view, Native::MakePoint(frame.origin.x, frame.origin.y + grown));
+  }
+}
+
+bool OpenEditor(PluginHost::Host::CInstance& instance, Native::CWindow* window, const PH_ViewCallbacks& callbacks,
+                std::ostream& err) {
+  const int32_t opened = instance.OpenView(Native::ContentView(window), &callbacks);
+  int32_t width = 0;
+  int32_t height = 0;
+  instance.GetViewSize(&width, &height);
+  for (const Native::CAlertRecord& alert : Native::ShownAlerts())
+    err << "plugin-host: the editor said: " << alert.messageText << ": " << alert.informativeText << "\n";
+  if (opened != PH_OK) {
+    err << "plugin-host: the plug-in has no editor\n";
+    return false;
+  }
+  if (width <= 0 || height <= 0 || width > kMaxEditorExtent || height > kMaxEditorExtent) {
+    err << "plugin-host: the editor shows nothing (" << width << " x " << height << ")\n";
+    return false;
+  }
+  FitEditor(window, width, height);
+  return true;
+}
+
+}  // namespace PluginHostTool
+}  // namespace Tools

@@ -1,0 +1,42 @@
+#pragma once
+// The host window an editor opens in, as the editor commands keep it. [main]
+
+#include <cstdint>
+#include <iosfwd>
+
+#include "Platform/PluginHost/PluginABI.h"
+
+namespace Platform {
+namespace Native {
+class CWindow;
+}  // namespace Native
+}  // namespace Platform
+
+namespace PluginHost {
+namespace Host {
+class CInstance;
+}  // namespace Host
+}  // namespace PluginHost
+
+namespace Tools {
+namespace PluginHostTool {
+
+// The largest editor a host window takes, either way.
+const int kMaxEditorExtent = 8192;
+
+// Sizes the window's content to the editor's width x height (a size outside
+// 1 … kMaxEditorExtent is ignored), keeping the views in it at its top-left
+// corner, where the editor placed itself, as the window grows or shrinks
+// from its bottom-left corner.
+void FitEditor(Platform::Native::CWindow* window, int32_t width, int32_t height);
+
+// Opens the instance's editor in the window's content view and fits the window
+// to it; what the editor told the user since the shown alerts were last
+// cleared, and why it cannot be shown (no editor, or one of no size or beyond
+// the largest), go to `err`. False when it cannot be shown; close the view
+// either way.
+bool OpenEditor(PluginHost::Host::CInstance& instance, Platform::Native::CWindow* window,
+                const PH_ViewCallbacks& callbacks, std::ostream& err);
+
+}  // namespace PluginHostTool
+}  // namespace Tools

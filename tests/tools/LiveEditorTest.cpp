@@ -1,0 +1,289 @@
+// plugin-host editor live on an X display of the test's own (skipped where
+// Xvfb is not installed): the program shows the mono editor with its default
+// skin, a click made on the display mutes a band in the window and in what it
+// renders, closing the window or a stop signal ends it cleanly with -o written.
+
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "Tools/PluginHostTool/AudioFile.h"
+#include "support/TempFolder.h"
+#include "support/WaitUntil.h"
+#include "support/Xvfb.h"
+#include "tools/HostRun.h"
+
+// Last: Xlib's macros ("None", "Status") would break the headers above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include "support/XWindowInput.h"
+
+namespace {
+
+using NimbalTest::CTempFolder;
+
+const bool g_preferences = NimbalTest::RedirectUserPreferences();
+
+// plugin-host run as a program, its output read as it comes; killed if it is
+// still running when the object goes.
+class CHostProcess {
+public:
+  CHostProcess(const std::vector<std::string>& args, const std::string& display, const std::string& preferences,
+               const std::string& errors) {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    m_pid = fork();
+    if (m_pid == 0) {
+      dup2(fds[1], STDOUT_FILENO);
+      close(fds[0]);
+      close(fds[1]);
+      FILE* err = std::freopen(errors.c_str(), "w", stderr);
+      (void)err;
+      setenv("DISPLAY", display.c_str(), 1);
+      setenv("XDG_CONFIG_HOME", preferences.c_str(), 1);
+      std::vector<char*> argv{const_cast<char*>("plugin-host")};
+      for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+      argv.push_back(nullptr);
+      execv(NIMBAL_PLUGIN_HOST, argv.data());
+      _exit(127);
+    }
+    close(fds[1]);
+    m_out = fds[0];
+  }
+  ~CHostProcess() {
+    if (m_pid > 0 && m_status < 0) {
+      kill(m_pid, SIGKILL);
+      waitpid(m_pid, nullptr, 0);
+    }
+    if (m_out >= 0) close(m_out);
+  }
+
+  // Whether what it printed holds `text` within the time-out.
+  bool WaitForOutput(const std::string& text, int timeoutMs = 60000) {
+    return NimbalTest::WaitUntil(
+        [&] {
+          ReadPrinted(10);
+          return m_printed.find(text) != std::string::npos;
+        },
+        timeoutMs);
+  }
+  // The exit code, with all it printed read; -1 when it did not end in time
+  // or ended by a signal.
+  int WaitForExit(int timeoutMs = 60000) {
+    int status = 0;
+    if (!NimbalTest::WaitUntil([&] { return waitpid(m_pid, &status, WNOHANG) == m_pid; }, timeoutMs)) return -1;
+    m_status = status;
+    ReadPrinted(0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  void Signal(int signal) { kill(m_pid, signal); }
+  const std::string& Printed() const { return m_printed; }
+
+private:
+  void ReadPrinted(int waitMs) {
+    pollfd wait = {m_out, POLLIN, 0};
+    char buffer[4096];
+    while (poll(&wait, 1, waitMs) == 1) {
+      const ssize_t got = read(m_out, buffer, sizeof(buffer));
+      if (got <= 0) break;
+      m_printed.append(buffer, size_t(got));
+    }
+  }
+
+  pid_t m_pid = -1;
+  int m_out = -1;
+  int m_status = -1;
+  std::string m_printed;
+};
+
+// The test's own connection to the display, and what it sees there.
+class CDisplay {
+public:
+  explicit CDisplay(const std::string& name) : m_dpy(XOpenDisplay(name.c_str())) {}
+  ~CDisplay() {
+    if (m_dpy != nullptr) XCloseDisplay(m_dpy);
+  }
+  ::Display* Get() const { return m_dpy; }
+
+  // The shown top-level window titled `title` (0 while there is none).
+  Window Find(const char* title) const {
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    Window found = 0;
+    if (!XQueryTree(m_dpy, DefaultRootWindow(m_dpy), &root, &parent, &children, &count)) return 0;
+    for (unsigned i = 0; i < count && found == 0; ++i) {
+      char* name = nullptr;
+      XWindowAttributes attributes = {};
+      if (XFetchName(m_dpy, children[i], &name) && name != nullptr && std::string(name) == title &&
+          XGetWindowAttributes(m_dpy, children[i], &attributes) && attributes.map_state == IsViewable) {
+        found = children[i];
+      }
+      if (name != nullptr) XFree(name);
+    }
+    if (children != nullptr) XFree(children);
+    return found;
+  }
+
+  // The pixels of a rectangle of the window, 0xRRGGBB row by row.
+  std::vector<unsigned long> Pixels(Window window, int x, int y, int width, int height) const {
+    std::vector<unsigned long> pixels;
+    XImage* image = XGetImage(m_dpy, window, x, y, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
+    if (image == nullptr) return pixels;
+    for (int row = 0; row < height; ++row) {
+      for (int column = 0; column < width; ++column) pixels.push_back(XGetPixel(image, column, row) & 0xFFFFFF);
+    }
+    XDestroyImage(image);
+    return pixels;
+  }
+
+private:
+  ::Display* m_dpy;
+};
+
+// The samples of a mono file (empty when it cannot be read), with its rate.
+std::vector<float> ReadMono(const std::string& path, int* rate, int* channels) {
+  Tools::PluginHostTool::CAudioReader reader;
+  std::string error;
+  if (!reader.Open(path, 1000, 768000, &error)) return {};
+  *rate = reader.GetRate();
+  *channels = reader.GetChannels();
+  if (*channels != 1) return {};
+  std::vector<float> samples(size_t(reader.GetFrames()));
+  float* channel = samples.data();
+  reader.Read(&channel, int(samples.size()));
+  return samples;
+}
+
+// The root-mean-square difference of the last `count` samples of a and b.
+double TailDifference(const std::vector<float>& a, const std::vector<float>& b, size_t count) {
+  if (a.size() != b.size() || a.size() < count) return 1e9;
+  double sum = 0;
+  for (size_t i = a.size() - count; i < a.size(); ++i) sum += double(a[i] - b[i]) * double(a[i] - b[i]);
+  return std::sqrt(sum / double(count));
+}
+
+// Band 1's mute button in the mono editor's default skin, and a patch of it
+// beside its letter: grey while off, red while on.
+const int kMuteX = 229;
+const int kMuteY = 429;
+const int kPatchX = 220;
+const int kPatchY = 421;
+const int kPatchSize = 4;
+
+// How much redder than green a patch is on average.
+int Redness(const std::vector<unsigned long>& pixels) {
+  long sum = 0;
+  for (unsigned long p : pixels) sum += long((p >> 16) & 0xFF) - long((p >> 8) & 0xFF);
+  return pixels.empty() ? 0 : int(sum / long(pixels.size()));
+}
+
+// Grey, not the black or white of a window not drawn yet.
+bool IsGrey(const std::vector<unsigned long>& pixels) {
+  if (pixels.empty()) return false;
+  for (unsigned long p : pixels) {
+    if ((p & 0xFF) < 0x20 || (p & 0xFF) > 0xE0) return false;
+  }
+  return Redness(pixels) < 20;
+}
+
+class LiveEditorTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    if (!NimbalTest::CXvfb::Installed()) GTEST_SKIP() << "Xvfb is not installed";
+    server.reset(new NimbalTest::CXvfb(1280, 800));
+    ASSERT_FALSE(server->Name().empty()) << "Xvfb did not start";
+  }
+
+  CHostProcess* Start(const std::vector<std::string>& args) {
+    process.reset(new CHostProcess(args, server->Name(), folder.Join("preferences"), folder.Join("errors.txt")));
+    return process.get();
+  }
+  std::string Errors() const { return NimbalTest::ReadTextFile(folder.Join("errors.txt")); }
+
+  CTempFolder folder;
+  std::unique_ptr<NimbalTest::CXvfb> server;
+  std::unique_ptr<CHostProcess> process;
+};
+
+TEST_F(LiveEditorTest, AClickOnTheDisplayMutesBandOneInTheWindowAndInWhatIsRenderedAndClosingWritesIt) {
+  const std::string out = folder.Join("live.wav");
+  CHostProcess* host = Start({"editor", NIMBAL_TARNIX_MONO_BUNDLE, "--generate", "demo", "--seconds", "5", "-o", out});
+  ASSERT_TRUE(host->WaitForOutput("editor: ")) << host->Printed() << Errors();
+  CDisplay display(server->Name());
+  ASSERT_NE(display.Get(), nullptr);
+  Window window = 0;
+  ASSERT_TRUE(NimbalTest::WaitUntil([&] { return (window = display.Find("TarnixMono")) != 0; }));
+  // The editor as it ships: band 1 not muted, once the window is drawn.
+  std::vector<unsigned long> patch;
+  EXPECT_TRUE(NimbalTest::WaitUntil([&] {
+    patch = display.Pixels(window, kPatchX, kPatchY, kPatchSize, kPatchSize);
+    return IsGrey(patch);
+  })) << std::hex << (patch.empty() ? 0 : patch[0]);
+
+  // Clicked, and the pointer gone elsewhere: the button shows band 1 muted.
+  NimbalTest::XClickAt(display.Get(), window, kMuteX, kMuteY);
+  NimbalTest::XMovePointerTo(display.Get(), window, 600, 10);
+  EXPECT_TRUE(NimbalTest::WaitUntil([&] {
+    patch = display.Pixels(window, kPatchX, kPatchY, kPatchSize, kPatchSize);
+    return Redness(patch) > 60;
+  })) << std::hex << (patch.empty() ? 0 : patch[0]) << Errors();
+
+  ASSERT_TRUE(host->WaitForOutput("rendered the whole input (5 s)")) << host->Printed() << Errors();
+  NimbalTest::XAskToClose(display.Get(), window);
+  EXPECT_EQ(host->WaitForExit(), 0) << Errors();
+  EXPECT_NE(host->Printed().find("wrote " + out + ": 220500 samples (5 s), 1 channel(s) at 44100 Hz"),
+            std::string::npos)
+      << host->Printed();
+
+  int rate = 0, channels = 0;
+  const std::vector<float> live = ReadMono(out, &rate, &channels);
+  EXPECT_EQ(rate, 44100);
+  EXPECT_EQ(channels, 1);
+  ASSERT_EQ(live.size(), 220500u);
+
+  // In its last second, long after the click, the live render matches the
+  // offline one with band 1 muted, not the one without.
+  const std::string muted = folder.Join("muted.wav");
+  const std::string open = folder.Join("open.wav");
+  ASSERT_EQ(NimbalTest::RunHost({"render", NIMBAL_TARNIX_MONO_BUNDLE, "--generate", "demo", "--seconds", "5", "-o",
+                                 muted, "--set", "B1 Mute=On"})
+                .code,
+            0);
+  ASSERT_EQ(NimbalTest::RunHost({"render", NIMBAL_TARNIX_MONO_BUNDLE, "--generate", "demo", "--seconds", "5", "-o", open})
+                .code,
+            0);
+  const size_t tail = 44100;
+  const double fromMuted = TailDifference(live, ReadMono(muted, &rate, &channels), tail);
+  const double fromOpen = TailDifference(live, ReadMono(open, &rate, &channels), tail);
+  EXPECT_LT(fromMuted, 1e-4);
+  EXPECT_GT(fromOpen, 1e-2);
+}
+
+// Without an input the editor renders silence; a stop signal ends it as
+// closing does, with what was rendered written.
+TEST_F(LiveEditorTest, AStopSignalEndsASessionOfSilenceAndWritesWhatWasRendered) {
+  for (int signal : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(signal);
+    const std::string out = folder.Join("silence.wav");
+    CHostProcess* host = Start({"editor", NIMBAL_TARNIX_MONO_BUNDLE, "-o", out});
+    ASSERT_TRUE(host->WaitForOutput("editor: ")) << host->Printed() << Errors();
+    NimbalTest::GracePeriod(300);
+    host->Signal(signal);
+    EXPECT_EQ(host->WaitForExit(), 0) << Errors();
+    int rate = 0, channels = 0;
+    const std::vector<float> samples = ReadMono(out, &rate, &channels);
+    EXPECT_GT(samples.size(), 0u) << host->Printed();
+    EXPECT_EQ(samples, std::vector<float>(samples.size(), 0.0f));
+    EXPECT_EQ(NimbalTest::ReadTextFile(out).substr(0, 4), "RIFF");
+  }
+}
+
+}  // namespace
