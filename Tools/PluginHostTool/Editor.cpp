@@ -249,15 +249,7 @@ int RunEditorCommand(int argc, const char* const* argv, std::ostream& out, std::
 
   Native::ClearShownAlerts();
   SHostWindow host;
-  // The window takes the editor's size before the view goes in, as a host does:
-  // the plug-in places its view against the top of the window it is given.
-  int32_t initialWidth = 0;
-  int32_t initialHeight = 0;
-  instance->GetViewSize(&initialWidth, &initialHeight);
-  const bool sized = initialWidth > 0 && initialHeight > 0 && initialWidth <= kMaxEditorExtent &&
-                     initialHeight <= kMaxEditorExtent;
-  host.window = Native::CreateWindow(
-      nullptr, Native::MakeRect(0, 0, sized ? initialWidth : 1, sized ? initialHeight : 1), Native::kTitledWindowMask);
+  host.window = CreateEditorWindow(*instance, Native::kTitledWindowMask);
   Native::CView* content = Native::ContentView(host.window);
   PH_ViewCallbacks callbacks{};
   callbacks.user = &host;

@@ -12,8 +12,24 @@ namespace PluginHostTool {
 
 namespace Native = Platform::Native;
 
+namespace {
+
+bool IsEditorSize(int32_t width, int32_t height) {
+  return width > 0 && height > 0 && width <= kMaxEditorExtent && height <= kMaxEditorExtent;
+}
+
+}  // namespace
+
+Native::CWindow* CreateEditorWindow(PluginHost::Host::CInstance& instance, unsigned styleMask) {
+  int32_t width = 0;
+  int32_t height = 0;
+  instance.GetViewSize(&width, &height);
+  const bool sized = IsEditorSize(width, height);
+  return Native::CreateWindow(nullptr, Native::MakeRect(0, 0, sized ? width : 1, sized ? height : 1), styleMask);
+}
+
 void FitEditor(Native::CWindow* window, int32_t width, int32_t height) {
-  if (width <= 0 || height <= 0 || width > kMaxEditorExtent || height > kMaxEditorExtent) return;
+  if (!IsEditorSize(width, height)) return;
   Native::CView* content = Native::ContentView(window);
   const double before = Native::Bounds(content).size.height;
   Native::SetContentSize(window, Native::MakeSize(width, height));
@@ -37,7 +53,7 @@ bool OpenEditor(PluginHost::Host::CInstance& instance, Native::CWindow* window, 
     err << "plugin-host: the plug-in has no editor\n";
     return false;
   }
-  if (width <= 0 || height <= 0 || width > kMaxEditorExtent || height > kMaxEditorExtent) {
+  if (!IsEditorSize(width, height)) {
     err << "plugin-host: the editor shows nothing (" << width << " x " << height << ")\n";
     return false;
   }

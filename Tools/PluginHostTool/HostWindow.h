@@ -24,6 +24,11 @@ namespace PluginHostTool {
 // The largest editor a host window takes, either way.
 const int kMaxEditorExtent = 8192;
 
+// A window of that style whose content already has the editor's size when it
+// is valid, as a host gives it: the plug-in places its view against the top
+// of the window it is given. Released by the caller.
+Platform::Native::CWindow* CreateEditorWindow(PluginHost::Host::CInstance& instance, unsigned styleMask);
+
 // Sizes the window's content to the editor's width x height (a size outside
 // 1 … kMaxEditorExtent is ignored), keeping the views in it at its top-left
 // corner, where the editor placed itself, as the window grows or shrinks

@@ -124,8 +124,7 @@ int RunLiveEditor(const SOptions& options, std::ostream& out, std::ostream& err)
   PluginHost::Host::CInstance& instance = render.GetInstance();
   Native::SetWindowPresenter(presenter.get());
   Native::ClearShownAlerts();
-  Native::CWindow* window = Native::CreateWindow(nullptr, Native::MakeRect(0, 0, 1, 1),
-                                                 Native::kTitledWindowMask | Native::kClosableWindowMask);
+  Native::CWindow* window = CreateEditorWindow(instance, Native::kTitledWindowMask | Native::kClosableWindowMask);
   Native::SetReleasedWhenClosed(window, false);
   Native::SetTitle(window, WindowTitle(render.GetBundle()).c_str());
   PH_ViewCallbacks callbacks{};

@@ -18,16 +18,12 @@
 #include "Nimbal/DataModel/GUIWidgets/GUIXYZoomSelector.h"
 #include "Nimbal/DataModel/GUIWidgets/ParamScratchPad.h"
 #include "Nimbal/DataModel/GUIWidgets/SkinLinearParamSlider.h"
-#include "Nimbal/GUI/LightWidgets/GraphicsLightWidget.h"
-#include "Nimbal/Graphics/2DEmptyGraphics.h"
-#include "Nimbal/Layout/GroupLayoutCell.h"
 #include "Nimbal/GUI/CustomWidget.h"
 #include "Nimbal/GUI/WidgetAdapter.h"
-#include "Nimbal/SkinEngine/FindObject.h"
 #include "Nimbal/SkinEngine/UI/GUISkinWindow.h"
 #include "Platform/Native/Window.h"
 #include "graphics/ImageFiles.h"
-#include "skinui/SkinUITestSupport.h"
+#include "skinui/ElementTestSupport.h"
 #include "support/PixelProbe.h"
 
 namespace {
@@ -38,30 +34,15 @@ using Nimbal::DataModel::Controls::CParamControl;
 using Nimbal::DataModel::Objects::ICaptureParam;
 using Nimbal::DataModel::Objects::IConstCaptureParam;
 using Nimbal::GUI::ILightWidget;
-using Nimbal::SkinEngine::CSkinUIElementsHandler;
-using NimbalTest::CSkinUIFixture;
 namespace W = Nimbal::DataModel::GUIWidgets;
 
 const char* const kModel =
     "<MODEL><PARAM id='a' min='0' max='10'/><PARAM id='b' min='0' max='10'/><PARAM id='c' min='0' max='10'/>"
     "<PARAM id='d' min='0' max='10'/><PARAM id='e' min='0' max='10'/><PARAM id='f' min='0' max='10'/></MODEL>";
 
-class ParamControlElementsTest : public CSkinUIFixture {
+// The shared element fixture; the elements parse with the model above.
+class ParamControlElementsTest : public NimbalTest::CElementFixture {
 public:
-  ParamControlElementsTest()
-      : root(0, 0, 0, 0, 0, Nimbal::Layout::kLayoutVertical),
-        rootWidget(new Nimbal::GUI::LightWidgets::CGraphicsLightWidget(new Nimbal::Graphics::C2DEmptyGraphics(),
-                                                                       true)) {
-    CSkinUIElementsHandler::CHandlerState state;
-    state.layoutGroup = &root;
-    state.lightParent = rootWidget.get();
-    handler.SetState(state);
-  }
-  void TearDown() override {
-    data.TearDown();
-    Nimbal::GUI::CResourcesManager::GetInstance().ReleaseAll(true);
-  }
-
   // The elements inside a SKIN with the model above; true when the parse,
   // the bindings and every publication succeeded.
   bool ParseElements(const std::string& elements) {
@@ -85,11 +66,6 @@ public:
     return widgets.empty() ? nullptr : dynamic_cast<T*>(widgets[0]);
   }
 
-  template <class T>
-  T* Find(const char* name) {
-    return Nimbal::SkinEngine::FindObject<T>(&data.GetModel().GetAllObjects(), name, false);
-  }
-
   void WritePng(const std::string& name, int width, int height) {
     GraphicsTest::SPngLayout layout;
     layout.width = width;
@@ -98,9 +74,6 @@ public:
     layout.rows.assign(height, std::vector<uint8_t>(width * 3, 0x80));
     GraphicsTest::WriteFile(folder.Join(name), GraphicsTest::MakePng(layout));
   }
-
-  Nimbal::Layout::CGroupLayoutCell root;
-  std::unique_ptr<ILightWidget> rootWidget;
 };
 
 // One row per element: the widget made and the values its attributes set.
