@@ -22,7 +22,7 @@ using namespace FiltersTest;
 using NimbalTest::CCrossoverReference;
 
 const double kRate = 44100.0;
-const int kMaxBlock = 512;
+const int kMaxBlock = 1024;
 
 uint32_t Bits(float x) {
   uint32_t bits;
@@ -176,7 +176,9 @@ const CCase kCases[] = {
     {"PairedCrossovers", 6, {{6, {12}, 1, 0, 0, 3, 7, false, false},     {6, {12}, 1, 0, 0, 61, 5, false, false},
                              {5, {2}, 1, 0, 0, 300, 3, false, false},    {6, {10, 10, 6, 6, 9}, 1, 0, 0, 64, 4, false, false},
                              {6, {4}, 1, 0.4f, 0, 64, 3, false, false},  {6, {4}, 1, 0, 0, 64, 3, false, true},
-                             {3, {8}, 25, 0, 0, 512, 2, false, false},   {3, {8}, 25, 0, 0, 512, 120, true, false}}},
+                             {3, {8}, 25, 0, 0, 512, 2, false, false},   {3, {8}, 25, 0, 0, 512, 120, true, false},
+                             // Blocks longer than a chunk, and barely longer than the wavefront.
+                             {6, {12}, 1, 0, 0, 700, 2, false, false},   {6, {12}, 1, 0, 0, 12, 6, false, false}}},
 };
 
 class CrossoverReferenceTest : public testing::TestWithParam<CCase> {};

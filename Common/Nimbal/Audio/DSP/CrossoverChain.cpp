@@ -37,6 +37,7 @@ struct CCrossoverChain::CBlockWork {
   CLanes pairs[kChunk];
   double samples[kChunk];
   float all[kChunk];
+  float ring[kSplitRing];
 };
 
 CCrossoverChain::CCrossoverChain(int channels, int bandCount, int maxSlope, int defaultSlope, float minFrequency,
@@ -220,7 +221,16 @@ void CCrossoverChain::SplitBand(int crossover, Containers::IVector<IAudioStream>
   const bool paired = StageCount(first.GetAllPassC()) == stages &&
                       first.GetAllPassC().useOddStage == first.GetLowPassA().useOddStage;
   const bool tracking = moving >= 2;
-  const int chunk = tracking ? kMovingChunk : kChunk;
+  // Constant crossovers whose cascades all have one even order within a
+  // wavefront split each channel's whole block in one wavefront.
+  bool whole = paired && !tracking && !first.GetLowPassA().useOddStage && stages >= 1 && stages <= kWavefront;
+  for (int u = 0; u < used && whole; ++u) {
+    CCrossover& x = m_banks[m_cursors[u].channel]->GetCrossover(crossover);
+    whole = StageCount(x.GetLowPassA()) == stages && !x.GetLowPassA().useOddStage &&
+            StageCount(x.GetAllPassC()) == stages && !x.GetAllPassC().useOddStage &&
+            StageCount(x.GetLowPassB()) == stages && !x.GetLowPassB().useOddStage;
+  }
+  const int chunk = tracking ? kMovingChunk : whole ? std::max(samples, 1) : kChunk;
   for (int start = 0; start < samples; start += chunk) {
     const int chunkEnd = std::min(start + chunk, samples);
     if (tracking) {
@@ -251,9 +261,8 @@ void CCrossoverChain::SplitBand(int crossover, Containers::IVector<IAudioStream>
       CCrossoverFilter& a = x.GetLowPassA();
       CCrossoverFilter& b = x.GetLowPassB();
       CCrossoverFilter& c = x.GetAllPassC();
-      if (paired && !tracking && !a.useOddStage && stages >= 1 && stages <= kWavefront &&
-          StageCount(b) == stages && !b.useOddStage) {
-        RunSplit(a, b, c, m_wide, CSplitTarget{r, rStride, l, lStride}, w.all, count);
+      if (whole) {
+        RunSplit(a, b, c, m_wide, CSplitTarget{r, rStride, l, lStride}, w.ring, count);
         continue;
       }
       if (paired) {

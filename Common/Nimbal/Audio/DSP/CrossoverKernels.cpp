@@ -371,10 +371,11 @@ NIMBAL_INLINE void SectionPairsBody(const C* coefficients, Z* states, double* v,
 // side (stage t on sample it − t), then B two sections to a register (section
 // s on sample it − S − s), fed by A's float output of the pass before; low and
 // high of sample it − 2S + 1 come out of pass it. `all` keeps C's float output
-// by sample until B has caught up with it.
+// by sample until B has caught up with it, in a ring of kSplitRing.
 template <int S>
 struct TSplitWave {
   static constexpr int kDelay = 2 * S - 1;
+  static_assert(S + 1 <= kSplitRing, "C's outputs in flight fit the ring");
 
   // Straight from the sections of A, B and C, and back.
   NIMBAL_INLINE void Load(const CSection* a, const CSection* bSections, const CSection* c) {
@@ -407,7 +408,7 @@ struct TSplitWave {
     const bool out = pass.In(kDelay);
     if (out) {
       lowOut = Crossovers::FlushFloat(static_cast<float>(b.Output()));
-      highOut = Crossovers::FlushFloat(all[done] - lowOut);
+      highOut = Crossovers::FlushFloat(all[done & (kSplitRing - 1)] - lowOut);
     }
 #pragma GCC unroll 8
     for (int t = S - 1; t >= 0; --t) {
@@ -417,7 +418,7 @@ struct TSplitWave {
       acCarry[t] = y;
       if (t == S - 1) {
         low = Crossovers::FlushFloat(static_cast<float>(Low(y)));
-        all[i] = Crossovers::FlushFloat(static_cast<float>(High(y)));
+        all[i & (kSplitRing - 1)] = Crossovers::FlushFloat(static_cast<float>(High(y)));
       }
     }
     return out;

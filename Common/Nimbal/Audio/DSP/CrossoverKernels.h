@@ -89,11 +89,15 @@ void RunCascadeStages(const TCoefficients<double>* coefficients, int stride, boo
 void RunCascadeInPlace(CCrossoverFilter& filter, double* v, int n, bool wide, TCoefficients<double>* coefficients,
                        TState<double>* states);
 
+// C's outputs of a split wait for B in a ring of this many floats.
+constexpr int kSplitRing = 16;
+
 // One split of a crossover whose cascades A, B and C have the same 1 …
 // kWavefront sections and no first-order stage, over n samples of the target:
 // reads A and C into the lanes of the wavefront and B beside them straight
 // from their sections, runs it and stores the states back there; `all` holds
-// n floats of scratch.
+// kSplitRing floats of scratch. One wavefront over the whole block: its start
+// and end are its dearest passes.
 void RunSplit(CCrossoverFilter& a, CCrossoverFilter& b, CCrossoverFilter& c, bool wide, const CSplitTarget& target,
               float* all, int n);
 
