@@ -88,6 +88,24 @@ public:
     m_changed = true;
   }
 
+  // Runs noise through the filter until the first half second and the chain's
+  // longest tail have passed: a section switched off from the start (the
+  // analyser) rings out its tail after Init, which a running host has long
+  // left behind.
+  void WarmUp(const std::vector<float>& input, int blockSize) {
+    std::vector<float> block(blockSize);
+    const long long samples =
+        std::max<long long>(static_cast<long long>(NimbalBench::kSampleRate / 2), m_mixer.GetTailSize() + blockSize);
+    size_t position = 0;
+    for (long long done = 0; done < samples; done += blockSize) {
+      for (float& x : block) {
+        x = input[position];
+        position = position + 1 < input.size() ? position + 1 : 0;
+      }
+      Process(block.data(), blockSize);
+    }
+  }
+
   void Process(float* block, int count) {
     const bool moving = m_kind == kSteepMoving;
     // As the effect process hands them over: every value with the first block
@@ -151,9 +169,7 @@ void BM_TarnixMixer(benchmark::State& state, ECase kind) {
 
   CHostedMixer mixer(kind, blockSize);
   auto process = [&](float* block, int count) { mixer.Process(block, count); };
-  // Warm-up: half a second touches every buffer and lets the analyser build its tables.
-  std::vector<float> warmUp(input);
-  for (size_t start = 0; start + blockSize <= warmUp.size() / 3; start += blockSize) process(&warmUp[start], blockSize);
+  mixer.WarmUp(input, blockSize);
   NimbalBench::CBlockTimes times;
   for (auto _ : state) times = NimbalBench::TimeBlocks(process, input, blockSize);
   NimbalBench::Report(state, times, 1, reference);
@@ -189,6 +205,9 @@ void BM_TarnixMixerDecay(benchmark::State& state) {
   for (auto _ : state) {
     CHostedMixer mixer(slope == 8 ? kSlope8AnalysisOff : kSteepAnalysisOff, blockSize);
     mixer.SetAllFrequencies(20.0f);
+    // Silence past the analyser's tail first: the first second is then the
+    // crossovers' alone.
+    mixer.WarmUp(std::vector<float>(1, 0.0f), blockSize);
     std::vector<float> block(blockSize);
     times = NimbalBench::TimeDecay(
         [&](int position, int count) {
@@ -227,8 +246,7 @@ void BM_TarnixMixerBlockCost(benchmark::State& state) {
         const int n = sizes[k];
         CHostedMixer mixer(kSlope8AnalysisOff, n);
         auto process = [&](float* block, int count) { mixer.Process(block, count); };
-        std::vector<float> warmUp(input);
-        for (size_t start = 0; start + n <= warmUp.size() / 3; start += n) process(&warmUp[start], n);
+        mixer.WarmUp(input, n);
         const double loop =
             NimbalBench::TimeBlocks([](float*, int) {}, input, n).threadNanosecondsPerSample * n;
         const double block = NimbalBench::TimeBlocks(process, input, n).threadNanosecondsPerSample * n;
