@@ -223,12 +223,11 @@ void CCrossoverChain::SplitBand(int crossover, Containers::IVector<IAudioStream>
   const bool tracking = moving >= 2;
   // Constant crossovers whose cascades all have one even order within a
   // wavefront split each channel's whole block in one wavefront.
-  bool whole = paired && !tracking && !first.GetLowPassA().useOddStage && stages >= 1 && stages <= kWavefront;
+  auto evenOrder = [stages](const CCrossoverFilter& f) { return StageCount(f) == stages && !f.useOddStage; };
+  bool whole = !tracking && stages >= 1 && stages <= kWavefront;
   for (int u = 0; u < used && whole; ++u) {
     CCrossover& x = m_banks[m_cursors[u].channel]->GetCrossover(crossover);
-    whole = StageCount(x.GetLowPassA()) == stages && !x.GetLowPassA().useOddStage &&
-            StageCount(x.GetAllPassC()) == stages && !x.GetAllPassC().useOddStage &&
-            StageCount(x.GetLowPassB()) == stages && !x.GetLowPassB().useOddStage;
+    whole = evenOrder(x.GetLowPassA()) && evenOrder(x.GetAllPassC()) && evenOrder(x.GetLowPassB());
   }
   const int chunk = tracking ? kMovingChunk : whole ? std::max(samples, 1) : kChunk;
   for (int start = 0; start < samples; start += chunk) {
