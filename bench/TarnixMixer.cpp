@@ -15,8 +15,9 @@
 //                                   an impulse, then 30 s of silence (7 bands
 //                                   at slope 8 or 16, no analyser, every
 //                                   crossover at 20 Hz): the cost of the last
-//                                   second over that of the first stays near
-//                                   1, so no denormal slowdown
+//                                   second over that of the first stays at
+//                                   most near 1, so no denormal slowdown; it
+//                                   falls once the tail has come to rest
 //   BM_TarnixMixer/block_cost/slope8_analysis_off
 //                                   the cost of a block fitted as a + b·n over
 //                                   block sizes 16 to 4096

@@ -252,6 +252,45 @@ TEST(CrossoverTest, TinySectionResultsAreFlushed) {
   EXPECT_FALSE(std::signbit(negativeZero));
 }
 
+uint64_t Bits(double x) {
+  uint64_t bits;
+  std::memcpy(&bits, &x, sizeof bits);
+  return bits;
+}
+
+TEST(CrossoverTest, SettleLetsGoOfStatesOnlyWhenAllAreBelowTheSettleLevel) {
+  const double small = std::ldexp(1.0, -901);
+  const double nan = std::nan("");
+  struct Case {
+    double a, b, odd;  // one state of section 0, one of the last section, the first-order stage's y1
+    bool settled;
+    bool cleared;
+  };
+  const Case cases[] = {
+      {0.0, 0.0, 0.0, true, false},
+      {small, -small, small, true, true},
+      {-0.0, 0.0, 0.0, true, true},
+      {std::ldexp(1.0, -900), small, 0.0, false, false},
+      {small, 0.0, -std::ldexp(1.0, -900), false, false},
+      {small, nan, 0.0, false, false},
+      {0.5, small, 0.0, false, false},
+  };
+  for (const Case& c : cases) {
+    CCrossover crossover(16);
+    crossover.SetOrder(7);
+    CCrossoverFilter& f = crossover.GetLowPassA();
+    ASSERT_EQ(3, f.usedSections);
+    ASSERT_TRUE(f.useOddStage);
+    f.sections[0].y2 = c.a;
+    f.sections[2].x1 = c.b;
+    f.oddStage.y1 = c.odd;
+    EXPECT_EQ(c.settled, Crossovers::Settle(f)) << c.a << " " << c.b << " " << c.odd;
+    const uint64_t kept = c.cleared ? 0 : Bits(c.a);
+    EXPECT_EQ(kept, Bits(f.sections[0].y2)) << c.a;
+    EXPECT_EQ(c.cleared ? 0 : Bits(c.odd), Bits(f.oddStage.y1)) << c.odd;
+  }
+}
+
 TEST(CrossoverBankTest, CountsFollowTheBandCount) {
   struct Case {
     int bands;
@@ -384,6 +423,42 @@ TEST(CrossoverChainTest, ALongSilentTailLeavesNoSubnormalProductInAnySection) {
     EXPECT_EQ(0, subnormal) << "slope " << slope;
     EXPECT_EQ(0, ringing) << "slope " << slope;  // the tail did reach the flush
   }
+}
+
+// Whether every state of every cascade of the chain's channel 0 is +0.
+bool AllStatesArePositiveZero(const CCrossoverChain& chain) {
+  const CCrossoverBank& bank = chain.GetBank(0);
+  std::vector<const CCrossoverFilter*> cascades;
+  for (int j = 0; j < bank.GetActiveCrossoverCount(); ++j) {
+    const CCrossover& x = bank.GetCrossover(j);
+    cascades.insert(cascades.end(), {&x.GetLowPassA(), &x.GetLowPassB(), &x.GetAllPassC()});
+  }
+  for (int i = 0; i < bank.GetActiveAllPassCount(); ++i) cascades.push_back(&bank.GetAllPass(i));
+  uint64_t any = 0;
+  for (const CCrossoverFilter* f : cascades) {
+    for (int k = 0; k < f->usedSections; ++k) {
+      const CCrossoverFilter::CSection& s = f->sections[k];
+      any |= Bits(s.x1) | Bits(s.x2) | Bits(s.y1) | Bits(s.y2);
+    }
+  }
+  return any == 0;
+}
+
+// Left to the section flush alone, a tail at 200 Hz and slope 8 would ring on
+// around 2^-960 for seconds more, each flush re-exciting its section.
+TEST(CrossoverChainTest, ARungDownTailComesToRestAndStaysThereOnSilence) {
+  CChainFixture f;
+  f.Update(Values(std::vector<float>(6, 200.0f), std::vector<float>(6, 8.0f)), kBands);
+  const int n = 64;
+  for (int block = 0; block < 3 * 44100 / n; ++block) {
+    std::vector<float> input(n, 0.0f);
+    if (block == 0) input[0] = 1.0f;
+    SplitAndSum(f.chain, input, kBands);
+  }
+  EXPECT_TRUE(AllStatesArePositiveZero(f.chain));
+  const std::vector<float> output = SplitAndSum(f.chain, std::vector<float>(n, 0.0f), kBands);
+  for (float x : output) ASSERT_EQ(0u, Bits(x));
+  EXPECT_TRUE(AllStatesArePositiveZero(f.chain));
 }
 
 TEST(CrossoverChainTest, ConstantParametersNeverRedesignInsideABlock) {

@@ -168,9 +168,11 @@ const CCase kCases[] = {
     {"BlocksWithoutVariations", 4, {{4, {8, 2}, 1, 0, 0, 64, 8, false, true}, {3, {12}, 1, 0.3f, 0, 64, 8, false, true}}},
     {"TailsDecayToZero", 7, {{7, {16}, 0.02f, 0, 0, 512, 2, false, false}, {7, {16}, 0.02f, 0, 0, 512, 400, true, false},
                              {7, {3, 4}, 1, 0, 0, 64, 2, false, false}, {7, {3, 4}, 1, 0, 0, 64, 600, true, false}}},
-    // Crossovers at 2 and 10 kHz ring down past the section flush within the silence.
+    // Crossovers at 2 and 10 kHz ring down past the section flush within the
+    // silence and come to rest; then the signal comes back.
     {"TailsReachTheSectionFlush", 3, {{3, {8, 5}, 25, 0, 0, 512, 2, false, false},
-                                      {3, {8, 5}, 25, 0, 0, 512, 120, true, false}}},
+                                      {3, {8, 5}, 25, 0, 0, 512, 120, true, false},
+                                      {3, {8, 5}, 25, 0, 0, 64, 4, false, false}}},
     // Neighbours of one even slope, also while they ring down past the flush,
     // at odd block sizes and while they move.
     {"PairedCrossovers", 6, {{6, {12}, 1, 0, 0, 3, 7, false, false},     {6, {12}, 1, 0, 0, 61, 5, false, false},

@@ -33,6 +33,23 @@ double FlushSection(double y) {
   return ((bits >> 52) & 0x7ff) < 1023 - 960 ? 0.0 : y;
 }
 
+// At the start of each block, a cascade whose states are all below 2^-900 in
+// magnitude lets them go.
+void Settle(CCascade& cascade) {
+  const double bound = std::ldexp(1.0, -900);
+  bool small = !cascade.odd || (std::fabs(cascade.ox1) < bound && std::fabs(cascade.oy1) < bound);
+  for (int k = 0; k < cascade.used && small; ++k) {
+    const CSection& s = cascade.sections[k];
+    small = std::fabs(s.x1) < bound && std::fabs(s.x2) < bound && std::fabs(s.y1) < bound && std::fabs(s.y2) < bound;
+  }
+  if (!small) return;
+  for (int k = 0; k < cascade.used; ++k) {
+    CSection& s = cascade.sections[k];
+    s.x1 = s.x2 = s.y1 = s.y2 = 0.0;
+  }
+  if (cascade.odd) cascade.ox1 = cascade.oy1 = 0.0;
+}
+
 float FlushFloat(float x) {
   uint32_t bits;
   std::memcpy(&bits, &x, sizeof bits);
@@ -311,6 +328,8 @@ void CCrossoverReference::SplitBand(int crossover, IVector<IAudioStream>& remain
   int n = samples;
   for (int c = 0; c < channels; ++c) {
     n = std::min({n, remainder.GetAt(c).GetSamplesCount(), band.GetAt(c).GetSamplesCount()});
+    CCrossover& x = m_banks[c].crossovers[crossover];
+    for (CCascade* cascade : {&x.a, &x.b, &x.c}) Settle(*cascade);
   }
   for (int i = 0; i < samples; ++i) {
     if (i < n) {
@@ -340,6 +359,7 @@ void CCrossoverReference::MergeBand(int crossover, const IVector<IAudioStream>& 
   int n = samples;
   for (int c = 0; c < channels; ++c) {
     n = std::min({n, sum.GetAt(c).GetSamplesCount(), band.GetAt(c).GetSamplesCount(), out.GetAt(c).GetSamplesCount()});
+    if (crossover < m_banks[c].activeAllPasses) Settle(m_banks[c].allPasses[crossover]);
   }
   for (int i = 0; i < samples; ++i) {
     if (i < n) {

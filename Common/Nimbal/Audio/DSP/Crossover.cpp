@@ -1,6 +1,9 @@
 #include "Nimbal/Audio/DSP/Crossover.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace Nimbal {
 namespace Audio {
@@ -17,6 +20,32 @@ namespace Crossovers {
 void SetOrder(CCrossoverFilter& filter, int order) {
   filter.SetOrder(order > 0 ? order : 1);
   filter.gain = 1.0;
+}
+
+bool Settle(CCrossoverFilter& filter) {
+  bool zero = true;
+  // False for a state of kSettle or more, or NaN.
+  auto small = [&zero](double x) {
+    if (!(std::fabs(x) < kSettle)) return false;
+    uint64_t bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    zero = zero && bits == 0;
+    return true;
+  };
+  const int count = filter.usedSections;
+  for (int k = 0; k < count; ++k) {
+    const CCrossoverFilter::CSection& s = filter.sections[k];
+    if (!small(s.y1) || !small(s.y2) || !small(s.x1) || !small(s.x2)) return false;
+  }
+  CCrossoverFilter::COddStage& o = filter.oddStage;
+  if (filter.useOddStage && (!small(o.y1) || !small(o.x1))) return false;
+  if (zero) return true;
+  for (int k = 0; k < count; ++k) {
+    CCrossoverFilter::CSection& s = filter.sections[k];
+    s.x1 = s.x2 = s.y1 = s.y2 = 0.0;
+  }
+  if (filter.useOddStage) o.x1 = o.y1 = 0.0;
+  return true;
 }
 
 void CopyCoefficients(const CCrossoverFilter& source, CCrossoverFilter& destination) {

@@ -65,6 +65,10 @@ inline double FlushSection(double y) {
   return ((bits >> 52) & 0x7ff) < 1023 - 960 ? 0.0 : y;
 }
 
+// Below this magnitude a cascade's whole state is let go between blocks (see
+// Settle); nothing this small reaches a float output.
+constexpr double kSettle = 0x1p-900;
+
 // +0 for zero and subnormal floats.
 inline float FlushFloat(float x) {
   uint32_t bits;
@@ -94,6 +98,13 @@ inline float RunCascade(CCrossoverFilter& filter, float x) {
   }
   return FlushFloat(static_cast<float>(v));
 }
+
+// Clears the states of the cascade's stages in use when every one is below
+// kSettle in magnitude. Left alone, states near kSectionFlush ring on for many
+// seconds after the signal has gone: each flush re-excites its section.
+// Whether the states are all +0 then: on +0 input the cascade gives +0 and
+// stays as it is.  [audio]
+bool Settle(CCrossoverFilter& filter);
 
 // Takes the cascade to order n (at least 1) within its allocation: sections
 // newly taken into use and a first-order section switched on start from zero

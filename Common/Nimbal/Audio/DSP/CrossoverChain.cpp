@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "Nimbal/Audio/DSP/Algorithm/Angle.h"
@@ -14,6 +15,19 @@ namespace DSP {
 using Algorithm::kTwoPi;
 
 using namespace CrossoverKernels;
+
+namespace {
+// Whether every sample is +0 (not −0, which a cascade would keep in its state).
+bool IsPositiveZero(const float* v, int stride, int n) {
+  uint32_t any = 0;
+  for (int i = 0; i < n; ++i) {
+    uint32_t bits;
+    std::memcpy(&bits, v + i * stride, sizeof bits);
+    any |= bits;
+  }
+  return any == 0;
+}
+}  // namespace
 
 // Chunk buffers and coefficient sets; stage arrays hold a whole cascade.
 struct CCrossoverChain::CBlockWork {
@@ -212,7 +226,16 @@ void CCrossoverChain::SplitBand(int crossover, Containers::IVector<IAudioStream>
     float* ls = l.GetSamples();
     if (rs == nullptr || ls == nullptr) continue;
     n = std::min({n, r.GetSamplesCount(), l.GetSamplesCount()});
-    m_cursors[used++] = CCursor{c, rs, r.GetStride(), nullptr, 0, rs, r.GetStride(), ls, l.GetStride()};
+    m_cursors[used++] = CCursor{c, rs, r.GetStride(), nullptr, 0, rs, r.GetStride(), ls, l.GetStride(), false};
+  }
+  // Each block starts with the cascades settled; a crossover at rest passes silence by.
+  for (int u = 0; u < used; ++u) {
+    CCursor& cur = m_cursors[u];
+    CCrossover& x = m_banks[cur.channel]->GetCrossover(crossover);
+    const bool a = Crossovers::Settle(x.GetLowPassA());
+    const bool b = Crossovers::Settle(x.GetLowPassB());
+    const bool c = Crossovers::Settle(x.GetAllPassC());
+    cur.resting = a && b && c && IsPositiveZero(cur.out1, cur.out1Stride, n);
   }
 
   CBlockWork& w = *m_work;
@@ -260,6 +283,11 @@ void CCrossoverChain::SplitBand(int crossover, Containers::IVector<IAudioStream>
       CCrossoverFilter& a = x.GetLowPassA();
       CCrossoverFilter& b = x.GetLowPassB();
       CCrossoverFilter& c = x.GetAllPassC();
+      if (cur.resting) {
+        // The remainder stays +0.
+        for (int i = 0; i < count; ++i) l[i * lStride] = 0.0f;
+        continue;
+      }
       if (whole) {
         RunSplit(a, b, c, m_wide, CSplitTarget{r, rStride, l, lStride}, w.ring, count);
         continue;
@@ -322,7 +350,7 @@ void CCrossoverChain::MergeBand(int crossover, const Containers::IVector<IAudioS
     float* os = o.GetSamples();
     if (ss == nullptr || bs == nullptr || os == nullptr) continue;
     n = std::min({n, s.GetSamplesCount(), b.GetSamplesCount(), o.GetSamplesCount()});
-    m_cursors[used++] = CCursor{c, ss, s.GetStride(), bs, b.GetStride(), os, o.GetStride(), nullptr, 0};
+    m_cursors[used++] = CCursor{c, ss, s.GetStride(), bs, b.GetStride(), os, o.GetStride(), nullptr, 0, false};
   }
 
   // The all-pass the sum goes through keeps its coefficients for the whole
@@ -337,12 +365,14 @@ void CCrossoverChain::MergeBand(int crossover, const Containers::IVector<IAudioS
     const int sStride = cur.in1Stride;
     const int bStride = cur.in2Stride;
     const int oStride = cur.out1Stride;
+    // The all-pass settled; at rest, it passes silence as it is.
+    const bool resting = filtered && Crossovers::Settle(*allPass) && IsPositiveZero(cur.in1, sStride, n);
     for (int start = 0; start < n; start += kChunk) {
       const int count = std::min(kChunk, n - start);
       const float* s = cur.in1 + start * sStride;
       const float* b = cur.in2 + start * bStride;
       float* o = cur.out1 + start * oStride;
-      if (!filtered) {
+      if (!filtered || resting) {
         for (int i = 0; i < count; ++i) o[i * oStride] = Crossovers::FlushFloat(s[i * sStride] + b[i * bStride]);
         continue;
       }

@@ -141,6 +141,7 @@ private:
     int out1Stride;
     float* out2;
     int out2Stride;
+    bool resting;  // at rest on a block of +0: passed by
   };
 
   // Reads crossover j's track from the variations; returns how many of its
