@@ -22,7 +22,7 @@ void SetOrder(CCrossoverFilter& filter, int order) {
   filter.gain = 1.0;
 }
 
-bool Settle(CCrossoverFilter& filter) {
+bool SettleStates(CCrossoverFilter& filter) {
   bool zero = true;
   // False for a state of kSettle or more, or NaN.
   auto small = [&zero](double x) {

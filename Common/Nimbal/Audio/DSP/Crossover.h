@@ -104,7 +104,13 @@ inline float RunCascade(CCrossoverFilter& filter, float x) {
 // seconds after the signal has gone: each flush re-excites its section.
 // Whether the states are all +0 then: on +0 input the cascade gives +0 and
 // stays as it is.  [audio]
-bool Settle(CCrossoverFilter& filter);
+bool SettleStates(CCrossoverFilter& filter);
+// Settle with the common answer inline: a cascade in use rarely settles, and
+// its first section's newest output tells at once.
+inline bool Settle(CCrossoverFilter& filter) {
+  if (filter.usedSections > 0 && !(std::fabs(filter.sections[0].y1) < kSettle)) return false;
+  return SettleStates(filter);
+}
 
 // Takes the cascade to order n (at least 1) within its allocation: sections
 // newly taken into use and a first-order section switched on start from zero

@@ -198,6 +198,13 @@ struct TSectionPairs {
       for (int d = 0; d < D; ++d) carry[d][p] = MakeLanes(0.0, 0.0);
     }
   }
+  // The states and carries of another wave with these coefficients.
+  NIMBAL_INLINE void TakeStates(const TSectionPairs& other) {
+    for (int p = 0; p < P; ++p) z[p] = other.z[p];
+    for (int d = 0; d < D; ++d) {
+      for (int p = 0; p < P; ++p) carry[d][p] = other.carry[d][p];
+    }
+  }
   template <class Z>
   NIMBAL_INLINE void Store(Z* states) const {
     for (int p = 0; p < P; ++p) {
@@ -361,7 +368,7 @@ NIMBAL_INLINE void SectionPairsBody(const C* coefficients, Z* states, double* v,
       pairs.template StepAny<0>(v[it], it, CSteadyPass());
       v[it - kDelay] = pairs.Output(it);
     }
-    edge = pairs;
+    edge.TakeStates(pairs);
   }
   runEdge(std::integral_constant<int, kDrain>());
   edge.Store(states);
@@ -389,6 +396,16 @@ struct TSplitWave {
     }
     b.Load(bSections, bSections);
     low = 0.0;
+  }
+  // The states, carries and hand-over of another wave with these coefficients
+  // (the coefficients never change within a block).
+  NIMBAL_INLINE void TakeStates(const TSplitWave& other) {
+    for (int t = 0; t < S; ++t) {
+      acz[t] = other.acz[t];
+      acCarry[t] = other.acCarry[t];
+    }
+    b.TakeStates(other.b);
+    low = other.low;
   }
   NIMBAL_INLINE void Store(CSection* a, CSection* bSections, CSection* c) const {
     for (int t = 0; t < S; ++t) {
@@ -509,7 +526,7 @@ NIMBAL_INLINE void SplitBody(CSection* a, CSection* b, CSection* c, const CSplit
       SplitPass<S, 2>(wave, target, it + 1, CSteadyPass());
     }
     for (; it < n; ++it) SplitPass<S, 0>(wave, target, it, CSteadyPass());
-    edge = wave;
+    edge.TakeStates(wave);
   }
   runEdge(std::integral_constant<int, kDrain>());
   edge.Store(a, b, c);
