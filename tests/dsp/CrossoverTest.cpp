@@ -421,7 +421,7 @@ TEST(CrossoverChainTest, ALongSilentTailLeavesNoSubnormalProductInAnySection) {
       for (int i = 0; i < bank.GetActiveAllPassCount(); ++i) subnormal += CountSubnormalProducts(bank.GetAllPass(i));
     }
     EXPECT_EQ(0, subnormal) << "slope " << slope;
-    EXPECT_EQ(0, ringing) << "slope " << slope;  // the tail did reach the flush
+    EXPECT_EQ(0, ringing) << "slope " << slope;  // the tail came all the way down
   }
 }
 

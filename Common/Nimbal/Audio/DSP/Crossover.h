@@ -99,15 +99,16 @@ inline float RunCascade(CCrossoverFilter& filter, float x) {
   return FlushFloat(static_cast<float>(v));
 }
 
+// Settle's full check and clearing, out of line.
+bool SettleStates(CCrossoverFilter& filter);
+
 // Clears the states of the cascade's stages in use when every one is below
 // kSettle in magnitude. Left alone, states near kSectionFlush ring on for many
 // seconds after the signal has gone: each flush re-excites its section.
 // Whether the states are all +0 then: on +0 input the cascade gives +0 and
 // stays as it is.  [audio]
-bool SettleStates(CCrossoverFilter& filter);
-// Settle with the common answer inline: a cascade in use rarely settles, and
-// its first section's newest output tells at once.
 inline bool Settle(CCrossoverFilter& filter) {
+  // A cascade in use rarely settles, and its first section's newest output tells at once.
   if (filter.usedSections > 0 && !(std::fabs(filter.sections[0].y1) < kSettle)) return false;
   return SettleStates(filter);
 }
