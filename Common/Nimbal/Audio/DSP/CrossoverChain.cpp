@@ -228,15 +228,6 @@ void CCrossoverChain::SplitBand(int crossover, Containers::IVector<IAudioStream>
     n = std::min({n, r.GetSamplesCount(), l.GetSamplesCount()});
     m_cursors[used++] = CCursor{c, rs, r.GetStride(), nullptr, 0, rs, r.GetStride(), ls, l.GetStride(), false};
   }
-  // Each block starts with the cascades settled; a crossover at rest passes silence by.
-  for (int u = 0; u < used; ++u) {
-    CCursor& cur = m_cursors[u];
-    CCrossover& x = m_banks[cur.channel]->GetCrossover(crossover);
-    const bool a = Crossovers::Settle(x.GetLowPassA());
-    const bool b = Crossovers::Settle(x.GetLowPassB());
-    const bool c = Crossovers::Settle(x.GetAllPassC());
-    cur.resting = a && b && c && IsPositiveZero(cur.out1, cur.out1Stride, n);
-  }
 
   CBlockWork& w = *m_work;
   CCrossover& first = m_banks[0]->GetCrossover(crossover);
@@ -248,9 +239,15 @@ void CCrossoverChain::SplitBand(int crossover, Containers::IVector<IAudioStream>
   // wavefront split each channel's whole block in one wavefront.
   auto evenOrder = [stages](const CCrossoverFilter& f) { return StageCount(f) == stages && !f.useOddStage; };
   bool whole = !tracking && stages >= 1 && stages <= kWavefront;
-  for (int u = 0; u < used && whole; ++u) {
-    CCrossover& x = m_banks[m_cursors[u].channel]->GetCrossover(crossover);
-    whole = evenOrder(x.GetLowPassA()) && evenOrder(x.GetAllPassC()) && evenOrder(x.GetLowPassB());
+  // Each block starts with the cascades settled; a crossover at rest passes silence by.
+  for (int u = 0; u < used; ++u) {
+    CCursor& cur = m_cursors[u];
+    CCrossover& x = m_banks[cur.channel]->GetCrossover(crossover);
+    const bool a = Crossovers::Settle(x.GetLowPassA());
+    const bool b = Crossovers::Settle(x.GetLowPassB());
+    const bool c = Crossovers::Settle(x.GetAllPassC());
+    cur.resting = a && b && c && IsPositiveZero(cur.out1, cur.out1Stride, n);
+    whole = whole && evenOrder(x.GetLowPassA()) && evenOrder(x.GetAllPassC()) && evenOrder(x.GetLowPassB());
   }
   const int chunk = tracking ? kMovingChunk : whole ? std::max(samples, 1) : kChunk;
   for (int start = 0; start < samples; start += chunk) {
