@@ -2,6 +2,7 @@
 
 #include <sndfile.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -102,20 +103,34 @@ bool CAudioWriter::Open(COutputFile& file, int rate, int channels, int64_t frame
 }
 
 bool CAudioWriter::Write(const float* const* channels, int frames, std::string* error) {
-  const size_t start = m_interleaved.size();
-  m_interleaved.resize(start + size_t(frames) * size_t(m_channels));
-  float* out = m_interleaved.data() + start;
-  for (int c = 0; c < m_channels; ++c) {
-    for (int s = 0; s < frames; ++s) out[size_t(s) * m_channels + c] = channels[c][s];
+  if (m_channels <= 0) return true;
+  const size_t channelCount = size_t(m_channels);
+  if (m_interleaved.empty()) m_interleaved.resize(std::max(kWriteSamples / channelCount, size_t(1)) * channelCount);
+  const size_t room = m_interleaved.size() / channelCount;
+  // Straight into the gathering buffer: this runs on every block of a render.
+  for (size_t done = 0; done < size_t(std::max(frames, 0));) {
+    const size_t count = std::min(size_t(frames) - done, room - m_gathered);
+    float* out = m_interleaved.data() + m_gathered * channelCount;
+    if (channelCount == 1) {
+      std::memcpy(out, channels[0] + done, count * sizeof(float));
+    } else {
+      for (size_t c = 0; c < channelCount; ++c) {
+        const float* in = channels[c] + done;
+        for (size_t s = 0; s < count; ++s) out[s * channelCount + c] = in[s];
+      }
+    }
+    m_gathered += count;
+    done += count;
+    if (m_gathered == room && !Flush(error)) return false;
   }
-  return m_interleaved.size() < kWriteSamples || Flush(error);
+  return true;
 }
 
 bool CAudioWriter::Flush(std::string* error) {
-  if (m_interleaved.empty() || m_channels <= 0) return true;
-  const sf_count_t frames = sf_count_t(m_interleaved.size() / size_t(m_channels));
+  if (m_gathered == 0 || m_channels <= 0) return true;
+  const sf_count_t frames = sf_count_t(m_gathered);
   const sf_count_t written = sf_writef_float(m_file, m_interleaved.data(), frames);
-  m_interleaved.clear();
+  m_gathered = 0;
   if (written != frames) {
     *error = "cannot write \"" + m_path + "\": " + sf_strerror(m_file);
     return false;

@@ -70,7 +70,8 @@ private:
   SNDFILE* m_file = nullptr;
   int m_channels = 0;
   std::string m_path;
-  std::vector<float> m_interleaved;  // frames gathered, not yet written
+  std::vector<float> m_interleaved;  // room for the frames gathered, not yet written
+  size_t m_gathered = 0;             // frames in m_interleaved
 };
 
 }  // namespace PluginHostTool

@@ -466,6 +466,9 @@ private:
   // to the file, so memory stays flat for any length. The block holds the
   // meters' values read right after it, and their texts where they changed.
   bool RecordMeters(int64_t position, const SRingBlock& block, std::string* error) {
+    // Most blocks leave every output as it was: one comparison answers them.
+    if (m_rows > 0 && block.watched == m_lastWatched) return true;
+    m_lastWatched = block.watched;
     bool changed = m_rows == 0;
     for (size_t m = 0; m < m_meters.size(); ++m) {
       SMeter& meter = m_meters[m];
@@ -508,6 +511,7 @@ private:
   std::unique_ptr<COutputFile> m_midiOutFile;
   CAudioWriter m_writer;  // writes into m_wav's file: goes before it
   std::vector<SMeter> m_meters;
+  std::vector<int32_t> m_lastWatched;  // the meters' values after the last block recorded
   int64_t m_rows = 0;
   int64_t m_midiInCount = 0;
   int64_t m_midiOutCount = 0;

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "Tools/PluginHostTool/Arguments.h"
 #include "Tools/PluginHostTool/AudioFile.h"
 #include "Tools/PluginHostTool/BlockPlan.h"
+#include "Tools/PluginHostTool/OutputFile.h"
 #include "Tools/PluginHostTool/Scripts.h"
 #include "Tools/PluginHostTool/TextNumbers.h"
 #include "support/CommaLocale.h"
@@ -250,6 +252,53 @@ TEST(HostAudioFiles, WriteRF64OnlyWhenWAVSizesWouldWrap) {
   EXPECT_FALSE(NeedsRF64((int64_t(1) << 30) - 2048, 1));  // just under 4 GiB of data
   EXPECT_TRUE(NeedsRF64(int64_t(1) << 30, 1));            // 4 GiB of data
   EXPECT_TRUE(NeedsRF64(int64_t(12000) * 48000, 2));       // 12,000 s of stereo
+}
+
+// Blocks smaller and larger than what the writer gathers before it writes, and
+// channel counts that do not divide it, come back sample for sample.
+TEST(HostAudioFiles, WriteEveryFrameOfEveryBlockInOrder) {
+  struct SCase {
+    int channels;
+    int block;
+    int blocks;
+  };
+  for (const SCase& c : {SCase{1, 64, 300}, SCase{1, 20000, 3}, SCase{3, 1, 7000}, SCase{3, 7000, 4}}) {
+    SCOPED_TRACE(std::to_string(c.channels) + " channel(s), blocks of " + std::to_string(c.block));
+    const std::string path = testing::TempDir() + "writer-" + std::to_string(c.channels) + "-" +
+                             std::to_string(c.block) + ".wav";
+    const int frames = c.block * c.blocks;
+    auto sample = [](int channel, int frame) { return float(channel * 1000000 + frame) * 1e-7f; };
+    std::string error;
+    {
+      COutputFile file(path);
+      CAudioWriter writer;
+      ASSERT_TRUE(file.Open(&error)) << error;
+      ASSERT_TRUE(writer.Open(file, 44100, c.channels, frames, &error)) << error;
+      std::vector<std::vector<float>> block(size_t(c.channels), std::vector<float>(size_t(c.block)));
+      std::vector<const float*> pointers;
+      for (const auto& channel : block) pointers.push_back(channel.data());
+      for (int b = 0; b < c.blocks; ++b) {
+        for (int ch = 0; ch < c.channels; ++ch) {
+          for (int s = 0; s < c.block; ++s) block[size_t(ch)][size_t(s)] = sample(ch, b * c.block + s);
+        }
+        ASSERT_TRUE(writer.Write(pointers.data(), c.block, &error)) << error;
+      }
+      ASSERT_TRUE(writer.Close(&error)) << error;
+      ASSERT_TRUE(file.Commit(&error)) << error;
+    }
+    CAudioReader reader;
+    ASSERT_TRUE(reader.Open(path, 8000, 192000, &error)) << error;
+    ASSERT_EQ(c.channels, reader.GetChannels());
+    ASSERT_EQ(frames, reader.GetFrames());
+    std::vector<std::vector<float>> read(size_t(c.channels), std::vector<float>(size_t(frames)));
+    std::vector<float*> pointers;
+    for (auto& channel : read) pointers.push_back(channel.data());
+    ASSERT_EQ(frames, reader.Read(pointers.data(), frames));
+    for (int ch = 0; ch < c.channels; ++ch) {
+      for (int s = 0; s < frames; ++s) ASSERT_EQ(sample(ch, s), read[size_t(ch)][size_t(s)]) << ch << ", " << s;
+    }
+    std::remove(path.c_str());
+  }
 }
 
 }  // namespace
