@@ -104,11 +104,6 @@ int32_t CProcess::AddControl(CPluginControl* control) {
   return GetNumControls();
 }
 
-CPluginControl* CProcess::GetControl(int32_t index) const {
-  if (index < 1 || index > GetNumControls()) return nullptr;
-  return m_controls[size_t(index - 1)].get();
-}
-
 int32_t CProcess::SetControlValue(int32_t index, int32_t value) {
   if (!GetControl(index)) return PH_ERR_BAD_INDEX;
   if (m_host.control_set) m_host.control_set(m_host.user, index, value);

@@ -76,7 +76,9 @@ public:
   int32_t AddControl(CPluginControl* control);
   int32_t GetNumControls() const { return int32_t(m_controls.size()); }  // [any]
   // Null outside 1 … GetNumControls().  [any]
-  CPluginControl* GetControl(int32_t index) const;
+  CPluginControl* GetControl(int32_t index) const {
+    return index < 1 || index > GetNumControls() ? nullptr : m_controls[size_t(index - 1)].get();
+  }
   // Which control is the host's master bypass (0: none).  [main]
   void SetMasterBypassControlIndex(int32_t index) { m_masterBypassIndex = index; }
   int32_t GetMasterBypassControlIndex() const { return m_masterBypassIndex; }

@@ -84,12 +84,6 @@ bool CInstance::GetValueOfText(int32_t index, const char* text, int32_t* value) 
   return m_table.get_control_value_of_text(m_instance, index, text, value) == PH_OK;
 }
 
-int32_t CInstance::GetControlValue(int32_t index) const {
-  int32_t value = 0;
-  m_table.get_control_value(m_instance, index, &value);
-  return value;
-}
-
 bool CInstance::SetControlValue(int32_t index, int32_t value) {
   return m_table.set_control_value(m_instance, index, value) == PH_OK;
 }

@@ -60,7 +60,11 @@ public:
   std::string GetControlName(int32_t index, int32_t capacity = 32) const;
   std::string GetValueText(int32_t index, int32_t value, int32_t capacity = 32) const;
   bool GetValueOfText(int32_t index, const char* text, int32_t* value) const;
-  int32_t GetControlValue(int32_t index) const;
+  int32_t GetControlValue(int32_t index) const {
+    int32_t value = 0;
+    m_table.get_control_value(m_instance, index, &value);
+    return value;
+  }
   // The host's change of a control (user or automation).
   bool SetControlValue(int32_t index, int32_t value);
 
