@@ -21,6 +21,12 @@
 //   BM_TarnixMixer/block_cost/slope8_analysis_off
 //                                   the cost of a block fitted as a + b·n over
 //                                   block sizes 16 to 4096
+//   BM_TarnixMixer/whole_render/block:<n>
+//                                   `plugin-host render` of generated noise
+//                                   through the mono bundle into a WAV file
+//                                   (7 bands at slope 8, no analyser), both of
+//                                   its threads, beside the filter alone on as
+//                                   many samples, in turns on one core
 //
 // Counters: ns_per_sample_channel, worst_block_ns, reference_ns_per_sample and
 // ratio_to_reference (see DSPBenchmark.h); the decay case adds
@@ -28,11 +34,17 @@
 // worst_over_first (the dearest second over the first);
 // the block cost fixed_ns_per_block (a), ns_per_sample (b) and the median
 // cost of a block of each size, ns_per_block_<n>.
+// The whole render: render_ns_per_sample and dsp_ns_per_sample (the process's
+// CPU time per sample, medians of the rounds) and render_over_dsp.
 
 #include <benchmark/benchmark.h>
+#include <sched.h>
+#include <stdlib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -41,6 +53,7 @@
 #include "Nimbal/Audio/DSP/OutputDataSync.h"
 #include "Nimbal/Audio/DSP/ParamsVariations.h"
 #include "PluginsFilters/TarnixMixer.h"
+#include "Tools/PluginHostTool/Render.h"
 
 namespace {
 
@@ -275,5 +288,99 @@ void BM_TarnixMixerBlockCost(benchmark::State& state) {
   state.counters["ns_per_sample"] = (s00 * r1 - s01 * r0) / determinant;
 }
 BENCHMARK(BM_TarnixMixerBlockCost)->Name("BM_TarnixMixer/block_cost/slope8_analysis_off")->Iterations(1);
+
+// CPU time of the whole process (every thread), in nanoseconds.
+double ProcessNanoseconds() {
+  timespec now;
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e9 + static_cast<double>(now.tv_nsec);
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+// Whole renders beside the filter alone, in turns. Each render's first second
+// (the instance's start, the switched-off analyser's tail) and its loading and
+// finishing stay outside the time, as the filter's warm-up does; the threads
+// the instance makes inherit the one core.
+void BM_TarnixMixerWholeRender(benchmark::State& state) {
+  const int blockSize = static_cast<int>(state.range(0));
+  const int rounds = 5;
+  const double seconds = 20.0;
+  const int64_t start = static_cast<int64_t>(NimbalBench::kSampleRate);
+  const int64_t total = static_cast<int64_t>(seconds * NimbalBench::kSampleRate);
+
+  cpu_set_t before;
+  sched_getaffinity(0, sizeof(before), &before);
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(sched_getcpu(), &one);
+  sched_setaffinity(0, sizeof(one), &one);
+  char folder[] = "/tmp/nimbal-bench-XXXXXX";
+  if (!mkdtemp(folder)) {
+    state.SkipWithError("cannot make a temporary folder");
+    return;
+  }
+  Tools::PluginHostTool::SOptions options;
+  options.command = Tools::PluginHostTool::ECommand::Render;
+  options.bundles = {NIMBAL_BENCH_PRODUCT_BUNDLE};
+  options.output = std::string(folder) + "/render.wav";
+  options.generate = "noise";
+  options.seconds = seconds + 1.0;
+  options.block = blockSize;
+  options.sets = {{"Bands", "7"}, {"Analysis", "Off"}};
+  for (const char* slope : {"Slope 1-2", "Slope 2-3", "Slope 3-4", "Slope 4-5", "Slope 5-6", "Slope 6-7"}) {
+    options.sets.emplace_back(slope, "96 dB/oct");
+  }
+
+  const std::vector<float> input = NimbalBench::Noise(1 << 16);
+  CHostedMixer mixer(kSlope8AnalysisOff, blockSize);
+  mixer.WarmUp(input, blockSize);
+  std::vector<float> block(blockSize);
+  size_t position = 0;
+  std::vector<double> renders;
+  std::vector<double> filters;
+  std::string error;
+  for (auto _ : state) {
+    for (int round = 0; round < rounds && error.empty(); ++round) {
+      double began = ProcessNanoseconds();
+      for (int64_t done = 0; done < total; done += blockSize) {
+        for (float& x : block) {
+          x = input[position];
+          position = position + 1 < input.size() ? position + 1 : 0;
+        }
+        mixer.Process(block.data(), blockSize);
+        benchmark::DoNotOptimize(block.data());
+      }
+      filters.push_back((ProcessNanoseconds() - began) / static_cast<double>(total));
+
+      std::ostringstream out;
+      Tools::PluginHostTool::CPacedRender render(options, out, out);
+      if (!render.Prepare(&error) || !render.Start(&error) || !render.RenderThrough(start, &error)) break;
+      began = ProcessNanoseconds();
+      if (!render.RenderThrough(start + total, &error)) break;
+      renders.push_back((ProcessNanoseconds() - began) / static_cast<double>(render.GetRendered() - start));
+      if (!render.Finish(&error)) break;
+    }
+  }
+  unlink(options.output.c_str());
+  rmdir(folder);
+  sched_setaffinity(0, sizeof(before), &before);
+  if (!error.empty() || renders.empty()) {
+    state.SkipWithError(error.empty() ? "no render" : error.c_str());
+    return;
+  }
+  state.counters["render_ns_per_sample"] = Median(renders);
+  state.counters["dsp_ns_per_sample"] = Median(filters);
+  state.counters["render_over_dsp"] = Median(renders) / Median(filters);
+}
+BENCHMARK(BM_TarnixMixerWholeRender)
+    ->Name("BM_TarnixMixer/whole_render")
+    ->ArgName("block")
+    ->Arg(64)
+    ->Arg(512)
+    ->Iterations(1);
 
 }  // namespace

@@ -165,6 +165,15 @@ public:
     return WriteRendered(wait, error);
   }
 
+  // Flat out, sleeping while the audio thread renders, until the blocks that
+  // start before `frame` are written or the input ends.
+  bool RenderThrough(int64_t frame, std::string* error) {
+    while (!AtEnd() && m_written < frame) {
+      if (!Turn(frame, true, error)) return false;  // the ring's destructor stops its loop
+    }
+    return true;
+  }
+
   // Every planned block rendered and written.
   bool AtEnd() const { return !m_planned && m_writtenBlocks == m_filledBlocks; }
   int64_t GetWritten() const { return m_written; }
@@ -391,13 +400,7 @@ private:
     return !m_wav || m_writer.Open(*m_wav, m_rate, m_instance->GetOutputCount(), m_total, error);
   }
 
-  bool Render(std::string* error) {
-    if (!Begin(error)) return false;
-    while (!AtEnd()) {
-      if (!Turn(INT64_MAX, true, error)) return false;  // the ring's destructor stops its loop
-    }
-    return End(error);
-  }
+  bool Render(std::string* error) { return Begin(error) && RenderThrough(INT64_MAX, error) && End(error); }
 
   // Writes the rendered blocks not written yet; with wait, sleeps for some
   // first when none is ready.
@@ -549,6 +552,7 @@ bool CPacedRender::Start(std::string* error) {
 }
 
 bool CPacedRender::RenderUntil(int64_t frame, std::string* error) { return m_render->Turn(frame, false, error); }
+bool CPacedRender::RenderThrough(int64_t frame, std::string* error) { return m_render->RenderThrough(frame, error); }
 bool CPacedRender::AtEnd() const { return m_render->AtEnd(); }
 int64_t CPacedRender::GetRendered() const { return m_render->GetWritten(); }
 std::string CPacedRender::FormatSeconds(int64_t frames) const { return m_render->FormatSeconds(frames); }

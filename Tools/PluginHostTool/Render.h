@@ -43,6 +43,9 @@ public:
   // Hands over the blocks that start before `frame` (as far as the ring has
   // room) and writes out those rendered, without waiting for any.
   bool RenderUntil(int64_t frame, std::string* error);
+  // Renders flat out, as the render command does, until the blocks that start
+  // before `frame` are written (or the input ends).
+  bool RenderThrough(int64_t frame, std::string* error);
   // The whole input is rendered and written.
   bool AtEnd() const;
   int64_t GetRendered() const;  // frames written so far
