@@ -7,11 +7,12 @@ namespace PluginHostTool {
 
 namespace {
 
-// About this many samples in flight: long enough that the threads trade places
-// rarely, short enough to keep the ring's memory small.
-const int kRingFrames = 8192;
+// About this many bytes of samples in flight: long enough that the threads
+// trade places rarely (each trade costs some microseconds), short enough that
+// the ring stays in the core's own cache.
+const size_t kRingBytes = 256 * 1024;
 const int kMinBlocks = 4;
-const int kMaxBlocks = 128;
+const int kMaxBlocks = 1024;
 
 }  // namespace
 
@@ -45,14 +46,18 @@ CRenderRing::CRenderRing(PluginHost::Host::CInstance& instance, int blockFrames,
   blockFrames = std::max(1, blockFrames);
   const size_t ins = size_t(std::max(0, instance.GetInputCount()));
   const size_t outs = size_t(std::max(0, instance.GetOutputCount()));
-  m_blocks.resize(size_t(std::clamp(kRingFrames / blockFrames, kMinBlocks, kMaxBlocks)));
-  for (SRingBlock& block : m_blocks) {
-    block.m_samples.assign((ins + outs) * size_t(blockFrames), 0.0f);
+  const size_t ringFrames = kRingBytes / (sizeof(float) * std::max<size_t>(1, ins + outs));
+  const size_t blocks = size_t(std::clamp(int(ringFrames / size_t(blockFrames)), kMinBlocks, kMaxBlocks));
+  m_blocks.resize(blocks);
+  m_samples.assign(blocks * (ins + outs) * size_t(blockFrames), 0.0f);
+  m_midiOut.reset(new PH_MidiEvent[blocks * PH_MAX_MIDI_EVENTS_PER_BLOCK]);
+  for (size_t b = 0; b < blocks; ++b) {
+    SRingBlock& block = m_blocks[b];
     for (size_t c = 0; c < ins + outs; ++c) {
-      float* channel = block.m_samples.data() + c * size_t(blockFrames);
+      float* channel = m_samples.data() + (b * (ins + outs) + c) * size_t(blockFrames);
       (c < ins ? block.inputs : block.outputs).push_back(channel);
     }
-    block.midiOut.reset(new PH_MidiEvent[PH_MAX_MIDI_EVENTS_PER_BLOCK]);
+    block.midiOut = m_midiOut.get() + b * PH_MAX_MIDI_EVENTS_PER_BLOCK;
     block.watched.assign(m_watched.size(), 0);
     if (m_texts) {
       block.textChanged.assign(m_watched.size(), 0);
@@ -124,7 +129,7 @@ void CRenderRing::RenderLoop() {
       m_instance.RenderHere(block.inputs.data(), int32_t(block.inputs.size()), block.outputs.data(),
                             int32_t(block.outputs.size()), block.frames,
                             block.midiIn.empty() ? nullptr : block.midiIn.data(), int32_t(block.midiIn.size()),
-                            block.midiOut.get(), PH_MAX_MIDI_EVENTS_PER_BLOCK, &block.midiOutCount);
+                            block.midiOut, PH_MAX_MIDI_EVENTS_PER_BLOCK, &block.midiOutCount);
       for (size_t w = 0; w < m_watched.size(); ++w) {
         const int32_t value = m_instance.GetControlValue(m_watched[w]);
         block.watched[w] = value;

@@ -47,9 +47,7 @@ struct SRingBlock {
   std::vector<PH_MidiEvent> midiIn;
   std::vector<float*> inputs;
   std::vector<float*> outputs;
-  // PH_MAX_MIDI_EVENTS_PER_BLOCK events, left uninitialised: pages of blocks
-  // that never carry MIDI out are never touched.
-  std::unique_ptr<PH_MidiEvent[]> midiOut;
+  PH_MidiEvent* midiOut = nullptr;  // room for PH_MAX_MIDI_EVENTS_PER_BLOCK events
   int32_t midiOutCount = 0;
   std::vector<int32_t> watched;  // values of the watched controls after the block
   // With texts asked for: the value text of each watched control whose value
@@ -57,10 +55,6 @@ struct SRingBlock {
   // a plug-in answers text requests only while it does not render.
   std::vector<char> textChanged;
   std::vector<std::string> texts;
-
-private:
-  friend class CRenderRing;
-  std::vector<float> m_samples;
 };
 
 class CRenderRing {
@@ -105,6 +99,11 @@ private:
   bool m_texts;
   std::vector<int32_t> m_previous;  // audio: the watched values after the last block
   std::vector<SRingBlock> m_blocks;
+  // Every block's channels in one piece, and their MIDI out in another (left
+  // uninitialised: pages of blocks that never carry MIDI out are never
+  // touched), so that what the threads touch per block stays close together.
+  std::vector<float> m_samples;
+  std::unique_ptr<PH_MidiEvent[]> m_midiOut;
   CProgressCounter m_handed;    // main → audio: blocks filled (kLast once the end is known)
   CProgressCounter m_rendered;  // audio → main: blocks rendered
   std::atomic<bool> m_stop{false};
