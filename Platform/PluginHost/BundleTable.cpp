@@ -190,6 +190,17 @@ int32_t GetControlValue(PH_Instance* instance, int32_t index, int32_t* value) {
   return PH_OK;
 }
 
+int32_t GetControlValues(PH_Instance* instance, const int32_t* indices, int32_t count, int32_t* values) {
+  if (!instance || count < 0 || (count > 0 && (!indices || !values))) return PH_ERR_BAD_ARGUMENT;
+  const CProcess& process = *instance->process;
+  for (int32_t i = 0; i < count; ++i) {
+    const CPluginControl* control = process.GetControl(indices[i]);
+    if (!control) return PH_ERR_BAD_INDEX;
+    values[i] = control->GetValue();
+  }
+  return PH_OK;
+}
+
 int32_t SetControlValue(PH_Instance* instance, int32_t index, int32_t value) {
   if (!ControlOf(instance, index)) return PH_ERR_BAD_INDEX;
   return instance->process->ControlChanged(index, value);
@@ -336,6 +347,7 @@ const PH_BundleTable kTable = {
     GetMIDINodeNames,       GetViewSize,
     GetModelReport,         OpenView,
     CloseView,              GetViewOpacity,
+    GetControlValues,
 };
 
 }  // namespace

@@ -199,6 +199,11 @@ typedef struct PH_BundleTable {
   int32_t (*open_view)(PH_Instance* instance, void* parent_view, const PH_ViewCallbacks* callbacks);
   int32_t (*close_view)(PH_Instance* instance);
   int32_t (*get_view_opacity)(PH_Instance* instance, float* opacity);
+
+  /* The values of `count` controls at once, values[i] for indices[i]: a host
+   * that reads many after every block pays one call. PH_ERR_BAD_INDEX at the
+   * first index that names no control (the values before it are read). [any] */
+  int32_t (*get_control_values)(PH_Instance* instance, const int32_t* indices, int32_t count, int32_t* values);
 } PH_BundleTable;
 
 typedef const PH_BundleTable* (*PH_BundleEntryFunction)(uint32_t host_abi_version);

@@ -130,10 +130,9 @@ void CRenderRing::RenderLoop() {
                             int32_t(block.outputs.size()), block.frames,
                             block.midiIn.empty() ? nullptr : block.midiIn.data(), int32_t(block.midiIn.size()),
                             block.midiOut, PH_MAX_MIDI_EVENTS_PER_BLOCK, &block.midiOutCount);
-      for (size_t w = 0; w < m_watched.size(); ++w) {
-        const int32_t value = m_instance.GetControlValue(m_watched[w]);
-        block.watched[w] = value;
-        if (!m_texts) continue;
+      m_instance.GetControlValues(m_watched.data(), int32_t(m_watched.size()), block.watched.data());
+      for (size_t w = 0; m_texts && w < m_watched.size(); ++w) {
+        const int32_t value = block.watched[w];
         const bool changed = rendered == 0 || value != m_previous[w];
         block.textChanged[w] = changed;
         if (changed) block.texts[w] = m_instance.GetValueText(m_watched[w], value);

@@ -113,6 +113,23 @@ TEST_P(HostTest, DescribesControlsNumberedFromOne) {
   EXPECT_FALSE(instance->SetControlValue(4, 0));
 }
 
+TEST_P(HostTest, ReadsManyControlValuesInOneCall) {
+  ASSERT_TRUE(instance->SetControlValue(TestEffect::kGainControl, INT32_MAX));
+  const int32_t indices[] = {TestEffect::kGainControl, TestEffect::kBypassControl, TestEffect::kGainControl};
+  int32_t values[] = {0, 0, 0};
+  ASSERT_TRUE(instance->GetControlValues(indices, 3, values));
+  EXPECT_EQ(INT32_MAX, values[0]);
+  EXPECT_EQ(instance->GetControlValue(TestEffect::kBypassControl), values[1]);
+  EXPECT_EQ(INT32_MAX, values[2]);
+  EXPECT_TRUE(instance->GetControlValues(nullptr, 0, nullptr));
+  // Reading stops at a control that does not exist.
+  const int32_t unknown[] = {TestEffect::kGainControl, 4, TestEffect::kBypassControl};
+  int32_t partly[] = {7, 7, 7};
+  EXPECT_FALSE(instance->GetControlValues(unknown, 3, partly));
+  EXPECT_EQ(INT32_MAX, partly[0]);
+  EXPECT_EQ(7, partly[2]);
+}
+
 TEST_P(HostTest, HostControlChangesReachThePluginAndItsAudio) {
   ASSERT_TRUE(instance->SetControlValue(TestEffect::kGainControl, ToControlValue(2.0, 0.0, 2.0)));
   EXPECT_EQ(INT32_MAX, instance->GetControlValue(TestEffect::kGainControl));

@@ -65,6 +65,11 @@ public:
     m_table.get_control_value(m_instance, index, &value);
     return value;
   }
+  // values[i] for indices[i], in one call into the plug-in; false (the rest
+  // left as they were) at an index that names no control.  [any]
+  bool GetControlValues(const int32_t* indices, int32_t count, int32_t* values) const {
+    return m_table.get_control_values(m_instance, indices, count, values) == PH_OK;
+  }
   // The host's change of a control (user or automation).
   bool SetControlValue(int32_t index, int32_t value);
 
