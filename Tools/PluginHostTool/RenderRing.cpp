@@ -76,7 +76,10 @@ void CRenderRing::Start() {
 
 SRingBlock* CRenderRing::NextFree() {
   if (m_last || m_filled - m_released >= int64_t(m_blocks.size())) return nullptr;
-  return &m_blocks[size_t(m_filled++ % int64_t(m_blocks.size()))];
+  SRingBlock* block = &m_blocks[m_fillSlot];
+  if (++m_fillSlot == m_blocks.size()) m_fillSlot = 0;
+  ++m_filled;
+  return block;
 }
 
 void CRenderRing::Hand() {
@@ -98,11 +101,13 @@ SRingBlock* CRenderRing::NextRendered(bool wait) {
     const int64_t batch = std::min<int64_t>(int64_t(m_blocks.size()) / 2, m_filled - m_released);
     m_rendered.WaitFor(m_released + std::max<int64_t>(1, batch));
   }
-  return &m_blocks[size_t(m_released % int64_t(m_blocks.size()))];
+  return &m_blocks[m_releaseSlot];
 }
 
 void CRenderRing::Release() {
-  if (m_released < m_filled) ++m_released;
+  if (m_released >= m_filled) return;
+  ++m_released;
+  if (++m_releaseSlot == m_blocks.size()) m_releaseSlot = 0;
 }
 
 void CRenderRing::Stop() {
@@ -117,13 +122,14 @@ void CRenderRing::Stop() {
 void CRenderRing::Loop(void* ring) { static_cast<CRenderRing*>(ring)->RenderLoop(); }
 
 void CRenderRing::RenderLoop() {
-  const int64_t size = int64_t(m_blocks.size());
   int64_t rendered = 0;
+  size_t slot = 0;  // rendered modulo the ring's size, without a division per block
   for (;;) {
     const int64_t handed = m_handed.WaitFor(rendered + 1);
     const int64_t available = handed & ~kLast;
     while (rendered < available && !m_stop.load(std::memory_order_relaxed)) {
-      SRingBlock& block = m_blocks[size_t(rendered % size)];
+      SRingBlock& block = m_blocks[slot];
+      if (++slot == m_blocks.size()) slot = 0;
       for (const auto& change : block.changes) m_instance.SetControlValue(change.first, change.second);
       block.midiOutCount = 0;
       m_instance.RenderHere(block.inputs.data(), int32_t(block.inputs.size()), block.outputs.data(),

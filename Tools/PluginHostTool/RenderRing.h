@@ -109,6 +109,8 @@ private:
   std::atomic<bool> m_stop{false};
   int64_t m_filled = 0;    // main: blocks filled
   int64_t m_released = 0;  // main: blocks taken back
+  size_t m_fillSlot = 0;     // main: m_filled modulo the ring's size
+  size_t m_releaseSlot = 0;  // main: m_released modulo the ring's size
   bool m_last = false;
   bool m_running = false;
 };
