@@ -5,7 +5,8 @@
 //           hand-over): the effect's own cost
 //   hosted  the effect's bundle module loaded by the host library and rendered
 //           with CInstance::Render, which hands each block to the instance's
-//           audio thread and waits for it, as plugin-host does
+//           audio thread and waits for it (plugin-host's render runs its loop
+//           on that thread instead: see BM_TarnixMixer/whole_render)
 //
 //   BM_HostBoundary/block:<n>   counters: ns_per_sample_channel and
 //                               worst_block_ns (hosted), direct_ns_per_sample_channel,
