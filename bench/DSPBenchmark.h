@@ -72,6 +72,13 @@ inline double ThreadNanoseconds() {
   return static_cast<double>(now.tv_sec) * 1e9 + static_cast<double>(now.tv_nsec);
 }
 
+// CPU time of the whole process (every thread), in nanoseconds.
+inline double ProcessNanoseconds() {
+  timespec now;
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e9 + static_cast<double>(now.tv_nsec);
+}
+
 struct CBlockTimes {
   double nanosecondsPerSample = 0.0;        // wall time
   double threadNanosecondsPerSample = 0.0;  // the measuring thread's CPU time; 0 when not taken

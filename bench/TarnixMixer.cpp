@@ -107,14 +107,18 @@ public:
   // analyser) rings out its tail after Init, which a running host has long
   // left behind.
   void WarmUp(const std::vector<float>& input, int blockSize) {
+    Feed(input, blockSize,
+         std::max<long long>(static_cast<long long>(NimbalBench::kSampleRate / 2), m_mixer.GetTailSize() + blockSize));
+  }
+
+  // Processes `samples` of `input` (wrapping round, going on where the last
+  // call stopped) in blocks of blockSize.
+  void Feed(const std::vector<float>& input, int blockSize, long long samples) {
     std::vector<float> block(blockSize);
-    const long long samples =
-        std::max<long long>(static_cast<long long>(NimbalBench::kSampleRate / 2), m_mixer.GetTailSize() + blockSize);
-    size_t position = 0;
     for (long long done = 0; done < samples; done += blockSize) {
       for (float& x : block) {
-        x = input[position];
-        position = position + 1 < input.size() ? position + 1 : 0;
+        x = input[m_position];
+        m_position = m_position + 1 < input.size() ? m_position + 1 : 0;
       }
       Process(block.data(), blockSize);
     }
@@ -167,6 +171,7 @@ private:
   float m_values[kParams];
   float m_base[6];
   double m_time = 0.0;
+  size_t m_position = 0;  // in the input Feed takes
   bool m_changed = true;
   CDynamicParamsVariations m_variations;
   CAudioStream m_stream;
@@ -244,6 +249,11 @@ BENCHMARK(BM_TarnixMixerDecay)
     ->Args({16, 512})
     ->Iterations(1);
 
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
 // Cost of one block against its length n, fitted as a + b·n by least squares
 // over block sizes 16 to 4096 in relative terms (each size weighs the same).
 // Sizes are measured in three rounds in turn and each takes its median; the
@@ -271,9 +281,7 @@ void BM_TarnixMixerBlockCost(benchmark::State& state) {
   // Minimises the sum of ((a + b·n − t) / t)² over the sizes' medians t.
   double s00 = 0, s01 = 0, s11 = 0, r0 = 0, r1 = 0;
   for (size_t k = 0; k < sizes.size(); ++k) {
-    std::vector<double> times = perBlock[k];
-    std::sort(times.begin(), times.end());
-    const double t = times[times.size() / 2];
+    const double t = Median(perBlock[k]);
     const double n = sizes[k];
     const double w = 1.0 / (t * t);
     s00 += w;
@@ -288,18 +296,6 @@ void BM_TarnixMixerBlockCost(benchmark::State& state) {
   state.counters["ns_per_sample"] = (s00 * r1 - s01 * r0) / determinant;
 }
 BENCHMARK(BM_TarnixMixerBlockCost)->Name("BM_TarnixMixer/block_cost/slope8_analysis_off")->Iterations(1);
-
-// CPU time of the whole process (every thread), in nanoseconds.
-double ProcessNanoseconds() {
-  timespec now;
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) * 1e9 + static_cast<double>(now.tv_nsec);
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
 
 // Whole renders beside the filter alone, in turns. Each render's first second
 // (the instance's start, the switched-off analyser's tail) and its loading and
@@ -338,30 +334,21 @@ void BM_TarnixMixerWholeRender(benchmark::State& state) {
   const std::vector<float> input = NimbalBench::Noise(1 << 16);
   CHostedMixer mixer(kSlope8AnalysisOff, blockSize);
   mixer.WarmUp(input, blockSize);
-  std::vector<float> block(blockSize);
-  size_t position = 0;
   std::vector<double> renders;
   std::vector<double> filters;
   std::string error;
   for (auto _ : state) {
     for (int round = 0; round < rounds && error.empty(); ++round) {
-      double began = ProcessNanoseconds();
-      for (int64_t done = 0; done < total; done += blockSize) {
-        for (float& x : block) {
-          x = input[position];
-          position = position + 1 < input.size() ? position + 1 : 0;
-        }
-        mixer.Process(block.data(), blockSize);
-        benchmark::DoNotOptimize(block.data());
-      }
-      filters.push_back((ProcessNanoseconds() - began) / static_cast<double>(total));
+      double began = NimbalBench::ProcessNanoseconds();
+      mixer.Feed(input, blockSize, total);
+      filters.push_back((NimbalBench::ProcessNanoseconds() - began) / static_cast<double>(total));
 
       std::ostringstream out;
       Tools::PluginHostTool::CPacedRender render(options, out, out);
       if (!render.Prepare(&error) || !render.Start(&error) || !render.RenderThrough(start, &error)) break;
-      began = ProcessNanoseconds();
+      began = NimbalBench::ProcessNanoseconds();
       if (!render.RenderThrough(start + total, &error)) break;
-      renders.push_back((ProcessNanoseconds() - began) / static_cast<double>(render.GetRendered() - start));
+      renders.push_back((NimbalBench::ProcessNanoseconds() - began) / static_cast<double>(render.GetRendered() - start));
       if (!render.Finish(&error)) break;
     }
   }

@@ -103,12 +103,12 @@ bool CAudioWriter::Open(COutputFile& file, int rate, int channels, int64_t frame
 }
 
 bool CAudioWriter::Write(const float* const* channels, int frames, std::string* error) {
-  if (m_channels <= 0) return true;
+  if (m_channels <= 0 || frames <= 0) return true;
   const size_t channelCount = size_t(m_channels);
   if (m_interleaved.empty()) m_interleaved.resize(std::max(kWriteSamples / channelCount, size_t(1)) * channelCount);
   const size_t room = m_interleaved.size() / channelCount;
   // Straight into the gathering buffer: this runs on every block of a render.
-  for (size_t done = 0; done < size_t(std::max(frames, 0));) {
+  for (size_t done = 0; done < size_t(frames);) {
     const size_t count = std::min(size_t(frames) - done, room - m_gathered);
     float* out = m_interleaved.data() + m_gathered * channelCount;
     if (channelCount == 1) {

@@ -126,10 +126,11 @@ public:
     std::vector<int32_t> watched;
     for (const SControl& control : m_table->GetControls()) {
       if (!control.output) continue;
-      m_meters.push_back(SMeter{control.info.index, control.name, 0, 0, std::string()});
+      m_meters.push_back(SMeter{control.info.index, control.name, 0, std::string()});
       watched.push_back(control.info.index);
       header += "," + CSVField(control.name);
     }
+    m_lastWatched.assign(m_meters.size(), 0);
     if (m_outputsFile && !m_outputsFile->Write(header + "\n", error)) return false;
     if (m_midiOutFile && !m_midiOutFile->Write("sample,status,data1,data2\n", error)) return false;
 
@@ -216,8 +217,9 @@ public:
     if (!m_midi.empty() || m_midiOutCount > 0) {
       m_out << "MIDI: " << m_midiInCount << " message(s) in, " << m_midiOutCount << " out\n";
     }
-    for (const SMeter& meter : m_meters) {
-      m_out << meter.name << ": last " << m_instance->GetValueText(meter.index, meter.last) << ", highest "
+    for (size_t m = 0; m < m_meters.size(); ++m) {
+      const SMeter& meter = m_meters[m];
+      m_out << meter.name << ": last " << m_instance->GetValueText(meter.index, m_lastWatched[m]) << ", highest "
             << m_instance->GetValueText(meter.index, meter.highest) << "\n";
     }
     for (const std::string* path : {&m_options.saveState, &m_options.outputs, &m_options.midiOut}) {
@@ -470,18 +472,14 @@ private:
   // meters' values read right after it, and their texts where they changed.
   bool RecordMeters(int64_t position, const SRingBlock& block, std::string* error) {
     // Most blocks leave every output as it was: one comparison answers them.
-    if (m_rows > 0 && block.watched == m_lastWatched) return true;
+    if (m_meters.empty() || (m_rows > 0 && block.watched == m_lastWatched)) return true;
     m_lastWatched = block.watched;
-    bool changed = m_rows == 0;
     for (size_t m = 0; m < m_meters.size(); ++m) {
       SMeter& meter = m_meters[m];
       const int32_t value = block.watched[m];
       if (!block.textChanged.empty() && block.textChanged[m]) meter.text = block.texts[m];
-      if (m_rows == 0 || value != meter.last) changed = true;
       meter.highest = m_rows == 0 ? value : std::max(meter.highest, value);
-      meter.last = value;
     }
-    if (!changed || m_meters.empty()) return true;
     ++m_rows;
     if (!m_outputsFile) return true;
     std::string row = std::to_string(position) + "," + FormatSeconds(position);
@@ -492,9 +490,8 @@ private:
   struct SMeter {
     int32_t index;
     std::string name;
-    int32_t last;
     int32_t highest;
-    std::string text;  // of last, kept while the CSV is written
+    std::string text;  // of the last value, kept while the CSV is written
   };
 
   const SOptions& m_options;
@@ -514,7 +511,7 @@ private:
   std::unique_ptr<COutputFile> m_midiOutFile;
   CAudioWriter m_writer;  // writes into m_wav's file: goes before it
   std::vector<SMeter> m_meters;
-  std::vector<int32_t> m_lastWatched;  // the meters' values after the last block recorded
+  std::vector<int32_t> m_lastWatched;  // the meters' values after the last block
   int64_t m_rows = 0;
   int64_t m_midiInCount = 0;
   int64_t m_midiOutCount = 0;
