@@ -134,32 +134,42 @@ TEST_F(ProductEditorTest, AnEditorMeasuredByInfoLeavesTheHostsLoopSafeAfterUnloa
 const int kBandGainX = 219;
 const int kBandGainY = 350;
 
+// The band gain knob sweeps its 120 dB in 200 pixels, a tenth as fast with
+// Shift: a hand can set it to a fraction of a decibel.
 TEST_F(ProductEditorTest, AKnobDraggedInTheMonoEditorShowsInTheSavedState) {
   ForgetGlobalSkin("TarnixMono");
-  const std::string script = folder.Join("drag.txt");
-  NimbalTest::WriteTextFile(script, "down " + std::to_string(kBandGainX) + " " + std::to_string(kBandGainY) +
-                                        "\ndrag " + std::to_string(kBandGainX) + " " + std::to_string(kBandGainY - 20) +
-                                        "\nup " + std::to_string(kBandGainX) + " " + std::to_string(kBandGainY - 40) +
-                                        "\n");
   const std::string still = folder.Join("still.state");
-  const std::string dragged = folder.Join("dragged.state");
   SHostRun run = RunHost({"editor", NIMBAL_TARNIX_MONO_BUNDLE, "--png", folder.Join("still.png"), "--save-state", still});
   ASSERT_EQ(run.code, 0) << run.err;
-  run = RunHost({"editor", NIMBAL_TARNIX_MONO_BUNDLE, "--png", folder.Join("dragged.png"), "--script", script,
-                 "--save-state", dragged});
-  ASSERT_EQ(run.code, 0) << run.err;
-
-  // Only the first band's gain (param4 in the state) moved, and upwards from 0 dB.
   const std::map<std::string, std::string> before = SavedControls(still);
-  const std::map<std::string, std::string> after = SavedControls(dragged);
-  ASSERT_EQ(before.size(), after.size());
-  std::vector<std::string> changed;
-  for (const auto& entry : before) {
-    if (after.at(entry.first) != entry.second) changed.push_back(entry.first);
-  }
-  EXPECT_EQ(changed, std::vector<std::string>{"param4"});
   EXPECT_EQ(before.at("param4"), "0");
-  EXPECT_GT(std::strtod(after.at("param4").c_str(), nullptr), 0.0);
+
+  const struct {
+    const char* modifiers;
+    double gain;  // dB after a drag of 40 pixels upwards
+  } kDrags[] = {{"", 24.0}, {" shift", 2.4}};
+  for (const auto& drag : kDrags) {
+    SCOPED_TRACE(drag.modifiers);
+    const std::string x = std::to_string(kBandGainX);
+    const std::string script = folder.Join("drag.txt");
+    std::string lines = "down " + x + " " + std::to_string(kBandGainY) + drag.modifiers + "\n";
+    for (int dy : {20, 40}) lines += "drag " + x + " " + std::to_string(kBandGainY - dy) + drag.modifiers + "\n";
+    NimbalTest::WriteTextFile(script, lines + "up " + x + " " + std::to_string(kBandGainY - 40) + drag.modifiers + "\n");
+    const std::string dragged = folder.Join("dragged.state");
+    run = RunHost({"editor", NIMBAL_TARNIX_MONO_BUNDLE, "--png", folder.Join("dragged.png"), "--script", script,
+                   "--save-state", dragged});
+    ASSERT_EQ(run.code, 0) << run.err;
+
+    // Only the first band's gain (param4 in the state) moved.
+    const std::map<std::string, std::string> after = SavedControls(dragged);
+    ASSERT_EQ(before.size(), after.size());
+    std::vector<std::string> changed;
+    for (const auto& entry : before) {
+      if (after.at(entry.first) != entry.second) changed.push_back(entry.first);
+    }
+    EXPECT_EQ(changed, std::vector<std::string>{"param4"});
+    EXPECT_NEAR(std::strtod(after.at("param4").c_str(), nullptr), drag.gain, drag.gain / 20);
+  }
 }
 
 // The menu button in the header of the mono default skin.
