@@ -140,8 +140,15 @@ function(nimbal_add_bundle name)
   # Template code of the standard library is visible by default: the version script hides it too.
   set(exports ${PROJECT_SOURCE_DIR}/Platform/PluginHost/Entry/BundleExports.map)
   target_link_options(${name} PRIVATE -Wl,--exclude-libs,ALL -Wl,-Bsymbolic -Wl,--version-script=${exports})
+  # Some sixty thousand pointers (vtables mostly) are fixed up at load: packed,
+  # their list takes kilobytes instead of megabytes in every host that loads us.
+  if(NIMBAL_LINKER_PACKS_RELOCS)
+    target_link_options(${name} PRIVATE -Wl,-z,pack-relative-relocs)
+  endif()
   set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${exports})
 endfunction()
+include(CheckLinkerFlag)
+check_linker_flag(CXX "-Wl,-z,pack-relative-relocs" NIMBAL_LINKER_PACKS_RELOCS)
 
 # nimbal_check_no_gl(<target>): a ctest entry "no_gl_<target>" that fails when
 # loading the target's file maps an OpenGL or LLVM library (those are loaded
