@@ -140,13 +140,32 @@ function(nimbal_add_bundle name)
   # Template code of the standard library is visible by default: the version script hides it too.
   set(exports ${PROJECT_SOURCE_DIR}/Platform/PluginHost/Entry/BundleExports.map)
   target_link_options(${name} PRIVATE -Wl,--exclude-libs,ALL -Wl,-Bsymbolic -Wl,--version-script=${exports})
+  # Some sixty thousand pointers (vtables mostly) are fixed up at load: packed,
+  # their list takes kilobytes instead of megabytes in every host that loads us.
+  if(NIMBAL_LINKER_PACKS_RELOCS)
+    target_link_options(${name} PRIVATE -Wl,-z,pack-relative-relocs)
+  endif()
   set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${exports})
+endfunction()
+include(CheckLinkerFlag)
+check_linker_flag(CXX "-Wl,-z,pack-relative-relocs" NIMBAL_LINKER_PACKS_RELOCS)
+
+# nimbal_check_no_gl(<target>): a ctest entry "no_gl_<target>" that fails when
+# loading the target's file maps an OpenGL or LLVM library (those are loaded
+# only by the first OpenGL context). Nothing without tests.
+function(nimbal_check_no_gl target)
+  if(NOT NIMBAL_TESTS)
+    return()
+  endif()
+  add_test(NAME no_gl_${target} COMMAND ${CMAKE_COMMAND} -DFILE=$<TARGET_FILE:${target}>
+                                        -P ${PROJECT_SOURCE_DIR}/cmake/CheckNoGLLinks.cmake)
 endfunction()
 
 # nimbal_validate_bundle(<bundle> [ENVIRONMENT <name=value>...]): ctest entries
-# "exports_<bundle>" (its dynamic symbols are the entry point alone) and
-# "validate_<bundle>" (it passes only when every check of "plugin-host validate"
-# passes), the validator run with the given environment. Nothing without tests.
+# "exports_<bundle>" (its dynamic symbols are the entry point alone),
+# "no_gl_<bundle>" (nimbal_check_no_gl) and "validate_<bundle>" (it passes only
+# when every check of "plugin-host validate" passes), the validator run with
+# the given environment. Nothing without tests.
 function(nimbal_validate_bundle target)
   cmake_parse_arguments(ARG "" "" "ENVIRONMENT" ${ARGN})
   if(NOT NIMBAL_TESTS)
@@ -154,6 +173,7 @@ function(nimbal_validate_bundle target)
   endif()
   add_test(NAME exports_${target} COMMAND ${CMAKE_COMMAND} -DNM=${CMAKE_NM} -DBUNDLE=$<TARGET_FILE:${target}>
                                           -P ${PROJECT_SOURCE_DIR}/cmake/CheckBundleExports.cmake)
+  nimbal_check_no_gl(${target})
   add_test(NAME validate_${target} COMMAND plugin-host validate $<TARGET_FILE:${target}>)
   if(ARG_ENVIRONMENT)
     set_tests_properties(validate_${target} PROPERTIES ENVIRONMENT "${ARG_ENVIRONMENT}")

@@ -1,9 +1,8 @@
 #include "Platform/Native/OpenGL.h"
 
-#include <GL/gl.h>
-#include <GL/osmesa.h>
-
 #include <atomic>
+
+#include "Platform/Native/GLLibrary.h"
 
 namespace Platform {
 namespace Native {
@@ -20,7 +19,8 @@ CObject* MakeContext() { return new COpenGLContext; }
 void ContextDealloc(CObject* self, Selector selector, CMessage& message) {
   COpenGLContext* context = static_cast<COpenGLContext*>(self);
   if (t_current == context) ClearCurrentContext();
-  if (context->mesa != nullptr) OSMesaDestroyContext(static_cast<OSMesaContext>(context->mesa));
+  // A context has a renderer only once the library is loaded.
+  if (context->mesa != nullptr) GLFunctions()->OSMesaDestroyContext(static_cast<OSMesaContext>(context->mesa));
   context->mesa = nullptr;
   SendSuper(self, ObjectClass(), selector, message);
 }
@@ -65,10 +65,13 @@ CPixelFormat* CreatePixelFormat(const unsigned* attributes) {
 
 COpenGLContext* CreateOpenGLContext(CPixelFormat* format) {
   COpenGLContext* context = static_cast<COpenGLContext*>(CreateInstance(ContextClass()));
-  if (format != nullptr) {
+  // The first context with a format loads the renderer; without it the
+  // context has none, as without a format.
+  const SGLFunctions* gl = format != nullptr ? GLFunctions() : nullptr;
+  if (gl != nullptr) {
     // Mesa offers at most a 24-bit depth buffer off-screen; more is asked as 24.
     context->depthSize = format->depthSize > 24 ? 24 : format->depthSize;
-    context->mesa = OSMesaCreateContextExt(OSMESA_RGBA, context->depthSize, 0, 0, nullptr);
+    context->mesa = gl->OSMesaCreateContextExt(OSMESA_RGBA, context->depthSize, 0, 0, nullptr);
   }
   return context;
 }
@@ -113,14 +116,16 @@ bool MakeCurrentContext(COpenGLContext* context) {
   void* buffer = drawable ? static_cast<void*>(context->pixels.data()) : static_cast<void*>(context->scratch);
   const GLsizei width = drawable ? context->width : 1;
   const GLsizei height = drawable ? context->height : 1;
-  if (!OSMesaMakeCurrent(static_cast<OSMesaContext>(context->mesa), buffer, GL_UNSIGNED_BYTE, width, height)) return false;
+  if (!GLFunctions()->OSMesaMakeCurrent(static_cast<OSMesaContext>(context->mesa), buffer, GL_UNSIGNED_BYTE, width,
+                                        height))
+    return false;
   t_current = context;
   return true;
 }
 
 void ClearCurrentContext() {
   if (t_current == nullptr) return;
-  OSMesaMakeCurrent(nullptr, nullptr, 0, 0, 0);
+  GLFunctions()->OSMesaMakeCurrent(nullptr, nullptr, 0, 0, 0);
   t_current = nullptr;
 }
 
@@ -128,7 +133,7 @@ COpenGLContext* CurrentOpenGLContext() { return t_current; }
 
 void FlushBuffer(COpenGLContext* context) {
   if (!HasRenderer(context) || t_current != context) return;
-  glFinish();
+  GLFunctions()->glFinish();
   cairo_t* cr = CurrentContext();
   if (cr == nullptr || context->view == nullptr || context->width == 0 || context->height == 0) return;
   // Into the window's pixels: premultiplied ARGB, the rows turned top-down.

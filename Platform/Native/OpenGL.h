@@ -1,5 +1,7 @@
 #pragma once
 // OpenGL pixel formats and contexts, rendered off-screen with Mesa's OSMesa.
+// The first context made with a format loads the renderer (GLLibrary.h);
+// where it cannot be loaded, contexts have no renderer, as without a format.
 //
 // A pixel format is made from a zero-terminated attribute list; it is refused
 // (null) when it asks for more multisampling than the renderer offers (none

@@ -1,10 +1,10 @@
-#include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "GUITestWindow.h"
 #include "Nimbal/GUI/OpenGL/OpenGLWidget.h"
+#include "Platform/Native/GLLibrary.h"
 #include "support/EventRecorder.h"
 
 using namespace Nimbal::GUI;
@@ -194,10 +194,28 @@ TEST_F(OpenGLViewTransformTest, SettingUpAViewWithoutAreaLeavesTheProjectionFini
     ASSERT_TRUE(Native::MakeCurrentContext(empty.GetContext()));
     empty.InitGL();
     GLdouble projection[16];
-    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    Native::GLFunctions()->glGetDoublev(GL_PROJECTION_MATRIX, projection);
     Native::ClearCurrentContext();
     for (const GLdouble value : projection) EXPECT_TRUE(std::isfinite(value));
   }
+}
+
+// The set-up's projection is the renderer's own: a 45 degree vertical field of
+// view at the view's aspect, near 0.1, far 100 (an identity here would mean
+// the projection went to another OpenGL than the one drawing).
+TEST_F(OpenGLViewTransformTest, TheProjectionIsAPerspectiveOfFortyFiveDegrees) {
+  CTestView wide;
+  wide.SetSize(C2DPoint(200, 100));
+  ASSERT_TRUE(wide.CreateInWidget(*GetWidgetForView(content)));
+  ASSERT_TRUE(Native::MakeCurrentContext(wide.GetContext()));
+  wide.InitGL();
+  GLdouble p[16];
+  Native::GLFunctions()->glGetDoublev(GL_PROJECTION_MATRIX, p);
+  Native::ClearCurrentContext();
+  const double f = 1.0 / std::tan(22.5 * kPi / 180.0), n = 0.1, far = 100.0;
+  const double expected[16] = {f / 2, 0, 0, 0, 0, f, 0, 0, 0, 0, -(far + n) / (far - n), -1,
+                               0, 0, -2 * far * n / (far - n), 0};
+  for (int i = 0; i < 16; ++i) EXPECT_NEAR(p[i], expected[i], 1e-5) << "element " << i;
 }
 
 TEST_F(OpenGLViewTransformTest, TheDriverStringsAreReadWhenTheViewIsMade) {

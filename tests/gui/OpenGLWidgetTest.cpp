@@ -1,10 +1,10 @@
-#include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "GUITestWindow.h"
 #include "Nimbal/GUI/OpenGL/OpenGLWidgetBase.h"
+#include "Platform/Native/GLLibrary.h"
 #include "support/EventRecorder.h"
 
 using namespace Nimbal::GUI;
@@ -25,19 +25,27 @@ public:
 
 protected:
   void InitGL() override {
+    const Native::SGLFunctions& gl = *Native::GLFunctions();
     const C2DPoint size = GetSize();
-    glViewport(0, 0, size.x, size.y);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(0, size.x, 0, size.y, -1, 1);
+    gl.glViewport(0, 0, size.x, size.y);
+    gl.glMatrixMode(GL_PROJECTION);
+    gl.glLoadIdentity();
+    gl.glOrtho(0, size.x, 0, size.y, -1, 1);
     m_recorder.Record("init(" + std::to_string(size.x) + "x" + std::to_string(size.y) + ")");
   }
   void RenderGL() override {
-    glClearColor(1, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
+    const Native::SGLFunctions& gl = *Native::GLFunctions();
+    gl.glClearColor(1, 0, 0, 1);
+    gl.glClear(GL_COLOR_BUFFER_BIT);
     const C2DPoint size = GetSize();
-    glColor3f(0, 1, 0);
-    glRectf(0, 0, size.x / 2.0f, static_cast<float>(size.y));
+    const float w = size.x / 2.0f, h = static_cast<float>(size.y);
+    gl.glColor4f(0, 1, 0, 1);
+    gl.glBegin(GL_QUADS);
+    gl.glVertex3f(0, 0, 0);
+    gl.glVertex3f(w, 0, 0);
+    gl.glVertex3f(w, h, 0);
+    gl.glVertex3f(0, h, 0);
+    gl.glEnd();
     m_recorder.Record("render");
   }
   NimbalTest::CEventRecorder& m_recorder;
@@ -108,6 +116,35 @@ TEST_F(OpenGLWidgetTest, WithoutAnyFormatTheWidgetExistsAndNeverCallsIntoGL) {
   widget.SetSize(C2DPoint(16, 16));
   Draw();
   EXPECT_EQ(recorder.Size(), 0);
+}
+
+// A machine without the renderer: the widget exists without a context, never
+// calls into OpenGL, paints nothing over the window, and the window draws on.
+TEST_F(OpenGLWidgetTest, WithoutTheRendererTheWidgetStaysEmptyAndTheWindowDrawsOn) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        auto check = [](bool ok, int code) {
+          if (!ok) std::_Exit(code);
+        };
+        check(Native::SetGLLibraryNames("libNoSuchRenderer.so.0", Native::kGLUtilityLibrary), 1);
+        CTestGLWidget widget(recorder);
+        widget.SetPosition(C2DPoint(10, 10));
+        widget.SetSize(C2DPoint(40, 20));
+        check(widget.CreateInWidget(*GetWidgetForView(content)), 2);
+        check(!Native::HasRenderer(widget.GetContext()) && std::string(widget.GetVendor()).empty(), 3);
+        Draw();
+        widget.SetSize(C2DPoint(60, 30));
+        Draw();
+        check(recorder.Size() == 0, 4);
+        cairo_surface_t* surface = Native::Surface(window);
+        cairo_surface_flush(surface);
+        const uint32_t* row = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(surface) +
+                                                                15 * cairo_image_surface_get_stride(surface));
+        check(row[15] == row[150], 5);  // under the widget as beside it: the content's own pixels
+        std::_Exit(0);
+      },
+      ::testing::ExitedWithCode(0), "OpenGL is unavailable, 3D views stay empty: libNoSuchRenderer.so.0");
 }
 
 }  // namespace

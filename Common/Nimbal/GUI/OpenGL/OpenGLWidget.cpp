@@ -1,11 +1,9 @@
 #include "Nimbal/GUI/OpenGL/OpenGLWidget.h"
 
-#include <GL/gl.h>
-#include <GL/glu.h>
-
 #include <cmath>
 
 #include "Nimbal/GUI/OSXGUIUtils.h"
+#include "Platform/Native/GLLibrary.h"
 
 namespace Nimbal {
 namespace GUI {
@@ -40,12 +38,12 @@ const GLdouble kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
 // Where the window point (x, y) meets the plane z = planeZ, its y as given;
 // (0, 0) when the ray is parallel to the plane or cannot be unprojected.
-void ProjectOntoPlane(double x, double y, double planeZ, const GLdouble projection[16], const GLint viewport[4],
-                      double& outX, double& outY) {
+void ProjectOntoPlane(const Native::SGLFunctions& gl, double x, double y, double planeZ, const GLdouble projection[16],
+                      const GLint viewport[4], double& outX, double& outY) {
   GLdouble x0, y0, z0, x1, y1, z1;
   outX = outY = 0.0;
-  if (gluUnProject(x, y, 0.0, kIdentity, projection, viewport, &x0, &y0, &z0) != GL_TRUE) return;
-  if (gluUnProject(x, y, 1.0, kIdentity, projection, viewport, &x1, &y1, &z1) != GL_TRUE) return;
+  if (gl.gluUnProject(x, y, 0.0, kIdentity, projection, viewport, &x0, &y0, &z0) != GL_TRUE) return;
+  if (gl.gluUnProject(x, y, 1.0, kIdentity, projection, viewport, &x1, &y1, &z1) != GL_TRUE) return;
   if (z0 == z1) return;
   const double f = (z0 - planeZ) / (z0 - z1);
   outX = x0 + f * (x1 - x0);
@@ -145,42 +143,50 @@ void COpenGLWidget::EulerAngles(const float m[16], float radians[3]) {
 
 void COpenGLWidget::InitGL() {
   const C2DPoint size = GetSize();
-  if (size.x <= 0 || size.y <= 0) return;
-  glViewport(0, 0, size.x, size.y);
-  glMatrixMode(GL_PROJECTION);
-  glLoadIdentity();
-  gluPerspective(45.0, static_cast<GLdouble>(size.x) / size.y, 0.1, 100.0);
-  glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
-  glMatrixMode(GL_MODELVIEW);
-  glLoadIdentity();
-  glClearDepth(1.0);
-  glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LEQUAL);
-  glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  glShadeModel(GL_SMOOTH);
-  glEnable(GL_LINE_SMOOTH);
-  glHint(GL_LINE_SMOOTH_HINT, GL_NICEST);
-  glEnable(GL_POINT_SMOOTH);
-  glHint(GL_POINT_SMOOTH_HINT, GL_NICEST);
-  glEnable(GL_POLYGON_SMOOTH);
-  glHint(GL_POLYGON_SMOOTH_HINT, GL_NICEST);
-  glEnable(GL_MULTISAMPLE);
+  const Native::SGLFunctions* gl = Native::GLFunctions();
+  if (size.x <= 0 || size.y <= 0 || gl == nullptr) return;
+  gl->glViewport(0, 0, size.x, size.y);
+  gl->glMatrixMode(GL_PROJECTION);
+  gl->glLoadIdentity();
+  // A 45 degree perspective as a frustum: GLU's own would multiply through
+  // the system's OpenGL dispatch, which never reaches this renderer.
+  const GLdouble zNear = 0.1, zFar = 100.0;
+  const GLdouble top = zNear * std::tan(45.0 * kDegreesToRadians / 2.0);
+  const GLdouble right = top * size.x / size.y;
+  gl->glFrustum(-right, right, -top, top, zNear, zFar);
+  gl->glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+  gl->glMatrixMode(GL_MODELVIEW);
+  gl->glLoadIdentity();
+  gl->glClearDepth(1.0);
+  gl->glEnable(GL_DEPTH_TEST);
+  gl->glDepthFunc(GL_LEQUAL);
+  gl->glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+  gl->glEnable(GL_BLEND);
+  gl->glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  gl->glShadeModel(GL_SMOOTH);
+  gl->glEnable(GL_LINE_SMOOTH);
+  gl->glHint(GL_LINE_SMOOTH_HINT, GL_NICEST);
+  gl->glEnable(GL_POINT_SMOOTH);
+  gl->glHint(GL_POINT_SMOOTH_HINT, GL_NICEST);
+  gl->glEnable(GL_POLYGON_SMOOTH);
+  gl->glHint(GL_POLYGON_SMOOTH_HINT, GL_NICEST);
+  gl->glEnable(GL_MULTISAMPLE);
 }
 
 void COpenGLWidget::RenderGL() {
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  glMatrixMode(GL_MODELVIEW);
-  glPushMatrix();
-  glLoadIdentity();
-  glTranslatef(m_translation[0], m_translation[1], m_translation[2]);
+  const Native::SGLFunctions* gl = Native::GLFunctions();
+  if (gl == nullptr) return;
+  gl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  gl->glMatrixMode(GL_MODELVIEW);
+  gl->glPushMatrix();
+  gl->glLoadIdentity();
+  gl->glTranslatef(m_translation[0], m_translation[1], m_translation[2]);
   float rotation[16];
   RotationMatrix(m_rotation, rotation);
-  glMultMatrixf(rotation);
-  glScalef(m_ratio[0], m_ratio[1], m_ratio[2]);
+  gl->glMultMatrixf(rotation);
+  gl->glScalef(m_ratio[0], m_ratio[1], m_ratio[2]);
   DrawContent();
-  glPopMatrix();
+  gl->glPopMatrix();
 }
 
 void COpenGLWidget::Wheel(int delta, bool fine) {
@@ -194,25 +200,28 @@ void COpenGLWidget::Wheel(int delta, bool fine) {
 void COpenGLWidget::Drag(const C2DPoint& from, const C2DPoint& to, bool pan) {
   const C2DPoint size = GetSize();
   if (size.x <= 1 || size.y <= 1) return;
+  // Without a renderer there is nothing to read; with one, the table is loaded.
+  if (!Native::HasRenderer(m_context)) return;
+  const Native::SGLFunctions* gl = Native::GLFunctions();
   GLint viewport[4];
   GLdouble projection[16];
   {
     CCurrentContext current(m_context);
     if (!current.IsCurrent()) return;
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    gl->glGetIntegerv(GL_VIEWPORT, viewport);
+    gl->glGetDoublev(GL_PROJECTION_MATRIX, projection);
   }
   if (pan) {
     const double tz = m_translation[2];
     double lx, ly, px, py;
-    ProjectOntoPlane(from.x, from.y, tz, projection, viewport, lx, ly);
-    ProjectOntoPlane(to.x, to.y, tz, projection, viewport, px, py);
+    ProjectOntoPlane(*gl, from.x, from.y, tz, projection, viewport, lx, ly);
+    ProjectOntoPlane(*gl, to.x, to.y, tz, projection, viewport, px, py);
     SetTranslation(0, static_cast<float>(m_translation[0] + (px - lx)));
     SetTranslation(1, static_cast<float>(m_translation[1] + (ly - py)));
     return;
   }
   GLdouble wx = 0.0, wy = 0.0, wz = 0.0;
-  gluProject(m_translation[0], m_translation[1], m_translation[2], kIdentity, projection, viewport, &wx, &wy, &wz);
+  gl->gluProject(m_translation[0], m_translation[1], m_translation[2], kIdentity, projection, viewport, &wx, &wy, &wz);
   const double cx = wx, cy = size.y - wy;
   double a[3], b[3];
   TrackballPoint(from.x, from.y, cx, cy, size.x, size.y, a);
@@ -229,14 +238,14 @@ void COpenGLWidget::Drag(const C2DPoint& from, const C2DPoint& to, bool pan) {
     if (!current.IsCurrent()) return;
     float e[16];
     RotationMatrix(m_rotation, e);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
-    glRotatef(static_cast<GLfloat>(angle), static_cast<GLfloat>(axis[0] / length),
-              static_cast<GLfloat>(axis[1] / length), static_cast<GLfloat>(axis[2] / length));
-    glMultMatrixf(e);
-    glGetFloatv(GL_MODELVIEW_MATRIX, m);
-    glPopMatrix();
+    gl->glMatrixMode(GL_MODELVIEW);
+    gl->glPushMatrix();
+    gl->glLoadIdentity();
+    gl->glRotatef(static_cast<GLfloat>(angle), static_cast<GLfloat>(axis[0] / length),
+                  static_cast<GLfloat>(axis[1] / length), static_cast<GLfloat>(axis[2] / length));
+    gl->glMultMatrixf(e);
+    gl->glGetFloatv(GL_MODELVIEW_MATRIX, m);
+    gl->glPopMatrix();
   }
   EulerAngles(m, m_rotation);
   Refresh();

@@ -1,6 +1,6 @@
 #include "Nimbal/GUI/OpenGL/OpenGLWidgetBase.h"
 
-#include <GL/gl.h>
+#include "Platform/Native/GLLibrary.h"
 
 namespace Nimbal {
 namespace GUI {
@@ -21,8 +21,9 @@ const unsigned kFormats[3][12] = {
     {Native::kPFAAccelerated, Native::kPFADoubleBuffer, Native::kPFADepthSize, 32, 0},
 };
 
+// With a context current, so the renderer is loaded.
 const char* GLText(GLenum name) {
-  const GLubyte* text = glGetString(name);
+  const GLubyte* text = Native::GLFunctions()->glGetString(name);
   return text != nullptr ? reinterpret_cast<const char*>(text) : "";
 }
 

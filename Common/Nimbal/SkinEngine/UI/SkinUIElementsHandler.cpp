@@ -180,6 +180,9 @@ CSkinUIElementsHandler::CHandlerState::CHandlerState()
   font.SetUnderline(false);
 }
 
+CSkinUIElementsHandler::CHandlerState::CHandlerState(SDeferredFont)
+    : font(Graphics::CFontManager::GetInstance()), fontDeferred(true) {}
+
 CSkinUIElementsHandler::CHandlerState::CHandlerState(const CHandlerState& other)
     : layoutGroup(other.layoutGroup),
       insertionPoint(other.insertionPoint),
@@ -192,7 +195,8 @@ CSkinUIElementsHandler::CHandlerState::CHandlerState(const CHandlerState& other)
       parent3D(other.parent3D),
       font(other.font),
       textColor(other.textColor),
-      lightMode(other.lightMode) {}
+      lightMode(other.lightMode),
+      fontDeferred(other.fontDeferred) {}
 
 CSkinUIElementsHandler::CHandlerState& CSkinUIElementsHandler::CHandlerState::operator=(const CHandlerState& other) {
   if (this == &other) return *this;
@@ -208,6 +212,7 @@ CSkinUIElementsHandler::CHandlerState& CSkinUIElementsHandler::CHandlerState::op
   font.CopyFrom(other.font);
   textColor = other.textColor;
   lightMode = other.lightMode;
+  fontDeferred = other.fontDeferred;
   return *this;
 }
 
@@ -223,7 +228,8 @@ CSkinUIElementsHandler::CSkinUIElementsHandler(Core::IMessageLog* log, CSkinPars
       m_skinUI(skinUI),
       m_secondOwner(secondOwner),
       m_openListTarget(this),
-      m_rootFlag(true) {
+      m_rootFlag(true),
+      m_base(CHandlerState::SDeferredFont()) {
   if (secondOwner) m_modelFactory.SetModel(&secondOwner->GetModel());
   Clear();
   RegisterElementHandlers();
@@ -282,6 +288,7 @@ void CSkinUIElementsHandler::RegisterPreParseHandlers() {
 // ---- state ----
 
 CSkinUIElementsHandler::CHandlerState CSkinUIElementsHandler::GetState() const {
+  ResolveBaseFont();
   CHandlerState state(m_base);
   state.lastClosedNative = m_lastClosed.first;
   state.lastClosedLight = m_lastClosed.second;
@@ -316,7 +323,15 @@ CSkinUIElementsHandler::CHandlerState CSkinUIElementsHandler::GetCurrentState() 
 }
 
 const Graphics::IFontDescription& CSkinUIElementsHandler::GetCurrentFont() const {
-  return m_fonts.empty() ? static_cast<const Graphics::IFontDescription&>(m_base.font) : m_fonts.back();
+  if (!m_fonts.empty()) return m_fonts.back();
+  ResolveBaseFont();
+  return m_base.font;
+}
+
+void CSkinUIElementsHandler::ResolveBaseFont() const {
+  if (!m_base.fontDeferred) return;
+  m_base.font.CopyFrom(CHandlerState().font);
+  m_base.fontDeferred = false;
 }
 
 unsigned int CSkinUIElementsHandler::GetCurrentTextColor() const {

@@ -105,6 +105,11 @@ public:
     // The default: nothing set, the default font description at weight 400
     // without underline, black text, light mode on.
     CHandlerState();
+    // The same with the font left to the handler that takes the state: it
+    // reads the default font (fontconfig's set-up) only when a skin needs it,
+    // so an editor made but never opened costs none of it.
+    struct SDeferredFont {};
+    explicit CHandlerState(SDeferredFont);
     CHandlerState(const CHandlerState& other);
     CHandlerState& operator=(const CHandlerState& other);
 
@@ -123,6 +128,8 @@ public:
     // R, G and B from the low byte up.
     unsigned int textColor = 0;
     bool lightMode = true;
+    // Set by the deferred-font constructor until the default font is filled in.
+    bool fontDeferred = false;
   };
 
   // The four and the second owner (the UI data of the enclosing skin, for a
@@ -208,6 +215,8 @@ public:
 
   // The context as it stands.  [main]
   const Graphics::IFontDescription& GetCurrentFont() const;
+  // The base state's deferred font becomes the default font.
+  void ResolveBaseFont() const;
   unsigned int GetCurrentTextColor() const;
   std::pair<GUI::IWidget*, GUI::ILightWidget*> GetCurrentParents() const;
   std::pair<GUI::IWidget*, GUI::ILightWidget*> GetLastClosedPair() const { return m_lastClosed; }
@@ -496,7 +505,8 @@ private:
   ISkinUI* m_secondOwner;
   ISkinWidgetOpenList* m_openListTarget;
   bool m_rootFlag;
-  CHandlerState m_base;
+  // Its font, when deferred, is filled in by the first reader (ResolveBaseFont).
+  mutable CHandlerState m_base;
   // Made on first use; every tooltip's font starts from it.
   std::unique_ptr<Graphics::CFont> m_tooltipFont;
 };

@@ -171,7 +171,10 @@ CSkinUIFactory::CSkinUIFactory(Core::IMessageLog* log, CSkinParser* parser, ISki
 CSkinUIFactory::~CSkinUIFactory() { Reset(); }
 
 void CSkinUIFactory::Reset() {
-  m_handler.SetState(CSkinUIElementsHandler::CHandlerState());
+  // The default font is read by the next parse, not here: a window made (or
+  // reset after a load) without another parse never sets fontconfig up.
+  using CState = CSkinUIElementsHandler::CHandlerState;
+  m_handler.SetState(CState(CState::SDeferredFont()));
   m_handler.Clear();
   m_extraLevel = false;
 }
