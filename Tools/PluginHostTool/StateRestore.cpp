@@ -32,9 +32,10 @@ std::string CurrentStateText(const PluginHost::Host::CInstance& instance) {
 }
 
 std::vector<uint8_t> MakeChunkRecord(uint32_t id, const std::string& data) {
-  std::vector<uint8_t> record(PH_CHUNK_HEADER_SIZE, 0);
-  record.insert(record.end(), data.begin(), data.end());
-  if (data.empty() || data.back() != '\0') record.push_back(0);
+  // Sized once: the data, then a zero unless the data ends with one.
+  std::vector<uint8_t> record(PH_CHUNK_HEADER_SIZE + data.size() + 1, 0);
+  if (!data.empty()) std::memcpy(record.data() + PH_CHUNK_HEADER_SIZE, data.data(), data.size());
+  if (!data.empty() && data.back() == '\0') record.pop_back();
   int32_t size = int32_t(record.size());
   std::memcpy(record.data() + PH_CHUNK_SIZE_OFFSET, &size, sizeof(size));
   std::memcpy(record.data() + PH_CHUNK_ID_OFFSET, &id, sizeof(id));
