@@ -151,6 +151,7 @@ void CRTASEffectProcess::Initialize() {
   }
   bool ok = true;
   m_internals.SetSampleRate(double(GetSampleRate()), ok);
+  PublishRestingOutputs();
   for (int i = 0; i < m_current.GetCount() && Layout::InputOfFilterParam(i) < m_inputs.GetCount(); ++i) {
     m_current.SetValue(i, m_inputs.GetAdapter(Layout::InputOfFilterParam(i)).GetValue());
   }
@@ -360,6 +361,17 @@ void CRTASEffectProcess::PublishOutputs() {
     }
     SendMIDIOutput(i, v);
   }
+  m_internals.UpdateOutputCaptures();
+}
+
+void CRTASEffectProcess::PublishRestingOutputs() {
+  // The filter's Init published its outputs at rest (a meter at its floor),
+  // which need not be the records' defaults; readers see those until a block.
+  IFilter& filter = *m_internals.GetFilter();
+  filter.UpdateOutputs();
+  const auto& values = filter.GetOutputParamsValues();
+  const int count = values.GetCount() < m_outputs.GetCount() ? values.GetCount() : m_outputs.GetCount();
+  for (int i = 0; i < count; ++i) m_outputs.GetAdapter(i).SetValue(values.GetValue(i));
   m_internals.UpdateOutputCaptures();
 }
 

@@ -91,6 +91,8 @@ private:
   bool IsInputSilent(const float* const* inputs, int frames) const;
   void RunFilter(bool tail, int frames);
   void PublishOutputs();
+  // [main] Before any block, after the filter's Init.
+  void PublishRestingOutputs();
   void SendMIDIOutput(int index, float value);
 
   Nimbal::Audio::Plugin::CAudioPluginInternals m_internals;

@@ -2,10 +2,13 @@
 
 #include <cairo.h>
 
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <ostream>
 #include <set>
+#include <thread>
+#include <vector>
 
 #include "Platform/Native/Alert.h"
 #include "Platform/Native/Event.h"
@@ -20,6 +23,7 @@
 #include "Tools/PluginHostTool/LiveEditor.h"
 #include "Tools/PluginHostTool/OutputFile.h"
 #include "Tools/PluginHostTool/StateFile.h"
+#include "Tools/PluginHostTool/StateRestore.h"
 #include "Tools/PluginHostTool/TextNumbers.h"
 
 namespace Tools {
@@ -45,6 +49,7 @@ const char kEditorUsage[] =
     "  wheel X Y DELTA | key TEXT [shift] [ctrl] [alt] [cmd] | wait SECONDS\n"
     "Inside a menu or modal dialog that an event opens (texts with blanks go in \"double quotes\"):\n"
     "  menu PATH               chooses the item, sub-menus joined by /: menu \"Factory Presets/Flat\"\n"
+    "                          (a / in an item's title is written \\/: \"Factory Presets/Mid\\/Side\")\n"
     "                          (any other line closes the menu)\n"
     "  dialog-click NAME       clicks the dialog's button or control of that title or label\n"
     "  dialog-set NAME VALUE   types VALUE into that field and presses Return, picks the item\n"
@@ -169,34 +174,48 @@ bool WriteFile(const std::string& path, const std::string& bytes, std::string* e
   return file.Open(error) && file.Write(bytes, error) && file.Commit(error);
 }
 
-SProductCode ProductCode(const CBundle& bundle) {
-  SProductCode code;
-  code.maker = bundle.GetManufacturerID();
-  code.product = bundle.GetEffectTypes()[0].productId;
-  return code;
+// A picture shows the state it is given: the plug-in computes what it
+// publishes (its response curves) only as it renders, so a stretch of silence
+// goes through it first, longer than an output refresh at the slowest rate
+// (one a second). Silence leaves the meters at rest.
+void RenderRestingSilence(CInstance& instance) {
+  const int32_t kBlock = 512;
+  const int32_t frames = instance.GetSampleRate() + kBlock;
+  std::vector<std::vector<float>> inputs(size_t(instance.GetInputCount()), std::vector<float>(kBlock, 0.0f));
+  std::vector<std::vector<float>> outputs(size_t(instance.GetOutputCount()), std::vector<float>(kBlock, 0.0f));
+  std::vector<const float*> in;
+  std::vector<float*> out;
+  for (auto& channel : inputs) in.push_back(channel.data());
+  for (auto& channel : outputs) out.push_back(channel.data());
+  for (int32_t done = 0; done < frames; done += kBlock) {
+    instance.Render(in.data(), int32_t(in.size()), out.data(), int32_t(out.size()), kBlock);
+  }
 }
 
-bool RestoreState(CInstance& instance, const CBundle& bundle, const std::string& path, std::string* error) {
-  const std::vector<PluginHost::Host::SChunkInfo> chunks = instance.GetChunks();
-  if (chunks.empty()) {
-    *error = "the plug-in keeps no state to restore";
-    return false;
+// Values reach the skin on GUI timers, which run on the loop's clock, after the
+// bundle's own thread took them on its timers, which run on the wall clock: both
+// run, a little at a time, until the window draws the same picture for a while.
+void SettlePicture(Native::CWindow* window) {
+  const double kLoopStep = 0.05;          // seconds of loop time a round
+  const auto kWallStep = std::chrono::milliseconds(25);
+  const int kSettledRounds = 6;           // unchanged this long: settled
+  const int kMaxRounds = 80;
+  std::string previous;
+  int same = 0;
+  for (int round = 0; round < kMaxRounds && same < kSettledRounds; ++round) {
+    Native::RunUntil(Native::AbsoluteTimeNow() + kLoopStep);
+    std::this_thread::sleep_for(kWallStep);
+    Native::RunPending();
+    Native::Display(window);
+    cairo_surface_t* surface = Native::Surface(window);
+    if (surface == nullptr) return;
+    cairo_surface_flush(surface);
+    const unsigned char* pixels = cairo_image_surface_get_data(surface);
+    const size_t size = size_t(cairo_image_surface_get_stride(surface)) * size_t(cairo_image_surface_get_height(surface));
+    std::string current(reinterpret_cast<const char*>(pixels), pixels != nullptr ? size : 0);
+    same = current == previous ? same + 1 : 0;
+    previous.swap(current);
   }
-  std::string bytes;
-  if (!ReadWholeFile(path, kMaxScriptBytes, &bytes, error)) return false;
-  if (bytes.size() < size_t(PH_CHUNK_HEADER_SIZE)) {
-    *error = "\"" + path + "\" is no saved state (shorter than a chunk header)";
-    return false;
-  }
-  std::vector<uint8_t> record(bytes.begin(), bytes.end());
-  uint32_t id = 0;
-  std::memcpy(&id, record.data() + PH_CHUNK_ID_OFFSET, sizeof(id));
-  bool stamped = false;
-  if (!CheckStateStamp(ProductCode(bundle), &record, &stamped, error) || !instance.RestoreChunk(id, record, error)) {
-    *error = "\"" + path + "\" cannot be restored: " + *error;
-    return false;
-  }
-  return true;
 }
 
 }  // namespace
@@ -232,9 +251,14 @@ int RunEditorCommand(int argc, const char* const* argv, std::ostream& out, std::
     err << "plugin-host: " << error << "\n";
     return 1;
   }
-  if (!options.render.state.empty() && !RestoreState(*instance, *bundle, options.render.state, &error)) {
-    err << "plugin-host: " << error << "\n";
-    return 1;
+  if (!options.render.state.empty()) {
+    std::string warning;
+    if (!RestoreStateFile(*instance, ProductCodeOf(*bundle), options.render.state, EStateForm::Saved, &warning,
+                          &error)) {
+      err << "plugin-host: " << error << "\n";
+      return 1;
+    }
+    if (!warning.empty()) err << "plugin-host: warning: " << warning << "\n";
   }
   CControlTable table(*instance);
   for (const auto& setting : options.render.sets) {
@@ -267,6 +291,8 @@ int RunEditorCommand(int argc, const char* const* argv, std::ostream& out, std::
       result = 1;
     }
     for (const std::string& key : host.keys) out << "host key: " << key << "\n";
+    RenderRestingSilence(*instance);
+    SettlePicture(host.window);
     Native::Display(host.window);
     cairo_surface_t* surface = Native::Surface(host.window);
     std::string png;
@@ -295,7 +321,7 @@ int RunEditorCommand(int argc, const char* const* argv, std::ostream& out, std::
       err << "plugin-host: the state could not be saved" << (chunks.empty() ? "" : ": " + error) << "\n";
       result = 1;
     } else {
-      StampState(ProductCode(*bundle), &record);
+      StampState(ProductCodeOf(*bundle), &record);
       if (!WriteFile(options.render.saveState, std::string(record.begin(), record.end()), &error)) {
         err << "plugin-host: " << error << "\n";
         result = 1;

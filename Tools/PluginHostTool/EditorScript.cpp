@@ -42,6 +42,8 @@ bool SplitWords(const std::string& line, std::vector<std::string>* words, std::s
       for (++i; i < line.size();) {
         const char d = line[i++];
         if (d == '\\' && i < line.size()) {
+          // "\/" stays escaped for the menu path, where "/" separates levels.
+          if (line[i] == '/') word += '\\';
           word += line[i++];
         } else if (d == '"') {
           closed = true;
@@ -60,6 +62,33 @@ bool SplitWords(const std::string& line, std::vector<std::string>* words, std::s
     words->push_back(word);
   }
   return true;
+}
+
+// The levels of a menu path: split at each "/" but an escaped "\/", which
+// stays in its level as "/".
+std::vector<std::string> MenuPathParts(const std::string& text) {
+  std::vector<std::string> parts(1);
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == '/') {
+      parts.back() += '/';
+      ++i;
+    } else if (text[i] == '/') {
+      parts.emplace_back();
+    } else {
+      parts.back() += text[i];
+    }
+  }
+  return parts;
+}
+
+// The parts from `first` on, written as in a path ("/" inside a part escaped).
+std::string JoinMenuPath(const std::vector<std::string>& parts, size_t first) {
+  std::string text;
+  for (size_t k = first; k < parts.size(); ++k) {
+    if (k > first) text += '/';
+    for (char c : parts[k]) text += c == '/' ? std::string("\\/") : std::string(1, c);
+  }
+  return text;
 }
 
 // Keys typed by name: <escape>, <return>, <tab>, <delete>, <space>.
@@ -378,9 +407,11 @@ std::vector<int> CEditorScriptPlayer::AnswerMenu(Native::CMenu* menu) {
   if (m_failed || m_next >= m_events.size() || m_events[m_next].kind != "menu") return {};
   const SEditorEvent& event = m_events[m_next++];
   m_waitUntil = -1;
-  // Levels are separated by "/"; an item whose own title holds "/" matches whole.
+  // Levels are separated by "/"; an item whose own title holds "/" matches
+  // whole, or with each of its "/" escaped as "\/".
   std::vector<int> path;
-  std::string rest = event.text;
+  const std::vector<std::string> parts = MenuPathParts(event.text);
+  size_t next = 0;
   Native::CMenu* level = menu;
   for (;;) {
     int found = -1;
@@ -388,15 +419,19 @@ std::vector<int> CEditorScriptPlayer::AnswerMenu(Native::CMenu* menu) {
     for (int i = 0; i < Native::NumberOfItems(level); ++i) {
       Native::CMenuItem* item = Native::ItemAtIndex(level, i);
       const std::string title = Native::ItemTitle(item);
-      if (Native::IsSeparatorItem(item) || title.empty() || title.size() < used || rest.compare(0, title.size(), title) != 0)
-        continue;
-      if (title.size() == rest.size() || rest[title.size()] == '/') {
-        found = i;
-        used = title.size();
+      if (Native::IsSeparatorItem(item) || title.empty()) continue;
+      // The longest title made of the next parts wins.
+      std::string joined;
+      for (size_t k = next; k < parts.size() && joined.size() < title.size(); ++k) {
+        joined += (k == next ? "" : "/") + parts[k];
+        if (joined == title && k + 1 - next > used) {
+          found = i;
+          used = k + 1 - next;
+        }
       }
     }
     if (found < 0) {
-      Fail(event, "the menu has no item \"" + rest + "\"");
+      Fail(event, "the menu has no item \"" + JoinMenuPath(parts, next) + "\"");
       return {};
     }
     Native::CMenuItem* item = Native::ItemAtIndex(level, found);
@@ -407,7 +442,8 @@ std::vector<int> CEditorScriptPlayer::AnswerMenu(Native::CMenu* menu) {
     }
     path.push_back(found);
     level = Native::ItemSubmenu(item);
-    if (used == rest.size()) {
+    next += used;
+    if (next == parts.size()) {
       if (level != nullptr) {
         Fail(event, "\"" + title + "\" opens a sub-menu");
         return {};
@@ -418,7 +454,6 @@ std::vector<int> CEditorScriptPlayer::AnswerMenu(Native::CMenu* menu) {
       Fail(event, "\"" + title + "\" has no sub-menu");
       return {};
     }
-    rest.erase(0, used + 1);
   }
 }
 

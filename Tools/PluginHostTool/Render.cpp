@@ -22,6 +22,7 @@
 #include "Tools/PluginHostTool/Scripts.h"
 #include "Tools/PluginHostTool/Signals.h"
 #include "Tools/PluginHostTool/StateFile.h"
+#include "Tools/PluginHostTool/StateRestore.h"
 #include "Tools/PluginHostTool/TextNumbers.h"
 
 namespace Tools {
@@ -44,18 +45,6 @@ struct SControlChange {
   int32_t index;
   int32_t value;
 };
-
-// A chunk record of the host's layout around `data`: the library header with
-// the identifier and the size field, then the data and a terminating zero.
-std::vector<uint8_t> MakeChunkRecord(uint32_t id, const std::string& data) {
-  std::vector<uint8_t> record(PH_CHUNK_HEADER_SIZE, 0);
-  record.insert(record.end(), data.begin(), data.end());
-  if (data.empty() || data.back() != '\0') record.push_back(0);
-  int32_t size = int32_t(record.size());
-  std::memcpy(record.data() + PH_CHUNK_SIZE_OFFSET, &size, sizeof(size));
-  std::memcpy(record.data() + PH_CHUNK_ID_OFFSET, &id, sizeof(id));
-  return record;
-}
 
 // "3 changes" / "1 change".
 std::string Count(size_t count, const char* what) {
@@ -239,73 +228,17 @@ public:
 private:
   void Warn(const std::string& text) { m_err << "plugin-host: warning: " << text << "\n"; }
 
-  SProductCode GetProductCode() const {
-    SProductCode code;
-    code.maker = m_bundle->GetManufacturerID();
-    code.product = m_bundle->GetEffectTypes()[0].productId;
-    return code;
-  }
-
-  // The text of the plug-in's current state ("" when it cannot be saved).
-  std::string CurrentStateText() const {
-    std::vector<PluginHost::Host::SChunkInfo> chunks = m_instance->GetChunks();
-    std::vector<uint8_t> record;
-    std::string ignored;
-    if (chunks.empty() || !m_instance->SaveChunk(chunks[0].id, &record, &ignored)) return std::string();
-    return StateText(record);
-  }
+  SProductCode GetProductCode() const { return ProductCodeOf(*m_bundle); }
 
   bool RestoreState(std::string* error) {
     if (m_options.state.empty() && m_options.preset.empty()) return true;
-    std::vector<PluginHost::Host::SChunkInfo> chunks = m_instance->GetChunks();
-    if (chunks.empty()) {
-      *error = "the plug-in keeps no state to restore";
+    const bool saved = !m_options.state.empty();
+    std::string warning;
+    if (!RestoreStateFile(*m_instance, GetProductCode(), saved ? m_options.state : m_options.preset,
+                          saved ? EStateForm::Saved : EStateForm::Preset, &warning, error)) {
       return false;
     }
-    std::string bytes;
-    const std::string& path = m_options.state.empty() ? m_options.preset : m_options.state;
-    if (!ReadWholeFile(path, kMaxTextFileBytes, &bytes, error)) return false;
-    std::vector<uint8_t> record;
-    uint32_t id = chunks[0].id;
-    std::string text = bytes;
-    if (!m_options.state.empty()) {
-      if (bytes.size() < size_t(PH_CHUNK_HEADER_SIZE)) {
-        *error = "\"" + path + "\" is no saved state (shorter than a chunk header)";
-        return false;
-      }
-      std::memcpy(&id, bytes.data() + PH_CHUNK_ID_OFFSET, sizeof(id));
-      bool known = false;
-      for (const PluginHost::Host::SChunkInfo& chunk : chunks) known = known || chunk.id == id;
-      if (!known) {
-        *error = "\"" + path + "\" holds chunk \"" + PluginHost::Host::FourCharText(id) + "\", which the plug-in does not keep";
-        return false;
-      }
-      record.assign(bytes.begin(), bytes.end());
-      bool stamped = false;
-      if (!CheckStateStamp(GetProductCode(), &record, &stamped, error)) {
-        *error = "\"" + path + "\" cannot be restored: " + *error;
-        return false;
-      }
-      if (!stamped) Warn("\"" + path + "\" does not name the product that saved it; restoring it as it is");
-      text = StateText(record);
-    } else {
-      record = MakeChunkRecord(id, bytes);
-    }
-    // A plug-in whose state is an XML "Preset" takes the defaults for whatever
-    // it cannot read and says nothing: a damaged text is refused here instead.
-    std::string reason;
-    if (XmlRootName(CurrentStateText(), &reason) == "Preset") {
-      const std::string root = XmlRootName(text, &reason);
-      if (root != "Preset") {
-        *error = "\"" + path + "\" is no plug-in state: " +
-                 (root.empty() ? "its XML is damaged: " + reason : "its XML root is <" + root + ">, not <Preset>");
-        return false;
-      }
-    }
-    if (!m_instance->RestoreChunk(id, record, error)) {
-      *error = "\"" + path + "\": " + *error;
-      return false;
-    }
+    if (!warning.empty()) Warn(warning);
     return true;
   }
 
@@ -369,7 +302,7 @@ private:
   // settings; a state of the "Preset" form tells whether any is mapped.
   void CheckMIDIMapping() {
     if (m_midi.empty()) return;
-    switch (FindMIDIMapping(CurrentStateText())) {
+    switch (FindMIDIMapping(CurrentStateText(*m_instance))) {
       case EMIDIMapping::None:
         Warn("--midi: the plug-in's MIDI settings map no controller to a control, so the messages change "
              "nothing; map them in a --state or --preset (see the README)");

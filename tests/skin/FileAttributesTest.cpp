@@ -44,6 +44,8 @@ TEST(FileAttributes, ResolveAgainstTheRootFolderWithSuffixes) {
                 EXPECT_EQ(root + "/img/knob_hover.png", Take(skin.parser.GetFileAttribute(a, "image", "_hover", "_hover")));
                 EXPECT_EQ(root + "/img/k_hover.png", Take(skin.parser.GetFileAttribute(a, "back", "_hover", "_hover")));
                 EXPECT_EQ(root + "/knob", Take(skin.parser.GetFileAttribute(a, "plain", "", "_hover")));
+                // A state's suffix goes before the extension; a name without one takes none.
+                EXPECT_EQ(root + "/knob", Take(skin.parser.GetFileAttribute(a, "plain", "_hover", "_hover")));
                 EXPECT_EQ(root + "/img/x.png", Take(skin.parser.GetFileAttribute(a, "abs", "", "")));
                 EXPECT_EQ(root + "/img/k2.png", Take(skin.parser.GetFileAttribute(a, "oth", "er", "_x")));
                 EXPECT_EQ("(null)", Take(skin.parser.GetFileAttribute(a, "none", "", "")));
@@ -135,6 +137,9 @@ TEST(FileAttributes, FirstFileSearchOrder) {
       {R"(image="k.png")", {"k.png", "k_hover.png"}, "k_hover.png"},
       {R"(image="k.png")", {"k.png"}, "k.png"},
       {R"(image="k.png")", {}, nullptr},
+      // Without an extension a name has no state variants: the file itself.
+      {R"(image="k")", {"k", "k_hover"}, "k"},
+      {R"(image="img.d/k")", {"img.d/k", "img.d/k_hover"}, "img.d/k"},
   };
   for (const Case& c : cases) {
     CSkinFixture skin;
@@ -160,6 +165,10 @@ TEST(FileAttributes, FirstFileWithSuffixesSearchOrder) {
       {R"(image_mask="m.png" image="k.png")", {"m.png", "k_mask.png"}, "m.png"},
       {R"(image="k.png")", {"k_mask.png", "k.png"}, "k_mask.png"},
       {R"(image="k.png")", {"k.png"}, nullptr},
+      // An image without an extension is never its own mask, nor is a file
+      // named by appending the suffix taken for one.
+      {R"(image="k")", {"k", "k_mask", "k_hover_mask"}, nullptr},
+      {R"(image="k" image_mask="m")", {"k", "m"}, "m"},
   };
   for (const Case& c : cases) {
     CSkinFixture skin;

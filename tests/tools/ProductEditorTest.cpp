@@ -7,6 +7,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <map>
@@ -70,6 +71,65 @@ SPicture ReadPicture(const std::string& path) {
   }
   cairo_surface_destroy(surface);
   return picture;
+}
+
+// The pixels of a PNG as 0xRRGGBB, row after row.
+struct SPixels {
+  int width = 0;
+  int height = 0;
+  std::vector<uint32_t> rgb;
+  uint32_t At(int x, int y) const { return rgb[size_t(y) * size_t(width) + size_t(x)]; }
+};
+
+SPixels ReadPixels(const std::string& path) {
+  SPixels pixels;
+  cairo_surface_t* surface = cairo_image_surface_create_from_png(path.c_str());
+  if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS) {
+    cairo_surface_flush(surface);
+    pixels.width = cairo_image_surface_get_width(surface);
+    pixels.height = cairo_image_surface_get_height(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    for (int y = 0; y < pixels.height; ++y) {
+      const uint32_t* row = reinterpret_cast<const uint32_t*>(data + size_t(y) * size_t(stride));
+      for (int x = 0; x < pixels.width; ++x) pixels.rgb.push_back(row[x] & 0xffffff);
+    }
+  }
+  cairo_surface_destroy(surface);
+  return pixels;
+}
+
+int Red(uint32_t c) { return int(c >> 16) & 0xff; }
+int Green(uint32_t c) { return int(c >> 8) & 0xff; }
+int Blue(uint32_t c) { return int(c) & 0xff; }
+
+// Pixels of a lit meter segment: the meters' film strips light their lowest
+// segments green (0x2fb84a); unlit ones are a dim trace of it on black.
+int LitMeterPixels(const SPixels& pixels) {
+  int count = 0;
+  for (uint32_t c : pixels.rgb) {
+    count += std::abs(Red(c) - 0x2f) < 16 && std::abs(Green(c) - 0xb8) < 16 && std::abs(Blue(c) - 0x4a) < 16;
+  }
+  return count;
+}
+
+// Inside the response graph of the mono default skin, in the editor's pixels.
+const int kGraphLeft = 60, kGraphRight = 720, kGraphTop = 70, kGraphBottom = 240;
+
+// The rows of the graph the total response curve (an orange line, blended
+// into the dark graph at its edges) touches: two for a flat response, more for
+// one that leaves the 0 dB line.
+int ResponseCurveRows(const SPixels& pixels) {
+  int rows = 0;
+  for (int y = kGraphTop; y < std::min(kGraphBottom, pixels.height); ++y) {
+    int orange = 0;
+    for (int x = kGraphLeft; x < std::min(kGraphRight, pixels.width); ++x) {
+      const uint32_t c = pixels.At(x, y);
+      orange += Red(c) >= 130 && Red(c) - Blue(c) >= 60 && Red(c) > Green(c) && Green(c) > Blue(c);
+    }
+    rows += orange >= 3;
+  }
+  return rows;
 }
 
 // Control values of a saved state, by their index in the state's text.
@@ -185,6 +245,139 @@ TEST_F(ProductEditorTest, TheMenuButtonOfTheMonoDefaultSkinOpensTheMenu) {
   ASSERT_EQ(run.code, 0) << run.err;
   ASSERT_EQ(Platform::Native::ShownMenus().size(), 1u);
   EXPECT_FALSE(Platform::Native::ShownMenus()[0].titles.empty());
+}
+
+// A state the render command refuses is refused by the editor too, with the
+// same reason, before the editor opens and without a picture.
+TEST_F(ProductEditorTest, TheEditorRefusesTheStatesTheRenderRefusesWithTheSameReason) {
+  const std::string saved = folder.Join("mono.state");
+  SHostRun run = RunHost({"editor", NIMBAL_TARNIX_MONO_BUNDLE, "--png", folder.Join("saved.png"), "--set", "B2 Gain=12",
+                          "--save-state", saved});
+  ASSERT_EQ(run.code, 0) << run.err;
+  const std::string state = NimbalTest::ReadTextFile(saved);
+  ASSERT_GT(state.size(), 100u);
+  NimbalTest::WriteTextFile(folder.Join("cut.state"), state.substr(0, state.size() / 2));
+  struct SCase {
+    const char* bundle;
+    const char* file;
+    const char* reason;
+  };
+  const SCase cases[] = {
+      {NIMBAL_TARNIX_STEREO_BUNDLE, "mono.state", "is a state of product \"13tk\" of maker \"vrnh\""},
+      {NIMBAL_TARNIX_MONO_BUNDLE, "cut.state", "is no plug-in state: its XML is damaged"},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string png = folder.Join("refused.png");
+    const SHostRun editor = RunHost({"editor", c.bundle, "--png", png, "--state", folder.Join(c.file)});
+    EXPECT_EQ(editor.code, 1);
+    EXPECT_NE(editor.err.find(c.reason), std::string::npos) << editor.err;
+    EXPECT_EQ(NimbalTest::ReadTextFile(png), "");
+    const SHostRun render = RunHost({"render", c.bundle, "-o", folder.Join("out.wav"), "--generate", "demo",
+                                     "--seconds", "0.05", "--state", folder.Join(c.file)});
+    EXPECT_EQ(render.code, 1);
+    EXPECT_EQ(editor.err, render.err);
+  }
+}
+
+// Presets whose names hold "/" are chosen with the "/" escaped; unescaped it
+// separates the levels of the menu.
+TEST_F(ProductEditorTest, AMenuPathTakesAnEscapedSlashInsideAnItemsTitle) {
+  ForgetGlobalSkin("TarnixDual");
+  struct SCase {
+    const char* path;
+    const char* crossover;  // the preset's "Freq 1-2" (param12); null when refused
+    const char* error;
+  };
+  const SCase cases[] = {
+      {R"(Factory Presets/Mid\/Side Wide Highs)", "2000", ""},
+      {R"(Factory Presets/Mid\/Side Centred Bass)", "150", ""},
+      {R"(Factory Presets/Mid\/Side\/Nothing)", nullptr, R"(line 2: the menu has no item "Mid\/Side\/Nothing")"},
+      {R"(Factory Presets\/Mid/Side Wide Highs)", nullptr,
+       R"(line 2: the menu has no item "Factory Presets\/Mid/Side Wide Highs")"},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.path);
+    const std::string script = folder.Join("menu.txt");
+    NimbalTest::WriteTextFile(script, std::string("rclick 5 5\nmenu \"") + c.path + "\"\n");
+    const std::string state = folder.Join("chosen.state");
+    const SHostRun run = RunHost({"editor", NIMBAL_TARNIX_DUAL_BUNDLE, "--png", folder.Join("menu.png"), "--script",
+                                  script, "--save-state", state});
+    if (c.crossover == nullptr) {
+      EXPECT_EQ(run.code, 1);
+      EXPECT_NE(run.err.find(c.error), std::string::npos) << run.err;
+      continue;
+    }
+    ASSERT_EQ(run.code, 0) << run.err;
+    const std::map<std::string, std::string> values = SavedControls(state);
+    EXPECT_EQ(values.at("param0"), "1");  // "M/S" on
+    EXPECT_EQ(values.at("param12"), c.crossover);
+  }
+}
+
+// Before any audio the meters rest at their floor (-60 dB): the host reads it
+// from every peak control, and no meter of any editor shows a lit segment.
+TEST_F(ProductEditorTest, EveryEditorShowsItsMetersAtRestBeforeAnyAudio) {
+  for (const SProduct& product : kProducts) {
+    SCOPED_TRACE(product.name);
+    ForgetGlobalSkin(product.name);
+    const SHostRun info = RunHost({"info", product.bundle});
+    ASSERT_EQ(info.code, 0) << info.err;
+    // Control lines: index, name, default, value, what it takes; tab-separated.
+    const std::regex peak(R"(\n *([0-9]+)\tOUT:([^\t\n]*Peak[^\t\n]*)\t([^\t\n]*)\t([^\t\n]*)\t)");
+    int peaks = 0;
+    for (std::sregex_iterator it(info.out.begin(), info.out.end(), peak), last; it != last; ++it) {
+      ++peaks;
+      EXPECT_EQ((*it)[4], "-60.0") << (*it)[0];
+    }
+    EXPECT_GE(peaks, 3) << info.out;
+
+    const std::string png = folder.Join(std::string(product.name) + ".png");
+    const SHostRun run = RunHost({"editor", product.bundle, "--png", png});
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(LitMeterPixels(ReadPixels(png)), 0);
+  }
+}
+
+// The picture shows the response of the settings it is given, and what a
+// script's last menu choice left, without waiting for it.
+TEST_F(ProductEditorTest, ThePictureShowsTheResponseAndTheValuesTheSessionLeft) {
+  ForgetGlobalSkin("TarnixMono");
+  const std::string script = folder.Join("script.txt");
+  auto picture = [&](const std::string& name, const std::string& events) {
+    NimbalTest::WriteTextFile(script, events);
+    const std::string png = folder.Join(name + ".png");
+    const SHostRun run = RunHost({"editor", NIMBAL_TARNIX_MONO_BUNDLE, "--png", png, "--script", script});
+    EXPECT_EQ(run.code, 0) << name << ": " << run.err;
+    return ReadPixels(png);
+  };
+  // "Flat Four-Band Split" keeps every band at 0 dB; "Vocal Presence Lift"
+  // takes the first band down 3 dB and the third up 3 dB.
+  const SPixels flat = picture("flat", "rclick 5 5\nmenu \"Factory Presets/Flat Four-Band Split\"\n");
+  const SPixels lift = picture("lift", "rclick 5 5\nmenu \"Factory Presets/Vocal Presence Lift\"\n");
+  EXPECT_LE(ResponseCurveRows(flat), 3);
+  EXPECT_GE(ResponseCurveRows(lift), 10);
+  EXPECT_EQ(LitMeterPixels(lift), 0);
+
+  // A knob dragged and the drag undone from the menu, the script ending there.
+  const std::string drag = "down " + std::to_string(kBandGainX) + " " + std::to_string(kBandGainY) + "\ndrag " +
+                           std::to_string(kBandGainX) + " " + std::to_string(kBandGainY - 20) + "\nup " +
+                           std::to_string(kBandGainX) + " " + std::to_string(kBandGainY - 40) + "\nmove 5 5\n";
+  const SPixels still = picture("still", "move 5 5\n");
+  const SPixels dragged = picture("dragged", drag);
+  const SPixels undone = picture("undone", drag + "rclick 5 5\nmenu Undo\n");
+  ASSERT_EQ(still.rgb.size(), undone.rgb.size());
+  ASSERT_EQ(still.rgb.size(), dragged.rgb.size());
+  // The value text under the knob ("+0.0 dB" at rest).
+  int draggedDiffers = 0, undoneDiffers = 0;
+  for (int y = kBandGainY + 22; y < kBandGainY + 40; ++y) {
+    for (int x = kBandGainX - 29; x < kBandGainX + 31; ++x) {
+      draggedDiffers += dragged.At(x, y) != still.At(x, y);
+      undoneDiffers += undone.At(x, y) != still.At(x, y);
+    }
+  }
+  EXPECT_GT(draggedDiffers, 20);
+  EXPECT_EQ(undoneDiffers, 0);
 }
 
 }  // namespace

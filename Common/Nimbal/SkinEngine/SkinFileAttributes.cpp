@@ -19,6 +19,14 @@ char* JoinParts(const CSkinFileAttributes::CNameParts& parts, int first, int end
   return joined.Duplicate();
 }
 
+// A state's file is named by the suffix before the extension; a file name
+// without one has no such variants (appending would not name a variant either,
+// and taking the name itself would make an image its own mask or state).
+bool HasExtension(const CFilePath& path) {
+  std::unique_ptr<char[]> extension(path.GetExtension());
+  return extension[0] != '\0';
+}
+
 }  // namespace
 
 CSkinFileAttributes::CSkinFileAttributes(Core::IMessageLog* log) : m_log(log) { m_fileExists.reserve(100); }
@@ -114,7 +122,7 @@ char* CSkinFileAttributes::GetFileAttribute(const IConstNamedAttributes& attribu
   if (base == nullptr) return nullptr;
   CFilePath path;
   path.Attach(base);
-  path.InsertBeforeExtension(fileSuffix);
+  if (HasExtension(path)) path.InsertBeforeExtension(fileSuffix);
   if (!IsContained(path.GetString())) return Refuse(path.GetString());
   return path.Detach();
 }
@@ -134,7 +142,10 @@ char* CSkinFileAttributes::FindExistingFileAttribute(const IConstNamedAttributes
     CFilePath path;
     path.Attach(resolved);
     std::unique_ptr<char[]> suffix(JoinParts(parts, k + 1, count));
-    if (suffix[0] != '\0') path.InsertBeforeExtension(suffix.get());
+    if (suffix[0] != '\0') {
+      if (!HasExtension(path)) continue;
+      path.InsertBeforeExtension(suffix.get());
+    }
     if (IsContained(path.GetString()) && FileExists(path.GetString())) return path.Detach();
   }
   return nullptr;

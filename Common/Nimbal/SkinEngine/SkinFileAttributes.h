@@ -51,13 +51,14 @@ public:
   // Every result below is a new[] text for the caller, or null.
 
   // Attribute name+nameSuffix, else attribute name with fileSuffix inserted
-  // before the file's extension. No existence test.
+  // before the file's extension (nothing inserted without one). No existence test.
   char* GetFileAttribute(const Containers::IConstNamedAttributes& attributes, const char* name, const char* nameSuffix,
                          const char* fileSuffix);
   // The attribute named by all parts joined. No existence test.
   char* GetJoinedFileAttribute(const Containers::IConstNamedAttributes& attributes, const CNameParts& parts);
   // The longest attribute name parts[0..k] present whose file, with the
-  // remaining parts inserted before its extension, exists.
+  // remaining parts inserted before its extension, exists. A file without an
+  // extension has no such variants: it is found only with no parts remaining.
   char* FindExistingFileAttribute(const Containers::IConstNamedAttributes& attributes, const CNameParts& parts);
   // The joined attribute when present, else the first existing file found by
   // FindExistingFileAttribute over fewer and fewer parts.
