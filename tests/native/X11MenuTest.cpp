@@ -17,6 +17,7 @@
 #include "NativeTestSupport.h"
 #include "Platform/Native/Menu.h"
 #include "Platform/Native/MenuTracking.h"
+#include "Platform/Native/PopUpButton.h"
 #include "Platform/Native/RunLoop.h"
 #include "Platform/Native/Tooltip.h"
 #include "Platform/Native/X11Presenter.h"
@@ -263,6 +264,40 @@ TEST_F(X11MenuTest, APopUpNearTheScreensCornerStaysOnTheScreenAndASubMenuOpensBe
   EXPECT_EQ(top.x - sub.width, sub.x);
   const int moreTop = top.y + kMenuBorder + kMenuPadding + 3 * kMenuItemHeight + kMenuSeparatorHeight;
   EXPECT_EQ(moreTop, sub.y + kMenuBorder + kMenuPadding);
+}
+
+// A drop-down list clicked on the display opens its menu over itself; the
+// item chosen there becomes its selection, the check mark following it.
+TEST_F(X11MenuTest, ADropDownListClickedOnTheDisplayOpensItsMenuOverItselfAndTakesTheChoice) {
+  CPopUpButton* list = AsPopUpButton(CreateView(PopUpButtonClass(), MakeRect(40, 60, 80, 25)));
+  for (const char* title : {"Linear", "Soft", "Hard"}) AddPopUpItemWithTitle(list, title);
+  AddSubview(view, list);
+  const std::string name = server->Name();
+  std::thread user([&] {
+    ::Display* own = XOpenDisplay(name.c_str());
+    if (own == nullptr) return;
+    // The list covers x 40 to 120 and, from the top, y 65 to 90.
+    NimbalTest::XClickAt(own, xwindow, 60, 75);
+    if (NimbalTest::WaitUntil([&] { return !(shown = XDrawnPopups(own)).empty(); })) {
+      XTypeKey(own, XK_h);
+      XTypeKey(own, XK_Return);
+    }
+    XCloseDisplay(own);
+  });
+  // The click's press tracks the menu inside this loop.
+  EXPECT_TRUE(NimbalTest::WaitUntil([&] {
+    presenter->ProcessEvents();
+    return IndexOfSelectedItem(list) == 2;
+  }));
+  user.join();
+  ASSERT_EQ(1u, shown.size());
+  EXPECT_EQ(40, shown[0].x);
+  EXPECT_EQ(65, shown[0].y);
+  EXPECT_EQ(1, ItemState(PopUpItemAtIndex(list, 2)));
+  EXPECT_EQ(0, ItemState(PopUpItemAtIndex(list, 0)));
+  RemoveFromSuperview(list);
+  Release(list);
+  ClearShownMenus();
 }
 
 TEST_F(X11MenuTest, AMenuOfAViewNotOnTheDisplayIsLeftToTheScript) {
