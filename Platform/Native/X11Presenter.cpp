@@ -375,11 +375,12 @@ void CX11Presenter::Dispatch(void* raw) {
       InjectMouseMoved(window, base(-1, static_cast<int>(height) + 1), Modifiers(event.xcrossing.state));
       break;
     case FocusIn:
-      MakeKeyWindow(window);
+      // A menu's keyboard grab lends the keys for a while; the window stays key.
+      if (event.xfocus.mode != NotifyGrab && event.xfocus.mode != NotifyUngrab) MakeKeyWindow(window);
       break;
     case FocusOut:
       m_tooltips->Cancel();
-      ResignKeyWindow(window);
+      if (event.xfocus.mode != NotifyGrab && event.xfocus.mode != NotifyUngrab) ResignKeyWindow(window);
       break;
     case KeyPress:
     case KeyRelease: {
