@@ -2,6 +2,7 @@
 
 #include "Platform/Native/Event.h"
 #include "Platform/Native/ViewInternal.h"
+#include "Platform/Native/Utf8.h"
 
 namespace Platform {
 namespace Native {
@@ -21,21 +22,6 @@ struct CPointer {
 CPointer& Pointer() {
   static CPointer* pointer = new CPointer;
   return *pointer;
-}
-
-std::u32string DecodeUtf8(const char* text) {
-  std::u32string out;
-  if (text == nullptr) return out;
-  const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
-  while (*p != 0) {
-    char32_t c = *p;
-    int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
-    if (extra > 0) c &= 0x3F >> extra;
-    ++p;
-    for (; extra > 0 && (*p & 0xC0) == 0x80; --extra, ++p) c = (c << 6) | (*p & 0x3F);
-    out.push_back(extra == 0 ? c : 0xFFFD);
-  }
-  return out;
 }
 
 const char* MouseSelector(int type) {
@@ -100,9 +86,9 @@ CEvent* CreateEvent(CWindow* window, const CEventDesc& desc) {
   event->modifiers = desc.modifiers;
   event->clickCount = desc.clickCount;
   event->button = desc.button;
-  event->characters = DecodeUtf8(desc.characters);
+  event->characters = DecodeUTF8(desc.characters);
   event->charactersIgnoringModifiers =
-      desc.charactersIgnoringModifiers != nullptr ? DecodeUtf8(desc.charactersIgnoringModifiers) : event->characters;
+      desc.charactersIgnoringModifiers != nullptr ? DecodeUTF8(desc.charactersIgnoringModifiers) : event->characters;
   event->keyCode = desc.keyCode;
   event->deltaY = desc.deltaY;
   event->window = window;

@@ -4,6 +4,8 @@
 #include <mutex>
 #include <utility>
 
+#include "Platform/Native/Presenter.h"
+
 namespace Platform {
 namespace Native {
 
@@ -150,6 +152,10 @@ void SetItemTarget(CMenuItem* item, CObject* target) {
 void SetItemAction(CMenuItem* item, Selector action) {
   if (item != nullptr) item->action = Sel(action);
 }
+void SetItemKeyEquivalent(CMenuItem* item, const char* key) {
+  if (item != nullptr) item->keyEquivalent = key != nullptr ? key : "";
+}
+std::string ItemKeyEquivalent(const CMenuItem* item) { return item != nullptr ? item->keyEquivalent : std::string(); }
 CMenu* ItemSubmenu(const CMenuItem* item) { return item != nullptr ? item->submenu : nullptr; }
 CMenu* ItemMenu(const CMenuItem* item) { return item != nullptr ? item->menu : nullptr; }
 
@@ -157,6 +163,7 @@ int TrackMenu(CMenu* menu, CView* view, const NRect& rect, bool altersStateOfSel
   if (menu == nullptr) return -1;
   std::vector<int> path;
   MenuAnswerer answerer;
+  bool scripted = false;
   {
     CScript& script = Script();
     std::lock_guard<std::mutex> guard(script.lock);
@@ -171,13 +178,15 @@ int TrackMenu(CMenu* menu, CView* view, const NRect& rect, bool altersStateOfSel
     if (!script.choices.empty()) {
       path = script.choices.front();
       script.choices.pop_front();
+      scripted = true;
     } else {
       answerer = script.answerer;
     }
   }
-  // Outside the lock: the answerer may run anything, menus included.
-  if (answerer) path = answerer(menu);
-  (void)view;
+  // Outside the lock: the presenter and the answerer may run anything, menus included.
+  IWindowPresenter* presenter = WindowPresenter();
+  if (!scripted && !(presenter != nullptr && presenter->TrackMenu(menu, view, rect, &path)) && answerer)
+    path = answerer(menu);
   // Walk the path down the sub-menus; a step that leads nowhere is a dismissal.
   CMenu* level = menu;
   CMenuItem* chosen = nullptr;

@@ -10,8 +10,9 @@
 // choice of an enabled item without a sub-menu sends the item's action to its
 // target with the item as the object argument, before TrackMenu returns; a
 // choice of anything else dismisses the menu. When no scripted choice waits,
-// the menu answerer, if one is set, decides (a driver playing a recorded
-// session); otherwise the menu is dismissed.
+// the window presenter shows the menu to the user if it can (an X display);
+// otherwise the menu answerer, if one is set, decides (a driver playing a
+// recorded session); otherwise the menu is dismissed.
 //
 // [main] for everything here.
 
@@ -30,6 +31,7 @@ class CMenu;
 class NATIVE_API CMenuItem : public CObject {
 public:
   std::string title;
+  std::string keyEquivalent;  // shown right of the title; "" for none
   bool separator = false;
   bool enabled = true;
   int state = 0;
@@ -72,6 +74,8 @@ NATIVE_API void SetItemState(CMenuItem* item, int state);
 NATIVE_API int ItemState(const CMenuItem* item);
 NATIVE_API void SetItemTarget(CMenuItem* item, CObject* target);
 NATIVE_API void SetItemAction(CMenuItem* item, Selector action);
+NATIVE_API void SetItemKeyEquivalent(CMenuItem* item, const char* key);  // null: none
+NATIVE_API std::string ItemKeyEquivalent(const CMenuItem* item);
 NATIVE_API CMenu* ItemSubmenu(const CMenuItem* item);
 NATIVE_API CMenu* ItemMenu(const CMenuItem* item);
 

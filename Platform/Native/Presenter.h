@@ -5,11 +5,16 @@
 //
 // [main] for everything here.
 
+#include <vector>
+
+#include "Platform/Native/Geometry.h"
 #include "Platform/Native/Object.h"
 
 namespace Platform {
 namespace Native {
 
+class CMenu;
+class CView;
 class CWindow;
 
 class NATIVE_API IWindowPresenter {
@@ -20,6 +25,13 @@ public:
   virtual void WindowChanged(CWindow* window) = 0;    // frame or title
   virtual void WindowDisplayed(CWindow* window) = 0;  // after a display pass drew into its surface
   virtual void WindowGone(CWindow* window) = 0;       // being deallocated
+  // Shows the menu over the rectangle of the view (the view's coordinates)
+  // and tracks it until the user chooses or dismisses it: sets the path of
+  // the choice, one item index per menu level (empty: dismissed), and answers
+  // true. False (the default) leaves the menu to the script (Menu.h).
+  virtual bool TrackMenu(CMenu* /*menu*/, CView* /*view*/, const NRect& /*rect*/, std::vector<int>* /*path*/) {
+    return false;
+  }
 };
 
 // Borrowed; null goes back to headless. Windows already shown are not replayed.

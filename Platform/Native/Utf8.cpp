@@ -21,5 +21,20 @@ void AppendUTF8(std::string& out, char32_t c) {
   }
 }
 
+std::u32string DecodeUTF8(const char* text) {
+  std::u32string out;
+  if (text == nullptr) return out;
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
+  while (*p != 0) {
+    char32_t c = *p;
+    int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+    if (extra > 0) c &= 0x3F >> extra;
+    ++p;
+    for (; extra > 0 && (*p & 0xC0) == 0x80; --extra, ++p) c = (c << 6) | (*p & 0x3F);
+    out.push_back(extra == 0 ? c : 0xFFFD);
+  }
+  return out;
+}
+
 }  // namespace Native
 }  // namespace Platform

@@ -7,6 +7,8 @@ namespace Platform {
 namespace Native {
 
 void AppendUTF8(std::string& out, char32_t c);  // [any]
+// A malformed sequence gives U+FFFD; null gives the empty text. [any]
+std::u32string DecodeUTF8(const char* text);
 
 }  // namespace Native
 }  // namespace Platform

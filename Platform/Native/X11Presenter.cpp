@@ -13,9 +13,13 @@
 #include <vector>
 
 #include "Platform/Native/Event.h"
+#include "Platform/Native/Screen.h"
 #include "Platform/Native/Utf8.h"
 #include "Platform/Native/View.h"
 #include "Platform/Native/Window.h"
+#include "Platform/Native/X11Menu.h"
+#include "Platform/Native/X11Popup.h"
+#include "Platform/Native/X11Tooltip.h"
 
 namespace Platform {
 namespace Native {
@@ -109,6 +113,11 @@ std::string Utf8(char32_t c) {
   return out;
 }
 
+// The layer's number of an X pointer button: left 0, right 1, middle 2; -1 for others.
+int NativeButton(unsigned button) {
+  return button == Button1 ? 0 : (button == Button3 ? 1 : (button == Button2 ? 2 : -1));
+}
+
 // X sizes are at least one pixel.
 int Side(double length) { return std::max(1, static_cast<int>(std::ceil(length))); }
 
@@ -120,12 +129,18 @@ std::unique_ptr<CX11Presenter> CX11Presenter::Open(const char* displayName) {
   return std::unique_ptr<CX11Presenter>(new CX11Presenter(display));
 }
 
-CX11Presenter::CX11Presenter(void* display) : m_display(display) {
+CX11Presenter::CX11Presenter(void* display) : m_display(display), m_tooltips(new CX11Tooltips(display)) {
   m_deleteAtom = XInternAtom(Dpy(m_display), "WM_DELETE_WINDOW", False);
+  // The layer's screen is the display's, so that a window placed against the
+  // screen's top lands at the top of the display.
+  const NRect screen = X11ScreenRect(m_display);
+  SetScreens({MakeRect(0, 0, screen.size.width, screen.size.height)});
 }
 
 CX11Presenter::~CX11Presenter() {
   if (WindowPresenter() == this) SetWindowPresenter(nullptr);
+  m_tooltips.reset();
+  SetScreens({});
   for (auto& entry : m_shown) {
     cairo_surface_destroy(entry.second->target);
     XDestroyWindow(Dpy(m_display), entry.second->xwindow);
@@ -190,6 +205,7 @@ void CX11Presenter::WindowShown(CWindow* window) {
 }
 
 void CX11Presenter::WindowHidden(CWindow* window) {
+  m_tooltips->Forget(window);
   if (SShown* shown = Find(window)) {
     XUnmapWindow(Dpy(m_display), shown->xwindow);
     XFlush(Dpy(m_display));
@@ -226,6 +242,8 @@ void CX11Presenter::WindowChanged(CWindow* window) {
 void CX11Presenter::WindowDisplayed(CWindow* window) { Present(window); }
 
 void CX11Presenter::WindowGone(CWindow* window) {
+  m_tooltips->Forget(window);
+  if (m_heldIn == window) m_heldIn = nullptr;
   auto found = m_shown.find(window);
   if (found == m_shown.end()) return;
   cairo_surface_destroy(found->second->target);
@@ -262,12 +280,17 @@ int CX11Presenter::ProcessEvents() {
 void CX11Presenter::Dispatch(void* raw) {
   XEvent& event = *static_cast<XEvent*>(raw);
   CWindow* window = WindowOf(event.xany.window);
-  if (window == nullptr) return;
+  if (window == nullptr) {
+    if (event.type == Expose && event.xexpose.count == 0) m_tooltips->Exposed(event.xexpose.window);
+    return;
+  }
   SShown* shown = Find(window);
   // Input can close and free the window: it stays alive until the event is handled.
   Retain(window);
   const double height = ContentRect(window).size.height;
-  auto base = [&](int x, int y) { return MakePoint(x, height - y); };
+  // X counts pixel rows down from the top edge; the layer's points count up
+  // from the bottom, a pixel at its bottom edge (as frames are half-open).
+  auto base = [&](int x, int y) { return MakePoint(x, height - 1 - y); };
   switch (event.type) {
     case Expose:
       if (event.xexpose.count == 0) {
@@ -306,9 +329,12 @@ void CX11Presenter::Dispatch(void* raw) {
         if (event.type == ButtonPress) InjectScrollWheel(window, base(b.x, b.y), b.button == Button4 ? 1.0 : -1.0, modifiers);
         break;
       }
-      const int button = b.button == Button1 ? 0 : (b.button == Button3 ? 1 : (b.button == Button2 ? 2 : -1));
+      const int button = NativeButton(b.button);
       if (button < 0) break;
+      m_tooltips->Cancel();
       if (event.type == ButtonPress) {
+        m_heldButton = b.button;
+        m_heldIn = window;
         const bool again = b.button == m_lastPressButton && b.time - m_lastPressTime < 400 &&
                            std::abs(b.x - m_lastPressX) <= 4 && std::abs(b.y - m_lastPressY) <= 4;
         m_clickCount = again ? m_clickCount + 1 : 1;
@@ -318,6 +344,7 @@ void CX11Presenter::Dispatch(void* raw) {
         m_lastPressY = b.y;
         InjectMouseDown(window, button, base(b.x, b.y), m_clickCount, modifiers);
       } else {
+        if (b.button == m_heldButton) m_heldButton = 0;
         InjectMouseUp(window, button, base(b.x, b.y), std::max(1, m_clickCount), modifiers);
       }
       break;
@@ -333,25 +360,32 @@ void CX11Presenter::Dispatch(void* raw) {
         InjectMouseDragged(window, 2, base(m.x, m.y), modifiers);
       } else {
         InjectMouseMoved(window, base(m.x, m.y), modifiers);
+        m_tooltips->PointerMoved(window, base(m.x, m.y), m.x_root, m.y_root);
       }
       break;
     }
     case EnterNotify:
       InjectMouseMoved(window, base(event.xcrossing.x, event.xcrossing.y), Modifiers(event.xcrossing.state));
+      m_tooltips->PointerMoved(window, base(event.xcrossing.x, event.xcrossing.y), event.xcrossing.x_root,
+                               event.xcrossing.y_root);
       break;
     case LeaveNotify:
+      m_tooltips->Cancel();
       // Outside every view, so that the tracking areas see the pointer leave.
       InjectMouseMoved(window, base(-1, static_cast<int>(height) + 1), Modifiers(event.xcrossing.state));
       break;
     case FocusIn:
-      MakeKeyWindow(window);
+      // A menu's keyboard grab lends the keys for a while; the window stays key.
+      if (event.xfocus.mode != NotifyGrab && event.xfocus.mode != NotifyUngrab) MakeKeyWindow(window);
       break;
     case FocusOut:
-      ResignKeyWindow(window);
+      m_tooltips->Cancel();
+      if (event.xfocus.mode != NotifyGrab && event.xfocus.mode != NotifyUngrab) ResignKeyWindow(window);
       break;
     case KeyPress:
     case KeyRelease: {
       XKeyEvent& k = event.xkey;
+      if (event.type == KeyPress) m_tooltips->Cancel();
       char text[16];
       KeySym key = NoSymbol;
       const int length = XLookupString(&k, text, sizeof(text), &key, nullptr);
@@ -380,6 +414,61 @@ void CX11Presenter::Dispatch(void* raw) {
       break;
   }
   Release(window);
+}
+
+bool CX11Presenter::TrackMenu(CMenu* menu, CView* view, const NRect& rect, std::vector<int>* path) {
+  CWindow* window = Native::WindowOf(view);
+  const SShown* shown = Find(window);
+  if (shown == nullptr || !IsVisible(window)) return false;
+  m_tooltips->Cancel();
+  // The rectangle's top-left corner on the display.
+  const NRect base = ConvertRect(view, rect, nullptr);
+  const double height = ContentRect(window).size.height;
+  const NPoint corner = MakePoint(shown->x + base.origin.x, shown->y + height - MaxY(base));
+  m_releaseQueued = false;
+  Retain(window);
+  *path = TrackX11Menu(m_display, menu, corner, [this](void* event) { return DispatchDuringMenu(event); });
+  ReleaseConsumedPress();
+  Release(window);
+  return true;
+}
+
+bool CX11Presenter::DispatchDuringMenu(void* raw) {
+  XEvent& event = *static_cast<XEvent*>(raw);
+  switch (event.type) {
+    case Expose:
+    case ConfigureNotify:
+    case MapNotify:
+      Dispatch(raw);
+      return true;
+    case ButtonRelease:
+      // Delivered after the menu, in its turn.
+      if (event.xbutton.button == m_heldButton) m_releaseQueued = true;
+      return false;
+    default:
+      return false;
+  }
+}
+
+// A release the menu's grab took from the display never reaches the window the
+// press went to: it gets one where the pointer is, so no view waits for it.
+void CX11Presenter::ReleaseConsumedPress() {
+  if (m_heldButton == 0 || m_releaseQueued) return;
+  CWindow* window = const_cast<CWindow*>(m_heldIn);
+  const SShown* shown = Find(window);
+  if (shown == nullptr) {
+    m_heldButton = 0;
+    return;
+  }
+  Window root = 0, child = 0;
+  int rootX = 0, rootY = 0, x = 0, y = 0;
+  unsigned mask = 0;
+  if (!XQueryPointer(Dpy(m_display), shown->xwindow, &root, &child, &rootX, &rootY, &x, &y, &mask)) return;
+  if (mask & (Button1Mask << (m_heldButton - 1))) return;  // still held: its own release will come
+  const int button = NativeButton(m_heldButton);
+  m_heldButton = 0;
+  const double height = ContentRect(window).size.height;
+  InjectMouseUp(window, button, MakePoint(x, height - 1 - y), std::max(1, m_clickCount), Modifiers(mask));
 }
 
 }  // namespace Native

@@ -3,7 +3,10 @@
 // native window, its cairo surface copied in on expose and after every display
 // pass, its size and title kept in step both ways, and the display's pointer,
 // wheel, key, crossing and focus events turned into the layer's injected
-// input. Closing the X window sends "close" to the native window.
+// input. Closing the X window sends "close" to the native window. Menus are
+// tracked in pop-up windows on the display (X11Menu), tooltips show in one
+// when the pointer rests (X11Tooltip), and while it is open the layer's
+// screen is the display's.
 //
 //   std::unique_ptr<CX11Presenter> x = CX11Presenter::Open();  // null: headless
 //   if (x) SetWindowPresenter(x.get());
@@ -13,11 +16,14 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "Platform/Native/Presenter.h"
 
 namespace Platform {
 namespace Native {
+
+class CX11Tooltips;
 
 class NATIVE_API CX11Presenter : public IWindowPresenter {
 public:
@@ -43,6 +49,7 @@ public:
   void WindowChanged(CWindow* window) override;
   void WindowDisplayed(CWindow* window) override;
   void WindowGone(CWindow* window) override;
+  bool TrackMenu(CMenu* menu, CView* view, const NRect& rect, std::vector<int>* path) override;
 
 private:
   struct SShown;
@@ -51,6 +58,8 @@ private:
   CWindow* WindowOf(unsigned long xwindow) const;
   void Present(CWindow* window);
   void Dispatch(void* event);
+  bool DispatchDuringMenu(void* event);
+  void ReleaseConsumedPress();
 
   void* m_display;
   unsigned long m_deleteAtom = 0;
@@ -59,6 +68,12 @@ private:
   unsigned long m_lastPressTime = 0;
   unsigned m_lastPressButton = 0;
   int m_lastPressX = 0, m_lastPressY = 0, m_clickCount = 0;
+  // The button held in a window (0: none), so that a release a menu took
+  // from the display still reaches the window.
+  unsigned m_heldButton = 0;
+  const CWindow* m_heldIn = nullptr;
+  bool m_releaseQueued = false;
+  std::unique_ptr<CX11Tooltips> m_tooltips;
 };
 
 }  // namespace Native

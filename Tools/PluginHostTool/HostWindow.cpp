@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "Platform/Native/Alert.h"
+#include "Platform/Native/Screen.h"
 #include "Platform/Native/View.h"
 #include "Platform/Native/Window.h"
 #include "Platform/PluginHost/Host/Instance.h"
@@ -39,6 +40,13 @@ void FitEditor(Native::CWindow* window, int32_t width, int32_t height) {
     const Native::NRect frame = Native::Frame(view);
     Native::SetFrameOrigin(view, Native::MakePoint(frame.origin.x, frame.origin.y + grown));
   }
+}
+
+void PlaceAtTopLeft(Native::CWindow* window) {
+  const Native::NRect screen = Native::MainScreenFrame();
+  Native::NRect content = Native::ContentRect(window);
+  content.origin = Native::MakePoint(screen.origin.x, Native::MaxY(screen) - content.size.height);
+  Native::SetFrame(window, Native::FrameRectForContentRect(content, Native::StyleMask(window)));
 }
 
 bool OpenEditor(PluginHost::Host::CInstance& instance, Native::CWindow* window, const PH_ViewCallbacks& callbacks,

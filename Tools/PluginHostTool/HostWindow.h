@@ -35,6 +35,10 @@ Platform::Native::CWindow* CreateEditorWindow(PluginHost::Host::CInstance& insta
 // from its bottom-left corner.
 void FitEditor(Platform::Native::CWindow* window, int32_t width, int32_t height);
 
+// Moves the window so that its content's top-left corner is the main screen's
+// (where a window without a window manager's frame shows whole).
+void PlaceAtTopLeft(Platform::Native::CWindow* window);
+
 // Opens the instance's editor in the window's content view and fits the window
 // to it; what the editor told the user since the shown alerts were last
 // cleared, and why it cannot be shown (no editor, or one of no size or beyond

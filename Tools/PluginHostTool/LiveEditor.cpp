@@ -134,6 +134,7 @@ int RunLiveEditor(const SOptions& options, std::ostream& out, std::ostream& err)
   if (!OpenEditor(instance, window, callbacks, err)) {
     result = 1;
   } else {
+    PlaceAtTopLeft(window);
     Native::MakeKeyAndOrderFront(window);
     Native::Display(window);
     int32_t width = 0;

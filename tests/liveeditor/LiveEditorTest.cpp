@@ -1,7 +1,9 @@
 // plugin-host editor live on an X display of the test's own (skipped where
 // Xvfb is not installed): the program shows the mono editor with its default
-// skin, a click made on the display mutes a band in the window and in what it
-// renders, closing the window or a stop signal ends it cleanly with -o written.
+// skin at the screen's top-left, a click made on the display mutes a band in
+// the window and in what it renders, the editor's menu opens on the display
+// and a factory preset chosen there takes effect, closing the window or a stop
+// signal ends it cleanly with -o written.
 
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -12,8 +14,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "Platform/Native/MenuTracking.h"
 #include "Tools/PluginHostTool/AudioFile.h"
 #include "support/TempFolder.h"
 #include "support/WaitUntil.h"
@@ -23,6 +27,7 @@
 // Last: Xlib's macros ("None", "Status") would break the headers above.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/keysym.h>
 
 #include "support/XWindowInput.h"
 
@@ -107,7 +112,9 @@ private:
 // The test's own connection to the display, and what it sees there.
 class CDisplay {
 public:
-  explicit CDisplay(const std::string& name) : m_dpy(XOpenDisplay(name.c_str())) {}
+  explicit CDisplay(const std::string& name) : m_dpy(XOpenDisplay(name.c_str())) {
+    NimbalTest::XToleratesGoneWindows();
+  }
   ~CDisplay() {
     if (m_dpy != nullptr) XCloseDisplay(m_dpy);
   }
@@ -130,6 +137,14 @@ public:
     }
     if (children != nullptr) XFree(children);
     return found;
+  }
+
+  // Where the window's top-left corner is on the screen.
+  std::pair<int, int> Position(Window window) const {
+    Window child = 0;
+    int x = -1, y = -1;
+    XTranslateCoordinates(m_dpy, window, DefaultRootWindow(m_dpy), 0, 0, &x, &y, &child);
+    return {x, y};
   }
 
   // The pixels of a rectangle of the window, 0xRRGGBB row by row.
@@ -192,6 +207,26 @@ bool IsGrey(const std::vector<unsigned long>& pixels) {
     if ((p & 0xFF) < 0x20 || (p & 0xFF) > 0xE0) return false;
   }
   return Redness(pixels) < 20;
+}
+
+// The Menu button in the mono editor's default skin, a blank spot of its
+// header, and the title of band 4's panel, gone once there are three bands.
+const int kMenuButtonX = 853;
+const int kMenuButtonY = 42;
+const int kBlankX = 400;
+const int kBlankY = 20;
+const int kBand4X = 490;
+const int kBand4Y = 312;
+const int kBand4Width = 60;
+const int kBand4Height = 16;
+
+// The value of the first control (Bands) in a saved state; "" when absent.
+std::string FirstControl(const std::string& state) {
+  const std::string open = "<param0>";
+  const size_t start = state.find(open);
+  if (start == std::string::npos) return "";
+  const size_t end = state.find("</param0>", start);
+  return end == std::string::npos ? "" : state.substr(start + open.size(), end - start - open.size());
 }
 
 class LiveEditorTest : public ::testing::Test {
@@ -284,6 +319,64 @@ TEST_F(LiveEditorTest, AStopSignalEndsASessionOfSilenceAndWritesWhatWasRendered)
     EXPECT_EQ(samples, std::vector<float>(samples.size(), 0.0f));
     EXPECT_EQ(NimbalTest::ReadTextFile(out).substr(0, 4), "RIFF");
   }
+}
+
+// The editor's menu on the display: a right click opens it at the pointer and
+// Escape dismisses it with nothing changed; the Menu button opens the same
+// menu, and its "Factory Presets" > "Three-Way Split" leaves three bands, in
+// the picture and in the state saved at the end.
+TEST_F(LiveEditorTest, TheMenuOpensOnTheDisplayAndAFactoryPresetChosenThereTakesEffect) {
+  const std::string state = folder.Join("menu.state");
+  CHostProcess* host =
+      Start({"editor", NIMBAL_TARNIX_MONO_BUNDLE, "--generate", "demo", "--seconds", "600", "--save-state", state});
+  ASSERT_TRUE(host->WaitForOutput("editor: ")) << host->Printed() << Errors();
+  CDisplay display(server->Name());
+  ASSERT_NE(display.Get(), nullptr);
+  ::Display* dpy = display.Get();
+  Window window = 0;
+  ASSERT_TRUE(NimbalTest::WaitUntil([&] { return (window = display.Find("TarnixMono")) != 0; }));
+  // Without a window manager, at the screen's top-left corner.
+  EXPECT_EQ(std::make_pair(0, 0), display.Position(window));
+  std::vector<unsigned long> patch;
+  ASSERT_TRUE(NimbalTest::WaitUntil([&] {
+    patch = display.Pixels(window, kPatchX, kPatchY, kPatchSize, kPatchSize);
+    return IsGrey(patch);
+  }));
+  const std::vector<unsigned long> band4 = display.Pixels(window, kBand4X, kBand4Y, kBand4Width, kBand4Height);
+
+  // A right click: the menu at the pointer; Escape: gone, nothing changed.
+  std::vector<NimbalTest::SXPopup> popups;
+  NimbalTest::XClickAt(dpy, window, kBlankX, kBlankY, 3);
+  ASSERT_TRUE(NimbalTest::WaitUntil([&] { return (popups = NimbalTest::XDrawnPopups(dpy)).size() == 1; }))
+      << Errors();
+  const NimbalTest::SXPopup byRightClick = popups[0];
+  EXPECT_EQ(kBlankX, byRightClick.x);
+  EXPECT_EQ(kBlankY, byRightClick.y);
+  NimbalTest::XTypeKey(dpy, XK_Escape);
+  EXPECT_TRUE(NimbalTest::WaitUntil([&] { return NimbalTest::XShownPopups(dpy).empty(); }));
+  NimbalTest::GracePeriod(300);
+  EXPECT_EQ(band4, display.Pixels(window, kBand4X, kBand4Y, kBand4Width, kBand4Height));
+
+  // The Menu button: the same menu, at the pointer on the button.
+  NimbalTest::XClickAt(dpy, window, kMenuButtonX, kMenuButtonY);
+  ASSERT_TRUE(NimbalTest::WaitUntil([&] { return (popups = NimbalTest::XDrawnPopups(dpy)).size() == 1; }))
+      << Errors();
+  EXPECT_EQ(byRightClick.width, popups[0].width);
+  EXPECT_EQ(byRightClick.height, popups[0].height);
+  EXPECT_EQ(kMenuButtonX, popups[0].x);
+  EXPECT_EQ(kMenuButtonY, popups[0].y);
+  // "Factory Presets" heads the menu; "Three-Way Split" is its third preset.
+  NimbalTest::XClickMenuItem(dpy, popups[0], 0);
+  ASSERT_TRUE(NimbalTest::WaitUntil([&] { return (popups = NimbalTest::XDrawnPopups(dpy)).size() == 2; }));
+  NimbalTest::XClickMenuItem(dpy, popups[1], 2);
+  EXPECT_TRUE(NimbalTest::WaitUntil([&] { return NimbalTest::XShownPopups(dpy).empty(); }));
+  EXPECT_TRUE(NimbalTest::WaitUntil(
+      [&] { return display.Pixels(window, kBand4X, kBand4Y, kBand4Width, kBand4Height) != band4; }))
+      << Errors();
+
+  NimbalTest::XAskToClose(dpy, window);
+  EXPECT_EQ(host->WaitForExit(), 0) << Errors();
+  EXPECT_EQ("3", FirstControl(NimbalTest::ReadTextFile(state))) << NimbalTest::ReadTextFile(state).substr(0, 300);
 }
 
 }  // namespace

@@ -3,8 +3,13 @@
 // would. Include it after every other header: Xlib's macros ("None",
 // "Status") break many.
 
+// Before Xlib, whose macros it would not survive.
+#include "Platform/Native/MenuTracking.h"
+
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
+
+#include <vector>
 
 namespace NimbalTest {
 
@@ -17,12 +22,46 @@ inline void XMovePointerTo(::Display* dpy, ::Window window, int x, int y) {
   XFlush(dpy);
 }
 
-// Moves the pointer to (x, y) of the window and clicks the left button there.
-inline void XClickAt(::Display* dpy, ::Window window, int x, int y) {
+// Moves the pointer to (x, y) of the window and clicks a button there (1 the
+// left, 3 the right).
+inline void XClickAt(::Display* dpy, ::Window window, int x, int y, unsigned button = 1) {
   XMovePointerTo(dpy, window, x, y);
-  XTestFakeButtonEvent(dpy, 1, True, CurrentTime);
-  XTestFakeButtonEvent(dpy, 1, False, CurrentTime);
+  XTestFakeButtonEvent(dpy, button, True, CurrentTime);
+  XTestFakeButtonEvent(dpy, button, False, CurrentTime);
   XFlush(dpy);
+}
+
+// Presses and releases the key of a key symbol (XK_Escape, XK_a, ...).
+inline void XTypeKey(::Display* dpy, KeySym symbol) {
+  const ::KeyCode code = XKeysymToKeycode(dpy, symbol);
+  XTestFakeKeyEvent(dpy, code, True, CurrentTime);
+  XTestFakeKeyEvent(dpy, code, False, CurrentTime);
+  XFlush(dpy);
+}
+
+// Makes Xlib's errors harmless for the process: a test that lists windows
+// may ask about one a program has just destroyed (Xlib's own handler would
+// end the process). The failed call returns its failure.
+inline int XIgnoreError(::Display*, XErrorEvent*) { return 0; }
+inline void XToleratesGoneWindows() { XSetErrorHandler(&XIgnoreError); }
+
+// The shown override-redirect windows (pop-up menus, tooltips), bottom to top.
+struct SXPopup {
+  ::Window window = 0;
+  int x = 0, y = 0, width = 0, height = 0;
+};
+inline std::vector<SXPopup> XShownPopups(::Display* dpy) {
+  std::vector<SXPopup> popups;
+  ::Window root = 0, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(dpy, DefaultRootWindow(dpy), &root, &parent, &children, &count)) return popups;
+  for (unsigned i = 0; i < count; ++i) {
+    XWindowAttributes a = {};
+    if (XGetWindowAttributes(dpy, children[i], &a) && a.override_redirect && a.map_state == IsViewable)
+      popups.push_back(SXPopup{children[i], a.x, a.y, a.width, a.height});
+  }
+  if (children != nullptr) XFree(children);
+  return popups;
 }
 
 // Asks the window to close, as a window manager's close box does.
@@ -35,6 +74,28 @@ inline void XAskToClose(::Display* dpy, ::Window window) {
   close.xclient.data.l[0] = static_cast<long>(XInternAtom(dpy, "WM_DELETE_WINDOW", False));
   XSendEvent(dpy, window, False, NoEventMask, &close);
   XFlush(dpy);
+}
+
+// The shown pop-ups once each is drawn (its top-left pixel no longer the
+// white it is made with): a menu takes input from then on.
+inline std::vector<SXPopup> XDrawnPopups(::Display* dpy) {
+  std::vector<SXPopup> popups = XShownPopups(dpy);
+  for (const SXPopup& popup : popups) {
+    XImage* image = XGetImage(dpy, popup.window, 0, 0, 1, 1, AllPlanes, ZPixmap);
+    const unsigned long pixel = image != nullptr ? XGetPixel(image, 0, 0) & 0xFFFFFF : 0xFFFFFF;
+    if (image != nullptr) XDestroyImage(image);
+    if (pixel == 0xFFFFFF) return {};
+  }
+  return popups;
+}
+
+// Clicks the middle of item `index` of a menu's pop-up, `separators` of the
+// items before it being separators.
+inline void XClickMenuItem(::Display* dpy, const SXPopup& popup, int index, int separators = 0) {
+  using namespace Platform::Native;
+  const int y = kMenuBorder + kMenuPadding + (index - separators) * kMenuItemHeight + separators * kMenuSeparatorHeight +
+                kMenuItemHeight / 2;
+  XClickAt(dpy, popup.window, popup.width / 2, y);
 }
 
 }  // namespace NimbalTest

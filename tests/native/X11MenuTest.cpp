@@ -1,0 +1,366 @@
+// Menus and tooltips on an X display (a virtual X server of the test's own;
+// skipped where Xvfb is not installed). While TrackMenu blocks on the main
+// thread, a user of the test's own connection works the pop-up with XTest:
+// the answer and the item's action are those a scripted choice gives, the
+// pop-up opens at the rectangle's corner and stays on the screen, and it is
+// gone once the menu is. A tooltip shows in a pop-up once the pointer rests.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "NativeTestSupport.h"
+#include "Platform/Native/Menu.h"
+#include "Platform/Native/MenuTracking.h"
+#include "Platform/Native/PopUpButton.h"
+#include "Platform/Native/RunLoop.h"
+#include "Platform/Native/Tooltip.h"
+#include "Platform/Native/X11Presenter.h"
+#include "Platform/Native/X11Tooltip.h"
+#include "support/WaitUntil.h"
+#include "support/Xvfb.h"
+
+// Last: Xlib's macros ("None", "Status") would break the headers above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include "support/XWindowInput.h"
+
+using namespace Platform::Native;
+using NimbalTest::SXPopup;
+using NimbalTest::XClickMenuItem;
+using NimbalTest::XDrawnPopups;
+using NimbalTest::XShownPopups;
+using NimbalTest::XTypeKey;
+
+namespace {
+
+const int kScreenWidth = 320;
+const int kScreenHeight = 240;
+
+// Records the title of the item that sent it.
+void Chosen(CObject*, Selector, CMessage& message) {
+  NativeTest::Log().push_back("chose " + ItemTitle(AsMenuItem(message.object)));
+}
+
+CClass* TargetClass() {
+  static CClass* cls = [] {
+    CClass* c = AllocateClass("X11MenuTestTarget", ObjectClass());
+    AddMethod(c, "chosen:", &Chosen);
+    RegisterClass(c);
+    return c;
+  }();
+  return cls;
+}
+
+// Answers every tooltip rectangle with the same text.
+void TipText(CObject*, Selector, CMessage& message) {
+  message.hasText = true;
+  message.text = "Band gain";
+}
+
+CClass* TipOwnerClass() {
+  static CClass* cls = [] {
+    CClass* c = AllocateClass("X11TipOwner", ObjectClass());
+    AddMethod(c, "view:stringForToolTip:point:userData:", &TipText);
+    RegisterClass(c);
+    return c;
+  }();
+  return cls;
+}
+
+class X11MenuTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    if (!NimbalTest::CXvfb::Installed()) GTEST_SKIP() << "Xvfb is not installed";
+    server.reset(new NimbalTest::CXvfb(kScreenWidth, kScreenHeight));
+    ASSERT_FALSE(server->Name().empty()) << "Xvfb did not start";
+    NimbalTest::XToleratesGoneWindows();  // the pop-ups come and go while the test lists them
+    presenter = CX11Presenter::Open(server->Name().c_str());
+    ASSERT_TRUE(presenter);
+    SetWindowPresenter(presenter.get());
+    dpy = static_cast< ::Display*>(presenter->Connection());
+    // Content 200 x 150 against the top of the screen; the view fills it.
+    window = CreateWindow(nullptr, MakeRect(0, kScreenHeight - 150, 200, 150), kTitledWindowMask);
+    view = NativeTest::MakeView("v", 0, 0, 200, 150, 0x3366aa);
+    AddSubview(ContentView(window), view);
+    MakeKeyAndOrderFront(window);
+    Platform::Native::Display(window);
+    xwindow = presenter->XWindowOf(window);
+    ASSERT_TRUE(NimbalTest::WaitUntil([&] {
+      presenter->ProcessEvents();
+      XWindowAttributes a = {};
+      return XGetWindowAttributes(dpy, xwindow, &a) && a.map_state == IsViewable;
+    }));
+    NativeTest::Log().clear();
+    target = CreateInstance(TargetClass());
+    // Alpha, a separator, a greyed Beta, a checked Gamma, More (One, Two), Delta.
+    menu = CreateMenu("");
+    for (const char* title : {"Alpha", "-", "Beta", "Gamma", "More", "Delta"}) {
+      if (std::string(title) == "-") {
+        CMenuItem* separator = SeparatorItem();
+        AddItem(menu, separator);
+        Release(separator);
+        continue;
+      }
+      CMenuItem* item = AddItemWithTitle(menu, title, "chosen:");
+      SetItemTarget(item, target);
+    }
+    SetItemEnabled(ItemAtIndex(menu, 2), false);
+    SetItemState(ItemAtIndex(menu, 3), 1);
+    SetItemKeyEquivalent(ItemAtIndex(menu, 5), "Ctrl+D");
+    CMenu* more = CreateMenu("More");
+    for (const char* title : {"One", "Two"}) SetItemTarget(AddItemWithTitle(more, title, "chosen:"), target);
+    SetSubmenuForItem(menu, more, ItemAtIndex(menu, 4));
+    Release(more);
+  }
+
+  void TearDown() override {
+    if (menu != nullptr) Release(menu);
+    if (target != nullptr) Release(target);
+    if (view != nullptr) Release(view);
+    if (window != nullptr) {
+      Close(window);
+      Release(window);
+    }
+    presenter.reset();
+  }
+
+  // Tracks the menu over the rectangle while `user` works the display from
+  // another thread once the pop-up shows; returns TrackMenu's answer.
+  int Track(const NRect& rect, const std::function<void(::Display*)>& user) {
+    const std::string name = server->Name();
+    std::thread other([&] {
+      ::Display* own = XOpenDisplay(name.c_str());
+      if (own == nullptr) return;
+      if (NimbalTest::WaitUntil([&] { return !(shown = XDrawnPopups(own)).empty(); })) {
+        user(own);
+      }
+      XCloseDisplay(own);
+    });
+    const int answer = TrackMenu(menu, view, rect, false);
+    other.join();
+    return answer;
+  }
+
+  std::unique_ptr<NimbalTest::CXvfb> server;
+  std::unique_ptr<CX11Presenter> presenter;
+  ::Display* dpy = nullptr;
+  CWindow* window = nullptr;
+  CView* view = nullptr;
+  unsigned long xwindow = 0;
+  CObject* target = nullptr;
+  CMenu* menu = nullptr;
+  std::vector<SXPopup> shown;  // the pop-ups when the user began
+};
+
+// A rectangle near the top-left of the view: the pop-up opens below it.
+const NRect kNearTop = MakeRect(20, 130, 10, 10);
+
+TEST_F(X11MenuTest, KeysAndClicksAnswerAsAScriptedChoiceDoesAndRunTheItemsAction) {
+  struct SCase {
+    const char* name;
+    std::function<void(::Display*)> user;
+    int answer;
+    std::vector<std::string> log;
+  } cases[] = {
+      {"Down twice passes the separator and the greyed item; Return chooses",
+       [](::Display* d) {
+         XTypeKey(d, XK_Down);
+         XTypeKey(d, XK_Down);
+         XTypeKey(d, XK_Return);
+       },
+       3,
+       {"chose Gamma"}},
+      {"Escape dismisses", [](::Display* d) { XTypeKey(d, XK_Escape); }, -1, {}},
+      {"a letter selects", [](::Display* d) {
+         XTypeKey(d, XK_d);
+         XTypeKey(d, XK_Return);
+       },
+       5, {"chose Delta"}},
+      {"Right opens a sub-menu, a choice there answers -1",
+       [](::Display* d) {
+         XTypeKey(d, XK_Up);
+         XTypeKey(d, XK_Up);
+         XTypeKey(d, XK_Right);
+         XTypeKey(d, XK_Down);
+         XTypeKey(d, XK_Return);
+       },
+       -1,
+       {"chose Two"}},
+      {"Left closes the sub-menu again",
+       [](::Display* d) {
+         XTypeKey(d, XK_m);
+         XTypeKey(d, XK_Right);
+         XTypeKey(d, XK_Left);
+         XTypeKey(d, XK_Up);
+         XTypeKey(d, XK_Return);
+       },
+       3,
+       {"chose Gamma"}},
+      {"a click chooses", [](::Display* d) { XClickMenuItem(d, XShownPopups(d).back(), 0); }, 0, {"chose Alpha"}},
+      {"a click on More opens its sub-menu beside it, a click there chooses",
+       [](::Display* d) {
+         XClickMenuItem(d, XShownPopups(d).back(), 4, 1);
+         ASSERT_TRUE(NimbalTest::WaitUntil([&] { return XDrawnPopups(d).size() == 2; }));
+         XClickMenuItem(d, XShownPopups(d).back(), 0);
+       },
+       -1,
+       {"chose One"}},
+      {"a click on a greyed item chooses nothing; a click outside dismisses",
+       [](::Display* d) {
+         XClickMenuItem(d, XShownPopups(d).back(), 2, 1);
+         NimbalTest::XClickAt(d, DefaultRootWindow(d), kScreenWidth - 5, kScreenHeight - 5);
+       },
+       -1,
+       {}},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    NativeTest::Log().clear();
+    shown.clear();
+    EXPECT_EQ(c.answer, Track(kNearTop, c.user));
+    EXPECT_EQ(c.log, NativeTest::Log());
+    ASSERT_EQ(1u, shown.size());
+    // Its top-left corner at the rectangle's top-left corner.
+    EXPECT_EQ(20, shown[0].x);
+    EXPECT_EQ(10, shown[0].y);
+    EXPECT_TRUE(XShownPopups(dpy).empty());
+  }
+  // The check marks stay as they were; what was shown is recorded as before.
+  EXPECT_EQ(1, ItemState(ItemAtIndex(menu, 3)));
+  EXPECT_EQ(0, ItemState(ItemAtIndex(menu, 0)));
+  ASSERT_FALSE(ShownMenus().empty());
+  EXPECT_EQ("-", ShownMenus().back().titles[1]);
+  ClearShownMenus();
+}
+
+TEST_F(X11MenuTest, APopUpNearTheScreensCornerStaysOnTheScreenAndASubMenuOpensBesideItsItem) {
+  std::vector<SXPopup> both;
+  // The view's bottom-right corner is near the screen's right; the menu would
+  // run off the bottom.
+  const int answer = Track(MakeRect(190, 0, 10, 10), [&](::Display* d) {
+    XTypeKey(d, XK_m);
+    XTypeKey(d, XK_Right);
+    NimbalTest::WaitUntil([&] { return (both = XDrawnPopups(d)).size() == 2; });
+    XTypeKey(d, XK_Escape);
+  });
+  EXPECT_EQ(-1, answer);
+  EXPECT_TRUE(NativeTest::Log().empty());
+  ASSERT_EQ(2u, both.size());
+  const SXPopup& top = both[0];
+  EXPECT_EQ(kScreenHeight, top.y + top.height);  // pushed up to the screen's bottom
+  EXPECT_LE(top.x + top.width, kScreenWidth);
+  EXPECT_GE(top.x, 0);
+  const SXPopup& sub = both[1];
+  // No room on the right of the menu: on its left, first item level with More.
+  EXPECT_EQ(top.x - sub.width, sub.x);
+  const int moreTop = top.y + kMenuBorder + kMenuPadding + 3 * kMenuItemHeight + kMenuSeparatorHeight;
+  EXPECT_EQ(moreTop, sub.y + kMenuBorder + kMenuPadding);
+}
+
+// A drop-down list clicked on the display opens its menu over itself; the
+// item chosen there becomes its selection, the check mark following it.
+TEST_F(X11MenuTest, ADropDownListClickedOnTheDisplayOpensItsMenuOverItselfAndTakesTheChoice) {
+  CPopUpButton* list = AsPopUpButton(CreateView(PopUpButtonClass(), MakeRect(40, 60, 80, 25)));
+  for (const char* title : {"Linear", "Soft", "Hard"}) AddPopUpItemWithTitle(list, title);
+  AddSubview(view, list);
+  const std::string name = server->Name();
+  std::thread user([&] {
+    ::Display* own = XOpenDisplay(name.c_str());
+    if (own == nullptr) return;
+    // The list covers x 40 to 120 and, from the top, y 65 to 90.
+    NimbalTest::XClickAt(own, xwindow, 60, 75);
+    if (NimbalTest::WaitUntil([&] { return !(shown = XDrawnPopups(own)).empty(); })) {
+      XTypeKey(own, XK_h);
+      XTypeKey(own, XK_Return);
+    }
+    XCloseDisplay(own);
+  });
+  // The click's press tracks the menu inside this loop.
+  EXPECT_TRUE(NimbalTest::WaitUntil([&] {
+    presenter->ProcessEvents();
+    return IndexOfSelectedItem(list) == 2;
+  }));
+  user.join();
+  ASSERT_EQ(1u, shown.size());
+  EXPECT_EQ(40, shown[0].x);
+  EXPECT_EQ(65, shown[0].y);
+  EXPECT_EQ(1, ItemState(PopUpItemAtIndex(list, 2)));
+  EXPECT_EQ(0, ItemState(PopUpItemAtIndex(list, 0)));
+  RemoveFromSuperview(list);
+  Release(list);
+  ClearShownMenus();
+}
+
+TEST_F(X11MenuTest, AMenuOfAViewNotOnTheDisplayIsLeftToTheScript) {
+  CWindow* hidden = CreateWindow(nullptr, MakeRect(0, 0, 50, 50), kTitledWindowMask);
+  CView* elsewhere = NativeTest::MakeView("h", 0, 0, 50, 50);
+  AddSubview(ContentView(hidden), elsewhere);
+  ScriptMenuChoices({{0}});
+  EXPECT_EQ(0, TrackMenu(menu, elsewhere, MakeRect(0, 0, 10, 10), false));
+  EXPECT_EQ(std::vector<std::string>{"chose Alpha"}, NativeTest::Log());
+  // Nothing scripted: dismissed, nothing shown.
+  EXPECT_EQ(-1, TrackMenu(menu, elsewhere, MakeRect(0, 0, 10, 10), false));
+  EXPECT_TRUE(XShownPopups(dpy).empty());
+  ClearShownMenus();
+  Release(elsewhere);
+  Release(hidden);
+}
+
+TEST_F(X11MenuTest, ATooltipShowsBelowTheRestingPointerWithoutTakingTheFocusAndGoesWhenItLeaves) {
+  CObject* owner = CreateInstance(TipOwnerClass());
+  // The view's left half, counted from the top: x 0 to 100, y 0 to 150.
+  AddToolTipRect(view, MakeRect(0, 0, 100, 150), owner, nullptr);
+  auto run = [&](double seconds) {
+    presenter->ProcessEvents();
+    RunFor(seconds);
+  };
+  NimbalTest::XMovePointerTo(dpy, xwindow, 40, 60);
+  XSync(dpy, False);
+  // Not before the pointer has rested.
+  run(0);
+  run(kTooltipDelay / 2);
+  EXPECT_TRUE(XShownPopups(dpy).empty());
+  std::vector<SXPopup> tips;
+  ASSERT_TRUE(NimbalTest::WaitUntil([&] {
+    run(0.1);
+    tips = XShownPopups(dpy);
+    return !tips.empty();
+  }));
+  ASSERT_EQ(1u, tips.size());
+  EXPECT_GE(tips[0].y, 60 + 10);  // below the pointer
+  EXPECT_LE(tips[0].y, 60 + 30);
+  EXPECT_NEAR(40, tips[0].x, 5);
+  Window focus = 0;
+  int revert = 0;
+  XGetInputFocus(dpy, &focus, &revert);
+  EXPECT_EQ(xwindow, focus);
+  EXPECT_TRUE(IsKeyWindow(window));
+
+  // Within the rectangle it stays; out of it, it goes.
+  NimbalTest::XMovePointerTo(dpy, xwindow, 50, 70);
+  XSync(dpy, False);
+  run(0);
+  EXPECT_EQ(1u, XShownPopups(dpy).size());
+  NimbalTest::XMovePointerTo(dpy, xwindow, 150, 70);
+  XSync(dpy, False);
+  EXPECT_TRUE(NimbalTest::WaitUntil([&] {
+    run(0);
+    return XShownPopups(dpy).empty();
+  }));
+  // Resting where no rectangle is shows nothing.
+  run(kTooltipDelay * 2);
+  EXPECT_TRUE(XShownPopups(dpy).empty());
+  RemoveAllToolTips(view);
+  Release(owner);
+}
+
+}  // namespace
