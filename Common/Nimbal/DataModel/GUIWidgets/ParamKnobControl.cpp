@@ -157,9 +157,13 @@ void CParamKnobKeyboardControl::OnKeyDown(GUI::IKeyEvent& e) {
 
 void CParamKnobKeyboardControl::OnKeyUp(GUI::IKeyEvent& e) {
   m_control.SetFineMode(e.IsModifierDown(GUI::kModifierShift));
-  if (IsOwnKey(e)) m_control.EndCapture();
+  // The release of the 'e' that opened the dialog, or of any key while it is
+  // open, must not end the gesture the dialog's value belongs to.
+  if (IsOwnKey(e) && !IsFineEditOpen()) m_control.EndCapture();
   GUI::CKeyboardTarget::OnKeyUp(e);
 }
+
+bool CParamKnobKeyboardControl::IsFineEditOpen() const { return m_dialog && m_dialog->IsCreated(); }
 
 bool CParamKnobKeyboardControl::IsOwnKey(GUI::IKeyEvent& e) const {
   const int c = e.GetCharacter();
