@@ -228,6 +228,17 @@ TEST(ParamFineEditDialog, AKeyOpenedDialogKeepsItsGestureWhateverKeysAreReleased
     ExpectOneGestureAroundTheKeyOpenedDialog(host, pad, z);
     EXPECT_EQ(x.Log(), "");
     EXPECT_EQ(y.Log(), "");
+
+    // A dialog the double click opened holds the gesture the same way.
+    host.DoubleClick(C2DPoint(50, 50));
+    CGUISysParamFineEditDialog* dialog = pad.GetMouseControl().GetFineEditDialog();
+    ASSERT_NE(dialog, nullptr);
+    z.Clear();
+    host.KeyUp("+");
+    EXPECT_EQ(z.Log(), "");
+    TypeInto(*dialog, "0.25");
+    PressInto(*dialog, "\r");
+    EXPECT_EQ(z.Log(), "set(0.25) changed end");
     host.Remove(pad);
   }
 }

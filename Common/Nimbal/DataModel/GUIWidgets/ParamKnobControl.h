@@ -98,7 +98,7 @@ public:
 
 private:
   bool IsOwnKey(GUI::IKeyEvent& e) const;
-  // The dialog's window is open: it holds the control's capture until it closes.
+  // A dialog's window is open on the control: it holds the capture until it closes.
   bool IsFineEditOpen() const;
   float KeyStep() const;
   void Step(float delta);

@@ -33,7 +33,7 @@ void CScratchPadAxes::OpenZDialog(const C2DPoint& at) {
   OpenFineEditDialog(*m_dialog, m_widget, at);
 }
 
-bool CScratchPadAxes::IsFineEditOpen() const { return m_dialog && m_dialog->IsCreated(); }
+bool CScratchPadAxes::IsFineEditOpen() const { return CGUISysParamFineEditDialog::IsHolding(m_z); }
 
 // --- mouse ---------------------------------------------------------------
 
@@ -177,8 +177,8 @@ void CScratchPadKeyboardControl::OnKeyDown(GUI::IKeyEvent& e) {
 }
 
 void CScratchPadKeyboardControl::OnKeyUp(GUI::IKeyEvent& e) {
-  // The release of the 'e' that opened the dialog, or of any key while it is
-  // open, leaves z's gesture to the dialog.
+  // The release of the 'e' that opened a dialog, or of any key while one is
+  // open on z (opened by a key or a double click), leaves z's gesture to it.
   if (WantsKey(e)) {
     for (Controls::IParamControl* c : {&m_x, &m_y, &m_z})
       if (c != &m_z || !IsFineEditOpen()) c->EndCapture();

@@ -56,7 +56,7 @@ public:
 protected:
   // Replaces the previous dialog by one for z, at a point of the widget.
   void OpenZDialog(const Core::C2DPoint& at);
-  // The dialog's window is open: it holds z's capture until it closes.
+  // A dialog's window is open on z: it holds the capture until it closes.
   bool IsFineEditOpen() const;
 
   GUI::ILightWidget& m_widget;
