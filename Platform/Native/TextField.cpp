@@ -31,10 +31,17 @@ void EndEditing(CTextField* field) {
   Notify(field, "textDidEndEditing:");
 }
 
-void TextFieldKeyDown(CObject* self, Selector, CMessage& message) {
+void TextFieldKeyDown(CObject* self, Selector selector, CMessage& message) {
   CTextField* field = static_cast<CTextField*>(self);
   CEvent* event = AsEvent(message.object);
   if (event == nullptr || !field->enabled) return;
+  // A field that is not being edited has no use for Escape: it goes on to the
+  // views and the window behind, so a dialog can still be cancelled after
+  // Return ended the edit.
+  if (!field->editing && Characters(event) == U"\x1b") {
+    SendSuper(self, ControlClass(), selector, message);
+    return;
+  }
   Retain(field);  // a notification may let go of the field
   for (char32_t c : Characters(event)) {
     if (c == U'\r') {

@@ -234,7 +234,7 @@ TEST_F(SettingsDialogTest, OkAloneAnswersTrue) {
   const struct {
     const char* how;
     bool ok;
-  } cases[] = {{"ok", true}, {"cancel", false}, {"escape", false}, {"close", false}};
+  } cases[] = {{"ok", true}, {"cancel", false}, {"escape", false}, {"close", false}, {"type, return, escape", false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.how);
     auto dialog = Make(false);
@@ -245,6 +245,18 @@ TEST_F(SettingsDialogTest, OkAloneAnswersTrue) {
       if (how == "cancel") dialog->GetCancelButton().PerformClick();
       if (how == "escape") Native::InjectKeyDown(dialog->GetNativeHandle(), "\x1b");
       if (how == "close") Native::Close(dialog->GetNativeHandle());
+      if (how == "type, return, escape") {
+        // Return ends the edit and leaves the focus in the field; Escape
+        // still reaches the dialog.
+        dialog->GetGeneralPane().GetRefreshBox()->SetFocus(true);
+        dialog->GetGeneralPane().GetRefreshBox()->SelectAll();
+        for (const char* key : {"6", "0", "\r"}) {
+          Native::InjectKeyDown(dialog->GetNativeHandle(), key);
+          Native::InjectKeyUp(dialog->GetNativeHandle(), key);
+        }
+        EXPECT_DOUBLE_EQ(rate.GetValue(), 60.0);
+        Native::InjectKeyDown(dialog->GetNativeHandle(), "\x1b");
+      }
     };
     Native::CTimer* timer = DuringModal(&answer);
     EXPECT_EQ(dialog->ShowModal(), c.ok);

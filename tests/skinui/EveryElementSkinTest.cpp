@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Nimbal/GUI/CustomWidget.h"
 #include "Nimbal/GUI/ResourcesManager.h"
@@ -12,6 +13,7 @@
 #include "Nimbal/SkinEngine/UI/GUISkinWindow.h"
 #include "Platform/Native/Window.h"
 #include "graphics/ImageFiles.h"
+#include "skinui/SkinUITestSupport.h"
 #include "support/PixelProbe.h"
 #include "support/TempFolder.h"
 
@@ -70,12 +72,10 @@ TEST(EveryElementSkinTest, ASkinOfEveryElementLoadsQuietlyAndDraws) {
   ASSERT_TRUE(host.CreateInParentView(Native::ContentView(window)));
   {
     std::unique_ptr<Nimbal::SkinEngine::CGUISkinWindow> skin(new Nimbal::SkinEngine::CGUISkinWindow());
-    skin->SetShowReport(false);
+    skin->SetShowWarnings(true);
+    NimbalTest::TakeShownReports();
     EXPECT_TRUE(skin->Create(host, path.c_str(), true));
-    const Nimbal::CoreUtilities::CMemMessageLog& log = skin->GetMessageLog();
-    for (int i = 0; i < log.GetEntryCount(); ++i) {
-      EXPECT_GT(log.GetEntry(i).type, 1) << log.GetEntry(i).text.GetString();
-    }
+    EXPECT_EQ(NimbalTest::TakeShownReports(), std::vector<std::string>());
     Native::Display(window);
     // The red images (plain, group box, buttons, knob, meter, slider, thumbs) show.
     int red = 0;

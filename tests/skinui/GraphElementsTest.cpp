@@ -363,11 +363,10 @@ TEST(GraphElementsWindowTest, ASkinOfEveryGraphAnd3DElementLoadsQuietlyAndDraws)
                 "<VIEW_3D id='v' width='40' height='40'><COLOR_SURFACE_3D surface_id='s'>"
                 "<GRID_3D x_param_info_id='p.info' y_param_info_id='p.info' z_param_info_id='p.info'/>"
                 "</COLOR_SURFACE_3D><XY_CURVES_3D x_curve_id='c' y_curve_id='c'/></VIEW_3D></SKIN>");
+  skin->SetShowWarnings(true);
+  NimbalTest::TakeShownReports();
   ASSERT_TRUE(skin->Create(host, path.c_str(), true));
-  const Nimbal::CoreUtilities::CMemMessageLog& log = skin->GetMessageLog();
-  for (int i = 0; i < log.GetEntryCount(); ++i) {
-    EXPECT_GT(log.GetEntry(i).type, 1) << log.GetEntry(i).text.GetString();
-  }
+  EXPECT_EQ(NimbalTest::TakeShownReports(), std::vector<std::string>());
   Platform::Native::Display(window);
   EXPECT_EQ(NimbalTest::PixelAt(window, 5, 5), 0xFF0000u);
   skin.reset();

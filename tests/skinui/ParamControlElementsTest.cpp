@@ -459,8 +459,10 @@ TEST_F(ParamControlElementsWindowTest, EveryElementLoadsQuietlyAndTheKnobDrawsTh
                 "<XYZ_IMAGE_PARAM_JOYSTICK x_param_id='a' y_param_id='b' thumb_image='thumb.png' width='20' "
                 "height='20'/>"
                 "<XYZ_PARAM_SCRATCH_PAD x_param_id='d' width='10' height='10'/></SKIN>");
+  skin->SetShowWarnings(true);
+  NimbalTest::TakeShownReports();
   ASSERT_TRUE(skin->Create(host, path.c_str(), true));
-  EXPECT_EQ(skin->GetMessageLog().GetEntryCount(), 0);
+  EXPECT_EQ(NimbalTest::TakeShownReports(), std::vector<std::string>());
   Platform::Native::Display(window);
   EXPECT_EQ(NimbalTest::PixelAt(window, 5, 5), 0xFF0000u);
   Nimbal::SkinEngine::FindObject<ICaptureParam>(&skin->GetSkinData().GetModel().GetAllObjects(), "a", false)

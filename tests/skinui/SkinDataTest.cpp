@@ -1,11 +1,14 @@
 // The skin UI data: aggregated gesture capture and the order of tear-down.
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "Nimbal/Core/Capture.h"
 #include "Nimbal/Layout/GroupLayoutCell.h"
+#include "Nimbal/Layout/LayoutCell.h"
 #include "Nimbal/Layout/LayoutOptions.h"
 #include "Nimbal/SkinEngine/UI/GUISkinData.h"
 #include "support/EventRecorder.h"
@@ -96,6 +99,48 @@ TEST_F(SkinDataTest, ClearUnbindsFirstAndTearDownDeletesNewestFirst) {
   EXPECT_EQ(order, "reset1 reset2 row ");
   EXPECT_EQ(data.GetRootCellCount(), 0);
   EXPECT_EQ(row.GetRuns(), 1);
+}
+
+// A leaf that counts how often its group places it.
+class CCountingCell : public Nimbal::Layout::CLayoutCell {
+public:
+  void Place(const Nimbal::Core::C2DPoint& position) override {
+    ++places;
+    CLayoutCell::Place(position);
+  }
+  int places = 0;
+};
+
+TEST_F(SkinDataTest, ItemsLeaveTheirGroupWithoutLayingItOutAgain) {
+  // The skin's root group holds a cell of its own and one root cell of each
+  // item; each item leaving must not lay the group out again (a close would
+  // then cost the square of the items).
+  using Nimbal::Layout::CGroupLayoutCell;
+  auto* group = new CGroupLayoutCell(0, 0, 0, 0, 0, Nimbal::Layout::kLayoutVertical);
+  auto* own = new CCountingCell();
+  own->SetSize(Nimbal::Core::C2DPoint(10, 10));
+  group->AddCell(own, Nimbal::Layout::CLayoutOptions(), 1);
+  data.AddRootCell(group);
+  std::vector<std::unique_ptr<CGUISkinData>> items;
+  std::vector<CCountingCell*> cells;  // owned by the items
+  for (int i = 0; i < 3; ++i) {
+    items.emplace_back(new CGUISkinData(&timers, &invoker, nullptr));
+    auto* cell = new CCountingCell();
+    cell->SetSize(Nimbal::Core::C2DPoint(10, 10));
+    group->AddCell(cell, Nimbal::Layout::CLayoutOptions(), 0);
+    items.back()->AddRootCell(cell);
+    cells.push_back(cell);
+    data.AddUIObject(items.back().get());
+  }
+  group->EnableLayout(true);
+  group->Layout(Nimbal::Core::C2DPoint(0, 0));
+  ASSERT_GT(own->places, 0);
+  own->places = 0;
+
+  data.Clear();
+  EXPECT_EQ(own->places, 0);
+  for (CCountingCell* cell : cells) EXPECT_FALSE(cell->HasParent());
+  data.TearDown();
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "Nimbal/SkinEngine/SkinParser.h"
 #include "Nimbal/SkinEngine/UI/GUISkinData.h"
 #include "Nimbal/SkinEngine/UI/SkinUIElementsHandler.h"
+#include "Platform/Native/Alert.h"
 #include "skin/SkinTestSupport.h"
 #include "support/FakeThreadInvoker.h"
 #include "support/FakeTimerProvider.h"
@@ -125,5 +126,16 @@ protected:
   Nimbal::SkinEngine::CGUISkinData data;
   Nimbal::SkinEngine::CSkinUIElementsHandler handler;
 };
+
+// The parse reports a skin window showed the user since the last call (its
+// message log is emptied after each load), as "title: text"; forgotten once
+// read. A load that is to be quiet leaves none with warnings shown.
+inline std::vector<std::string> TakeShownReports() {
+  std::vector<std::string> reports;
+  for (const Platform::Native::CAlertRecord& alert : Platform::Native::ShownAlerts())
+    reports.push_back(alert.messageText + ": " + alert.informativeText);
+  Platform::Native::ClearShownAlerts();
+  return reports;
+}
 
 }  // namespace NimbalTest

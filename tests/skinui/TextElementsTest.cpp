@@ -359,9 +359,10 @@ TEST(TextElementsWindowTest, ASkinOfEveryTextImageAndActionElementLoadsAndDraws)
   ASSERT_TRUE(host.CreateInParentView(Native::ContentView(window)));
   {
     Nimbal::SkinEngine::CGUISkinWindow skin;
-    skin.SetShowReport(false);
+    skin.SetShowWarnings(true);
+    NimbalTest::TakeShownReports();
     ASSERT_TRUE(skin.Create(host, folder.Join("skin.xml").c_str(), true));
-    EXPECT_EQ(skin.GetMessageLog().GetEntryCount(), 0);
+    EXPECT_EQ(NimbalTest::TakeShownReports(), std::vector<std::string>());
     Native::Display(window);
     // The tiled image, the widest element, fills its 120 x 20 at the top left.
     EXPECT_EQ(NimbalTest::PixelAt(window, 0, 0), 0xFF0000u);

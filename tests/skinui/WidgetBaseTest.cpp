@@ -212,6 +212,48 @@ TEST_F(WidgetBaseTest, WidgetPropertiesArePublishedOnlyWhenReferredTo) {
   EXPECT_FLOAT_EQ(widgets[0]->GetOpacity(), 0.5f);
 }
 
+// Widget and control properties named only through one information form are
+// published themselves too, and read the live widget or control.
+class WidgetPropertyFormTest : public WidgetBaseTest, public testing::WithParamInterface<const char*> {};
+
+TEST_P(WidgetPropertyFormTest, APropertyNamedInAnyFormIsPublishedAndFollowsItsWidget) {
+  const std::string s = GetParam();
+  // An information record is read by a ruler, the other forms by a tooltip.
+  auto refer = [&s](const char* name) {
+    return s == ".info" ? "<RULER param_info_id='" + (name + s) + "' positions_count='3' width='10'/>"
+                        : "<PARAM_TOOLTIP param_id='" + (name + s) + "'/>";
+  };
+  ASSERT_TRUE(ParseWidgets("<SKIN><MODEL><PARAM id='gain' min='0' max='10'/></MODEL>"
+                           "<IMAGE_PARAM_KNOB param_id='gain'/><W id='k'/><V id='v' param_id='gain'/>" +
+                           refer("k.mouse_over") + refer("k.opacity") + refer("v.zoom") + refer("v.value") + "</SKIN>"))
+      << Messages(Nimbal::Core::IMessageLog::kError).size();
+  IConstCaptureParam* mouseOver = Find<IConstCaptureParam>("k.mouse_over");
+  IConstCaptureParam* opacity = Find<IConstCaptureParam>("k.opacity");
+  IConstCaptureParam* zoom = Find<IConstCaptureParam>("v.zoom");
+  IConstCaptureParam* value = Find<IConstCaptureParam>("v.value");
+  ASSERT_NE(mouseOver, nullptr);
+  ASSERT_NE(opacity, nullptr);
+  ASSERT_NE(zoom, nullptr);
+  ASSERT_NE(value, nullptr);
+  EXPECT_EQ(Find<ICaptureParam>("k.mouse_over"), nullptr);  // still read-only
+  EXPECT_FLOAT_EQ(mouseOver->GetValue(), 0.0f);
+  if (!s.empty()) {
+    EXPECT_NE(data.GetModel().GetAllObjects().Find(("k.opacity" + s).c_str()), nullptr);
+  }
+  // Nothing else of the element comes with it.
+  EXPECT_EQ(Find<IConstCaptureParam>("k.focus"), nullptr);
+  EXPECT_EQ(Find<IConstCaptureParam>("v.offset"), nullptr);
+
+  widgets[0]->SetOpacity(0.25f);
+  EXPECT_FLOAT_EQ(opacity->GetValue(), 0.25f);
+  controls[0]->SetZoom(3.0f);
+  EXPECT_FLOAT_EQ(zoom->GetValue(), 3.0f);
+  controls[0]->SetPosition(0.75f);
+  EXPECT_FLOAT_EQ(value->GetValue(), 0.75f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, WidgetPropertyFormTest, testing::Values("", ".info", ".default", ".min", ".max"));
+
 TEST_F(WidgetBaseTest, ATakenPropertyNameFailsTheSecondElementButKeepsItsWidget) {
   EXPECT_FALSE(ParseWidgets("<SKIN><W id='a'/><W id='a'/><IMAGE_PARAM_KNOB param_id='a.focus'/></SKIN>"));
   EXPECT_EQ(results, (std::vector<bool>{true, false}));

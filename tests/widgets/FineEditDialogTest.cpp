@@ -3,10 +3,12 @@
 #include <memory>
 #include <string>
 
+#include "Nimbal/DataModel/GUIWidgets/GUIImageParamKnob.h"
 #include "Nimbal/DataModel/GUIWidgets/GUIParamTextControl.h"
 #include "Nimbal/DataModel/GUIWidgets/GUIStringEditableViewer.h"
 #include "Nimbal/DataModel/GUIWidgets/GUIStringViewer.h"
 #include "Nimbal/DataModel/GUIWidgets/GUISysFineEditDialog.h"
+#include "Nimbal/DataModel/GUIWidgets/ParamScratchPad.h"
 #include "Nimbal/DataModel/Objects/CaptureString.h"
 #include "Nimbal/GUI/LightWidgetGeometry.h"
 #include "Platform/Native/RunLoop.h"
@@ -181,6 +183,64 @@ TEST(ParamFineEditDialog, OpeningTheNextDialogDeletesTheOpenOne) {
   EXPECT_TRUE(gain.IsCaptured());  // by the second dialog alone
   EXPECT_EQ(gain.Count("begin") - gain.Count("end"), 0);  // the first one's end, the second's begin
   Native::Release(firstWindow);
+}
+
+// Opens the dialog with the 'e' key on a focused widget, releases 'e' and
+// another key in the widget's window, then types a value and Return: the
+// edited parameter sees one gesture around the dialog's whole life.
+template <class W>
+void ExpectOneGestureAroundTheKeyOpenedDialog(CWidgetHost& host, W& widget, CRecordingParam& edited) {
+  edited.Clear();
+  host.KeyDown("e");
+  CGUISysParamFineEditDialog* dialog = widget.GetKeyboardControl().GetFineEditDialog();
+  ASSERT_NE(dialog, nullptr);
+  host.KeyUp("e");
+  host.KeyUp("+");
+  EXPECT_TRUE(dialog->IsCreated());
+  EXPECT_EQ(edited.Log(), "begin");
+  TypeInto(*dialog, "0.5");
+  PressInto(*dialog, "\r");
+  EXPECT_FALSE(dialog->IsCreated());
+  EXPECT_EQ(edited.Log(), "begin set(0.5) changed end");
+}
+
+TEST(ParamFineEditDialog, AKeyOpenedDialogKeepsItsGestureWhateverKeysAreReleased) {
+  {
+    SCOPED_TRACE("knob");
+    CRecordingParam gain(2, 0, 1, 0.2f, "Gain");
+    CGUIImageParamKnob knob(gain);
+    CWidgetHost host;
+    host.Add(knob, C2DPoint(10, 10));
+    knob.SetFocus(true);
+    ExpectOneGestureAroundTheKeyOpenedDialog(host, knob, gain);
+    host.Remove(knob);
+  }
+  {
+    SCOPED_TRACE("scratch pad");
+    CRecordingParam x{2, 0, 1, 0.2f, "X"}, y{2, 0, 1, 0.2f, "Y"}, z{2, 0, 1, 0.2f, "Z"};
+    CParamScratchPad pad(x, y, z);
+    pad.SetSize(C2DPoint(100, 100));
+    CWidgetHost host{C2DPoint(120, 120)};
+    host.Add(pad);
+    host.Move(C2DPoint(50, 50));  // the focus comes with the pointer
+    x.Clear();
+    y.Clear();
+    ExpectOneGestureAroundTheKeyOpenedDialog(host, pad, z);
+    EXPECT_EQ(x.Log(), "");
+    EXPECT_EQ(y.Log(), "");
+
+    // A dialog the double click opened holds the gesture the same way.
+    host.DoubleClick(C2DPoint(50, 50));
+    CGUISysParamFineEditDialog* dialog = pad.GetMouseControl().GetFineEditDialog();
+    ASSERT_NE(dialog, nullptr);
+    z.Clear();
+    host.KeyUp("+");
+    EXPECT_EQ(z.Log(), "");
+    TypeInto(*dialog, "0.25");
+    PressInto(*dialog, "\r");
+    EXPECT_EQ(z.Log(), "set(0.25) changed end");
+    host.Remove(pad);
+  }
 }
 
 // --- string dialog through TEXT_FIELD ----------------------------------------

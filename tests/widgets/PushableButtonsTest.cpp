@@ -86,6 +86,37 @@ TEST(PushableWidgetState, DisabledWinsOverPushedOverHoverOverFocus) {
   EXPECT_EQ(state.GetValue(), PushableWidget::eStateHover);
 }
 
+// A state made over a widget that is already disabled, hovered or focused
+// starts from that condition, not from "normal"; pushing it afterwards shows
+// "pushed" unless the widget is disabled.
+TEST(PushableWidgetState, StartsFromTheWidgetsConditionAtConstruction) {
+  struct SCase {
+    bool enabled, over, focus;
+    PushableWidget::EStateValue initial, pushed;
+  };
+  const SCase cases[] = {
+      {true, false, false, PushableWidget::eStateNormal, PushableWidget::eStatePushed},
+      {false, false, false, PushableWidget::eStateDisabled, PushableWidget::eStateDisabled},
+      {false, true, true, PushableWidget::eStateDisabled, PushableWidget::eStateDisabled},
+      {true, true, false, PushableWidget::eStateHover, PushableWidget::eStatePushed},
+      {true, false, true, PushableWidget::eStateFocus, PushableWidget::eStatePushed},
+      {true, true, true, PushableWidget::eStateHover, PushableWidget::eStatePushed},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "enabled " << c.enabled << ", over " << c.over << ", focus " << c.focus);
+    CRecordingParam param;
+    SPlaced<CGUIInvisibleParamToggleSwitch> t(param);
+    t.host.Move(c.over ? kOn : kOut);
+    if (c.focus) t.widget.SetFocus(true);
+    ASSERT_EQ(t.widget.IsMouseOver(), c.over);
+    t.widget.SetEnabled(c.enabled);
+    CPushableWidgetState state(t.widget);
+    EXPECT_EQ(state.GetValue(), c.initial);
+    state.SetPushed(true);
+    EXPECT_EQ(state.GetValue(), c.pushed);
+  }
+}
+
 TEST(PushableImageGraphics, ShowsThePushedImageWhileHeldAndAnEmptySlotIsNeitherDrawnNorHit) {
   CRecordingParam param;
   CWidgetHost host(kHostSize);

@@ -18,9 +18,27 @@ void CWidgetNativeMethods::CallSuperOfReceiver(Native::CObject* self, Native::Se
   Native::SendSuper(self, Native::Superclass(Native::ClassOf(self)), selector, message);
 }
 
+namespace {
+
+// A view that kept the toolkit's class after its widget let go of it (an
+// adopted window content view) passes input on to the class it had before, so
+// that a key a subview did not take still reaches the window.
+void PassOnInput(Native::CObject* self, Native::Selector selector, Native::CMessage& message) {
+  Native::CClass* cls = Native::ClassOf(self);
+  while (cls != nullptr && Native::FindMethod(cls, selector) == &CWidgetNativeMethods::Input)
+    cls = Native::Superclass(cls);
+  if (cls != nullptr) Native::SendSuper(self, cls, selector, message);
+}
+
+}  // namespace
+
 void CWidgetNativeMethods::Input(Native::CObject* self, Native::Selector selector, Native::CMessage& message) {
   CWidgetBase* widget = Widget(self);
-  if (widget == nullptr || Native::AsEvent(message.object) == nullptr) return;
+  if (widget == nullptr) {
+    PassOnInput(self, selector, message);
+    return;
+  }
+  if (Native::AsEvent(message.object) == nullptr) return;
   // A handler may delete the widget, and the view with it: keep the view alive
   // until its method has returned.
   Native::Retain(self);

@@ -18,10 +18,11 @@ inline const char* GetPublishingId(const Containers::IConstNamedAttributes& attr
 }
 
 // create(name) returns the new wrapper. True when nothing needs publishing,
-// else the model's add result.  [main]
+// else the model's add result. flags, when given, replace the exposure's.  [main]
 template <class Create>
-bool PublishModelProperty(CSkinModelFactory& factory, const std::string& name, Create create) {
-  const int flags = factory.GetExposure()->GetParamFlags(name.c_str());
+bool PublishModelProperty(CSkinModelFactory& factory, const std::string& name, Create create,
+                          int flags = -1) {
+  if (flags < 0) flags = factory.GetExposure()->GetParamFlags(name.c_str());
   if (flags == 0) return true;
   SkinModelTypes::IParamWrapper* wrapper = create(name.c_str());
   return factory.GetModel()->AddParam(name.c_str(), wrapper, flags, true);
@@ -29,11 +30,19 @@ bool PublishModelProperty(CSkinModelFactory& factory, const std::string& name, C
 
 // The same for a read-only property: the model publishes it read-only.  [main]
 template <class Create>
-bool PublishModelConstProperty(CSkinModelFactory& factory, const std::string& name, Create create) {
-  const int flags = factory.GetExposure()->GetParamFlags(name.c_str());
+bool PublishModelConstProperty(CSkinModelFactory& factory, const std::string& name, Create create,
+                               int flags = -1) {
+  if (flags < 0) flags = factory.GetExposure()->GetParamFlags(name.c_str());
   if (flags == 0) return true;
   SkinModelTypes::IConstParamWrapper* wrapper = create(name.c_str());
   return factory.GetModel()->AddConstParam(name.c_str(), wrapper, flags, true);
+}
+
+// The flags of a widget property: a skin that names only one of its
+// information forms ("k.mouse_over.max") gets the property itself as well.  [main]
+inline int WidgetPropertyFlags(CSkinModelFactory& factory, const std::string& name) {
+  const int flags = factory.GetExposure()->GetParamFlags(name.c_str());
+  return flags != 0 ? flags | 1 : 0;
 }
 
 // A read-only text: only a reference to the name itself counts; it goes in

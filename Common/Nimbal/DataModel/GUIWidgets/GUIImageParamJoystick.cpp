@@ -106,7 +106,6 @@ CGUIImageParamJoystick::CGUIImageParamJoystick(Objects::ICaptureParam& x, Object
       m_state(*this),
       m_graphics(m_state, GetXControl(), GetYControl()),
       m_rangeCommand(this, &CGUIImageParamJoystick::UpdatePixelRanges) {
-  m_state.Update();
   ConnectGraphics();
   m_graphics.GetSizeChangedEvent().Connect(m_rangeCommand);
   m_graphics.GetChangedEvent().Connect(m_rangeCommand);

@@ -1,5 +1,8 @@
 #include "Nimbal/DataModel/GUIWidgets/GUISysFineEditDialog.h"
 
+#include <set>
+
+
 #include "Nimbal/GUI/LightWidgetGeometry.h"
 #include "Nimbal/Layout/LayoutOptions.h"
 #include "Nimbal/Layout/WidgetLayoutCell.h"
@@ -97,8 +100,32 @@ CGUISysParamFineEditDialog::CGUISysParamFineEditDialog(Controls::IParamControl& 
   m_control.GetParamInfoChangedEventProvider().Connect(m_rebindCommand);
 }
 
+namespace {
+
+// The controls whose captures open dialogs hold, once per dialog.  [main]
+std::multiset<const Controls::IParamControl*>& HeldControls() {
+  static std::multiset<const Controls::IParamControl*> held;
+  return held;
+}
+
+}  // namespace
+
+bool CGUISysParamFineEditDialog::IsHolding(const Controls::IParamControl& control) {
+  return HeldControls().count(&control) != 0;
+}
+
+void CGUISysParamFineEditDialog::Hold(bool hold) {
+  if (hold == m_holding) return;
+  m_holding = hold;
+  if (hold)
+    HeldControls().insert(&m_control);
+  else
+    HeldControls().erase(HeldControls().find(&m_control));
+}
+
 CGUISysParamFineEditDialog::~CGUISysParamFineEditDialog() {
   Teardown();
+  Hold(false);
   m_control.GetParamInfoChangedEventProvider().Disconnect(&m_rebindCommand);
 }
 
@@ -114,6 +141,7 @@ bool CGUISysParamFineEditDialog::OnCreate(GUI::IWindowCreateEvent& event) {
     m_control.EndCapture();
     return false;
   }
+  Hold(true);
   m_editBox.CreateInWidget(*content);
   Objects::CParamDataToText& value = m_editBox.GetTextControl().GetFormatter();
   value.SetTemplate("{value}");
@@ -130,6 +158,7 @@ bool CGUISysParamFineEditDialog::OnCreate(GUI::IWindowCreateEvent& event) {
 
 void CGUISysParamFineEditDialog::OnDestroy(GUI::IEvent& event) {
   ForgetClosingPaths();
+  Hold(false);
   m_control.EndCapture();
   GUI::CWidgetEventsTarget::OnDestroy(event);
 }

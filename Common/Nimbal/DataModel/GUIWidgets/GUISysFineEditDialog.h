@@ -83,15 +83,21 @@ public:
   CGUISysParamTextEditBox& GetEditBox() { return m_editBox; }
   CGUIParamTextWidget& GetUnitLabel() { return m_unitLabel; }
 
+  // Whether an open dialog's window holds the control's capture: the
+  // opener's input (a key released meanwhile) must then leave it alone.  [main]
+  static bool IsHolding(const Controls::IParamControl& control);
+
 private:
   // The control was connected to another parameter: follow it.
   void OnParamInfoChanged();
+  void Hold(bool hold);
 
   CGUISysParamTextEditBox m_editBox;
   CGUIParamTextWidget m_unitLabel;
   GUI::CLightWidgetAdapter m_labelHost;
   Core::TCommand<CGUISysParamFineEditDialog> m_rebindCommand;
   Controls::IParamControl& m_control;
+  bool m_holding = false;
 };
 
 class CGUISysStringFineEditDialog : public CFineEditDialogBase {

@@ -157,9 +157,14 @@ void CParamKnobKeyboardControl::OnKeyDown(GUI::IKeyEvent& e) {
 
 void CParamKnobKeyboardControl::OnKeyUp(GUI::IKeyEvent& e) {
   m_control.SetFineMode(e.IsModifierDown(GUI::kModifierShift));
-  if (IsOwnKey(e)) m_control.EndCapture();
+  // The release of the 'e' that opened a dialog, or of any key while one is
+  // open on the control (opened by a key or a double click), must not end the
+  // gesture the dialog's value belongs to.
+  if (IsOwnKey(e) && !IsFineEditOpen()) m_control.EndCapture();
   GUI::CKeyboardTarget::OnKeyUp(e);
 }
+
+bool CParamKnobKeyboardControl::IsFineEditOpen() const { return CGUISysParamFineEditDialog::IsHolding(m_control); }
 
 bool CParamKnobKeyboardControl::IsOwnKey(GUI::IKeyEvent& e) const {
   const int c = e.GetCharacter();

@@ -98,6 +98,8 @@ public:
 
 private:
   bool IsOwnKey(GUI::IKeyEvent& e) const;
+  // A dialog's window is open on the control: it holds the capture until it closes.
+  bool IsFineEditOpen() const;
   float KeyStep() const;
   void Step(float delta);
 

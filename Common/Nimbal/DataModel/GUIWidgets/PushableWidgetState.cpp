@@ -10,6 +10,8 @@ CPushableWidgetState::CPushableWidgetState(GUI::ILightWidget& widget)
       m_pushed(false),
       m_updateCommand(this, &CPushableWidgetState::Update) {
   m_widget.GetState().GetValueChangedEventProvider().Connect(m_updateCommand);
+  // A widget may already be disabled, hovered or focused when its state is made.
+  Update();
 }
 
 CPushableWidgetState::~CPushableWidgetState() {

@@ -33,6 +33,8 @@ void CScratchPadAxes::OpenZDialog(const C2DPoint& at) {
   OpenFineEditDialog(*m_dialog, m_widget, at);
 }
 
+bool CScratchPadAxes::IsFineEditOpen() const { return CGUISysParamFineEditDialog::IsHolding(m_z); }
+
 // --- mouse ---------------------------------------------------------------
 
 CScratchPadMouseControl::CScratchPadMouseControl(GUI::IMouseTarget* next, GUI::ILightWidget& widget,
@@ -175,8 +177,12 @@ void CScratchPadKeyboardControl::OnKeyDown(GUI::IKeyEvent& e) {
 }
 
 void CScratchPadKeyboardControl::OnKeyUp(GUI::IKeyEvent& e) {
-  if (WantsKey(e))
-    for (Controls::IParamControl* c : {&m_x, &m_y, &m_z}) c->EndCapture();
+  // The release of the 'e' that opened a dialog, or of any key while one is
+  // open on z (opened by a key or a double click), leaves z's gesture to it.
+  if (WantsKey(e)) {
+    for (Controls::IParamControl* c : {&m_x, &m_y, &m_z})
+      if (c != &m_z || !IsFineEditOpen()) c->EndCapture();
+  }
   SetFineModes(e.IsModifierDown(GUI::kModifierShift));
   GUI::CKeyboardTarget::OnKeyUp(e);
 }

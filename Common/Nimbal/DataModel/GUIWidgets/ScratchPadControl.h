@@ -56,6 +56,8 @@ public:
 protected:
   // Replaces the previous dialog by one for z, at a point of the widget.
   void OpenZDialog(const Core::C2DPoint& at);
+  // A dialog's window is open on z: it holds the capture until it closes.
+  bool IsFineEditOpen() const;
 
   GUI::ILightWidget& m_widget;
   Controls::IParamControl& m_x;

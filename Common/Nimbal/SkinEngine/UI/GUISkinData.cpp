@@ -91,6 +91,9 @@ void CGUISkinData::ReleaseCaptures() {
 }
 
 void CGUISkinData::Clear() {
+  // Layout stops first: every item leaving a group would otherwise lay the
+  // whole tree out again, making a close quadratic in the items.
+  for (auto it = m_rootCells.rbegin(); it != m_rootCells.rend(); ++it) (*it)->EnableLayout(false);
   m_model.DisconnectObjects();
   // Items still listed after the model let go of its collections are cleared here.
   const std::list<ISkinUI*> objects(m_uiObjects);
@@ -98,7 +101,6 @@ void CGUISkinData::Clear() {
     RemoveUIObject(object);
     object->Disconnect();
   }
-  for (auto it = m_rootCells.rbegin(); it != m_rootCells.rend(); ++it) (*it)->EnableLayout(false);
   for (auto it = m_rootCells.rbegin(); it != m_rootCells.rend(); ++it) (*it)->Detach();
   for (auto it = m_lightWidgets.rbegin(); it != m_lightWidgets.rend(); ++it) (*it)->SetParent(nullptr, false);
   // Each re-binds one widget to its placeholder before the model's objects go.

@@ -33,6 +33,17 @@ const char* NonEmptyId(const IConstNamedAttributes& attributes) {
 
 std::string Prefixed(const char* prefix, const char* name) { return std::string(prefix ? prefix : "") + name; }
 
+// Widget and control properties: named in any form, the property itself is
+// published too.
+template <class Create>
+bool PublishWidgetProperty(CSkinModelFactory& factory, const std::string& name, Create create) {
+  return PublishModelProperty(factory, name, create, WidgetPropertyFlags(factory, name));
+}
+template <class Create>
+bool PublishWidgetConstProperty(CSkinModelFactory& factory, const std::string& name, Create create) {
+  return PublishModelConstProperty(factory, name, create, WidgetPropertyFlags(factory, name));
+}
+
 // An attribute that is present and is not "false".
 bool IsOnUnlessFalse(const char* text) { return std::strcmp(text, "false") != 0; }
 
@@ -50,12 +61,12 @@ void ReadCursorVisibleAndFocus(CSkinUIElementsHandler& handler, Widget& widget,
 // screen; the first refused name ends the publishing.
 bool PublishWidgetProperties(CSkinModelFactory& factory, GUI::IWidgetBase& widget, const char* id) {
   if (!id) return true;
-  return PublishModelConstProperty(
+  return PublishWidgetConstProperty(
              factory, DataModel::MakePropertyName(id, nullptr, "mouse_over"),
              [&widget](const char* name) { return Widgets::CreateMouseOverParam(widget, name); }) &&
-         PublishModelProperty(factory, DataModel::MakePropertyName(id, nullptr, "focus"),
+         PublishWidgetProperty(factory, DataModel::MakePropertyName(id, nullptr, "focus"),
                               [&widget](const char* name) { return Widgets::CreateFocusParam(widget, name); }) &&
-         PublishModelProperty(factory, DataModel::MakePropertyName(id, nullptr, "opacity"),
+         PublishWidgetProperty(factory, DataModel::MakePropertyName(id, nullptr, "opacity"),
                               [&widget](const char* name) { return Widgets::CreateOpacityParam(widget, name); });
 }
 
@@ -150,14 +161,14 @@ bool CSkinUIElementsHandler::ReadParamViewerConfig(DataModel::Controls::IParamVi
   const float maxZoom = CNamedAttributes::GetFloatAttribute(attributes, Prefixed(prefix, "max_zoom").c_str(), 10.0f);
   // Each is tried even after a refusal.
   result =
-      PublishModelProperty(m_modelFactory, DataModel::MakePropertyName(id, prefix, "positions_count"),
+      PublishWidgetProperty(m_modelFactory, DataModel::MakePropertyName(id, prefix, "positions_count"),
                            [&config](const char* name) { return Widgets::CreatePositionsCountParam(config, name); }) &&
       result;
-  result = PublishModelProperty(
+  result = PublishWidgetProperty(
                m_modelFactory, DataModel::MakePropertyName(id, prefix, "zoom"),
                [&config, maxZoom](const char* name) { return Widgets::CreateZoomParam(config, name, maxZoom); }) &&
            result;
-  result = PublishModelProperty(m_modelFactory, DataModel::MakePropertyName(id, prefix, "offset"),
+  result = PublishWidgetProperty(m_modelFactory, DataModel::MakePropertyName(id, prefix, "offset"),
                                 [&config](const char* name) { return Widgets::CreateOffsetParam(config, name); }) &&
            result;
   return result;
@@ -178,7 +189,7 @@ bool CSkinUIElementsHandler::PublishControlValue(DataModel::Controls::CParamCont
                                                  const IConstNamedAttributes& attributes, const char* prefix) {
   const char* id = NonEmptyId(attributes);
   if (!id) return true;
-  return PublishModelProperty(m_modelFactory, DataModel::MakePropertyName(id, prefix, "value"),
+  return PublishWidgetProperty(m_modelFactory, DataModel::MakePropertyName(id, prefix, "value"),
                               [&control](const char* name) { return Widgets::CreateControlValueParam(control, name); });
 }
 
@@ -186,7 +197,7 @@ bool CSkinUIElementsHandler::PublishViewerValue(DataModel::Controls::IParamViewe
                                                 const IConstNamedAttributes& attributes) {
   const char* id = NonEmptyId(attributes);
   if (!id) return true;
-  return PublishModelConstProperty(
+  return PublishWidgetConstProperty(
       m_modelFactory, DataModel::MakePropertyName(id, nullptr, "value"),
       [&viewer](const char* name) { return Widgets::CreateViewerValueParam(viewer, name); });
 }
