@@ -146,7 +146,12 @@ void COpenGLWidget::EulerAngles(const float m[16], float radians[3]) {
 void COpenGLWidget::InitGL() {
   const C2DPoint size = GetSize();
   if (size.x <= 0 || size.y <= 0) return;
-  glViewport(0, 0, size.x, size.y);
+  // The buffer holds only the visible part of the widget: the viewport is the
+  // whole widget, placed so that part lands in the buffer.
+  int x = 0;
+  int y = 0;
+  Native::ContextBufferOrigin(m_context, &x, &y);
+  glViewport(-x, -y, size.x, size.y);
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
   gluPerspective(45.0, static_cast<GLdouble>(size.x) / size.y, 0.1, 100.0);
@@ -194,12 +199,12 @@ void COpenGLWidget::Wheel(int delta, bool fine) {
 void COpenGLWidget::Drag(const C2DPoint& from, const C2DPoint& to, bool pan) {
   const C2DPoint size = GetSize();
   if (size.x <= 1 || size.y <= 1) return;
-  GLint viewport[4];
+  // Mouse positions are in the whole widget, whatever part the buffer holds.
+  const GLint viewport[4] = {0, 0, size.x, size.y};
   GLdouble projection[16];
   {
     CCurrentContext current(m_context);
     if (!current.IsCurrent()) return;
-    glGetIntegerv(GL_VIEWPORT, viewport);
     glGetDoublev(GL_PROJECTION_MATRIX, projection);
   }
   if (pan) {
