@@ -7,6 +7,7 @@
 // L is the lock type guarding the shared count and instance (a recursive lock
 // with Lock and Unlock, such as Nimbal::System::CCriticalSection).
 
+#include "Nimbal/Core/LastingInstance.h"
 #include "Nimbal/Core/Lock.h"
 
 namespace Nimbal {
@@ -50,10 +51,9 @@ public:
   virtual T* CreateInstance() { return new T(); }
 
 private:
-  static L& GetLock() {
-    static L lock;
-    return lock;
-  }
+  // Lasting: a holder that exit destroys after the module's statics still locks it.
+  static L& GetLock() { return LastingInstance<L, &KeepLock>(); }
+  static void KeepLock(L&) {}
 
   bool m_acquired;
   T* m_instance;  // this holder's view of the shared instance, once acquired

@@ -1,11 +1,20 @@
 #include "Nimbal/GUI/ResourcesManager.h"
 
+#include "Nimbal/Core/LastingInstance.h"
+
 namespace Nimbal {
 namespace GUI {
 
+namespace {
+
+void ReleaseEverything(CResourcesManager& manager) { manager.ReleaseAll(true); }
+
+}  // namespace
+
+// Lasting, emptied when the statics go: an editor that exit destroys after
+// them still releases its resources into it.
 CResourcesManager& CResourcesManager::GetInstance() {
-  static CResourcesManager manager;
-  return manager;
+  return Nimbal::Core::LastingInstance<CResourcesManager, &ReleaseEverything>();
 }
 
 CResourcesManager::CResourcesManager() {}

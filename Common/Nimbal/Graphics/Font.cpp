@@ -7,6 +7,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "Nimbal/Core/LastingInstance.h"
 #include "Nimbal/Graphics/NativeGraphics.h"
 
 namespace Nimbal {
@@ -134,15 +135,20 @@ struct CFontManager::STable {
 
 CFontManager::CFontManager() : m_table(new STable) {}
 
-CFontManager::~CFontManager() {
+CFontManager::~CFontManager() { Clear(); }
+
+void CFontManager::Clear() {
+  if (!m_table) return;
   // Entries still held at the end: their native fonts go with the manager.
   for (auto& entry : m_table->entries) {
     ReleaseIfNotNull(entry.second->m_native);
     delete entry.second;
   }
+  m_table.reset();
 }
 
 CNativeFont* CFontManager::Acquire(const IFontDescription& description) {
+  if (!m_table) return nullptr;
   const CFontDescription key(description);
   auto found = m_table->entries.find(key);
   if (found != m_table->entries.end()) {
@@ -159,6 +165,7 @@ CNativeFont* CFontManager::Acquire(const IFontDescription& description) {
 }
 
 void CFontManager::Release(const IFontDescription& description) {
+  if (!m_table) return;
   auto found = m_table->entries.find(CFontDescription(description));
   if (found == m_table->entries.end()) return;
   CSharedNativeRecord* record = found->second;
@@ -167,31 +174,53 @@ void CFontManager::Release(const IFontDescription& description) {
 }
 
 int CFontManager::GetCount(const IFontDescription& description) const {
+  if (!m_table) return 0;
   auto found = m_table->entries.find(CFontDescription(description));
   return found == m_table->entries.end() ? 0 : found->second->m_count;
 }
 
-int CFontManager::GetEntryCount() const { return static_cast<int>(m_table->entries.size()); }
+int CFontManager::GetEntryCount() const { return m_table ? static_cast<int>(m_table->entries.size()) : 0; }
 
-CFontManager& CFontManager::GetInstance() {
-  static CFontManager s_manager;
-  return s_manager;
-}
+namespace {
+
+void ClearManager(CFontManager& manager) { manager.Clear(); }
+
+}  // namespace
+
+// Never destroyed, only cleared when the statics go: fonts held by objects
+// that outlive them (an editor a host keeps in a static) still release into it.
+CFontManager& CFontManager::GetInstance() { return Core::LastingInstance<CFontManager, &ClearManager>(); }
 
 // ---- process-wide default font
+
+namespace {
+
+// Set when the default font goes with the statics; a plain flag, so that it can
+// be read after that.
+bool s_defaultFontGone = false;
+
+void KeepDescription(CFontDescription&) {}
+
+}  // namespace
 
 CSharedFont& GetDefaultFont() {
   struct SDefault {
     SDefault() : font(CFontManager::GetInstance(), CFont(CNativeFont::CreateUIFont())) {
       font.GetNativeFont();
     }
+    ~SDefault() { s_defaultFontGone = true; }
     CSharedFont font;
   };
   static SDefault s_default;
   return s_default.font;
 }
 
-const IFontDescription& GetDefaultFontDescription() { return GetDefaultFont(); }
+const IFontDescription& GetDefaultFontDescription() {
+  // Asked for by objects that exit destroys after the statics: a plain
+  // description, which holds nothing, stands in.
+  if (s_defaultFontGone) return Core::LastingInstance<CFontDescription, &KeepDescription>();
+  return GetDefaultFont();
+}
 
 namespace {
 

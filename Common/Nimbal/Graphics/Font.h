@@ -92,7 +92,12 @@ public:
   int GetCount(const IFontDescription& description) const;
   int GetEntryCount() const;
 
-  // The process-wide manager, made on first use.
+  // Lets every entry's native font go; the manager then makes and keeps no
+  // font (Acquire gives null) and releasing does nothing.
+  void Clear();
+
+  // The process-wide manager, made on first use. It stays usable to the end of
+  // the process: when the statics go it is only cleared.
   static CFontManager& GetInstance();
 
 private:
