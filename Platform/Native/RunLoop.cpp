@@ -142,29 +142,18 @@ void DropQueue(CRunLoop& loop) {
   for (CPerform& perform : dropped) ReleasePerform(perform);
 }
 
-// The thread's record is a plain thread-local pointer, so that it can be asked
-// for at any time, even after the thread-local objects with destructors went
-// (at exit they go before the statics, whose objects may still use the loop).
-// The holder releases it when the thread ends; a record made after that is
-// kept for the rest of the thread.
-thread_local CThread* t_thread = nullptr;
-thread_local bool t_threadEnded = false;
-
 struct CThreadHolder {
+  CThread* thread = nullptr;
   ~CThreadHolder() {
-    t_threadEnded = true;
-    CThread* thread = t_thread;
     if (thread == nullptr) return;
     thread->running = false;
     DropQueue(*thread->loop);
     for (auto& entry : thread->loop->timers) Release(entry.first);
     thread->loop->timers.clear();
-    t_thread = nullptr;
     Release(thread);
   }
-  bool armed = false;
 };
-thread_local CThreadHolder t_threadHolder;
+thread_local CThreadHolder t_thread;
 
 void Deliver(CPerform& perform) {
   CMessage message;
@@ -228,11 +217,8 @@ bool StopRequested(CRunLoop& loop, size_t sessions) { return loop.modalStops.siz
 }  // namespace
 
 CThread* CurrentThread() {
-  if (t_thread == nullptr) {
-    t_thread = static_cast<CThread*>(CreateInstance(ThreadClass()));
-    if (!t_threadEnded) t_threadHolder.armed = true;  // its first use makes it end with the thread
-  }
-  return t_thread;
+  if (t_thread.thread == nullptr) t_thread.thread = static_cast<CThread*>(CreateInstance(ThreadClass()));
+  return t_thread.thread;
 }
 
 CThread* RetainThread(CThread* thread) { return static_cast<CThread*>(Retain(thread)); }
@@ -250,7 +236,7 @@ const char* CurrentMode() {
 
 bool PerformOnThread(CObject* target, Selector selector, CThread* thread, CObject* arg, bool wait) {
   if (thread == nullptr || !IsKindOf(thread, ThreadClass()) || !thread->running.load()) return false;
-  if (wait && thread == t_thread) {
+  if (wait && thread == t_thread.thread) {
     CMessage message;
     message.object = arg;
     Send(target, selector, message);

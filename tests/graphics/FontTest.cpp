@@ -199,25 +199,6 @@ TEST(SharedFont, EqualKeysShareOneNativeFontWhileHeld) {
   manager.Release(bold);  // unknown key: nothing
 }
 
-// What the process manager goes through when the statics go at exit while
-// fonts still hold entries: it lets them go, and the holders released later
-// touch nothing.
-TEST(SharedFont, FontsOutlivingAClearedManagerReleaseNothingAndGetNoNewFont) {
-  CFontManager manager;
-  const CFontDescription plain = Description(GraphicsTest::kTestFamily, 12, 400);
-  auto held = std::make_unique<CSharedFont>(manager, plain);
-  ASSERT_NE(nullptr, held->GetNativeFont());
-  manager.Clear();
-  EXPECT_EQ(0, manager.GetEntryCount());
-  EXPECT_EQ(0, manager.GetCount(plain));
-  held->SetHeight(20);
-  EXPECT_EQ(nullptr, held->GetNativeFont());
-  EXPECT_EQ(nullptr, manager.Acquire(plain));
-  held.reset();
-  manager.Release(plain);
-  manager.Clear();
-}
-
 TEST(SharedFont, DefaultFontIsTheUserInterfaceFont) {
   CSharedFont& font = GetDefaultFont();
   EXPECT_STREQ("DejaVu Sans", font.GetFace());

@@ -7,7 +7,6 @@
 // L is the lock type guarding the shared count and instance (a recursive lock
 // with Lock and Unlock, such as Nimbal::System::CCriticalSection).
 
-#include "Nimbal/Core/LastingInstance.h"
 #include "Nimbal/Core/Lock.h"
 
 namespace Nimbal {
@@ -51,9 +50,10 @@ public:
   virtual T* CreateInstance() { return new T(); }
 
 private:
-  // Lasting: a holder that exit destroys after the module's statics still locks it.
-  static L& GetLock() { return LastingInstance<L, &KeepLock>(); }
-  static void KeepLock(L&) {}
+  static L& GetLock() {
+    static L lock;
+    return lock;
+  }
 
   bool m_acquired;
   T* m_instance;  // this holder's view of the shared instance, once acquired

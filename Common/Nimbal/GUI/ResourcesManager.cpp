@@ -1,20 +1,11 @@
 #include "Nimbal/GUI/ResourcesManager.h"
 
-#include "Nimbal/Core/LastingInstance.h"
-
 namespace Nimbal {
 namespace GUI {
 
-namespace {
-
-void ReleaseEverything(CResourcesManager& manager) { manager.ReleaseAll(true); }
-
-}  // namespace
-
-// Lasting, emptied when the statics go: an editor that exit destroys after
-// them still releases its resources into it.
 CResourcesManager& CResourcesManager::GetInstance() {
-  return Nimbal::Core::LastingInstance<CResourcesManager, &ReleaseEverything>();
+  static CResourcesManager manager;
+  return manager;
 }
 
 CResourcesManager::CResourcesManager() {}

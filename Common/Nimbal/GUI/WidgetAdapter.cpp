@@ -1,6 +1,5 @@
 #include "Nimbal/GUI/WidgetAdapter.h"
 
-#include "Nimbal/Core/LastingInstance.h"
 #include "Nimbal/GUI/OSXGUIUtils.h"
 
 namespace Nimbal {
@@ -25,21 +24,16 @@ public:
     Nimbal::Core::CAutoLock lock(m_lock);
     m_map.erase(view);
   }
-  void Clear() {
-    Nimbal::Core::CAutoLock lock(m_lock);
-    std::unordered_map<Native::CObject*, CWidgetAdapter*>().swap(m_map);
-  }
 
 private:
   Nimbal::System::CCriticalSection m_lock;
   std::unordered_map<Native::CObject*, CWidgetAdapter*> m_map;
 };
 
-void ClearMap(CAdoptedViewMap& map) { map.Clear(); }
-
-// Lasting: views adopted by an editor that exit destroys after our statics
-// still look themselves up.
-CAdoptedViewMap& AdoptedViews() { return Nimbal::Core::LastingInstance<CAdoptedViewMap, &ClearMap>(); }
+CAdoptedViewMap& AdoptedViews() {
+  static CAdoptedViewMap map;
+  return map;
+}
 
 }  // namespace
 

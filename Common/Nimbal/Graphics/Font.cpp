@@ -7,7 +7,6 @@
 #include <string>
 #include <unordered_map>
 
-#include "Nimbal/Core/LastingInstance.h"
 #include "Nimbal/Graphics/NativeGraphics.h"
 
 namespace Nimbal {
@@ -135,20 +134,15 @@ struct CFontManager::STable {
 
 CFontManager::CFontManager() : m_table(new STable) {}
 
-CFontManager::~CFontManager() { Clear(); }
-
-void CFontManager::Clear() {
-  if (!m_table) return;
+CFontManager::~CFontManager() {
   // Entries still held at the end: their native fonts go with the manager.
   for (auto& entry : m_table->entries) {
     ReleaseIfNotNull(entry.second->m_native);
     delete entry.second;
   }
-  m_table.reset();
 }
 
 CNativeFont* CFontManager::Acquire(const IFontDescription& description) {
-  if (!m_table) return nullptr;
   const CFontDescription key(description);
   auto found = m_table->entries.find(key);
   if (found != m_table->entries.end()) {
@@ -165,7 +159,6 @@ CNativeFont* CFontManager::Acquire(const IFontDescription& description) {
 }
 
 void CFontManager::Release(const IFontDescription& description) {
-  if (!m_table) return;
   auto found = m_table->entries.find(CFontDescription(description));
   if (found == m_table->entries.end()) return;
   CSharedNativeRecord* record = found->second;
@@ -174,53 +167,31 @@ void CFontManager::Release(const IFontDescription& description) {
 }
 
 int CFontManager::GetCount(const IFontDescription& description) const {
-  if (!m_table) return 0;
   auto found = m_table->entries.find(CFontDescription(description));
   return found == m_table->entries.end() ? 0 : found->second->m_count;
 }
 
-int CFontManager::GetEntryCount() const { return m_table ? static_cast<int>(m_table->entries.size()) : 0; }
+int CFontManager::GetEntryCount() const { return static_cast<int>(m_table->entries.size()); }
 
-namespace {
-
-void ClearManager(CFontManager& manager) { manager.Clear(); }
-
-}  // namespace
-
-// Never destroyed, only cleared when the statics go: fonts held by objects
-// that outlive them (an editor a host keeps in a static) still release into it.
-CFontManager& CFontManager::GetInstance() { return Core::LastingInstance<CFontManager, &ClearManager>(); }
+CFontManager& CFontManager::GetInstance() {
+  static CFontManager s_manager;
+  return s_manager;
+}
 
 // ---- process-wide default font
-
-namespace {
-
-// Set when the default font goes with the statics; a plain flag, so that it can
-// be read after that.
-bool s_defaultFontGone = false;
-
-void KeepDescription(CFontDescription&) {}
-
-}  // namespace
 
 CSharedFont& GetDefaultFont() {
   struct SDefault {
     SDefault() : font(CFontManager::GetInstance(), CFont(CNativeFont::CreateUIFont())) {
       font.GetNativeFont();
     }
-    ~SDefault() { s_defaultFontGone = true; }
     CSharedFont font;
   };
   static SDefault s_default;
   return s_default.font;
 }
 
-const IFontDescription& GetDefaultFontDescription() {
-  // Asked for by objects that exit destroys after the statics: a plain
-  // description, which holds nothing, stands in.
-  if (s_defaultFontGone) return Core::LastingInstance<CFontDescription, &KeepDescription>();
-  return GetDefaultFont();
-}
+const IFontDescription& GetDefaultFontDescription() { return GetDefaultFont(); }
 
 namespace {
 

@@ -92,12 +92,7 @@ public:
   int GetCount(const IFontDescription& description) const;
   int GetEntryCount() const;
 
-  // Lets every entry's native font go; the manager then makes and keeps no
-  // font (Acquire gives null) and releasing does nothing.
-  void Clear();
-
-  // The process-wide manager, made on first use. It stays usable to the end of
-  // the process: when the statics go it is only cleared.
+  // The process-wide manager, made on first use.
   static CFontManager& GetInstance();
 
 private:

@@ -5,7 +5,6 @@
 // Distance have a module-owned shared instance that callers borrow as a default
 // or Clone to own a copy.
 
-#include "Nimbal/Core/LastingInstance.h"
 #include "Nimbal/Math/Function.h"
 #include "Nimbal/Math/FunctionsLibrary.h"
 
@@ -55,11 +54,11 @@ public:
   static const char* GetStaticClassId() { return TBinaryFunctionKind<F>::GetClassId(); }
 
   // The module's shared instance, never null and never to be deleted. Built on the
-  // first call (safe when several threads make it at once) and never destroyed, like
-  // the unary kinds' (UnaryFunction.h). [any]
+  // first call (safe when several threads make it at once), destroyed at unload. [any]
   static IBinaryFunction* GetInstance() {
     static_assert(TBinaryFunctionKind<F>::kHasSharedInstance, "this kind has no shared instance");
-    return &Core::LastingInstance<TBinaryFunction, &Keep>();
+    static TBinaryFunction s_instance;
+    return &s_instance;
   }
 
   bool Serialize(Serialization::IWriteDataStream&) const override { return true; }  // [any]
@@ -70,9 +69,6 @@ public:
   // Nothing to copy: the kind is the whole value.
   bool HasShapeOf(const IBinaryFunction& source) const override { return typeid(source) == typeid(*this); }  // [audio]
   void DescribeShape(CFunctionShape& shape) const override { shape.AddBinaryFunctionNode(GetTypeId(), 0); }  // [audio]
-
-private:
-  static void Keep(TBinaryFunction&) {}  // nothing to let go at exit
 };
 
 // The stand-in that composites and proxies evaluate where a function of two

@@ -5,7 +5,6 @@
 // FromdB have a module-owned shared instance that callers borrow as a default or
 // Clone to own a copy.
 
-#include "Nimbal/Core/LastingInstance.h"
 #include "Nimbal/Math/Function.h"
 #include "Nimbal/Math/FunctionsLibrary.h"
 
@@ -60,12 +59,11 @@ public:
   static const char* GetStaticClassId() { return TFunctionKind<F>::GetClassId(); }
 
   // The module's shared instance, never null and never to be deleted. Built on the
-  // first call (safe when several threads make it at once) and never destroyed, so
-  // that holders outliving the module's statics at exit still evaluate it; it holds
-  // nothing, and its storage goes with the module. [any]
+  // first call (safe when several threads make it at once), destroyed at unload. [any]
   static IFunction* GetInstance() {
     static_assert(TFunctionKind<F>::kHasSharedInstance, "this kind has no shared instance");
-    return &Core::LastingInstance<TFunction, &Keep>();
+    static TFunction s_instance;
+    return &s_instance;
   }
 
   bool Serialize(Serialization::IWriteDataStream&) const override { return true; }  // [any]
@@ -76,9 +74,6 @@ public:
   // Nothing to copy: the kind is the whole value.
   bool HasShapeOf(const IFunction& source) const override { return typeid(source) == typeid(*this); }  // [audio]
   void DescribeShape(CFunctionShape& shape) const override { shape.AddFunctionNode(GetTypeId(), 0); }  // [audio]
-
-private:
-  static void Keep(TFunction&) {}  // nothing to let go at exit
 };
 
 // The stand-in that composites and proxies evaluate where a function of one

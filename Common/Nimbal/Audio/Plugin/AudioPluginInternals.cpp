@@ -107,14 +107,6 @@ CAudioPluginInternalsBase::CAudioPluginInternalsBase(DSP::IFilter* filter, doubl
   LoadPresets();
 }
 
-namespace {
-
-// Set when the module's settings (GetAudioPluginConfig) go with the statics; a
-// plain flag, read after that.
-bool s_moduleConfigGone = false;
-
-}  // namespace
-
 CAudioPluginInternalsBase::~CAudioPluginInternalsBase() {
   if (m_gui != nullptr) m_gui->SetConnections(nullptr);
   m_model.SetConnections(nullptr);
@@ -129,9 +121,6 @@ CAudioPluginInternalsBase::~CAudioPluginInternalsBase() {
   m_inputInfos.Set(&m_bypassInfo, nullptr);
   delete m_filter;
   m_filter = nullptr;
-  // An instance that exit destroys after the module's statics finds the
-  // module's settings gone, and their listeners with them.
-  if (s_moduleConfigGone) return;
   IAudioPluginDefaultSettings& defaults = GetDefaultSettings();
   defaults.GetInputCCSettingsEvent().Disconnect(&m_midiInputCommand);
   defaults.GetOutputCCSettingsEvent().Disconnect(&m_midiOutputCommand);
@@ -298,12 +287,8 @@ void CAudioPluginInternalsBase::OnRefreshRateChanged() {
 
 CAudioPluginInternals::CConfig& CAudioPluginInternals::GetAudioPluginConfig() {
   // Built on first use by whichever instance comes first; destroyed at unload.
-  struct SHolder {
-    ~SHolder() { s_moduleConfigGone = true; }
-    CConfig config;
-  };
-  static SHolder s_holder;
-  return s_holder.config;
+  static CConfig config;
+  return config;
 }
 
 }  // namespace Plugin
