@@ -1,6 +1,8 @@
 #include "Platform/Native/OpenGL.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 
 #include "Platform/Native/GLLibrary.h"
 
@@ -88,6 +90,7 @@ void ClearDrawable(COpenGLContext* context) {
   context->view = nullptr;
   context->pixels.clear();
   context->width = context->height = 0;
+  context->x = context->y = context->viewHeight = 0;
 }
 
 void SetContextView(COpenGLContext* context, CView* view) {
@@ -98,16 +101,40 @@ void SetContextView(COpenGLContext* context, CView* view) {
 
 CView* ContextView(const COpenGLContext* context) { return context != nullptr ? context->view : nullptr; }
 
-void UpdateContext(COpenGLContext* context) {
-  if (context == nullptr || context->view == nullptr) return;
+bool UpdateContext(COpenGLContext* context) {
+  if (context == nullptr || context->view == nullptr) return false;
   const NRect bounds = Bounds(context->view);
-  const int width = bounds.size.width > 0 ? static_cast<int>(bounds.size.width + 0.5) : 0;
-  const int height = bounds.size.height > 0 ? static_cast<int>(bounds.size.height + 0.5) : 0;
-  if (width == context->width && height == context->height) return;
+  const int viewWidth = bounds.size.width > 0 ? static_cast<int>(bounds.size.width + 0.5) : 0;
+  const int viewHeight = bounds.size.height > 0 ? static_cast<int>(bounds.size.height + 0.5) : 0;
+  // The visible part in whole pixels, rounded outwards, measured from the
+  // view's bottom-left corner whichever way the view counts.
+  const NRect visible = IntersectRects(VisibleRect(context->view), bounds);
+  const double fromLeft = visible.origin.x - bounds.origin.x;
+  const double fromBottom = IsFlipped(context->view) ? MaxY(bounds) - MaxY(visible) : visible.origin.y - bounds.origin.y;
+  int left = static_cast<int>(std::floor(fromLeft));
+  int bottom = static_cast<int>(std::floor(fromBottom));
+  int right = static_cast<int>(std::ceil(fromLeft + visible.size.width));
+  int top = static_cast<int>(std::ceil(fromBottom + visible.size.height));
+  left = std::max(0, left);
+  bottom = std::max(0, bottom);
+  right = std::min(viewWidth, right);
+  top = std::min(viewHeight, top);
+  const int width = IsEmptyRect(visible) ? 0 : std::max(0, right - left);
+  const int height = IsEmptyRect(visible) ? 0 : std::max(0, top - bottom);
+  context->viewHeight = viewHeight;
+  if (width == context->width && height == context->height && left == context->x && bottom == context->y) return false;
   context->width = width;
   context->height = height;
+  context->x = left;
+  context->y = bottom;
   context->pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0);
   if (t_current == context) MakeCurrentContext(context);  // rebind the new buffer
+  return true;
+}
+
+void ContextBufferOrigin(const COpenGLContext* context, int* x, int* y) {
+  *x = context != nullptr ? context->x : 0;
+  *y = context != nullptr ? context->y : 0;
 }
 
 bool MakeCurrentContext(COpenGLContext* context) {
@@ -150,9 +177,12 @@ void FlushBuffer(COpenGLContext* context) {
   }
   cairo_surface_mark_dirty(image);
   cairo_save(cr);
+  // The buffer's rows run top-down in the image; it lies at its place in the view.
   if (!IsFlipped(context->view)) {
-    cairo_translate(cr, 0, context->height);
+    cairo_translate(cr, context->x, context->y + context->height);
     cairo_scale(cr, 1, -1);
+  } else {
+    cairo_translate(cr, context->x, context->viewHeight - context->y - context->height);
   }
   cairo_set_source_surface(cr, image, 0, 0);
   cairo_paint(cr);
@@ -161,8 +191,11 @@ void FlushBuffer(COpenGLContext* context) {
 }
 
 unsigned ContextPixel(const COpenGLContext* context, int x, int row) {
-  if (context == nullptr || x < 0 || row < 0 || x >= context->width || row >= context->height) return 0;
-  const uint8_t* p = &context->pixels[(static_cast<size_t>(context->height - 1 - row) * context->width + x) * 4];
+  if (context == nullptr) return 0;
+  x -= context->x;
+  const int fromBottom = context->viewHeight - 1 - row - context->y;
+  if (x < 0 || fromBottom < 0 || x >= context->width || fromBottom >= context->height) return 0;
+  const uint8_t* p = &context->pixels[(static_cast<size_t>(fromBottom) * context->width + x) * 4];
   return (static_cast<unsigned>(p[0]) << 16) | (static_cast<unsigned>(p[1]) << 8) | p[2];
 }
 

@@ -6,11 +6,14 @@
 // A pixel format is made from a zero-terminated attribute list; it is refused
 // (null) when it asks for more multisampling than the renderer offers (none
 // unless a test says otherwise). A context made without a format has no
-// renderer: every call on it does nothing. A context draws into a buffer of
-// its view's size once it has a view (SetContextView, UpdateContext follows
-// the view's size); without one, making it current binds a 1 x 1 scratch
-// buffer, enough to read the driver strings. FlushBuffer finishes the frame
-// and, inside the view's "drawRect:", paints it into the window's pixels.
+// renderer: every call on it does nothing. A context draws into a buffer once
+// it has a view (SetContextView, UpdateContext follows the view): the buffer
+// covers only the part of the view its window can show (VisibleRect), so a
+// view larger than its window costs no more than the window; the caller sets
+// its viewport from ContextBufferOrigin. Without a view, making the context
+// current binds a 1 x 1 scratch buffer, enough to read the driver strings.
+// FlushBuffer finishes the frame and, inside the view's "drawRect:", paints
+// it into the window's pixels where that part lies.
 //
 // [main] for everything here.
 
@@ -44,8 +47,11 @@ public:
   void* mesa = nullptr;  // the OSMesa context; null: no renderer
   int depthSize = 16;
   CView* view = nullptr;  // not retained
-  int width = 0;
+  int width = 0;   // of the buffer
   int height = 0;
+  int x = 0;  // the buffer's bottom-left pixel in the view, from the view's bottom-left corner
+  int y = 0;
+  int viewHeight = 0;
   std::vector<uint8_t> pixels;  // RGBA, row 0 at the bottom
   uint8_t scratch[4] = {0, 0, 0, 0};
 };
@@ -57,12 +63,17 @@ NATIVE_API bool HasRenderer(const COpenGLContext* context);
 NATIVE_API void ClearDrawable(COpenGLContext* context);
 NATIVE_API void SetContextView(COpenGLContext* context, CView* view);
 NATIVE_API CView* ContextView(const COpenGLContext* context);
-NATIVE_API void UpdateContext(COpenGLContext* context);
+// True when the buffer changed (its size or its place in the view): the
+// caller's viewport must follow.
+NATIVE_API bool UpdateContext(COpenGLContext* context);
+// Where the buffer's bottom-left pixel lies in the view, counted from the
+// view's bottom-left corner: a viewport of the whole view starts at minus that.
+NATIVE_API void ContextBufferOrigin(const COpenGLContext* context, int* x, int* y);
 NATIVE_API bool MakeCurrentContext(COpenGLContext* context);
 NATIVE_API void ClearCurrentContext();
 NATIVE_API COpenGLContext* CurrentOpenGLContext();
 NATIVE_API void FlushBuffer(COpenGLContext* context);
-// A rendered pixel as 0xRRGGBB, row 0 at the top; 0 outside the buffer.
+// A rendered pixel of the view as 0xRRGGBB, row 0 at the top; 0 outside the buffer.
 NATIVE_API unsigned ContextPixel(const COpenGLContext* context, int x, int row);
 
 // The most samples a pixel format may ask for (0 unless set), and whether any

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <iosfwd>
 
+#include "Nimbal/Core/InputLimits.h"
 #include "Platform/PluginHost/PluginABI.h"
 
 namespace Platform {
@@ -21,8 +22,9 @@ class CInstance;
 namespace Tools {
 namespace PluginHostTool {
 
-// The largest editor a host window takes, either way.
-const int kMaxEditorExtent = 8192;
+// The largest editor a host window takes, either way: the most a skin's window
+// may be.
+constexpr int kMaxEditorExtent = Nimbal::Core::InputLimits::kMaxElementExtent;
 
 // A window of that style whose content already has the editor's size when it
 // is valid, as a host gives it: the plug-in places its view against the top

@@ -1,5 +1,6 @@
 #include "Nimbal/Graphics/Font.h"
 
+#include <cmath>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -109,6 +110,38 @@ TEST(NativeFontConversion, AsksForPointsAndKeepsThePlainFaceWithoutTheTrait) {
   EXPECT_FALSE(read.IsUnderline());
   bold->Release();
   nine->Release();
+}
+
+TEST(NativeFontConversion, RefusesSizesTheTextLibraryCannotServe) {
+  // Heights in pixels through the description; null where no font may be made.
+  const struct {
+    int height;
+    bool made;
+    double points;
+  } heights[] = {{1024, true, 768.0}, {1025, false, 0.0}, {100000, false, 0.0}, {0, true, 12.0}, {-3, true, 12.0}};
+  for (const auto& c : heights) {
+    SCOPED_TRACE(c.height);
+    CNativeFont* font = CreateNativeFont(Description(GraphicsTest::kTestFamily, c.height, 400));
+    EXPECT_EQ(c.made, font != nullptr);
+    if (font != nullptr) {
+      EXPECT_EQ(c.points, font->GetSize());
+    }
+    ReleaseIfNotNull(font);
+  }
+  // Points asked directly: beyond the bound, or not a number, nothing is asked of the library.
+  const double points[] = {1024.5, 75000.0, HUGE_VAL, NAN};
+  for (double size : points) {
+    SCOPED_TRACE(size);
+    EXPECT_EQ(nullptr, CNativeFont::CreateWithName(GraphicsTest::kTestFamily, size));
+  }
+  CNativeFont* largest = CNativeFont::CreateWithName(GraphicsTest::kTestFamily, 1024.0);
+  ASSERT_NE(nullptr, largest);
+  EXPECT_EQ(1024.0, largest->GetSize());
+  largest->Release();
+
+  // A font whose description asks too much has no native font.
+  CFont font(Description(GraphicsTest::kTestFamily, 100000, 400));
+  EXPECT_EQ(nullptr, font.GetNativeFont());
 }
 
 TEST(Font, RemakesItsNativeFontAfterAChange) {

@@ -236,3 +236,59 @@ TEST_F(LightWidgetAdapterWindowTest, WidgetsRemovedOrDestroyedByTheirOwnHandlers
 }
 
 }  // namespace
+
+namespace {
+
+// The adapter draws through its cache: a widget far larger than its window
+// gets a cache of only the part the window shows, and that part still lands
+// in the right pixels.
+TEST(LightWidgetAdapterCacheTest, TheCacheCoversOnlyTheVisiblePartAndDrawsItInPlace) {
+  Native::CWindow* window = Native::CreateWindow(nullptr, Native::MakeRect(0, 0, 200, 100), Native::kTitledWindowMask);
+  CBox root("R", C2DRectangle(0, 0, 14000, 9000), nullptr, 0x0000FF);
+  CBox mark("M", C2DRectangle(60, 30, 20, 20), nullptr, 0x00FF00);
+  root.AddChild(mark, false);
+  CLightWidgetAdapter adapter(&root, false);
+  ASSERT_TRUE(adapter.CreateInParentView(Native::ContentView(window)));
+  ASSERT_EQ(adapter.GetCacheMode(), 2);
+
+  const struct {
+    C2DPoint position;  // of the adapter in the window's content, top-down
+    C2DPoint origin;    // of the cache in the adapter
+    C2DPoint size;      // of the cache, (0, 0): none
+  } cases[] = {
+      {C2DPoint(50, 40), C2DPoint(0, 0), C2DPoint(150, 60)},
+      {C2DPoint(-30, -20), C2DPoint(30, 20), C2DPoint(200, 100)},
+      {C2DPoint(0, 0), C2DPoint(0, 0), C2DPoint(200, 100)},
+      {C2DPoint(-13990, -8995), C2DPoint(13990, 8995), C2DPoint(10, 5)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.position.x << "," << c.position.y);
+    adapter.SetPosition(c.position);
+    Native::Display(window);
+    Nimbal::Graphics::IBitmap* cache = adapter.GetCacheBitmap();
+    ASSERT_NE(cache, nullptr);
+    EXPECT_EQ(cache->GetSize(), c.size);
+    EXPECT_EQ(adapter.GetCacheOrigin(), c.origin);
+  }
+
+  // The mark at (60, 30) in the adapter shows at (30, 10) in the window.
+  adapter.SetPosition(C2DPoint(-30, -20));
+  Native::Display(window);
+  cairo_surface_t* surface = Native::Surface(window);
+  cairo_surface_flush(surface);
+  const auto pixel = [surface](int x, int y) {
+    const uint8_t* row = cairo_image_surface_get_data(surface) + y * cairo_image_surface_get_stride(surface);
+    return reinterpret_cast<const uint32_t*>(row)[x] & 0xFFFFFFu;
+  };
+  EXPECT_EQ(pixel(30, 10), 0x00FF00u);
+  EXPECT_EQ(pixel(49, 29), 0x00FF00u);
+  EXPECT_EQ(pixel(29, 10), 0x0000FFu);
+  EXPECT_EQ(pixel(50, 29), 0x0000FFu);
+  EXPECT_EQ(pixel(199, 99), 0x0000FFu);
+
+  adapter.Destroy();
+  root.RemoveAll();
+  Native::Release(window);
+}
+
+}  // namespace

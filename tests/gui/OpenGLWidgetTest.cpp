@@ -27,7 +27,10 @@ protected:
   void InitGL() override {
     const Native::SGLFunctions& gl = *Native::GLFunctions();
     const C2DPoint size = GetSize();
-    gl.glViewport(0, 0, size.x, size.y);
+    int x = 0;
+    int y = 0;
+    Native::ContextBufferOrigin(GetContext(), &x, &y);
+    gl.glViewport(-x, -y, size.x, size.y);
     gl.glMatrixMode(GL_PROJECTION);
     gl.glLoadIdentity();
     gl.glOrtho(0, size.x, 0, size.y, -1, 1);
@@ -92,6 +95,50 @@ TEST_F(OpenGLWidgetTest, InitBeforeTheFirstFrameAndAfterEachResizeAndThePixelsRe
   EXPECT_EQ(recorder.Log(), "init(60x30) render");
   EXPECT_EQ(Native::ContextPixel(context, 25, 25), 0x00FF00u);
   EXPECT_EQ(Native::ContextPixel(context, 35, 25), 0xFF0000u);
+}
+
+TEST_F(OpenGLWidgetTest, TheBufferHoldsOnlyWhatTheWindowShowsAndLandsInPlace) {
+  // 14000 x 9000 at (-6900, 50) in the 200 x 100 content: its columns 6900 to
+  // 7099 and its top 50 rows show; the left half, green, ends at column 6999.
+  CTestGLWidget widget(recorder);
+  widget.SetPosition(C2DPoint(-6900, 50));
+  widget.SetSize(C2DPoint(14000, 9000));
+  ASSERT_TRUE(widget.CreateInWidget(*GetWidgetForView(content)));
+  Draw();
+  Native::COpenGLContext* context = widget.GetContext();
+  EXPECT_EQ(context->width, 200);
+  EXPECT_EQ(context->height, 50);
+  EXPECT_EQ(context->pixels.size(), 200u * 50u * 4u);
+  int x = 0;
+  int y = 0;
+  Native::ContextBufferOrigin(context, &x, &y);
+  EXPECT_EQ(x, 6900);
+  EXPECT_EQ(y, 8950);
+  // Read in the view's pixels, row 0 at its top.
+  EXPECT_EQ(Native::ContextPixel(context, 6999, 10), 0x00FF00u);
+  EXPECT_EQ(Native::ContextPixel(context, 7000, 10), 0xFF0000u);
+  EXPECT_EQ(Native::ContextPixel(context, 6899, 10), 0u);  // outside the buffer
+  EXPECT_EQ(Native::ContextPixel(context, 7000, 50), 0u);
+  // The window's pixels as they are now (a resize gives the window a new surface).
+  const auto pixel = [this](int px, int py) {
+    cairo_surface_t* surface = Native::Surface(window);
+    cairo_surface_flush(surface);
+    const uint8_t* row = cairo_image_surface_get_data(surface) + py * cairo_image_surface_get_stride(surface);
+    return reinterpret_cast<const uint32_t*>(row)[px] & 0xFFFFFFu;
+  };
+  EXPECT_EQ(pixel(99, 60), 0x00FF00u);
+  EXPECT_EQ(pixel(100, 60), 0xFF0000u);
+  EXPECT_EQ(pixel(0, 99), 0x00FF00u);
+  EXPECT_EQ(pixel(199, 50), 0xFF0000u);
+
+  // The window grows: the buffer follows what it shows, and the viewport with it.
+  recorder.Clear();
+  Native::SetContentSize(window, Native::MakeSize(300, 100));
+  Draw();
+  EXPECT_EQ(context->width, 300);
+  EXPECT_EQ(recorder.Log(), "init(14000x9000) render");
+  EXPECT_EQ(pixel(99, 60), 0x00FF00u);
+  EXPECT_EQ(pixel(100, 60), 0xFF0000u);
 }
 
 TEST_F(OpenGLWidgetTest, FormatFallbacksStillReadTheDriverStrings) {

@@ -2,6 +2,7 @@
 // open commands in document order, the guarded stacks, the handler state and
 // the inherited font.
 
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,7 +12,9 @@
 #include "Nimbal/Core/Connect.h"
 #include "Nimbal/GUI/CustomWidget.h"
 #include "Nimbal/GUI/WidgetAdapter.h"
+#include "Nimbal/Graphics/Font.h"
 #include "Nimbal/Graphics/FontDescription.h"
+#include "Nimbal/Graphics/NativeFont.h"
 #include "Nimbal/Layout/GroupLayoutCell.h"
 #include "Nimbal/Layout/LayoutOptions.h"
 #include "Nimbal/SkinEngine/UI/SkinWidgetOpenList.h"
@@ -351,3 +354,79 @@ TEST(FontAttributesTest, ElementFontAttributesApplyOverTheInheritedFont) {
 }
 
 }  // namespace
+
+class FontSizeBoundsTest : public CSkinUIFixture {};
+
+TEST_F(FontSizeBoundsTest, SizesOutsideTheBoundWarnAndKeepTheInheritedFont) {
+  // The inherited font is the handler's base font; "+n" and "n%" stay relative to it.
+  const int inherited = handler.GetState().font.GetHeight();
+  ASSERT_GT(inherited, 4);
+  struct SCase {
+    const char* size;
+    int height;  // of the font the element ends with
+    bool warned;
+  };
+  const SCase cases[] = {
+      {"0", inherited, true},
+      {"-3", inherited - 3, false},
+      {"1", 1, false},
+      {"1024", 1024, false},
+      {"1025", inherited, true},
+      {"100000", inherited, true},
+      {"99999999999999999999", inherited, true},
+      {"nan", inherited, true},
+      {"big", inherited, true},
+      {"200%", inherited * 2, false},
+      {"100000%", inherited, true},
+      {"+2000", inherited, true},
+  };
+  std::string skin = "<SKIN>";
+  for (const SCase& c : cases) skin += std::string("<PROBE font_size='") + c.size + "'/>";
+  std::vector<int> heights;
+  ASSERT_TRUE(Parse(skin + "</SKIN>", [&] {
+    OnStart("PROBE", [&](const IConstNamedAttributes& attributes) {
+      handler.PushFontAndTextColor(attributes);
+      heights.push_back(handler.GetCurrentFont().GetHeight());
+      handler.PopLevel();
+      return true;
+    });
+  }));
+  ASSERT_EQ(heights.size(), std::size(cases));
+  std::vector<std::string> expected;
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const SCase& c = cases[i];
+    SCOPED_TRACE(c.size);
+    EXPECT_EQ(heights[i], c.height);
+    if (c.warned) expected.push_back(std::string("PROBE, '") + c.size + "' : Invalid font_size. Using default.");
+    // The font used is made at that height.
+    Nimbal::Graphics::CFontDescription used(handler.GetState().font);
+    used.SetHeight(c.height);
+    Nimbal::Graphics::CFont font(used);
+    ASSERT_NE(font.GetNativeFont(), nullptr);
+    EXPECT_DOUBLE_EQ(font.GetNativeFont()->GetSize(), c.height * 0.75);
+  }
+  EXPECT_EQ(Messages(Nimbal::Core::IMessageLog::kWarning), expected);
+}
+
+TEST_F(FontSizeBoundsTest, FontHeightsAndWidthsBeyondTheBoundWarnToo) {
+  std::vector<std::pair<int, int>> fonts;
+  ASSERT_TRUE(Parse("<SKIN><PROBE font_height='-1024' font_width='1024'/><PROBE font_height='5000'/>"
+                    "<PROBE font_width='-2000'/><PROBE font_height='+100000'/></SKIN>",
+                    [&] {
+                      OnStart("PROBE", [&](const IConstNamedAttributes& attributes) {
+                        handler.PushFontAndTextColor(attributes);
+                        fonts.emplace_back(handler.GetCurrentFont().GetHeight(), handler.GetCurrentFont().GetWidth());
+                        handler.PopLevel();
+                        return true;
+                      });
+                    }));
+  const int height = handler.GetState().font.GetHeight();
+  const int width = handler.GetState().font.GetWidth();
+  // "-1024" is relative: the inherited height less 1024.
+  EXPECT_EQ(fonts, (std::vector<std::pair<int, int>>{
+                       {height - 1024, 1024}, {height, width}, {height, width}, {height, width}}));
+  EXPECT_EQ(Messages(Nimbal::Core::IMessageLog::kWarning),
+            (std::vector<std::string>{"PROBE, '5000' : Invalid font_height. Using default.",
+                                      "PROBE, '-2000' : Invalid font_width. Using default.",
+                                      "PROBE, '+100000' : Invalid font_height. Using default."}));
+}

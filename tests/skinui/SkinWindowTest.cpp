@@ -1,6 +1,7 @@
 // The skin window in a headless native window: loading and its report, the
 // saved model state, undo steps, opacity, refresh priority and context clicks.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +11,8 @@
 #include "Nimbal/Core/Capture.h"
 #include "Nimbal/GUI/CustomWidget.h"
 #include "Nimbal/GUI/LightWidgetAdapter.h"
+#include "Nimbal/GUI/OpenGL/OpenGLWidgetBase.h"
+#include "Nimbal/GUI/Widget.h"
 #include "Nimbal/GUI/WidgetAdapter.h"
 #include "Nimbal/Graphics/ColorDrawer.h"
 #include "Nimbal/Graphics/ImageGraphics.h"
@@ -18,6 +21,7 @@
 #include "Nimbal/SkinEngine/UI/GUISkinWindow.h"
 #include "Platform/Native/Alert.h"
 #include "Platform/Native/Event.h"
+#include "Platform/Native/OpenGL.h"
 #include "Platform/Native/RunLoop.h"
 #include "Platform/Native/Window.h"
 #include "support/EventRecorder.h"
@@ -170,6 +174,59 @@ TEST_F(SkinWindowTest, TheReportListsWarningsAndInfosOnlyWhenTheSkinAsks) {
   skin->SetShowReport(false);
   EXPECT_FALSE(Load(kBadSkin));
   EXPECT_TRUE(AlertTitles().empty());
+}
+
+// Sizes a skin may ask for are cut to what one window can show, and whatever
+// the layout gives a widget, its drawing buffers cover only the part of the
+// window that shows (here 200 x 100).
+TEST_F(SkinWindowTest, HugeElementsAreCutWithAWarningAndDrawIntoBuffersOfTheVisiblePart) {
+  const struct {
+    const char* skin;
+    const char* element;
+    bool view3D;
+  } cases[] = {
+      {"<SKIN><VIEW_3D width='14000' height='9000'/></SKIN>", "VIEW_3D", true},
+      {"<SKIN><CELL width=\"14000\" height=\"9000\"/></SKIN>", "CELL", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.skin);
+    Native::ClearShownAlerts();
+    skin.reset(new CGUISkinWindow());
+    ASSERT_TRUE(Load(c.skin));
+    std::string report;
+    for (const Native::CAlertRecord& alert : Native::ShownAlerts()) report += alert.informativeText + "\n";
+    EXPECT_NE(report.find(std::string(c.element) + ", '14000' : Invalid width. Using 8192."), std::string::npos)
+        << report;
+    EXPECT_NE(report.find(std::string(c.element) + ", '9000' : Invalid height. Using 8192."), std::string::npos)
+        << report;
+    EXPECT_EQ(skin->GetSize(), C2DPoint(8192, 8192));
+
+    Native::Display(window);
+    int caches = 0;
+    int buffers = 0;
+    std::function<void(Nimbal::GUI::IWidget&)> visit = [&](Nimbal::GUI::IWidget& widget) {
+      if (auto* native = dynamic_cast<Nimbal::GUI::CWidget*>(&widget)) {
+        if (Nimbal::Graphics::IBitmap* cache = native->GetCacheBitmap()) {
+          ++caches;
+          EXPECT_LE(cache->GetSize().x, 200);
+          EXPECT_LE(cache->GetSize().y, 100);
+        }
+      }
+      if (auto* gl = dynamic_cast<Nimbal::GUI::OpenGL::COpenGLWidgetBase*>(&widget)) {
+        ++buffers;
+        const Native::COpenGLContext* context = gl->GetContext();
+        ASSERT_NE(context, nullptr);
+        EXPECT_LE(context->width, 200);
+        EXPECT_LE(context->height, 100);
+        EXPECT_EQ(context->pixels.size(), size_t(context->width) * size_t(context->height) * 4);
+      }
+      std::unique_ptr<Nimbal::Containers::IIterator<Nimbal::GUI::IWidget*>> it(widget.GetChildren());
+      for (it->First(); !it->IsEnd(); it->Next()) visit(*it->Get());
+    };
+    visit(*skin);
+    EXPECT_GE(caches, 1);  // the light widgets' host draws through one
+    EXPECT_EQ(buffers, c.view3D ? 1 : 0);
+  }
 }
 
 TEST_F(SkinWindowTest, BrokenSkinTextFailsTheLoadOrFallsBackToDefaults) {

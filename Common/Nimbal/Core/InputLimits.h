@@ -35,6 +35,12 @@ constexpr int kMaxStoredTemplateDepth = 64;
 // Items of one collection.
 constexpr int kMaxCollectionItems = 1024;
 
+// Element and window sizes, in pixels a side: what one editor window can show.
+// The host tool's editor windows take the same.
+constexpr int kMaxElementExtent = 8192;
+// Font sizes (font_size, font_height, font_width), in pixels.
+constexpr int kMaxFontSize = 1024;
+
 // Images.
 
 // Pixels an image file may declare (64 megapixels: 8192 × 8192).

@@ -350,6 +350,7 @@ CWidget::CWidget()
       m_otherButtonDown(false),
       m_modifierFlags(0),
       m_cacheBitmap(nullptr),
+      m_cacheOrigin(0, 0),
       m_cacheMode(1) {
   m_cursor = new CCursor(Utils::GetSystemCursor(kCursorNormal));
 }
@@ -539,12 +540,21 @@ void CWidget::SetCacheMode(int mode) {
 
 Nimbal::Graphics::IBitmap* CWidget::GetCacheBitmapForDrawing() {
   const C2DPoint size = GetSize();
-  if (m_cacheBitmap != nullptr && m_cacheBitmap->GetSize() != size) {
+  // The visible part as the rectangles drawn are converted, inside the widget.
+  const C2DRectangle visible = Utils::RectFromNative(Native::VisibleRect(m_nativeView), m_nativeView);
+  const int left = std::max(0, visible.x);
+  const int top = std::max(0, visible.y);
+  const int right = std::min(size.x, visible.x + visible.width);
+  const int bottom = std::min(size.y, visible.y + visible.height);
+  const C2DPoint partSize(std::max(0, right - left), std::max(0, bottom - top));
+  const C2DPoint origin(left, top);
+  if (m_cacheBitmap != nullptr && (m_cacheBitmap->GetSize() != partSize || m_cacheOrigin != origin)) {
     delete m_cacheBitmap;
     m_cacheBitmap = nullptr;
   }
-  if (size.x <= 0 || size.y <= 0) return nullptr;
-  if (m_cacheBitmap == nullptr) m_cacheBitmap = new Nimbal::Graphics::CDIBBitmap(size, 24);
+  m_cacheOrigin = origin;
+  if (partSize.x <= 0 || partSize.y <= 0) return nullptr;
+  if (m_cacheBitmap == nullptr) m_cacheBitmap = new Nimbal::Graphics::CDIBBitmap(partSize, 24);
   return m_cacheBitmap;
 }
 
@@ -698,9 +708,15 @@ void CWidget::OnDraw(COSXNativeDrawEvent& message) {
       if (cache != nullptr) {
         if (IsTransparent()) cache->Clear();
         std::unique_ptr<Nimbal::Graphics::IDrawSurface> bitmapSurface(cache->GetDrawSurface());
-        if (bitmapSurface) graphics->Draw(*bitmapSurface, &region);
-        for (const C2DRectangle& r : dirty)
-          surface->DrawBitmap(*cache, r.GetPosition(), r.GetPosition(), r.GetSize(), 255);
+        if (bitmapSurface) {
+          bitmapSurface->TranslateOrigin(C2DPoint(-m_cacheOrigin.x, -m_cacheOrigin.y));
+          graphics->Draw(*bitmapSurface, &region);
+        }
+        // The rectangles drawn lie in the visible part the cache covers.
+        for (const C2DRectangle& r : dirty) {
+          const C2DPoint source(r.x - m_cacheOrigin.x, r.y - m_cacheOrigin.y);
+          surface->DrawBitmap(*cache, source, r.GetPosition(), r.GetSize(), 255);
+        }
       }
     } else {
       graphics->Draw(*surface, &region);

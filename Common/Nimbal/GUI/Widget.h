@@ -291,6 +291,9 @@ public:
   void SetCacheMode(int mode) override;
   int GetCacheMode() const { return m_cacheMode; }
   Nimbal::Graphics::IBitmap* GetCacheBitmap() const { return m_cacheBitmap; }
+  // Where the cache bitmap's top-left pixel lies in the widget: the cache
+  // covers only the part of the widget its window can show.
+  C2DPoint GetCacheOrigin() const { return m_cacheOrigin; }
 
   bool CreateInLightWidget(ILightWidget& parent) override { return DoCreateInLightWidget(parent); }
   bool CreateInWidget(IWidget& parent) override { return DoCreate(parent); }
@@ -335,6 +338,9 @@ protected:
   void HandleButton(Private::COSXNativeNSEvent& message, bool& buttonFlag, bool down, int clicks, MouseHandler onDown,
                     MouseHandler onUp, MouseHandler onClick, MouseHandler onDoubleClick);
 
+  // The cache for the widget's visible part (its window's content bounds, and
+  // its superviews'), remade when that part moves or changes size; null when
+  // nothing of the widget shows.
   Nimbal::Graphics::IBitmap* GetCacheBitmapForDrawing();
 
 
@@ -346,6 +352,7 @@ protected:
   bool m_otherButtonDown;
   uint32_t m_modifierFlags;
   Nimbal::Graphics::IBitmap* m_cacheBitmap;
+  C2DPoint m_cacheOrigin;
   int m_cacheMode;
 };
 

@@ -4,6 +4,8 @@
 #include <fontconfig/fontconfig.h>
 #include <strings.h>
 
+#include "Nimbal/Core/InputLimits.h"
+
 namespace Nimbal {
 namespace Graphics {
 
@@ -12,6 +14,8 @@ namespace {
 const char* const kUIFamily = "sans-serif";
 const double kUIFontSize = 13.0;
 const double kFallbackTextSize = 12.0;
+// The largest size a font is made at, in points: the pixel bound of skins' font sizes.
+const double kMaxFontPoints = Core::InputLimits::kMaxFontSize;
 
 FcPattern* Match(FcPattern* pattern) {
   FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
@@ -111,6 +115,9 @@ CNativeFont* CNativeFont::CreateFromMatch(FcPattern* match, double size) {
 }
 
 CNativeFont* CNativeFont::CreateWithName(const char* family, double size) {
+  // FreeType cannot scale a face that far, and a failed scaled font loses
+  // memory inside the text library: such sizes never get that far.
+  if (!(size <= kMaxFontPoints)) return nullptr;
   FcPattern* pattern = FcPatternCreate();
   if (pattern == nullptr) return nullptr;
   if (family != nullptr && *family != 0)

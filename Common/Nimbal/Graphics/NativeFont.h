@@ -20,7 +20,9 @@ enum ENativeFontTraits { kNativeFontItalic = 1, kNativeFontBold = 2 };
 class CNativeFont : public CNativeObject {
 public:
   // [main] The best face for the family name at the size (fontconfig substitutes
-  // a default family when the name is unknown); null when none can be loaded.
+  // a default family when the name is unknown); null when none can be loaded,
+  // or when the size is not a number or beyond kMaxFontSize points (InputLimits).
+  // A size of zero or less asks for the default size.
   static CNativeFont* CreateWithName(const char* family, double size);
   // [main] The system's user-interface font at its default size (a new reference).
   static CNativeFont* CreateUIFont();

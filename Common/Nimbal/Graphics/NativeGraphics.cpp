@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "Nimbal/Core/InputLimits.h"
 #include "Nimbal/Graphics/FontDescription.h"
 #include "Nimbal/Graphics/NativeFont.h"
 
@@ -177,7 +178,7 @@ void ReleaseIfNotNull(CNativeObject* object) {
 
 CNativeFont* CreateNativeFont(const IFontDescription& description) {
   const char* face = description.GetFace();
-  if (face == nullptr) return nullptr;
+  if (face == nullptr || description.GetHeight() > Core::InputLimits::kMaxFontSize) return nullptr;
   CNativeFont* font = CNativeFont::CreateWithName(face, description.GetHeight() * 0.75);
   const bool bold = description.GetWeight() == kFontWeightBold;
   if (font != nullptr && (description.IsItalic() || description.IsUnderline() || bold)) {

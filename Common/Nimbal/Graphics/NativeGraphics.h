@@ -86,7 +86,8 @@ void ReleaseIfNotNull(CNativeObject* object);
 
 // [main] A native font for the description: the face at height × 0.75 points;
 // for weight 700 and/or italic (or underline) the face with exactly those traits
-// when the family has one, else the plain face. Null when none can be made.
+// when the family has one, else the plain face. Null when none can be made, or
+// when the height is beyond kMaxFontSize pixels (InputLimits).
 CNativeFont* CreateNativeFont(const IFontDescription& description);
 // [main] Overwrites the description from the native font: no underline, flag 0,
 // quality 2, escapement 0, width 0, then face, height (size × 4/3, truncated),

@@ -145,7 +145,12 @@ void COpenGLWidget::InitGL() {
   const C2DPoint size = GetSize();
   const Native::SGLFunctions* gl = Native::GLFunctions();
   if (size.x <= 0 || size.y <= 0 || gl == nullptr) return;
-  gl->glViewport(0, 0, size.x, size.y);
+  // The buffer holds only the visible part of the widget: the viewport is the
+  // whole widget, placed so that part lands in the buffer.
+  int x = 0;
+  int y = 0;
+  Native::ContextBufferOrigin(m_context, &x, &y);
+  gl->glViewport(-x, -y, size.x, size.y);
   gl->glMatrixMode(GL_PROJECTION);
   gl->glLoadIdentity();
   // A 45 degree perspective as a frustum: GLU's own would multiply through
@@ -203,12 +208,12 @@ void COpenGLWidget::Drag(const C2DPoint& from, const C2DPoint& to, bool pan) {
   // Without a renderer there is nothing to read; with one, the table is loaded.
   if (!Native::HasRenderer(m_context)) return;
   const Native::SGLFunctions* gl = Native::GLFunctions();
-  GLint viewport[4];
+  // Mouse positions are in the whole widget, whatever part the buffer holds.
+  const GLint viewport[4] = {0, 0, size.x, size.y};
   GLdouble projection[16];
   {
     CCurrentContext current(m_context);
     if (!current.IsCurrent()) return;
-    gl->glGetIntegerv(GL_VIEWPORT, viewport);
     gl->glGetDoublev(GL_PROJECTION_MATRIX, projection);
   }
   if (pan) {

@@ -108,7 +108,7 @@ void COpenGLWidgetBase::OnFrameChanged() {
 void COpenGLWidgetBase::OnMovedToWindow(INativeEvent& message) {
   CDeletionGuard guard(*this);
   CWidget::OnMovedToWindow(message);
-  if (!guard.deleted) Native::UpdateContext(m_context);
+  if (!guard.deleted && Native::UpdateContext(m_context)) InitCurrent();
 }
 
 void COpenGLWidgetBase::OnLockFocus(INativeEvent& message) {
@@ -118,7 +118,8 @@ void COpenGLWidgetBase::OnLockFocus(INativeEvent& message) {
     Native::SetContextView(m_context, m_nativeView);
     InitCurrent();
   }
-  Native::UpdateContext(m_context);
+  // The visible part moves with the window too, not only with the widget's frame.
+  if (Native::UpdateContext(m_context)) InitCurrent();
 }
 
 }  // namespace OpenGL

@@ -1,5 +1,8 @@
 #include "Nimbal/SkinEngine/UI/GUISkinWindow.h"
 
+#include <algorithm>
+
+#include "Nimbal/Core/InputLimits.h"
 #include "Nimbal/GUI/OSXGUIUtils.h"
 #include "Nimbal/GUI/ResourcesManager.h"
 #include "Nimbal/GUI/Window.h"
@@ -179,6 +182,11 @@ void CGUISkinWindow::SetRefreshPriority(int priority) {
 void CGUISkinWindow::SetBackground(Graphics::C2DGraphicsBase* background) {
   m_background.reset(background);
   if (m_background) m_background->SetSize(GetSize());
+}
+
+void CGUISkinWindow::SetSize(const Core::C2DPoint& size) {
+  const int largest = Core::InputLimits::kMaxElementExtent;
+  CCustomWidget::SetSize(Core::C2DPoint(std::min(size.x, largest), std::min(size.y, largest)));
 }
 
 Graphics::I2DGraphics* CGUISkinWindow::GetGraphics() { return m_background.get(); }

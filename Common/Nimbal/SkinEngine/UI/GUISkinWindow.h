@@ -78,6 +78,9 @@ public:
   void SetShowWarnings(bool show) override { m_showWarnings = show; }
   void SetShowReport(bool show) { m_showReport = show; }
   void SetBackground(Graphics::C2DGraphicsBase* background) override;
+  // Each side at most kMaxElementExtent (InputLimits), however large the
+  // skin's content: what one window can show.
+  void SetSize(const Core::C2DPoint& size) override;
 
   // The native window's opacity, mapped so that 0 never hides the editor:
   // alpha = (220 × value + 35.5) / 255. Without a native window it is only stored.

@@ -71,8 +71,8 @@ bool CSkinUIElementsHandler::OnView3DStart(const IConstNamedAttributes& attribut
   viewer->SetDefaultRotationY(ReadFloat(attributes, "transform.ry", 0.0f));
   viewer->SetDefaultRotationZ(ReadFloat(attributes, "transform.rz", 0.0f));
   viewer->ResetView();
-  const int width = CNamedAttributes::GetIntAttribute(attributes, "width", -1);
-  const int height = CNamedAttributes::GetIntAttribute(attributes, "height", -1);
+  const int width = ReadElementExtent(attributes, "width", -1);
+  const int height = ReadElementExtent(attributes, "height", -1);
   const Core::C2DPoint size(width == -1 ? 0 : width, height == -1 ? 0 : height);
   viewer->SetSize(size);
   bool result = true;

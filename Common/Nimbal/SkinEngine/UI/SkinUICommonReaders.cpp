@@ -301,7 +301,7 @@ void CSkinUIElementsHandler::ReadTooltipAttributes(GUI::Widgets::CTooltipBase& t
   // Tooltips do not inherit the elements' font: they start from the tooltip font.
   if (!m_tooltipFont) m_tooltipFont.reset(new Graphics::CFont());
   Graphics::CSharedFont font(Graphics::CFontManager::GetInstance(), *m_tooltipFont);
-  ReadFontAttributes(font, attributes);
+  ReadFontAttributes(font, attributes, &m_modelFactory);
   tooltip.SetFont(font);
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "Nimbal/Core/InputLimits.h"
 #include "Nimbal/GUI/LightWidget.h"
 #include "Nimbal/GUI/Widget.h"
 #include "Nimbal/Layout/LayoutCell.h"
@@ -156,18 +157,55 @@ private:
   std::function<bool(const IConstNamedAttributes&)> m_action;
 };
 
-// A relative integer: "+n", "-n" or "n%" are relative to the current value.
-bool ReadSizeValue(const IConstNamedAttributes& attributes, const char* name, int* value, bool* percent,
-                   bool* signedValue) {
+// A size attribute: "n" absolute, "+n" or "-n" added to the current value,
+// "n%" a share of it. Read wide, so that a huge number cannot wrap.
+struct SSizeValue {
+  long long value = 0;
+  bool percent = false;
+  bool relative = false;  // a sign in the text
+};
+enum class ESizeText { kAbsent, kUnreadable, kRead };
+
+ESizeText ReadSizeValue(const IConstNamedAttributes& attributes, const char* name, SSizeValue* size) {
   const char* text = attributes.GetAttribute(name);
-  if (!text) return false;
+  if (!text) return ESizeText::kAbsent;
   char* end = nullptr;
-  const long v = std::strtol(text, &end, 10);
-  if (end == text) return false;
-  *value = static_cast<int>(v);
-  *percent = std::strchr(text, '%') != nullptr;
-  *signedValue = std::strchr(text, '+') != nullptr || std::strchr(text, '-') != nullptr;
-  return true;
+  const long long v = std::strtoll(text, &end, 10);
+  if (end == text) return ESizeText::kUnreadable;
+  size->value = v;
+  size->percent = std::strchr(text, '%') != nullptr;
+  size->relative = std::strchr(text, '+') != nullptr || std::strchr(text, '-') != nullptr;
+  return ESizeText::kRead;
+}
+
+// Heights and widths a font may end with; an absolute font_size must also be positive.
+bool IsFontExtent(long long v) {
+  return v >= -Core::InputLimits::kMaxFontSize && v <= Core::InputLimits::kMaxFontSize;
+}
+
+void WarnFontSize(const CSkinModelFactory* reporter, const IConstNamedAttributes& attributes, const char* name) {
+  if (!reporter) return;
+  reporter->LogElementMessage(
+      Core::IMessageLog::kWarning,
+      (std::string(", '") + attributes.GetAttribute(name) + "' : Invalid " + name + ". Using default.").c_str());
+}
+
+// font_height and font_width: "+n"/"-n" add to the current value, "n%" scales it; no floor.
+void ReadFontExtent(const IConstNamedAttributes& attributes, const char* name, int current,
+                    const CSkinModelFactory* reporter, const std::function<void(int)>& set) {
+  SSizeValue size;
+  const ESizeText read = ReadSizeValue(attributes, name, &size);
+  if (read == ESizeText::kAbsent) return;
+  long long v = size.value;
+  if (read == ESizeText::kRead && IsFontExtent(v)) {
+    if (size.percent) v = current * v / 100;
+    if (size.relative) v += current;
+  }
+  if (read == ESizeText::kUnreadable || !IsFontExtent(size.value) || !IsFontExtent(v)) {
+    WarnFontSize(reporter, attributes, name);
+    return;
+  }
+  set(static_cast<int>(v));
 }
 
 }  // namespace
@@ -440,39 +478,39 @@ void CSkinUIElementsHandler::QueueOpenWidgetCommand(GUI::ICreatableWidget* widge
 // ---- stacks ----
 
 void CSkinUIElementsHandler::ReadFontAttributes(Graphics::IFontDescription& font,
-                                                const IConstNamedAttributes& attributes) {
+                                                const IConstNamedAttributes& attributes,
+                                                const CSkinModelFactory* reporter) {
   if (const char* face = attributes.GetAttribute("font_face")) font.SetFace(face);
-  int v = 0;
-  bool percent = false;
-  bool signedValue = false;
-  if (ReadSizeValue(attributes, "font_size", &v, &percent, &signedValue)) {
-    int height = font.GetHeight();
-    int width = font.GetWidth();
-    if (!percent && !signedValue) {
+  SSizeValue size;
+  const ESizeText read = ReadSizeValue(attributes, "font_size", &size);
+  if (read != ESizeText::kAbsent) {
+    // Wide arithmetic: the bounds are checked on what the font would end with.
+    const long long v = size.value;
+    long long height = font.GetHeight();
+    long long width = font.GetWidth();
+    bool valid = read == ESizeText::kRead && IsFontExtent(v);
+    if (valid && !size.percent && !size.relative) {
       height = v;
       width = 0;
+      valid = v >= 1;
     }
-    if (percent) {
+    if (valid && size.percent) {
       width = font.GetWidth() * v / 100;
       height = font.GetHeight() * v / 100;
     }
-    if (signedValue) {
-      height = std::max(0, font.GetHeight() + v);
+    if (valid && size.relative) {
+      height = std::max(0LL, font.GetHeight() + v);
       width = 0;
     }
-    font.SetHeight(height);
-    font.SetWidth(width);
+    if (valid && IsFontExtent(height) && IsFontExtent(width)) {
+      font.SetHeight(static_cast<int>(height));
+      font.SetWidth(static_cast<int>(width));
+    } else {
+      WarnFontSize(reporter, attributes, "font_size");
+    }
   }
-  if (ReadSizeValue(attributes, "font_height", &v, &percent, &signedValue)) {
-    if (percent) v = font.GetHeight() * v / 100;
-    if (signedValue) v += font.GetHeight();
-    font.SetHeight(v);
-  }
-  if (ReadSizeValue(attributes, "font_width", &v, &percent, &signedValue)) {
-    if (percent) v = font.GetWidth() * v / 100;
-    if (signedValue) v += font.GetWidth();
-    font.SetWidth(v);
-  }
+  ReadFontExtent(attributes, "font_height", font.GetHeight(), reporter, [&font](int v) { font.SetHeight(v); });
+  ReadFontExtent(attributes, "font_width", font.GetWidth(), reporter, [&font](int v) { font.SetWidth(v); });
   if (CNamedAttributes::IsAttributeEqual(attributes, "font_weight", "bold")) font.SetWeight(Graphics::kFontWeightBold);
   if (CNamedAttributes::IsAttributeEqual(attributes, "font_weight", "normal")) {
     font.SetWeight(Graphics::kFontWeightNormal);
@@ -495,7 +533,7 @@ void CSkinUIElementsHandler::ReadFontAttributes(Graphics::IFontDescription& font
 
 void CSkinUIElementsHandler::PushFontAndTextColor(const IConstNamedAttributes& attributes) {
   m_fonts.emplace_back(Graphics::CFontManager::GetInstance(), GetCurrentFont());
-  ReadFontAttributes(m_fonts.back(), attributes);
+  ReadFontAttributes(m_fonts.back(), attributes, &m_modelFactory);
   struct SColor {
     unsigned char r, g, b;
   };

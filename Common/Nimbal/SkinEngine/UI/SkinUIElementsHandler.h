@@ -203,8 +203,11 @@ public:
   template <class Target, class Object, class Member>
   void QueueBindingByPointer(Target* target, Member member, const char* id, Object& placeholder);
 
-  // The font attributes of an element applied over the description.
-  static void ReadFontAttributes(Graphics::IFontDescription& font, const IConstNamedAttributes& attributes);
+  // The font attributes of an element applied over the description. A size
+  // outside 1 … kMaxFontSize (InputLimits) leaves the inherited one, with a
+  // warning through `reporter` when one is given.
+  static void ReadFontAttributes(Graphics::IFontDescription& font, const IConstNamedAttributes& attributes,
+                                 const CSkinModelFactory* reporter = nullptr);
 
   CSkinModelFactory& GetModelFactory() { return m_modelFactory; }
   ISkinUI* GetSkinUI() const { return m_skinUI; }
@@ -420,6 +423,11 @@ public:
   // Places a widget sized by width and height alone: -1 (or absent) leaves
   // that side to the layout, other negative values count as 0.
   bool AddOpenSizedWidget(GUI::ILightWidget* widget, const IConstNamedAttributes& attributes, bool mouseSensitive);
+  // An element's "width" or "height": the default when absent or unreadable.
+  // A size beyond kMaxElementExtent (InputLimits) is cut to it, with a warning
+  // unless `quiet` (a second read of the attribute the first one reported).
+  int ReadElementExtent(const IConstNamedAttributes& attributes, const char* name, int defaultValue,
+                        bool quiet = false);
   // A drag distance in pixels, -1 when absent; values below -1 are ignored
   // with a warning (0 stays: it freezes the drag).
   int ReadPixelRange(const IConstNamedAttributes& attributes, const char* name);

@@ -101,8 +101,8 @@ bool CSkinUIFactory::OnSkinStart(const IConstNamedAttributes& attributes) {
   }
 
   SBackground background = MakeBackground(m_handler, attributes);
-  const int width = CNamedAttributes::GetIntAttribute(attributes, "width", -1);
-  const int height = CNamedAttributes::GetIntAttribute(attributes, "height", -1);
+  const int width = m_handler.ReadElementExtent(attributes, "width", -1);
+  const int height = m_handler.ReadElementExtent(attributes, "height", -1);
   if (width != -1 || height != -1) {
     const Core::C2DPoint current = window.GetSize();
     background.size = Core::C2DPoint(width != -1 ? width : current.x, height != -1 ? height : current.y);

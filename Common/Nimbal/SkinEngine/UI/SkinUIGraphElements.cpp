@@ -35,9 +35,9 @@ const CRGBColor kWhite(255, 255, 255);
 
 // The element's width and height (-1: open), 0 in the drawing where open.
 struct SElementSize {
-  explicit SElementSize(const IConstNamedAttributes& attributes)
-      : width(CNamedAttributes::GetIntAttribute(attributes, "width", -1)),
-        height(CNamedAttributes::GetIntAttribute(attributes, "height", -1)) {}
+  SElementSize(H& handler, const IConstNamedAttributes& attributes)
+      : width(handler.ReadElementExtent(attributes, "width", -1)),
+        height(handler.ReadElementExtent(attributes, "height", -1)) {}
   Core::C2DPoint Drawing() const { return Core::C2DPoint(width == -1 ? 0 : width, height == -1 ? 0 : height); }
   int width;
   int height;
@@ -47,7 +47,7 @@ struct SElementSize {
 // size and the widget joins the layout, open where no size was given.
 bool PlaceGraph(H& handler, GUI::ILightWidget* widget, Graphics::I2DGraphics& drawing,
                 const IConstNamedAttributes& attributes) {
-  const SElementSize size(attributes);
+  const SElementSize size(handler, attributes);
   drawing.SetSize(size.Drawing());
   return handler.AddWidget(widget, attributes, false, size.Drawing(), size.width == -1, size.height == -1, true);
 }
@@ -255,7 +255,7 @@ bool CSkinUIElementsHandler::OnRulerStart(const IConstNamedAttributes& attribute
                   IsCentered(attributes, vertical ? "text_v_align" : "text_h_align"));
   // One text line high; a given width or height overrides the drawing's own.
   ruler.UpdateSize();
-  const SElementSize given(attributes);
+  const SElementSize given(*this, attributes);
   Core::C2DPoint size = ruler.GetSize();
   if (given.width != -1) size.x = given.width;
   if (given.height != -1) size.y = given.height;

@@ -77,10 +77,8 @@ void ApplyGroupCellAttributes(Layout::IGroupLayoutCell& group, const IConstNamed
 }
 
 // Fitting on each axis without a declared size; -1 stands for a fitted axis.
-void ApplyDeclaredSize(Layout::CBaseGroupLayoutCell& cell, const IConstNamedAttributes& attributes) {
+void ApplyDeclaredSize(Layout::CBaseGroupLayoutCell& cell, int width, int height) {
   cell.SetFitToContent(true);
-  const int width = CNamedAttributes::GetIntAttribute(attributes, "width", -1);
-  const int height = CNamedAttributes::GetIntAttribute(attributes, "height", -1);
   if (width != -1) cell.SetFitWidth(false);
   if (height != -1) cell.SetFitHeight(false);
   cell.SetDeclaredSize(Core::C2DPoint(width, height));
@@ -208,12 +206,13 @@ bool CSkinUIElementsHandler::ReadGroupLayoutAttributes(Layout::CGroupLayoutCell&
 
 bool CSkinUIElementsHandler::OpenGroupElement(const IConstNamedAttributes& attributes, Layout::ELayoutType type) {
   PushFontAndTextColor(attributes);
-  const int width = CNamedAttributes::GetIntAttribute(attributes, "width", 0);
-  const int height = CNamedAttributes::GetIntAttribute(attributes, "height", 0);
+  const int width = ReadElementExtent(attributes, "width", -1);
+  const int height = ReadElementExtent(attributes, "height", -1);
   const SGroupSpacing spacing = ReadGroupSpacing(attributes);
-  auto* cell = new Layout::CGroupLayoutCell(width, height, spacing.hMargin, spacing.vMargin, spacing.spacing, type);
+  auto* cell = new Layout::CGroupLayoutCell(width == -1 ? 0 : width, height == -1 ? 0 : height, spacing.hMargin,
+                                            spacing.vMargin, spacing.spacing, type);
   const bool read = ReadGroupLayoutAttributes(*cell, attributes);
-  ApplyDeclaredSize(*cell, attributes);
+  ApplyDeclaredSize(*cell, width, height);
   const bool added = AddGroupToLayout(cell, attributes);
   return read && added;
 }
@@ -247,7 +246,7 @@ bool CSkinUIElementsHandler::OnTableStart(const IConstNamedAttributes& attribute
   auto* table = new Layout::CTableLayoutCell(0, 0, spacing.hMargin, spacing.vMargin, hSpacing, vSpacing);
   PushTable(table);
   const bool read = ReadGroupCellAttributes(*table, attributes);
-  ApplyDeclaredSize(*table, attributes);
+  ApplyDeclaredSize(*table, ReadElementExtent(attributes, "width", -1), ReadElementExtent(attributes, "height", -1));
   const bool added = AddGroupToLayout(table, attributes);
   return read && added;
 }
@@ -263,7 +262,7 @@ bool CSkinUIElementsHandler::OnTableRowStart(const IConstNamedAttributes& attrib
   int height = -1;
   if (!ReadPercent(attributes, "height", &relativeHeight)) {
     relativeHeight = -1.0f;
-    height = CNamedAttributes::GetIntAttribute(attributes, "height", -1);
+    height = ReadElementExtent(attributes, "height", -1);
   }
   Layout::ITableLayoutRow* row = table->AddRow(relativeHeight, height);
   // A collection item's row goes when the item does.

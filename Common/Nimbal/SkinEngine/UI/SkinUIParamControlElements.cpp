@@ -43,8 +43,9 @@ bool HasAttribute(const IConstNamedAttributes& attributes, const std::string& na
 // The pads' drawing takes the open size of the element: each side as given,
 // 0 for one left to the layout.
 bool AddPadWidget(H& handler, GUI::ILightWidget* widget, const IConstNamedAttributes& attributes) {
-  const int width = CNamedAttributes::GetIntAttribute(attributes, "width", -1);
-  const int height = CNamedAttributes::GetIntAttribute(attributes, "height", -1);
+  // AddOpenSizedWidget reports a size it cuts.
+  const int width = handler.ReadElementExtent(attributes, "width", -1, true);
+  const int height = handler.ReadElementExtent(attributes, "height", -1, true);
   widget->GetGraphics().SetSize(C2DPoint(width < 0 ? 0 : width, height < 0 ? 0 : height));
   return handler.AddOpenSizedWidget(widget, attributes, true);
 }
@@ -103,8 +104,8 @@ void LoadTrackImages(H& handler, Widgets::CParamLinearMeterGraphicsBase& graphic
   graphics.GetTrack().UpdateSize();
   graphics.GetThumb().UpdateSize();
   graphics.SetSize(graphics.GetDefaultSize());
-  const int width = CNamedAttributes::GetIntAttribute(attributes, "width", -1);
-  const int height = CNamedAttributes::GetIntAttribute(attributes, "height", -1);
+  const int width = handler.ReadElementExtent(attributes, "width", -1);
+  const int height = handler.ReadElementExtent(attributes, "height", -1);
   if (width >= 0 || height >= 0) {
     const C2DPoint current = graphics.GetSize();
     graphics.SetSize(C2DPoint(width >= 0 ? width : current.x, height >= 0 ? height : current.y));

@@ -3,10 +3,13 @@
 // placeholder object, queues the binding by identifier, reads its own
 // attributes and hands the widget to the placement of the widget base.
 
+#include <climits>
 #include <cstring>
 #include <memory>
 #include <string>
 
+#include "Nimbal/Core/CharString.h"
+#include "Nimbal/Core/InputLimits.h"
 #include "Nimbal/DataModel/GUIWidgets/GUIImageActionButton.h"
 #include "Nimbal/DataModel/GUIWidgets/GUIImageGroupBox.h"
 #include "Nimbal/DataModel/GUIWidgets/GUIInvisibleActionButton.h"
@@ -45,8 +48,8 @@ Graphics::CRGBColor CurrentTextColor(const H& handler) {
 // applySizeAlways: the given size is declared even without a width.
 bool AddTextWidget(H& handler, GUI::ILightWidget* widget, Graphics::CTextDrawer& drawer,
                    const IConstNamedAttributes& attributes, bool mouseSensitive, bool applySizeAlways) {
-  const int width = CNamedAttributes::GetIntAttribute(attributes, "width", -1);
-  const int height = CNamedAttributes::GetIntAttribute(attributes, "height", -1);
+  const int width = handler.ReadElementExtent(attributes, "width", -1);
+  const int height = handler.ReadElementExtent(attributes, "height", -1);
   const Core::C2DPoint size = Widgets::SizeTextDrawer(drawer, width, height);
   return handler.AddWidget(widget, attributes, mouseSensitive, size, false, false, applySizeAlways || width != -1);
 }
@@ -67,8 +70,8 @@ bool AddEditBox(H& handler, GUI::Widgets::CTextEditBoxBase* box, const IConstNam
   box->SetFont(font);
   box->SetChangeOnType(CNamedAttributes::IsAttributeEqual(attributes, "change_on_type", "true"));
   bool result = handler.ReadWidgetAttributes(*box, attributes);
-  const Core::C2DPoint size(CNamedAttributes::GetIntAttribute(attributes, "width", 100),
-                            CNamedAttributes::GetIntAttribute(attributes, "height", 20));
+  const Core::C2DPoint size(handler.ReadElementExtent(attributes, "width", 100),
+                            handler.ReadElementExtent(attributes, "height", 20));
   result = handler.AddNativeWidget(box, attributes, size, false, false, true) && result;
   return result;
 }
@@ -77,8 +80,8 @@ bool AddEditBox(H& handler, GUI::Widgets::CTextEditBoxBase* box, const IConstNam
 
 bool CSkinUIElementsHandler::AddOpenSizedWidget(GUI::ILightWidget* widget, const IConstNamedAttributes& attributes,
                                                 bool mouseSensitive) {
-  const int width = CNamedAttributes::GetIntAttribute(attributes, "width", -1);
-  const int height = CNamedAttributes::GetIntAttribute(attributes, "height", -1);
+  const int width = ReadElementExtent(attributes, "width", -1);
+  const int height = ReadElementExtent(attributes, "height", -1);
   const Core::C2DPoint size(width < 0 ? 0 : width, height < 0 ? 0 : height);
   return AddWidget(widget, attributes, mouseSensitive, size, width == -1, height == -1, true);
 }
@@ -136,8 +139,8 @@ bool CSkinUIElementsHandler::OnParamTextControlStart(const IConstNamedAttributes
   bool result = ReadTextDrawerAttributes(drawer, attributes);
   result = m_modelFactory.ReadValueFormatAttributes(widget->GetTextViewer().GetFormatter(), attributes) && result;
   widget->GetTextViewer().Update();
-  const int width = CNamedAttributes::GetIntAttribute(attributes, "width", -1);
-  const int height = CNamedAttributes::GetIntAttribute(attributes, "height", -1);
+  const int width = ReadElementExtent(attributes, "width", -1);
+  const int height = ReadElementExtent(attributes, "height", -1);
   const Core::C2DPoint size = Widgets::SizeTextDrawer(drawer, width, height);
 
   // Each state's colour defaults to the one before it in this chain.
@@ -158,6 +161,23 @@ bool CSkinUIElementsHandler::OnParamTextControlStart(const IConstNamedAttributes
   widget->SetHorizontalDrag(CNamedAttributes::IsAttributeEqual(attributes, "orientation", "horizontal"));
   result = ReadParamControlAttributes(widget->GetParamControl(), attributes, nullptr) && result;
   return AddWidget(widget, attributes, true, size, false, false, width != -1) && result;
+}
+
+int CSkinUIElementsHandler::ReadElementExtent(const IConstNamedAttributes& attributes, const char* name,
+                                              int defaultValue, bool quiet) {
+  long value = 0;
+  if (Core::ParseLong(attributes.GetAttribute(name), &value, 10) == 0) return defaultValue;
+  const int largest = Core::InputLimits::kMaxElementExtent;
+  if (value >= INT_MIN && value <= largest) return static_cast<int>(value);
+  // Every drawing buffer of the element follows its size: a side is at most
+  // what one window can show.
+  if (!quiet) {
+    m_modelFactory.LogElementMessage(Core::IMessageLog::kWarning,
+                                     (std::string(", '") + attributes.GetAttribute(name) + "' : Invalid " + name +
+                                      ". Using " + std::to_string(value > largest ? largest : defaultValue) + ".")
+                                         .c_str());
+  }
+  return value > largest ? largest : defaultValue;
 }
 
 int CSkinUIElementsHandler::ReadPixelRange(const IConstNamedAttributes& attributes, const char* name) {
@@ -209,8 +229,8 @@ bool CSkinUIElementsHandler::OnImageStart(const IConstNamedAttributes& attribute
   if (repeat) image.SetDrawMode(1);
   if (CNamedAttributes::IsAttributeEqual(attributes, "stretch", "true")) image.SetDrawMode(2);
   image.UpdateSize();
-  const int width = CNamedAttributes::GetIntAttribute(attributes, "width", -1);
-  const int height = CNamedAttributes::GetIntAttribute(attributes, "height", -1);
+  const int width = ReadElementExtent(attributes, "width", -1);
+  const int height = ReadElementExtent(attributes, "height", -1);
   const Core::C2DPoint imageSize = image.GetSize();
   const Core::C2DPoint size(width == -1 ? imageSize.x : width, height == -1 ? imageSize.y : height);
   // A tiled image leaves the sides it was not given to the layout.
@@ -240,8 +260,8 @@ bool CSkinUIElementsHandler::OnImageGroupBoxStart(const IConstNamedAttributes& a
                    });
   }
   const bool result = AddOpenSizedWidget(widget, attributes, false);
-  const int width = CNamedAttributes::GetIntAttribute(attributes, "width", -1);
-  const int height = CNamedAttributes::GetIntAttribute(attributes, "height", -1);
+  const int width = ReadElementExtent(attributes, "width", -1);
+  const int height = ReadElementExtent(attributes, "height", -1);
   // Lays the parts out; otherwise the layout's size will.
   if (width != -1 && height != -1) box.SetSize(Core::C2DPoint(width, height));
   return result;
