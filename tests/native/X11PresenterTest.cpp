@@ -147,4 +147,65 @@ TEST(X11Presenter, AWindowOnTheDisplayTakesClicksKeysSizeAndTitleAndClosesCleanl
   EXPECT_EQ(nullptr, WindowPresenter());
 }
 
+// After a display pass only what it drew goes to the display: a stripe drawn
+// on the X window beside the changed view stays until an expose asks for the
+// whole window again.
+TEST(X11Presenter, APassCopiesOnlyWhatItDrewAndAnExposeCopiesEverything) {
+  if (!NimbalTest::CXvfb::Installed()) GTEST_SKIP() << "Xvfb is not installed";
+  NimbalTest::CXvfb server;
+  ASSERT_FALSE(server.Name().empty()) << "Xvfb did not start";
+  std::unique_ptr<CX11Presenter> presenter = CX11Presenter::Open(server.Name().c_str());
+  ASSERT_TRUE(presenter);
+  SetWindowPresenter(presenter.get());
+  ::Display* dpy = static_cast< ::Display*>(presenter->Connection());
+
+  // Content 120 x 80; from the top, the left view covers x 10 to 50 and the
+  // right one x 70 to 110, both y 30 to 70.
+  CWindow* window = CreateWindow(nullptr, MakeRect(0, 40, 120, 80), kTitledWindowMask);
+  CView* left = NativeTest::MakeView("left", 10, 10, 40, 40, 0xcc2222);
+  CView* right = NativeTest::MakeView("right", 70, 10, 40, 40, 0x2222cc);
+  AddSubview(ContentView(window), left);
+  AddSubview(ContentView(window), right);
+  MakeKeyAndOrderFront(window);
+  Platform::Native::Display(window);
+  const unsigned long xwindow = presenter->XWindowOf(window);
+  ASSERT_NE(0u, xwindow);
+  ASSERT_TRUE(NimbalTest::WaitUntil([&] {
+    presenter->ProcessEvents();
+    return ShownPixel(dpy, xwindow, 90, 50) == 0x2222cc && ShownPixel(dpy, xwindow, 30, 50) == 0xcc2222;
+  }));
+
+  // A stripe straight on the display, over the right view and the gap.
+  GC gc = XCreateGC(dpy, xwindow, 0, nullptr);
+  XSetForeground(dpy, gc, 0x22cc22);
+  XFillRectangle(dpy, xwindow, gc, 55, 40, 50, 20);
+  XFreeGC(dpy, gc);
+  XSync(dpy, False);
+  ASSERT_EQ(0x22cc22u, ShownPixel(dpy, xwindow, 90, 50));
+
+  SetIvar(left, "colour", reinterpret_cast<void*>(static_cast<uintptr_t>(0xcccc22)));
+  SetNeedsDisplay(left, true);
+  DisplayIfNeeded(window);
+  EXPECT_TRUE(NimbalTest::WaitUntil([&] {
+    presenter->ProcessEvents();
+    return ShownPixel(dpy, xwindow, 30, 50) == 0xcccc22;
+  })) << std::hex << ShownPixel(dpy, xwindow, 30, 50);
+  EXPECT_EQ(0x22cc22u, ShownPixel(dpy, xwindow, 90, 50));  // not copied again
+  EXPECT_EQ(0x22cc22u, ShownPixel(dpy, xwindow, 60, 50));
+
+  // The display asks for the whole window: it all comes back.
+  XClearArea(dpy, xwindow, 0, 0, 0, 0, True);
+  XFlush(dpy);
+  EXPECT_TRUE(NimbalTest::WaitUntil([&] {
+    presenter->ProcessEvents();
+    return ShownPixel(dpy, xwindow, 90, 50) == 0x2222cc && ShownPixel(dpy, xwindow, 60, 50) == 0xFFFFFF;
+  })) << std::hex << ShownPixel(dpy, xwindow, 90, 50) << " " << ShownPixel(dpy, xwindow, 60, 50);
+  EXPECT_EQ(0xcccc22u, ShownPixel(dpy, xwindow, 30, 50));
+
+  Release(left);
+  Release(right);
+  Release(window);
+  presenter.reset();
+}
+
 }  // namespace
