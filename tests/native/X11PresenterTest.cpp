@@ -172,8 +172,13 @@ TEST(X11Presenter, APassCopiesOnlyWhatItDrewAndAnExposeCopiesEverything) {
   ASSERT_NE(0u, xwindow);
   ASSERT_TRUE(NimbalTest::WaitUntil([&] {
     presenter->ProcessEvents();
-    return ShownPixel(dpy, xwindow, 90, 50) == 0x2222cc && ShownPixel(dpy, xwindow, 30, 50) == 0xcc2222;
+    XWindowAttributes attributes;
+    return XGetWindowAttributes(dpy, xwindow, &attributes) && attributes.map_state == IsViewable &&
+           ShownPixel(dpy, xwindow, 90, 50) == 0x2222cc && ShownPixel(dpy, xwindow, 30, 50) == 0xcc2222;
   }));
+  // The mapping's own exposes are handled before the stripe is drawn.
+  XSync(dpy, False);
+  presenter->ProcessEvents();
 
   // A stripe straight on the display, over the right view and the gap.
   GC gc = XCreateGC(dpy, xwindow, 0, nullptr);
