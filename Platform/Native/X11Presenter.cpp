@@ -223,12 +223,7 @@ void CX11Presenter::WindowChanged(CWindow* window) {
   XFlush(dpy);
 }
 
-// Only what the pass drew goes to the display, one rectangle at a time: the
-// rest of the X window already shows the surface.
-void CX11Presenter::WindowDisplayed(CWindow* window) {
-  const std::vector<NRect> rects = LastDisplayedRects(window);
-  if (!rects.empty()) Present(window, rects);
-}
+void CX11Presenter::WindowDisplayed(CWindow* window) { Present(window); }
 
 void CX11Presenter::WindowGone(CWindow* window) {
   auto found = m_shown.find(window);
@@ -240,25 +235,13 @@ void CX11Presenter::WindowGone(CWindow* window) {
 }
 
 void CX11Presenter::Present(CWindow* window) {
-  cairo_surface_t* pixels = Surface(window);
-  if (pixels == nullptr) return;
-  Present(window, {MakeRect(0, 0, cairo_image_surface_get_width(pixels), cairo_image_surface_get_height(pixels))});
-}
-
-void CX11Presenter::Present(CWindow* window, const std::vector<NRect>& rects) {
   SShown* shown = Find(window);
   cairo_surface_t* pixels = Surface(window);
   if (shown == nullptr || pixels == nullptr || !IsVisible(window)) return;
   cairo_t* cr = cairo_create(shown->target);
   cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
   cairo_set_source_surface(cr, pixels, 0, 0);
-  for (const NRect& r : rects) {
-    cairo_save(cr);
-    cairo_rectangle(cr, r.origin.x, r.origin.y, r.size.width, r.size.height);
-    cairo_clip(cr);
-    cairo_paint(cr);
-    cairo_restore(cr);
-  }
+  cairo_paint(cr);
   cairo_destroy(cr);
   cairo_surface_flush(shown->target);
   XFlush(Dpy(m_display));

@@ -1,9 +1,9 @@
 #pragma once
 // Shows the layer's windows on an X display: one top-level X window per shown
-// native window, its cairo surface copied in whole on expose and mapping and,
-// after a display pass, only where the pass drew; its size and title kept in
-// step both ways, and the display's pointer, wheel, key, crossing and focus
-// events turned into the layer's injected input. Closing the X window sends "close" to the native window.
+// native window, its cairo surface copied in on expose and after every display
+// pass, its size and title kept in step both ways, and the display's pointer,
+// wheel, key, crossing and focus events turned into the layer's injected
+// input. Closing the X window sends "close" to the native window.
 //
 //   std::unique_ptr<CX11Presenter> x = CX11Presenter::Open();  // null: headless
 //   if (x) SetWindowPresenter(x.get());
@@ -13,7 +13,6 @@
 
 #include <map>
 #include <memory>
-#include <vector>
 
 #include "Platform/Native/Presenter.h"
 
@@ -50,9 +49,7 @@ private:
   explicit CX11Presenter(void* display);
   SShown* Find(const CWindow* window) const;
   CWindow* WindowOf(unsigned long xwindow) const;
-  void Present(CWindow* window);  // the whole surface
-  // The surface's rectangles (whole pixels, top-down) into the X window.
-  void Present(CWindow* window, const std::vector<NRect>& rects);
+  void Present(CWindow* window);
   void Dispatch(void* event);
 
   void* m_display;
