@@ -5,6 +5,7 @@
 #include "Platform/Native/Event.h"
 #include "Platform/Native/Notification.h"
 #include "Platform/Native/Presenter.h"
+#include "Platform/Native/RectList.h"
 #include "Platform/Native/ThreadCheck.h"
 #include "Platform/Native/ViewInternal.h"
 #include "Platform/Native/WindowInternal.h"
@@ -17,6 +18,12 @@ static NPoint FromBase(CView* view, const NPoint& point);
 static NRect NormalizedRect(const NPoint& a, const NPoint& b);
 
 namespace {
+
+// A view's dirty list, and a display pass's area, are kept to this many
+// rectangles: enough for a few dozen small widgets changing at once without
+// redrawing what lies between them.
+const size_t kMaxDirtyRects = 32;
+const size_t kMaxPassRects = 64;
 
 CObject* MakeView() { return new CView; }
 CObject* MakeControl() { return new CControl; }
@@ -131,8 +138,7 @@ void CollectDirty(CView* view, std::vector<NRect>& region) {
   if (!view->dirty.empty()) {
     const NRect visible = BaseVisibleRect(view);
     for (const NRect& r : view->dirty) {
-      const NRect part = IntersectRects(ConvertRect(view, r, nullptr), visible);
-      if (!IsEmptyRect(part)) region.push_back(part);
+      AddRectToList(region, IntersectRects(ConvertRect(view, r, nullptr), visible), kMaxPassRects);
     }
     view->dirty.clear();
   }
@@ -424,12 +430,7 @@ void SetNeedsDisplayInRect(CView* view, const NRect& rect) {
   if (view == nullptr) return;
   const NRect part = IntersectRects(rect, Bounds(view));
   if (IsEmptyRect(part)) return;
-  view->dirty.push_back(part);
-  if (view->dirty.size() > 32) {  // keep the list short: one covering rectangle
-    NRect all;
-    for (const NRect& r : view->dirty) all = UnionRects(all, r);
-    view->dirty.assign(1, all);
-  }
+  AddRectToList(view->dirty, part, kMaxDirtyRects);
 }
 
 bool NeedsDisplay(const CView* view) { return view != nullptr && !view->dirty.empty(); }
@@ -462,6 +463,13 @@ void DisplayIfNeeded(CWindow* window) {
   DrawTree(window->contentView, cr, region, height);
   cairo_destroy(cr);
   cairo_surface_flush(window->surface);
+  // What the pass drew, in the surface's whole pixels, for a presenter to copy.
+  const NRect pixels = MakeRect(0, 0, cairo_image_surface_get_width(window->surface), height);
+  window->displayed.clear();
+  for (const NRect& r : region) {
+    const NRect device = MakeRect(r.origin.x, height - MaxY(r), r.size.width, r.size.height);
+    AddRectToList(window->displayed, IntersectRects(IntegralRect(device), pixels), kMaxPassRects);
+  }
   if (IWindowPresenter* presenter = WindowPresenter()) presenter->WindowDisplayed(window);
 }
 

@@ -92,6 +92,7 @@ void MakeSurface(CWindow* window, const NSize& size) {
   const int width = std::max(0, static_cast<int>(std::ceil(size.width)));
   const int height = std::max(0, static_cast<int>(std::ceil(size.height)));
   window->surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+  window->displayed.clear();
 }
 
 }  // namespace
@@ -340,6 +341,10 @@ NPoint ConvertScreenToBase(const CWindow* window, const NPoint& point) {
 }
 
 cairo_surface_t* Surface(const CWindow* window) { return window != nullptr ? window->surface : nullptr; }
+
+std::vector<NRect> LastDisplayedRects(const CWindow* window) {
+  return window != nullptr ? window->displayed : std::vector<NRect>();
+}
 
 void SetBackgroundColor(CWindow* window, double r, double g, double b) {
   CheckOwningThread(window, "SetBackgroundColor");

@@ -40,6 +40,7 @@ public:
   double alpha = 1.0;
   double background[3] = {1.0, 1.0, 1.0};
   cairo_surface_t* surface = nullptr;
+  std::vector<NRect> displayed;  // LastDisplayedRects
   CView* mouseDownView[3] = {nullptr, nullptr, nullptr};  // retained while the button is down
   bool releasedWhenClosed = false;
 };
@@ -119,6 +120,10 @@ NATIVE_API NPoint ConvertScreenToBase(const CWindow* window, const NPoint& point
 NATIVE_API cairo_surface_t* Surface(const CWindow* window);
 NATIVE_API void DisplayIfNeeded(CWindow* window);
 NATIVE_API void Display(CWindow* window);
+// What the last display pass drew: rectangles of whole pixels of the surface
+// (x from the left, y from the top row), none inside another.
+// Only what they cover changed since the pass before; a presenter copies them.
+NATIVE_API std::vector<NRect> LastDisplayedRects(const CWindow* window);
 NATIVE_API void SetBackgroundColor(CWindow* window, double r, double g, double b);
 
 // An application-modal loop for the window (key and front meanwhile): runs the

@@ -290,4 +290,48 @@ TEST_F(LightWidgetWindowTest, OffscreenBitmapIsReusedUntilInvalidatedOrResized) 
   root.RemoveAll();
 }
 
+// A value change redraws its widget alone, also when dozens of widgets far
+// apart change in the same pass (meters across a window): what lies between
+// them is neither drawn again nor handed to a presenter.
+TEST_F(LightWidgetWindowTest, ChangedWidgetsAloneAreDrawnAgainAndWhatLiesBetweenThemIsLeftAlone) {
+  std::vector<std::unique_ptr<CBox>> meters;  // 20 along the top, 20 along the bottom
+  for (int i = 0; i < 40; ++i) {
+    meters.emplace_back(new CBox("M", C2DRectangle(5 + 9 * (i % 20), i < 20 ? 2 : 90, 6, 8), nullptr, 0xFF0000));
+    root.AddChild(*meters.back(), false);
+  }
+  CBox knob("K", C2DRectangle(80, 40, 40, 20), nullptr, 0x00FF00);
+  root.AddChild(knob, false);
+  Native::Display(window);
+  const int knobDraws = knob.drawer.draws;
+  ASSERT_GT(knobDraws, 0);
+
+  meters[3]->drawer.color = 0x00FFFF;
+  meters[3]->drawer.NotifyRedraw();
+  Native::DisplayIfNeeded(window);
+  EXPECT_EQ(meters[3]->drawer.draws, 2);
+  EXPECT_EQ(meters[4]->drawer.draws, 1);
+  EXPECT_EQ(knob.drawer.draws, knobDraws);
+  EXPECT_EQ(PixelAt(window, 34, 5), 0x00FFFFu);
+  const std::vector<Native::NRect> one = Native::LastDisplayedRects(window);
+  ASSERT_EQ(one.size(), 1u);
+  EXPECT_EQ(one[0], Native::MakeRect(32, 2, 6, 8));
+
+  for (auto& meter : meters) {
+    meter->drawer.color = 0xFFFF00;
+    meter->drawer.NotifyRedraw();
+  }
+  knob.drawer.color = 0x0000FF;  // shows only where the knob is drawn again
+  Native::DisplayIfNeeded(window);
+  EXPECT_EQ(knob.drawer.draws, knobDraws);
+  EXPECT_EQ(PixelAt(window, 100, 50), 0x00FF00u);
+  for (size_t i = 0; i < meters.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(meters[i]->drawer.draws, i == 3 ? 3 : 2);
+    EXPECT_EQ(PixelAt(window, 7 + 9 * int(i % 20), i < 20 ? 5 : 93), 0xFFFF00u);
+  }
+  for (const Native::NRect& r : Native::LastDisplayedRects(window))
+    EXPECT_TRUE(Native::MaxY(r) <= 10 || r.origin.y >= 90) << r.origin.x << "," << r.origin.y;
+  root.RemoveAll();
+}
+
 }  // namespace

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "NativeTestSupport.h"
 #include "Platform/Native/Notification.h"
+#include "Platform/Native/RectList.h"
 
 using namespace Platform::Native;
 using namespace NativeTest;
@@ -64,6 +69,83 @@ TEST_F(ViewTest, DisplayPassPaintsOnlyTheDirtyRectangles) {
   EXPECT_EQ(Pixel(window, 30, 70), 0xFF0000u);  // right of it
   EXPECT_EQ(Pixel(window, 10, 59), 0xFF0000u);  // above it
   Release(red);
+}
+
+// "x,y wxh" for each rectangle, sorted, so that lists compare readably.
+std::string Text(std::vector<NRect> rects) {
+  std::vector<std::string> parts;
+  for (const NRect& r : rects)
+    parts.push_back(std::to_string(int(r.origin.x)) + "," + std::to_string(int(r.origin.y)) + " " +
+                    std::to_string(int(r.size.width)) + "x" + std::to_string(int(r.size.height)));
+  std::sort(parts.begin(), parts.end());
+  std::string text;
+  for (const std::string& p : parts) text += (text.empty() ? "" : " | ") + p;
+  return text;
+}
+
+TEST(RectList, KeepsTheListShortWithoutCoveringMuchMore) {
+  struct SCase {
+    const char* what;
+    std::vector<NRect> adds;
+    size_t most;
+    const char* expected;
+  } cases[] = {
+      {"apart", {MakeRect(0, 0, 10, 10), MakeRect(50, 0, 10, 10)}, 4, "0,0 10x10 | 50,0 10x10"},
+      {"inside one already there", {MakeRect(0, 0, 10, 10), MakeRect(2, 2, 3, 3)}, 4, "0,0 10x10"},
+      {"covering those there", {MakeRect(2, 2, 3, 3), MakeRect(6, 6, 1, 1), MakeRect(0, 0, 10, 10)}, 4, "0,0 10x10"},
+      {"empty", {MakeRect(0, 0, 10, 10), MakeRect(5, 5, 0, 10)}, 4, "0,0 10x10"},
+      // Past the most, the closest pair becomes one: the far rectangle stays apart.
+      {"too many", {MakeRect(0, 0, 10, 10), MakeRect(12, 0, 10, 10), MakeRect(100, 100, 10, 10)}, 2,
+       "0,0 22x10 | 100,100 10x10"},
+      // What falls inside a merged rectangle adds nothing.
+      {"inside a merge", {MakeRect(0, 0, 10, 10), MakeRect(20, 0, 10, 10), MakeRect(0, 30, 2, 2),
+       MakeRect(12, 2, 2, 2)}, 2, "0,0 30x10 | 0,30 2x2"},
+      {"at most one", {MakeRect(0, 0, 1, 1), MakeRect(9, 9, 1, 1)}, 0, "0,0 10x10"},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<NRect> list;
+    for (const NRect& r : c.adds) AddRectToList(list, r, c.most);
+    EXPECT_EQ(Text(list), c.expected);
+  }
+  EXPECT_EQ(Text({IntegralRect(MakeRect(0.5, 1.25, 2, 2.5))}), "0,1 3x3");
+}
+
+// Many small areas far apart marked in one pass are drawn again each alone:
+// the views between them are not, and what the pass drew is what it hands a
+// presenter, in the surface's pixels from the top.
+TEST_F(ViewTest, ManyDirtyRectanglesFarApartStayApartAndThePassReportsWhatItDrew) {
+  CView* middle = MakeView("middle", 80, 40, 40, 20, 0x00FF00);
+  AddSubview(ContentView(window), middle);
+  std::vector<CView*> small;
+  for (int i = 0; i < 80; ++i) {
+    small.push_back(MakeView("small", 5 + 9 * (i % 20), (i / 20) % 2 == 0 ? 2 : 90, 6, 8, 0xFF0000));
+    AddSubview(ContentView(window), small.back());
+  }
+  Display(window);
+  EXPECT_EQ(Text(LastDisplayedRects(window)), "0,0 200x100");
+
+  SetIvar(middle, "colour", reinterpret_cast<void*>(0x0000FFu));  // shows only where it is drawn again
+  for (CView* v : small) {
+    SetIvar(v, "colour", reinterpret_cast<void*>(0x0000FFu));
+    SetNeedsDisplayInRect(ContentView(window), Frame(v));  // all in one view's list
+  }
+  SetNeedsDisplayInRect(ContentView(window), MakeRect(100.5, 45.25, 2, 2));  // no whole pixels
+  DisplayIfNeeded(window);
+  EXPECT_EQ(Pixel(window, 7, 95), 0x0000FFu);
+  EXPECT_EQ(Pixel(window, 180, 5), 0x0000FFu);
+  EXPECT_EQ(Pixel(window, 101, 53), 0x0000FFu);  // the fraction
+  EXPECT_EQ(Pixel(window, 85, 45), 0x00FF00u);   // the rest of the middle view
+  EXPECT_EQ(Pixel(window, 100, 20), 0x000000u);  // between the rows
+  for (const NRect& r : LastDisplayedRects(window)) {
+    SCOPED_TRACE(Text({r}));
+    const bool top = MaxY(r) <= 10, bottom = r.origin.y >= 90;
+    const bool fraction = Text({r}) == "100,52 3x3";
+    EXPECT_TRUE(top || bottom || fraction);
+  }
+  EXPECT_NE(Text(LastDisplayedRects(window)).find("100,52 3x3"), std::string::npos);
+  for (CView* v : small) Release(v);
+  Release(middle);
 }
 
 TEST_F(ViewTest, FlippedViewsDrawAndConvertFromTheTop) {

@@ -8,15 +8,25 @@
 
 #include <algorithm>
 #include <cmath>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <map>
 #include <regex>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Platform/Native/Menu.h"
+#include "Platform/Native/Presenter.h"
 #include "Platform/Native/RunLoop.h"
+#include "Platform/Native/View.h"
+#include "Platform/Native/Window.h"
+#include "Platform/PluginHost/Host/Bundle.h"
+#include "Platform/PluginHost/Host/Instance.h"
+#include "Tools/PluginHostTool/HostWindow.h"
+#include "Tools/PluginHostTool/Signals.h"
 #include "Tools/PluginHostTool/StateFile.h"
 #include "support/TempFolder.h"
 #include "tools/HostRun.h"
@@ -52,9 +62,8 @@ struct SPicture {
   double commonest = 1.0;  // share of the pixels the commonest colour covers
 };
 
-SPicture ReadPicture(const std::string& path) {
+SPicture ReadPictureOf(cairo_surface_t* surface) {
   SPicture picture;
-  cairo_surface_t* surface = cairo_image_surface_create_from_png(path.c_str());
   if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS) {
     picture.width = cairo_image_surface_get_width(surface);
     picture.height = cairo_image_surface_get_height(surface);
@@ -69,6 +78,12 @@ SPicture ReadPicture(const std::string& path) {
     picture.colours = int(counts.size());
     if (picture.width > 0 && picture.height > 0) picture.commonest = double(most) / (picture.width * picture.height);
   }
+  return picture;
+}
+
+SPicture ReadPicture(const std::string& path) {
+  cairo_surface_t* surface = cairo_image_surface_create_from_png(path.c_str());
+  const SPicture picture = ReadPictureOf(surface);
   cairo_surface_destroy(surface);
   return picture;
 }
@@ -378,6 +393,88 @@ TEST_F(ProductEditorTest, ThePictureShowsTheResponseAndTheValuesTheSessionLeft) 
   }
   EXPECT_GT(draggedDiffers, 20);
   EXPECT_EQ(undoneDiffers, 0);
+// Hears of the display passes: how many drew part of a window, how many all of it.
+class CPassCounter : public Platform::Native::IWindowPresenter {
+public:
+  void WindowShown(Platform::Native::CWindow*) override {}
+  void WindowHidden(Platform::Native::CWindow*) override {}
+  void WindowChanged(Platform::Native::CWindow*) override {}
+  void WindowGone(Platform::Native::CWindow*) override {}
+  void WindowDisplayed(Platform::Native::CWindow* window) override {
+    const Platform::Native::NRect content = Platform::Native::ContentRect(window);
+    double area = 0;
+    for (const Platform::Native::NRect& r : Platform::Native::LastDisplayedRects(window))
+      area += r.size.width * r.size.height;
+    ++(area < content.size.width * content.size.height ? partial : whole);
+  }
+  int partial = 0;
+  int whole = 0;
+};
+
+// The editor draws only what changed, frame by frame, while the demo plays
+// through the instance (meters, readouts, the spectrum): the window it ends
+// with is, to the pixel, the window drawn whole again.
+TEST_F(ProductEditorTest, TheMonoEditorDrawnOnlyWhereThingsChangedLooksAsDrawnWhole) {
+  namespace Native = Platform::Native;
+  ForgetGlobalSkin("TarnixMono");
+  std::string error;
+  std::shared_ptr<PluginHost::Host::CBundle> bundle = PluginHost::Host::CBundle::Load(NIMBAL_TARNIX_MONO_BUNDLE, &error);
+  ASSERT_TRUE(bundle) << error;
+  std::unique_ptr<PluginHost::Host::CInstance> instance = bundle->CreateInstance(0, 44100, &error);
+  ASSERT_TRUE(instance) << error;
+  Native::CWindow* window = Tools::PluginHostTool::CreateEditorWindow(*instance, Native::kTitledWindowMask);
+  PH_ViewCallbacks callbacks{};
+  std::ostringstream messages;
+  ASSERT_TRUE(Tools::PluginHostTool::OpenEditor(*instance, window, callbacks, messages)) << messages.str();
+  Native::OrderFront(window);
+  Native::RunPending();
+  Native::Display(window);
+
+  const int channels = instance->GetInputCount();
+  const int block = 441;
+  std::vector<float> in(size_t(channels) * block), out(size_t(instance->GetOutputCount()) * block);
+  std::vector<float*> inputs, outputs;
+  for (int c = 0; c < channels; ++c) inputs.push_back(&in[size_t(c) * block]);
+  for (int c = 0; c < instance->GetOutputCount(); ++c) outputs.push_back(&out[size_t(c) * block]);
+  Tools::PluginHostTool::CSignalGenerator demo("demo", 44100, 44100 * 60);
+  double clock = Native::AbsoluteTimeNow();
+  int64_t position = 0;
+  CPassCounter passes;
+  Native::SetWindowPresenter(&passes);
+  // 30 frames playing, then 10 more for the last changes to arrive.
+  for (int frame = 0; frame < 40; ++frame) {
+    for (int b = 0; frame < 30 && b < 5; ++b, position += block) {
+      demo.Fill(inputs.data(), channels, position, block);
+      instance->Render(inputs.data(), channels, outputs.data(), int32_t(outputs.size()), block);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));  // the model's thread hands the outputs over
+    clock += 0.05;
+    Native::RunUntil(clock);
+    Native::DisplayIfNeeded(window);
+  }
+  Native::SetWindowPresenter(nullptr);
+  EXPECT_GE(passes.partial, 20);  // the meters move
+  EXPECT_EQ(passes.whole, 0);
+  cairo_surface_t* surface = Native::Surface(window);
+  const int width = cairo_image_surface_get_width(surface), height = cairo_image_surface_get_height(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  const std::vector<unsigned char> pieces(cairo_image_surface_get_data(surface),
+                                          cairo_image_surface_get_data(surface) + size_t(stride) * height);
+  Native::Display(window);
+  const unsigned char* whole = cairo_image_surface_get_data(surface);
+  int differing = 0, firstX = -1, firstY = -1;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const size_t at = size_t(y) * stride + size_t(x) * 4;
+      if (std::equal(whole + at, whole + at + 4, pieces.begin() + long(at))) continue;
+      if (differing++ == 0) firstX = x, firstY = y;
+    }
+  EXPECT_EQ(differing, 0) << "first at " << firstX << "," << firstY;
+
+  instance->CloseView();
+  instance.reset();
+  Native::Release(window);
+  Native::RunPending();
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <sstream>
+#include <string>
 
 #include "Nimbal/DataModel/GUIWidgets/GUICurveViewer.h"
 #include "Nimbal/DataModel/GUIWidgets/GraphPixels.h"
@@ -233,6 +235,99 @@ TEST(CurveGraph, DashedPenLeavesGapsOnScreen) {
       EXPECT_LT(ink, solidInk - 10);
     }
     host.Remove(graph);
+  }
+}
+
+// Everything a graph drew, as text, to compare two drawings.
+std::string Geometry(const NimbalTest::CGraphSurface& s) {
+  std::ostringstream out;
+  for (const auto& line : s.floatPolylines) {
+    out << "F";
+    for (const auto& p : line) out << " " << p.x << "," << p.y;
+    out << "\n";
+  }
+  for (const auto& line : s.polylines) {
+    out << "P";
+    for (const auto& p : line) out << " " << p.x << "," << p.y;
+    out << "\n";
+  }
+  for (const auto& l : s.floatLines) out << "FL " << l.first.x << "," << l.first.y << " " << l.second.x << "," << l.second.y << "\n";
+  for (const auto& l : s.lines) out << "L " << l.from.x << "," << l.from.y << " " << l.to.x << "," << l.to.y << "\n";
+  for (const auto& p : s.floatPoints) out << "FP " << p.x << "," << p.y << "\n";
+  for (const auto& p : s.points) out << "PT " << p.x << "," << p.y << "\n";
+  return out.str();
+}
+
+// Evaluating a response curve costs far more than drawing it: a graph redrawn
+// because something over or under it changed evaluates its curve again only
+// after the curve, its viewer or the sampling changed, and then draws what a
+// new graph would.
+TEST(CurveGraph, RedrawsEvaluateTheCurveAgainOnlyAfterWhatTheSamplesDependOnChanged) {
+  int evaluations = 0;
+  CTestCurve curve([&](float x) {
+    ++evaluations;
+    return x * x;
+  });
+  const auto configure = [](CGUICurveViewer& graph) {
+    graph.SetSize(C2DPoint(40, 30));
+    graph.GetCurveGraphics().SetAntiAlias(true);
+  };
+  struct SChange {
+    const char* what;
+    std::function<void(CGUICurveViewer&)> apply;
+  } changes[] = {
+      {"a new value of the curve",
+       [&](CGUICurveViewer&) {
+         curve.SetValue(NimbalTest::CFunctionOf([&](float x) {
+           ++evaluations;
+           return 1.0f - x;
+         }));
+       }},
+      {"the y zoom and offset",
+       [](CGUICurveViewer& g) {
+         g.GetCurveViewer().GetYAxisConfig().SetZoom(2.0f);
+         g.GetCurveViewer().GetYAxisConfig().SetOffset(0.5f);
+       }},
+      {"the x zoom", [](CGUICurveViewer& g) { g.GetCurveViewer().GetXAxisConfig().SetZoom(2.0f); }},
+      {"the x positions count", [](CGUICurveViewer& g) { g.GetCurveViewer().GetXAxisConfig().SetPositionsCount(7); }},
+      {"the orientation", [](CGUICurveViewer& g) { g.GetCurveViewer().SetVertical(true); }},
+      {"the size", [](CGUICurveViewer& g) { g.SetSize(C2DPoint(25, 30)); }},
+      {"the sample rate", [](CGUICurveViewer& g) { g.GetCurveGraphics().SetSampleRate(0.5f); }},
+      {"bars", [](CGUICurveViewer& g) { g.GetCurveGraphics().SetGraphStyle(CCurveGraphics::kBarGraph); }},
+      {"no anti-aliasing", [](CGUICurveViewer& g) { g.GetCurveGraphics().SetAntiAlias(false); }},
+      {"bars without anti-aliasing",
+       [](CGUICurveViewer& g) {
+         g.GetCurveGraphics().SetGraphStyle(CCurveGraphics::kBarGraph);
+         g.GetCurveGraphics().SetAntiAlias(false);
+       }},
+  };
+  for (const SChange& change : changes) {
+    SCOPED_TRACE(change.what);
+    curve.SetValue(NimbalTest::CFunctionOf([&](float x) {
+      ++evaluations;
+      return x * x;
+    }));
+    CGUICurveViewer graph(curve);
+    configure(graph);
+    const std::string first = Geometry(*DrawOf(graph));
+    EXPECT_GT(evaluations, 0);
+    evaluations = 0;
+    EXPECT_EQ(Geometry(*DrawOf(graph)), first);
+    graph.GetCurveGraphics().SetColor(CRGBColor(1, 2, 3));  // not what the samples depend on
+    EXPECT_EQ(Geometry(*DrawOf(graph)), first);
+    EXPECT_EQ(evaluations, 0);
+
+    change.apply(graph);
+    const std::string changed = Geometry(*DrawOf(graph));
+    EXPECT_GT(evaluations, 0);
+    EXPECT_NE(changed, first);
+    evaluations = 0;
+    EXPECT_EQ(Geometry(*DrawOf(graph)), changed);
+    EXPECT_EQ(evaluations, 0);
+    CGUICurveViewer fresh(curve);
+    configure(fresh);
+    change.apply(fresh);
+    EXPECT_EQ(changed, Geometry(*DrawOf(fresh)));
   }
 }
 

@@ -170,8 +170,13 @@ void TDIBSurface<Iterator>::DrawLine(const Core::C2DPoint& from, const Core::C2D
 template <class Iterator>
 void TDIBSurface<Iterator>::DrawPolyline(const Core::C2DPoint* points, int count) {
   if (GetPenStyle() != 0) return CBitmapSurface::DrawPolyline(points, count);
-  if (points == nullptr) return;
-  for (int i = 0; i + 1 < count; ++i) DrawLine(points[i], points[i + 1]);
+  if (points == nullptr || count < 2) return;
+  // One look at the clip and origin for every segment: they cannot change meanwhile.
+  SPixelSpace space;
+  if (!Prepare(space)) return;
+  for (int i = 0; i + 1 < count; ++i)
+    LineInPixels(space, points[i].x + space.ox, points[i].y + space.oy, points[i + 1].x + space.ox,
+                 points[i + 1].y + space.oy);
 }
 
 template <class Iterator>
@@ -245,8 +250,16 @@ void TDIBSurface<Iterator>::DrawLine(const C2DFloatPoint& from, const C2DFloatPo
 template <class Iterator>
 void TDIBSurface<Iterator>::DrawPolyline(const C2DFloatPoint* points, int count) {
   if (GetPenStyle() != 0) return CBitmapSurface::DrawPolyline(points, count);
-  if (points == nullptr) return;
-  for (int i = 0; i + 1 < count; ++i) DrawLine(points[i], points[i + 1]);
+  if (points == nullptr || count < 2) return;
+  SPixelSpace space;
+  if (!Prepare(space)) return;
+  for (int i = 0; i + 1 < count; ++i) {
+    const C2DFloatPoint& from = points[i];
+    const C2DFloatPoint& to = points[i + 1];
+    if (!Finite(from) || !Finite(to)) continue;
+    FloatLineInPixels(space, double(from.x) + space.ox, double(from.y) + space.oy, double(to.x) + space.ox,
+                      double(to.y) + space.oy);
+  }
 }
 
 template <class Iterator>

@@ -75,6 +75,18 @@ float CCurveGraphics::ViewAt(double pixel, int extent) const {
   return m_viewer.GetViewY(position, false);
 }
 
+void CCurveGraphics::OnRefresh() {
+  m_samplesValid = false;
+  NotifyRedraw();
+}
+
+float CCurveGraphics::Sample(size_t index, float position) {
+  if (!m_filling && index < m_samples.size()) return m_samples[index];
+  const float y = m_viewer.GetViewY(position, false);
+  if (index == m_samples.size()) m_samples.push_back(y);
+  return y;
+}
+
 void CCurveGraphics::Draw(Graphics::IDrawSurface& surface, const Graphics::ISimple2DRegion*) {
   const C2DPoint size = GetSize();
   const int w = size.x, h = size.y;
@@ -100,6 +112,28 @@ void CCurveGraphics::Draw(Graphics::IDrawSurface& surface, const Graphics::ISimp
   }
   if (!(sx > 0.0f) || n < 2 || !(sy > 0.0f)) return;
 
+  SSampling sampling;
+  sampling.w = w;
+  sampling.h = h;
+  sampling.n = n;
+  sampling.style = m_graphStyle;
+  sampling.sx = sx;
+  sampling.sy = sy;
+  sampling.vertical = vertical;
+  sampling.antiAlias = m_antiAlias;
+  m_filling = !m_samplesValid || !(sampling == m_sampling);
+  if (m_filling) {
+    m_sampling = sampling;
+    m_samplesValid = false;
+    m_samples.clear();
+    try {
+      m_samples.reserve(size_t(n) + 1);
+    } catch (const std::bad_alloc&) {
+      m_filling = false;
+      return;
+    }
+  }
+
   surface.SaveState();
   surface.SetPenColor(m_color);
   surface.SetPenStyle(m_penStyle);
@@ -108,6 +142,8 @@ void CCurveGraphics::Draw(Graphics::IDrawSurface& surface, const Graphics::ISimp
   else
     DrawCurve(surface, w, h, n, sx, sy);
   surface.RestoreState();
+  if (m_filling) m_samplesValid = true;
+  m_filling = false;
 }
 
 void CCurveGraphics::DrawBars(Graphics::IDrawSurface& surface, int w, int h, float sx, float sy) {
@@ -120,7 +156,7 @@ void CCurveGraphics::DrawBars(Graphics::IDrawSurface& surface, int w, int h, flo
       const float b = float(h) - d * float(h - 1) - 1.0f;
       float x = 0.0f;
       for (int i = 0; i < limit && x < float(w); ++i, x += sx) {
-        const float y = float(h) - ViewAt(x, w) * float(h - 1) - 1.0f;
+        const float y = float(h) - SampleAt(size_t(i), x, w) * float(h - 1) - 1.0f;
         if (y == b)
           surface.DrawPoint(C2DFloatPoint(x, y));
         else
@@ -130,7 +166,7 @@ void CCurveGraphics::DrawBars(Graphics::IDrawSurface& surface, int w, int h, flo
       const float b = d * float(w - 1);
       float y = 0.0f;
       for (int i = 0; i < limit && y < float(h); ++i, y += sy) {
-        const float x = ViewAt(y, h) * float(w - 1);
+        const float x = SampleAt(size_t(i), y, h) * float(w - 1);
         if (x == b)
           surface.DrawPoint(C2DFloatPoint(x, y));
         else
@@ -144,7 +180,7 @@ void CCurveGraphics::DrawBars(Graphics::IDrawSurface& surface, int w, int h, flo
     float xf = 0.0f;
     for (int i = 0; i < limit && xf < float(w); ++i, xf += sx) {
       const int x = WholePixel(xf);  // bars are sampled at the whole pixel
-      const int y = ClampToInt(int64_t(h - 1) - WholePixel(ViewAt(x, w) * float(h - 1)));
+      const int y = ClampToInt(int64_t(h - 1) - WholePixel(SampleAt(size_t(i), x, w) * float(h - 1)));
       if (y == b)
         surface.DrawPoint(C2DPoint(x, y));
       else
@@ -155,7 +191,7 @@ void CCurveGraphics::DrawBars(Graphics::IDrawSurface& surface, int w, int h, flo
     float yf = 0.0f;
     for (int i = 0; i < limit && yf < float(h); ++i, yf += sy) {
       const int y = WholePixel(yf);
-      const int x = WholePixel(ViewAt(y, h) * float(w - 1));
+      const int x = WholePixel(SampleAt(size_t(i), y, h) * float(w - 1));
       if (x == b)
         surface.DrawPoint(C2DPoint(x, y));
       else
@@ -176,16 +212,16 @@ void CCurveGraphics::DrawCurve(Graphics::IDrawSurface& surface, int w, int h, in
     float t = 0.0f;
     for (int i = 0; i < n; ++i, t += vertical ? sy : sx) {
       if (!vertical)
-        points[size_t(i)] = C2DFloatPoint(t, float(h) - ViewAt(t, w) * float(h - 1) - 1.0f);
+        points[size_t(i)] = C2DFloatPoint(t, float(h) - SampleAt(size_t(i), t, w) * float(h - 1) - 1.0f);
       else
-        points[size_t(i)] = C2DFloatPoint(ViewAt(t, h) * float(w - 1), t);
+        points[size_t(i)] = C2DFloatPoint(SampleAt(size_t(i), t, h) * float(w - 1), t);
     }
     surface.DrawPolyline(points.data(), n);
     const C2DFloatPoint& last = points[size_t(n - 1)];
     if (!vertical && last.x < float(w - 1))
-      surface.DrawLine(last, C2DFloatPoint(float(w - 1), float(h) - m_viewer.GetViewY(1.0f, false) * float(h - 1) - 1.0f));
+      surface.DrawLine(last, C2DFloatPoint(float(w - 1), float(h) - Sample(size_t(n), 1.0f) * float(h - 1) - 1.0f));
     else if (vertical && last.y < float(h - 1))
-      surface.DrawLine(last, C2DFloatPoint(m_viewer.GetViewY(1.0f, false) * float(w - 1), float(h - 1)));
+      surface.DrawLine(last, C2DFloatPoint(Sample(size_t(n), 1.0f) * float(w - 1), float(h - 1)));
     return;
   }
   std::vector<C2DPoint> points;
@@ -199,16 +235,16 @@ void CCurveGraphics::DrawCurve(Graphics::IDrawSurface& surface, int w, int h, in
   for (int i = 0; i < n; ++i, t += vertical ? sy : sx) {
     last = t;
     if (!vertical)
-      points[size_t(i)] = C2DPoint(WholePixel(t), ClampToInt(int64_t(h - 1) - WholePixel(ViewAt(t, w) * float(h - 1))));
+      points[size_t(i)] = C2DPoint(WholePixel(t), ClampToInt(int64_t(h - 1) - WholePixel(SampleAt(size_t(i), t, w) * float(h - 1))));
     else
-      points[size_t(i)] = C2DPoint(WholePixel(ViewAt(t, h) * float(w - 1)), WholePixel(t));
+      points[size_t(i)] = C2DPoint(WholePixel(SampleAt(size_t(i), t, h) * float(w - 1)), WholePixel(t));
   }
   surface.DrawPolyline(points.data(), n);
   const C2DPoint& end = points[size_t(n - 1)];
   if (!vertical && last < float(w - 1))
-    surface.DrawLine(end, C2DPoint(w - 1, ClampToInt(int64_t(h - 1) - WholePixel(m_viewer.GetViewY(1.0f, false) * float(h - 1)))));
+    surface.DrawLine(end, C2DPoint(w - 1, ClampToInt(int64_t(h - 1) - WholePixel(Sample(size_t(n), 1.0f) * float(h - 1)))));
   else if (vertical && last < float(h - 1))
-    surface.DrawLine(end, C2DPoint(WholePixel(m_viewer.GetViewY(1.0f, false) * float(w - 1)), h - 1));
+    surface.DrawLine(end, C2DPoint(WholePixel(Sample(size_t(n), 1.0f) * float(w - 1)), h - 1));
 }
 
 bool CCurveGraphics::HitTest(const C2DPoint& point) const {

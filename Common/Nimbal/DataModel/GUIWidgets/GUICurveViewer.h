@@ -9,6 +9,14 @@
 // Samples: the x axis's positions across the width when it has a positions
 // count, else sample rate × width (height when vertical). A curve that stops
 // short of the last pixel gets one closing segment. [main] throughout.
+//
+// The curve's positions at the samples are kept between draws and taken again
+// only after the viewer announces a change (the curve's value, an axis, the
+// orientation) or the sampling changes (size, rate, style, anti-aliasing):
+// evaluating a response curve costs far more than drawing it, and a graph is
+// redrawn whenever anything drawn over or under it changes.
+
+#include <vector>
 
 #include "Nimbal/Core/Command.h"
 #include "Nimbal/Core/EventProvider.h"
@@ -54,9 +62,15 @@ public:
 
 private:
   void OnZoomChanged() { m_changedEvent.Notify(); }
-  void OnRefresh() { NotifyRedraw(); }
+  void OnRefresh();
   // The curve's y position at drawing pixel x of an extent (0 for a 1-pixel extent).
   float ViewAt(double pixel, int extent) const;
+  // The viewer's y at a horizontal position for the draw's index-th
+  // evaluation: from the kept samples while they are valid, else evaluated and kept.
+  float Sample(size_t index, float position);
+  float SampleAt(size_t index, double pixel, int extent) {
+    return Sample(index, extent > 1 ? float(pixel) / float(extent - 1) : 0.0f);
+  }
   void DrawBars(Graphics::IDrawSurface& surface, int w, int h, float sx, float sy);
   void DrawCurve(Graphics::IDrawSurface& surface, int w, int h, int n, float sx, float sy);
 
@@ -69,6 +83,21 @@ private:
   bool m_antiAlias;
   Core::TCommand<CCurveGraphics> m_zoomCommand;
   Core::TCommand<CCurveGraphics> m_refreshCommand;
+
+  // What the kept samples were taken for; any difference takes them again.
+  struct SSampling {
+    int w = 0, h = 0, n = 0, style = 0;
+    float sx = 0.0f, sy = 0.0f;
+    bool vertical = false, antiAlias = false;
+    bool operator==(const SSampling& o) const {
+      return w == o.w && h == o.h && n == o.n && style == o.style && sx == o.sx && sy == o.sy &&
+             vertical == o.vertical && antiAlias == o.antiAlias;
+    }
+  };
+  SSampling m_sampling;
+  std::vector<float> m_samples;  // ViewAt results, in the order a draw asks for them
+  bool m_samplesValid = false;   // m_samples holds a whole draw's evaluations for m_sampling
+  bool m_filling = false;        // this draw evaluates and keeps
 };
 
 class CGUICurveViewer : public GUI::CLightWidget {
