@@ -109,6 +109,35 @@ std::string Utf8(char32_t c) {
   return out;
 }
 
+// While a modal window is up only it and the windows in front of it (its
+// menus, an alert over it) take input; the windows under it are not clickable.
+bool TakesInput(CWindow* window) {
+  CWindow* modal = ModalWindow();
+  if (modal == nullptr || window == modal) return true;
+  for (CWindow* ordered : OrderedWindows()) {
+    if (ordered == window) return true;
+    if (ordered == modal) return false;
+  }
+  return false;
+}
+
+bool IsInputEvent(int type) {
+  switch (type) {
+    case ButtonPress:
+    case ButtonRelease:
+    case MotionNotify:
+    case EnterNotify:
+    case LeaveNotify:
+    case FocusIn:
+    case KeyPress:
+    case KeyRelease:
+    case ClientMessage:
+      return true;
+    default:
+      return false;
+  }
+}
+
 // X sizes are at least one pixel.
 int Side(double length) { return std::max(1, static_cast<int>(std::ceil(length))); }
 
@@ -135,6 +164,8 @@ CX11Presenter::~CX11Presenter() {
 }
 
 int CX11Presenter::ConnectionFd() const { return XConnectionNumber(Dpy(m_display)); }
+
+bool CX11Presenter::HasQueuedEvents() const { return XEventsQueued(Dpy(m_display), QueuedAlready) > 0; }
 
 CX11Presenter::SShown* CX11Presenter::Find(const CWindow* window) const {
   auto found = m_shown.find(window);
@@ -263,6 +294,7 @@ void CX11Presenter::Dispatch(void* raw) {
   XEvent& event = *static_cast<XEvent*>(raw);
   CWindow* window = WindowOf(event.xany.window);
   if (window == nullptr) return;
+  if (IsInputEvent(event.type) && !TakesInput(window)) return;
   SShown* shown = Find(window);
   // Input can close and free the window: it stays alive until the event is handled.
   Retain(window);

@@ -5,6 +5,9 @@
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <string>
 
 namespace NimbalTest {
 
@@ -23,6 +26,35 @@ inline void XClickAt(::Display* dpy, ::Window window, int x, int y) {
   XTestFakeButtonEvent(dpy, 1, True, CurrentTime);
   XTestFakeButtonEvent(dpy, 1, False, CurrentTime);
   XFlush(dpy);
+}
+
+// The same with the right button.
+inline void XRightClickAt(::Display* dpy, ::Window window, int x, int y) {
+  XMovePointerTo(dpy, window, x, y);
+  XTestFakeButtonEvent(dpy, 3, True, CurrentTime);
+  XTestFakeButtonEvent(dpy, 3, False, CurrentTime);
+  XFlush(dpy);
+}
+
+// Presses and releases the key of the keysym (XK_Return, XK_a, …), with shift
+// held when asked, on whichever window has the keyboard.
+inline void XPressKey(::Display* dpy, KeySym key, bool shift = false) {
+  const KeyCode shiftCode = XKeysymToKeycode(dpy, XK_Shift_L);
+  const KeyCode code = XKeysymToKeycode(dpy, key);
+  if (shift) XTestFakeKeyEvent(dpy, shiftCode, True, CurrentTime);
+  XTestFakeKeyEvent(dpy, code, True, CurrentTime);
+  XTestFakeKeyEvent(dpy, code, False, CurrentTime);
+  if (shift) XTestFakeKeyEvent(dpy, shiftCode, False, CurrentTime);
+  XFlush(dpy);
+}
+
+// Types printable ASCII text key by key.
+inline void XTypeText(::Display* dpy, const std::string& text) {
+  for (char c : text) {
+    const KeySym key = c == '.' ? XK_period : (c == '-' ? XK_minus : (c == ' ' ? XK_space : KeySym(c)));
+    const bool upper = c >= 'A' && c <= 'Z';
+    XPressKey(dpy, upper ? KeySym(c - 'A' + 'a') : key, upper);
+  }
 }
 
 // Asks the window to close, as a window manager's close box does.
