@@ -37,9 +37,7 @@ public:
 
 CObject* MakeChooserView() { return new CChooserView; }
 
-double ListBottom(const CChooserView* view) {
-  return kHeight - kMargin - kButtonHeight - kMargin - (view->model->IsSave() ? 28 : 0);
-}
+double ListBottom(const CChooserView*) { return kHeight - kMargin - kButtonHeight - kMargin - 28; }
 int VisibleRows(const CChooserView* view) { return std::max(1, int((ListBottom(view) - kListTop) / kRowHeight)); }
 
 // Keeps the selected row in view, then redraws.
@@ -78,9 +76,9 @@ void ChooserDrawRect(CObject* self, Selector, CMessage&) {
     DrawText(cr, label, list.x + 6, top + kRowHeight - 5, kTextSize, entry.folder);
   }
   cairo_restore(cr);
-  if (model.IsSave()) {
+  {
     const double y = ListBottom(view) + 8;
-    DrawText(cr, "Save as:", kMargin, y + 14, kTextSize);
+    DrawText(cr, model.IsSave() ? "Save as:" : "File:", kMargin, y + 14, kTextSize);
     const SBox field{kMargin + 64, y, kWidth - 2 * kMargin - 64, 20};
     FillBox(cr, field, 1.0);
     FrameBox(cr, field, 0.45);
@@ -100,7 +98,7 @@ void ChooserKeyDown(CObject* self, Selector, CMessage& message) {
       return;
     }
     if (c == U'\r') {
-      if (model.IsSave() && !model.Name().empty())
+      if (!model.Name().empty())
         model.Confirm();
       else
         model.Activate();

@@ -118,12 +118,10 @@ void CFileChooserModel::Select(int row) {
 
 void CFileChooserModel::MoveSelection(int delta) { Select(m_selected + delta); }
 
-void CFileChooserModel::Type(const std::string& text) {
-  if (m_save) m_name += text;
-}
+void CFileChooserModel::Type(const std::string& text) { m_name += text; }
 
 void CFileChooserModel::Erase() {
-  if (!m_save || m_name.empty()) {
+  if (m_name.empty()) {
     GoUp();
     return;
   }
@@ -150,16 +148,19 @@ void CFileChooserModel::Activate() {
 }
 
 void CFileChooserModel::Confirm() {
-  if (!m_save) {
-    Activate();
+  if (m_name.empty()) {
+    if (!m_save) Activate();
     return;
   }
-  if (m_name.empty()) return;
   const std::string path = m_name[0] == '/' ? m_name : Join(m_folder, m_name);
   if (IsFolder(path)) {
-    m_name.clear();
-    EnterFolder(path);
+    if (EnterFolder(path)) m_name.clear();
     return;
+  }
+  // Opening takes an existing file of the accepted types only.
+  if (!m_save) {
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || !MatchesFileTypes(path, m_anyType, m_types)) return;
   }
   m_chosen = path;
 }

@@ -2,12 +2,15 @@
 // What the layer's own file chooser shows and answers, apart from drawing:
 // the folder, its entries (".." first unless at the root, then the folders,
 // then the files of the accepted types, each group by name; names starting
-// with "." are hidden), the selected row, the name typed when saving, and the
-// path chosen. The chooser window (FileChooser.h) drives it from its keys
+// with "." are hidden), the selected row, the name typed (saving: the file's
+// name; either way a path, absolute or from the folder shown, may be typed),
+// and the path chosen. The chooser window (FileChooser.h) drives it from its keys
 // and clicks; tests drive it directly. [main]
 
 #include <string>
 #include <vector>
+
+#include "Platform/Native/Export.h"
 
 namespace Platform {
 namespace Native {
@@ -19,14 +22,14 @@ struct SFileEntry {
 
 // Whether the file name's extension is one of `types` (without the dot,
 // compared without case); any name matches when anyType.
-bool MatchesFileTypes(const std::string& name, bool anyType, const std::vector<std::string>& types);
+NATIVE_API bool MatchesFileTypes(const std::string& name, bool anyType, const std::vector<std::string>& types);
 // The folder above (the root stays the root).
-std::string ParentFolder(const std::string& folder);
+NATIVE_API std::string ParentFolder(const std::string& folder);
 // The folder's entries as the chooser lists them; empty (not even "..") when
 // the folder cannot be read.
-std::vector<SFileEntry> ListFolder(const std::string& folder, bool anyType, const std::vector<std::string>& types);
+NATIVE_API std::vector<SFileEntry> ListFolder(const std::string& folder, bool anyType, const std::vector<std::string>& types);
 
-class CFileChooserModel {
+class NATIVE_API CFileChooserModel {
 public:
   // An open chooser lists the accepted types and chooses an existing file; a
   // save chooser takes a typed name (proposed: `file`) in the folder shown.
@@ -46,14 +49,16 @@ public:
   void GoUp();
   void Select(int row);  // clamped to the rows
   void MoveSelection(int delta);
-  void Type(const std::string& text);  // added to the name (save only)
-  void Erase();  // the name's last character; up a folder when the name is empty or when opening
+  void Type(const std::string& text);  // added to the name
+  void Erase();  // the name's last character; up a folder when the name is empty
   // The selected row activated (Return, a double click): ".." goes up, a
   // folder is entered, a file is chosen (saving: its name is only taken into
   // the name, so that writing over it takes an Ok of its own).
   void Activate();
-  // Ok: opening, as Activate; saving, the typed name in the folder shown is
-  // chosen (a name of a folder there enters it; an empty name does nothing).
+  // Ok: the typed name (in the folder shown, unless absolute) is chosen;
+  // a folder's name enters it; opening, only an existing file of the accepted
+  // types is chosen, and without a typed name Ok activates the selected row.
+  // Saving without a name does nothing.
   void Confirm();
 
 private:
