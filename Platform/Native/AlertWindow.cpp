@@ -146,7 +146,8 @@ int RunAlertWindow(const CAlertRecord& record) {
   const NRect content = MakeRect(over.origin.x + (over.size.width - kWidth) / 2,
                                  over.origin.y + (over.size.height - height) / 2, kWidth, height);
   CWindow* window = CreateWindow(AlertWindowClass(), content, kTitledWindowMask);
-  SetTitle(window, record.style == kCriticalAlertStyle ? "Error" : "Alert");
+  // The message is the alert's caption ("Error", "Information" from the toolkit).
+  SetTitle(window, record.messageText.empty() ? "Alert" : record.messageText.c_str());
   SetLevel(window, kModalPanelWindowLevel);
 
   CAlertView* view = static_cast<CAlertView*>(CreateView(AlertViewClass(), MakeRect(0, 0, kWidth, height)));

@@ -1,5 +1,8 @@
 #include "Platform/Native/ControlDrawing.h"
 
+#include <cairo-ft.h>
+#include <fontconfig/fontconfig.h>
+
 #include "Platform/Native/View.h"
 
 namespace Platform {
@@ -30,8 +33,29 @@ void FrameBox(cairo_t* cr, const SBox& box, double grey) {
 }
 
 namespace {
+// The desktop's sans-serif face, matched once and kept for the process (the
+// toy font interface leaves its matching memory behind unreachable).
+cairo_font_face_t* MatchFace(bool bold) {
+  FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(bold ? "sans-serif:bold" : "sans-serif"));
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+  FcPatternDestroy(pattern);
+  if (match == nullptr) return cairo_toy_font_face_create("sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_font_face_t* face = cairo_ft_font_face_create_for_pattern(match);
+  FcPatternDestroy(match);  // the face keeps its own reference
+  return face;
+}
+
+cairo_font_face_t* Face(bool bold) {
+  static cairo_font_face_t* const regular = MatchFace(false);
+  static cairo_font_face_t* const heavy = MatchFace(true);
+  return bold ? heavy : regular;
+}
+
 void SelectFace(cairo_t* cr, double size, bool bold) {
-  cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_set_font_face(cr, Face(bold));
   cairo_set_font_size(cr, size);
 }
 }  // namespace

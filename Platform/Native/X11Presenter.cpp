@@ -341,6 +341,8 @@ void CX11Presenter::Dispatch(void* raw) {
       const int button = b.button == Button1 ? 0 : (b.button == Button3 ? 1 : (b.button == Button2 ? 2 : -1));
       if (button < 0) break;
       if (event.type == ButtonPress) {
+        // Click to focus, as a window manager would: the keys follow the click.
+        XSetInputFocus(Dpy(m_display), shown->xwindow, RevertToParent, b.time);
         const bool again = b.button == m_lastPressButton && b.time - m_lastPressTime < 400 &&
                            std::abs(b.x - m_lastPressX) <= 4 && std::abs(b.y - m_lastPressY) <= 4;
         m_clickCount = again ? m_clickCount + 1 : 1;

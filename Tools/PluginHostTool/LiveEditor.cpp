@@ -202,6 +202,11 @@ int RunLiveEditor(const SOptions& options, const std::vector<std::string>& menuC
   PluginHost::Host::CInstance& instance = render.GetInstance();
   Native::SetWindowPresenter(presenter.get());
   Native::ClearShownAlerts();
+  // The loop pumps the dialogs and alerts from here, those of the opening too
+  // (the editor may load its skin as soon as its size is asked for).
+  CLiveLoop loop(*presenter, render, options.block, signals, out);
+  loop.Begin();
+  Native::SetLivePump(&loop);
   Native::CWindow* window = CreateEditorWindow(instance, Native::kTitledWindowMask | Native::kClosableWindowMask);
   Native::SetReleasedWhenClosed(window, false);
   Native::SetTitle(window, WindowTitle(render.GetBundle()).c_str());
@@ -209,10 +214,6 @@ int RunLiveEditor(const SOptions& options, const std::vector<std::string>& menuC
   callbacks.user = window;
   callbacks.size_changed = &OnEditorSize;
   int result = 0;
-  // The loop pumps the dialogs and alerts from here, those of the opening too.
-  CLiveLoop loop(*presenter, render, options.block, signals, out);
-  loop.Begin();
-  Native::SetLivePump(&loop);
   size_t nextChoice = 0;
   if (!menuChoices.empty()) {
     Native::SetMenuAnswerer([&](Native::CMenu* menu) {

@@ -3,6 +3,7 @@
 // would. Include it after every other header: Xlib's macros ("None",
 // "Status") break many.
 
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -48,12 +49,13 @@ inline void XPressKey(::Display* dpy, KeySym key, bool shift = false) {
   XFlush(dpy);
 }
 
-// Types printable ASCII text key by key.
+// Types printable ASCII text key by key (Latin-1 keysyms are the characters),
+// with shift for the characters on a key's shifted level.
 inline void XTypeText(::Display* dpy, const std::string& text) {
   for (char c : text) {
-    const KeySym key = c == '.' ? XK_period : (c == '-' ? XK_minus : (c == ' ' ? XK_space : KeySym(c)));
-    const bool upper = c >= 'A' && c <= 'Z';
-    XPressKey(dpy, upper ? KeySym(c - 'A' + 'a') : key, upper);
+    const KeySym key = KeySym(static_cast<unsigned char>(c));
+    const KeyCode code = XKeysymToKeycode(dpy, key);
+    XPressKey(dpy, key, XkbKeycodeToKeysym(dpy, code, 0, 0) != key);
   }
 }
 
