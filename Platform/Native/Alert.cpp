@@ -3,6 +3,10 @@
 #include <deque>
 #include <mutex>
 
+#include "Platform/Native/AlertWindow.h"
+#include "Platform/Native/LivePump.h"
+#include "Platform/Native/Presenter.h"
+
 namespace Platform {
 namespace Native {
 
@@ -46,12 +50,23 @@ void AddButton(CAlert* alert, const char* title) {
 int RunAlert(CAlert* alert) {
   if (alert == nullptr) return 0;
   CScript& script = Script();
-  std::lock_guard<std::mutex> guard(script.lock);
-  script.shown.push_back(alert->record);
-  if (script.responses.empty()) return kAlertFirstButtonReturn;
-  const int response = script.responses.front();
-  script.responses.pop_front();
-  return response;
+  {
+    std::lock_guard<std::mutex> guard(script.lock);
+    script.shown.push_back(alert->record);
+    if (!script.responses.empty()) {
+      const int response = script.responses.front();
+      script.responses.pop_front();
+      return response;
+    }
+  }
+  // Shown only where someone can answer it: on a display, with a live loop.
+  if (WindowPresenter() != nullptr && LivePump() != nullptr) {
+    Retain(alert);
+    const int response = RunAlertWindow(alert->record);
+    Release(alert);
+    return response;
+  }
+  return kAlertFirstButtonReturn;
 }
 
 void ScriptAlertResponses(const std::vector<int>& responses) {

@@ -1,7 +1,9 @@
 #pragma once
 // Alerts answered from a script: RunAlert records what was shown and answers
 // with the next scripted response (the first button, 1000, when the script is
-// empty), without any loop or display. [main]
+// empty), without any loop or display. With no scripted response left, a
+// presenter and a live pump set (a program on a display), the alert is shown
+// as a modal window instead and answers with the button pressed. [main]
 
 #include <string>
 #include <vector>

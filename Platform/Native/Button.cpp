@@ -1,6 +1,8 @@
 #include "Platform/Native/Button.h"
 
+#include "Platform/Native/ControlDrawing.h"
 #include "Platform/Native/Event.h"
+#include "Platform/Native/Window.h"
 
 namespace Platform {
 namespace Native {
@@ -33,6 +35,30 @@ void ButtonMouseUp(CObject* self, Selector, CMessage& message) {
   if (event == nullptr || PointInRect(local, Bounds(button))) Click(button);
 }
 
+// A plain bezel with the title for push buttons, a box and the title for check boxes.
+void ButtonDrawRect(CObject* self, Selector, CMessage&) {
+  CButton* button = static_cast<CButton*>(self);
+  cairo_t* cr = BeginTopDownDrawing(button);
+  if (cr == nullptr) return;
+  const NRect bounds = Bounds(button);
+  const double size = 12;
+  if (button->buttonType == kSwitchButton) {
+    const SBox box{1, bounds.size.height / 2 - 6, 12, 12};
+    FillBox(cr, box, 1.0);
+    FrameBox(cr, box, 0.3);
+    if (button->state != kOffState) FillBox(cr, SBox{box.x + 3, box.y + 3, 6, 6}, 0.15);
+    DrawText(cr, button->title, 18, bounds.size.height / 2 + size * 0.35, size, false, button->enabled ? 0.0 : 0.5);
+  } else {
+    const SBox box{0, 0, bounds.size.width, bounds.size.height};
+    FillBox(cr, box, button->pressed || button->state == kOnState ? 0.7 : 0.88);
+    FrameBox(cr, box, 0.35);
+    if (WindowOf(button) != nullptr && DefaultButton(WindowOf(button)) == button)
+      FrameBox(cr, SBox{1, 1, box.width - 2, box.height - 2}, 0.35);
+    DrawCentredText(cr, button->title, box, size);
+  }
+  cairo_restore(cr);
+}
+
 // A click on a button of a window that is not key still clicks it.
 void ButtonAcceptsFirstMouse(CObject*, Selector, CMessage& message) { message.boolResult = true; }
 
@@ -45,6 +71,7 @@ CClass* ButtonClass() {
     AddMethod(c, "mouseDown:", &ButtonMouseDown);
     AddMethod(c, "mouseUp:", &ButtonMouseUp);
     AddMethod(c, "acceptsFirstMouse:", &ButtonAcceptsFirstMouse);
+    AddMethod(c, "drawRect:", &ButtonDrawRect);
     return c;
   }();
   return cls;

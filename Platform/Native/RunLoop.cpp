@@ -1,5 +1,8 @@
 #include "Platform/Native/RunLoop.h"
 
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -8,7 +11,10 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <limits>
 #include <string>
+
+#include "Platform/Native/LivePump.h"
 
 namespace Platform {
 namespace Native {
@@ -60,6 +66,9 @@ public:
   std::vector<std::pair<CTimer*, std::string>> timers;
   std::vector<std::string> modes;  // stack of the modes the loop runs in
   std::vector<std::pair<bool, int>> modalStops;  // per session: stopped, code
+  // Readable while work is queued, for a loop that sleeps on descriptors; made
+  // on first request, -1 before.
+  std::atomic<int> wakeFd{-1};
 };
 
 namespace {
@@ -97,6 +106,7 @@ CThread::~CThread() {
     std::vector<CRunLoop*>& loops = Loops().loops;
     loops.erase(std::remove(loops.begin(), loops.end(), loop), loops.end());
   }
+  if (loop->wakeFd >= 0) close(loop->wakeFd);
   delete loop;
 }
 
@@ -168,6 +178,10 @@ bool RunQueuedOnce(CRunLoop& loop) {
   {
     std::lock_guard<std::mutex> guard(loop.lock);
     work.swap(loop.queue);
+    if (loop.wakeFd >= 0) {
+      eventfd_t count = 0;
+      eventfd_read(loop.wakeFd, &count);  // non-blocking: nothing to read is fine
+    }
   }
   for (CPerform& perform : work) Deliver(perform);
   return !work.empty();
@@ -253,6 +267,7 @@ bool PerformOnThread(CObject* target, Selector selector, CThread* thread, CObjec
       return false;
     }
     thread->loop->queue.push_back(perform);
+    if (thread->loop->wakeFd >= 0) eventfd_write(thread->loop->wakeFd, 1);
   }
   thread->loop->wake.notify_all();
   if (waiter) {
@@ -347,11 +362,68 @@ void RunWhile(const std::function<bool()>& keepRunning, const char* mode) {
   }
 }
 
+namespace {
+
+std::atomic<ILivePump*> g_livePump{nullptr};
+
+bool ModalStopped(CRunLoop& loop) { return loop.modalStops.back().first; }
+
+// A session that runs on the wall clock: the pump brings input and the time,
+// the timers due by then fire, and the pump sleeps until the next one.
+void RunLiveSession(CRunLoop& loop, const char* mode, ILivePump& pump) {
+  for (;;) {
+    RunQueued(loop);
+    if (ModalStopped(loop)) return;
+    const double now = pump.Turn();
+    if (ModalStopped(loop)) return;
+    while (CTimer* timer = NextTimer(loop, mode, now)) {
+      AdvanceClockTo(timer->fireTime);
+      Fire(timer);
+      RunQueued(loop);
+      if (ModalStopped(loop)) return;
+    }
+    AdvanceClockTo(now);
+    if (RunQueued(loop)) continue;
+    if (ModalStopped(loop)) return;
+    CTimer* next = NextTimer(loop, mode, std::numeric_limits<double>::infinity());
+    pump.Wait(next != nullptr ? next->fireTime : std::numeric_limits<double>::infinity(), WakeDescriptor());
+  }
+}
+
+}  // namespace
+
+void SetLivePump(ILivePump* pump) { g_livePump = pump; }
+ILivePump* LivePump() { return g_livePump.load(); }
+
+int WakeDescriptor() {
+  CRunLoop& loop = *CurrentRunLoop();
+  if (loop.wakeFd < 0) {
+    std::lock_guard<std::mutex> guard(loop.lock);
+    if (loop.wakeFd < 0) {
+      loop.wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+      // Work queued before the descriptor existed still wakes the next wait.
+      if (loop.wakeFd >= 0 && !loop.queue.empty()) eventfd_write(loop.wakeFd, 1);
+    }
+  }
+  return loop.wakeFd;
+}
+
+double NextTimerFireTime(const char* mode) {
+  CTimer* next = NextTimer(*CurrentRunLoop(), mode, std::numeric_limits<double>::infinity());
+  return next != nullptr ? next->fireTime : std::numeric_limits<double>::infinity();
+}
+
 int RunModalSession(const char* mode) {
   CRunLoop& loop = *CurrentRunLoop();
   CModeScope scope(loop, mode);
   loop.modalStops.emplace_back(false, 0);
   int code = kModalNothingToDo;
+  if (ILivePump* pump = LivePump()) {
+    RunLiveSession(loop, mode, *pump);
+    code = loop.modalStops.back().second;
+    loop.modalStops.pop_back();
+    return code;
+  }
   for (;;) {
     const bool worked = RunQueued(loop);
     if (loop.modalStops.back().first) {

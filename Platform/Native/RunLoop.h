@@ -87,10 +87,17 @@ NATIVE_API void RunWhile(const std::function<bool()>& keepRunning, const char* m
 // A modal session: runs the loop in `mode`, moving the clock from timer to timer,
 // until StopModal ends it (its code is the result). When nothing is left that
 // could end it (no queued work, no timer in that mode) it ends with
-// kModalNothingToDo instead of hanging.
+// kModalNothingToDo instead of hanging. With a live pump set (LivePump.h) the
+// session follows the wall clock instead and waits for input until StopModal.
 NATIVE_API int RunModalSession(const char* mode = kModalMode);
 NATIVE_API void StopModal(int code);  // ends the calling thread's innermost session
 NATIVE_API bool IsInModalSession();
+// When the calling thread's next timer of that mode fires (infinity: none).
+NATIVE_API double NextTimerFireTime(const char* mode = kDefaultMode);
+// A descriptor that is readable while work is queued for the calling thread's
+// loop, for a loop that sleeps on descriptors (poll). Made on first call;
+// owned by the loop.
+NATIVE_API int WakeDescriptor();
 NATIVE_API extern const int kModalNothingToDo;
 
 }  // namespace Native

@@ -3,6 +3,10 @@
 #include <deque>
 #include <mutex>
 
+#include "Platform/Native/FileChooser.h"
+#include "Platform/Native/LivePump.h"
+#include "Platform/Native/Presenter.h"
+
 namespace Platform {
 namespace Native {
 
@@ -70,6 +74,7 @@ int RunPanelModal(CSavePanel* panel, const char* directory, const char* file, co
   panel->record.file = file != nullptr ? file : "";
   if (panel->record.open) SetAllowedFileTypes(panel, openTypes);
   CPanelResponse response;
+  bool scripted = false;
   {
     CScript& script = Script();
     std::lock_guard<std::mutex> guard(script.lock);
@@ -77,7 +82,14 @@ int RunPanelModal(CSavePanel* panel, const char* directory, const char* file, co
     if (!script.responses.empty()) {
       response = script.responses.front();
       script.responses.pop_front();
+      scripted = true;
     }
+  }
+  // Shown only where someone can answer it: on a display, with a live loop.
+  if (!scripted && WindowPresenter() != nullptr && LivePump() != nullptr) {
+    Retain(panel);
+    if (RunFileChooser(panel->record, &response.filename)) response.result = kPanelOKButton;
+    Release(panel);
   }
   panel->filename = response.result == kPanelOKButton ? response.filename : std::string();
   return response.result;

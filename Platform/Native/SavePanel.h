@@ -2,7 +2,10 @@
 // Open and save panels answered from a script: RunPanelModal records what was
 // asked (title, start folder, proposed name, accepted types) and answers with
 // the next scripted response, whose file name the panel then reports. Without
-// a script every panel is cancelled. No loop runs and nothing is shown.
+// a script every panel is cancelled. No loop runs and nothing is shown; but
+// with no scripted response left, a presenter and a live pump set (a program
+// on a display), the panel is the layer's own file chooser (FileChooser.h),
+// which answers the same way: the path chosen, or a cancel.
 //
 // [main] for everything here.
 

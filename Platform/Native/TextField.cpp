@@ -1,5 +1,6 @@
 #include "Platform/Native/TextField.h"
 
+#include "Platform/Native/ControlDrawing.h"
 #include "Platform/Native/Event.h"
 #include "Platform/Native/Utf8.h"
 #include "Platform/Native/Window.h"
@@ -74,6 +75,32 @@ void TextFieldResign(CObject* self, Selector, CMessage& message) {
   message.boolResult = true;
 }
 
+// The text on the field's background, boxed when bordered; the end of the
+// text stays in view while it is longer than the field.
+void TextFieldDrawRect(CObject* self, Selector, CMessage&) {
+  CTextField* field = static_cast<CTextField*>(self);
+  cairo_t* cr = BeginTopDownDrawing(field);
+  if (cr == nullptr) return;
+  const NRect bounds = Bounds(field);
+  const SBox box{0, 0, bounds.size.width, bounds.size.height};
+  if (field->bordered) {
+    FillBox(cr, box, 1.0);
+    FrameBox(cr, box, 0.45);
+  }
+  const double size = 12;
+  const double width = TextWidth(cr, field->stringValue, size);
+  const double x = width + 8 > box.width ? box.width - 4 - width : 4;
+  cairo_rectangle(cr, 2, 0, box.width - 4, box.height);
+  cairo_clip(cr);
+  if (field->selectedAll && !field->stringValue.empty()) {
+    cairo_set_source_rgb(cr, 0.7, 0.8, 1.0);
+    cairo_rectangle(cr, x, box.height / 2 - size * 0.65, width, size * 1.3);
+    cairo_fill(cr);
+  }
+  DrawText(cr, field->stringValue, x, box.height / 2 + size * 0.35, size, false, field->enabled ? 0.0 : 0.5);
+  cairo_restore(cr);
+}
+
 void AnswerYes(CObject*, Selector, CMessage& message) { message.boolResult = true; }
 void DoNothing(CObject*, Selector, CMessage&) {}
 
@@ -114,6 +141,7 @@ CClass* TextFieldClass() {
     AddMethod(c, "textDidChange:", &DoNothing);
     AddMethod(c, "textDidEndEditing:", &DoNothing);
     AddMethod(c, "dealloc", &TextFieldDealloc);
+    AddMethod(c, "drawRect:", &TextFieldDrawRect);
     return c;
   }();
   return cls;

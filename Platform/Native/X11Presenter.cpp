@@ -118,6 +118,35 @@ int NativeButton(unsigned button) {
   return button == Button1 ? 0 : (button == Button3 ? 1 : (button == Button2 ? 2 : -1));
 }
 
+// While a modal window is up only it and the windows in front of it (its
+// menus, an alert over it) take input; the windows under it are not clickable.
+bool TakesInput(CWindow* window) {
+  CWindow* modal = ModalWindow();
+  if (modal == nullptr || window == modal) return true;
+  for (CWindow* ordered : OrderedWindows()) {
+    if (ordered == window) return true;
+    if (ordered == modal) return false;
+  }
+  return false;
+}
+
+bool IsInputEvent(int type) {
+  switch (type) {
+    case ButtonPress:
+    case ButtonRelease:
+    case MotionNotify:
+    case EnterNotify:
+    case LeaveNotify:
+    case FocusIn:
+    case KeyPress:
+    case KeyRelease:
+    case ClientMessage:
+      return true;
+    default:
+      return false;
+  }
+}
+
 // X sizes are at least one pixel.
 int Side(double length) { return std::max(1, static_cast<int>(std::ceil(length))); }
 
@@ -150,6 +179,8 @@ CX11Presenter::~CX11Presenter() {
 }
 
 int CX11Presenter::ConnectionFd() const { return XConnectionNumber(Dpy(m_display)); }
+
+bool CX11Presenter::HasQueuedEvents() const { return XEventsQueued(Dpy(m_display), QueuedAlready) > 0; }
 
 CX11Presenter::SShown* CX11Presenter::Find(const CWindow* window) const {
   auto found = m_shown.find(window);
@@ -284,6 +315,7 @@ void CX11Presenter::Dispatch(void* raw) {
     if (event.type == Expose && event.xexpose.count == 0) m_tooltips->Exposed(event.xexpose.window);
     return;
   }
+  if (IsInputEvent(event.type) && !TakesInput(window)) return;
   SShown* shown = Find(window);
   // Input can close and free the window: it stays alive until the event is handled.
   Retain(window);
@@ -335,6 +367,8 @@ void CX11Presenter::Dispatch(void* raw) {
       if (event.type == ButtonPress) {
         m_heldButton = b.button;
         m_heldIn = window;
+        // Click to focus, as a window manager would: the keys follow the click.
+        XSetInputFocus(Dpy(m_display), shown->xwindow, RevertToParent, b.time);
         const bool again = b.button == m_lastPressButton && b.time - m_lastPressTime < 400 &&
                            std::abs(b.x - m_lastPressX) <= 4 && std::abs(b.y - m_lastPressY) <= 4;
         m_clickCount = again ? m_clickCount + 1 : 1;

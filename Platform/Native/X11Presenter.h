@@ -39,6 +39,9 @@ public:
   int ProcessEvents();
   // The connection's file descriptor, to wait on.
   int ConnectionFd() const;
+  // Whether events were already read from the connection and wait in its
+  // queue: then the descriptor stays quiet although there is input.
+  bool HasQueuedEvents() const;
   // The X connection (a Display*) and the X window showing a native window
   // (0 while not shown), for callers that talk to the display themselves.
   void* Connection() const { return m_display; }

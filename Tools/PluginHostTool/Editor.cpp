@@ -36,13 +36,22 @@ using PluginHost::Host::CInstance;
 const char kEditorUsage[] =
     "usage: plugin-host editor BUNDLE --png OUT.png [--state FILE] [--set NAME=VALUE]... [--script FILE]\n"
     "              [--save-state FILE]\n"
-    "       plugin-host editor BUNDLE [-i IN.wav | --generate KIND [--seconds S]] [-o OUT.wav] [OPTIONS]\n"
+    "       plugin-host editor BUNDLE [-i IN.wav | --generate KIND [--seconds S]] [-o OUT.wav] [--menu PATH]...\n"
+    "              [OPTIONS]\n"
     "\n"
     "Without --png the editor opens live in a window on the X display while the input renders in real\n"
     "time (without one: silence), taking render's options; the render stops at the input's end, and\n"
     "closing the window (or Ctrl-C) writes -o and the other files with what was rendered.\n"
-    "The editor's menu (its Menu button or a right click) opens in the window and works there, as\n"
-    "do its tooltips.\n"
+    "The editor's menu (its Menu button or a right click) opens in the window and works there, as
+"
+    "do its tooltips; through it the settings dialogs and Load/Save Preset: dialogs, the file chooser
+"
+    "and alerts (a skin that cannot be loaded says so) are windows of their own that take the input
+"
+    "until they close. --menu PATH answers the next menu that opens with that item instead of the
+"
+    "display (repeatable; e.g. --menu \"Global Settings...\").
+"
     "\n"
     "Opens the bundle's editor in a host window, plays the script's events on it and writes what the\n"
     "window shows as a PNG; --save-state stores the state the session left. Script lines, with\n"
@@ -69,6 +78,7 @@ const size_t kMaxScriptBytes = 64u << 20;
 struct SEditorOptions {
   std::string png;
   std::string script;
+  std::vector<std::string> menus;  // the live editor's answers to its menus
   // The bundle, --state, --set and --save-state, and for the live editor the
   // render's input and outputs.
   SOptions render;
@@ -119,6 +129,8 @@ bool ParseEditorArguments(int argc, const char* const* argv, SEditorOptions* opt
       options->png = value;
     } else if (arg == "--script") {
       options->script = value;
+    } else if (arg == "--menu") {
+      options->menus.push_back(value);
     } else if (!TakeRenderOption(arg, value, &options->render, &secondsGiven, error)) {
       return false;
     }
@@ -133,6 +145,10 @@ bool ParseEditorArguments(int argc, const char* const* argv, SEditorOptions* opt
       return false;
     }
     return CheckRenderOptions(options->render, secondsGiven, error);
+  }
+  if (!options->menus.empty()) {
+    *error = "--menu goes with the live editor, not with --png (its script has menu lines)";
+    return false;
   }
   return CheckPictureOptions(options->render, error);
 }
@@ -234,7 +250,7 @@ int RunEditorCommand(int argc, const char* const* argv, std::ostream& out, std::
     out << kEditorUsage;
     return 0;
   }
-  if (options.png.empty()) return RunLiveEditor(options.render, out, err);
+  if (options.png.empty()) return RunLiveEditor(options.render, options.menus, out, err);
   std::vector<SEditorEvent> events;
   if (!options.script.empty()) {
     std::string text;

@@ -401,16 +401,11 @@ bool CEditorScriptPlayer::PlayDialogEvent(const SEditorEvent& event, Native::CWi
   return Fail(event, "\"" + event.text + "\" cannot be set");
 }
 
-std::vector<int> CEditorScriptPlayer::AnswerMenu(Native::CMenu* menu) {
-  if (!m_popUpChoice.empty()) return m_popUpChoice;
-  // Any other next line dismisses the menu, as a click elsewhere would.
-  if (m_failed || m_next >= m_events.size() || m_events[m_next].kind != "menu") return {};
-  const SEditorEvent& event = m_events[m_next++];
-  m_waitUntil = -1;
+bool FindMenuPath(Native::CMenu* menu, const std::string& text, std::vector<int>* path, std::string* error) {
+  path->clear();
   // Levels are separated by "/"; an item whose own title holds "/" matches
   // whole, or with each of its "/" escaped as "\/".
-  std::vector<int> path;
-  const std::vector<std::string> parts = MenuPathParts(event.text);
+  const std::vector<std::string> parts = MenuPathParts(text);
   size_t next = 0;
   Native::CMenu* level = menu;
   for (;;) {
@@ -431,30 +426,45 @@ std::vector<int> CEditorScriptPlayer::AnswerMenu(Native::CMenu* menu) {
       }
     }
     if (found < 0) {
-      Fail(event, "the menu has no item \"" + JoinMenuPath(parts, next) + "\"");
-      return {};
+      *error = "the menu has no item \"" + JoinMenuPath(parts, next) + "\"";
+      return false;
     }
     Native::CMenuItem* item = Native::ItemAtIndex(level, found);
     const std::string title = Native::ItemTitle(item);
     if (!Native::IsItemEnabled(item)) {
-      Fail(event, "\"" + title + "\" is disabled");
-      return {};
+      *error = "\"" + title + "\" is disabled";
+      return false;
     }
-    path.push_back(found);
+    path->push_back(found);
     level = Native::ItemSubmenu(item);
     next += used;
     if (next == parts.size()) {
       if (level != nullptr) {
-        Fail(event, "\"" + title + "\" opens a sub-menu");
-        return {};
+        *error = "\"" + title + "\" opens a sub-menu";
+        return false;
       }
-      return path;
+      return true;
     }
     if (level == nullptr) {
-      Fail(event, "\"" + title + "\" has no sub-menu");
-      return {};
+      *error = "\"" + title + "\" has no sub-menu";
+      return false;
     }
   }
+}
+
+std::vector<int> CEditorScriptPlayer::AnswerMenu(Native::CMenu* menu) {
+  if (!m_popUpChoice.empty()) return m_popUpChoice;
+  // Any other next line dismisses the menu, as a click elsewhere would.
+  if (m_failed || m_next >= m_events.size() || m_events[m_next].kind != "menu") return {};
+  const SEditorEvent& event = m_events[m_next++];
+  m_waitUntil = -1;
+  std::vector<int> path;
+  std::string error;
+  if (!FindMenuPath(menu, event.text, &path, &error)) {
+    Fail(event, error);
+    return {};
+  }
+  return path;
 }
 
 bool CEditorScriptPlayer::Fail(const SEditorEvent& event, const std::string& reason) {

@@ -24,6 +24,11 @@ class CWindow;
 namespace Tools {
 namespace PluginHostTool {
 
+// The index path of the menu item PATH names (levels joined by "/"), for
+// choosing it; false with the reason when there is none or it cannot be chosen
+// (disabled, or it opens a sub-menu).
+bool FindMenuPath(Platform::Native::CMenu* menu, const std::string& text, std::vector<int>* path, std::string* error);
+
 // One scripted input event.
 struct SEditorEvent {
   // click, rclick, down, drag, up, move, wheel, key, wait, menu,

@@ -2,7 +2,9 @@
 
 #include <poll.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <memory>
@@ -10,12 +12,15 @@
 #include <string>
 
 #include "Platform/Native/Alert.h"
+#include "Platform/Native/LivePump.h"
+#include "Platform/Native/Menu.h"
 #include "Platform/Native/RunLoop.h"
 #include "Platform/Native/View.h"
 #include "Platform/Native/Window.h"
 #include "Platform/Native/X11Presenter.h"
 #include "Platform/PluginHost/Host/Bundle.h"
 #include "Platform/PluginHost/Host/Instance.h"
+#include "Tools/PluginHostTool/EditorScript.h"
 #include "Tools/PluginHostTool/HostWindow.h"
 #include "Tools/PluginHostTool/Render.h"
 
@@ -26,9 +31,13 @@ namespace Native = Platform::Native;
 
 namespace {
 
-// How long the loop sleeps on the display at most: the render is handed its
-// time and the GUI's timers run at least this often.
-const int kTurnMilliseconds = 5;
+// How often the render is handed its time at least, in seconds: the audio
+// thread gets this much (and a block) ahead each turn, so it never waits for
+// the next one, and an idle editor wakes no more often than this for it.
+const double kRenderTurnSeconds = 0.025;
+// The longest sleep: a stop signal that comes just before the loop sleeps is
+// seen this late at worst.
+const int kLongestSleepMilliseconds = 250;
 
 volatile std::sig_atomic_t g_stopRequested = 0;
 void RequestStop(int) { g_stopRequested = 1; }
@@ -73,36 +82,105 @@ std::string WindowTitle(const PluginHost::Host::CBundle& bundle) {
   return first.empty() ? bundle.GetPath() : first;
 }
 
+// The live editor's loop, also the pump of the modal sessions its dialogs and
+// alerts run: each turn hands the render its time and the display's input to
+// the windows, maps the wall clock onto the virtual one, and sleeps on the
+// display's connection until input, the next timer or the render's next turn.
+class CLiveLoop : public Native::ILivePump {
+public:
+  CLiveLoop(Native::CX11Presenter& presenter, CPacedRender& render, int block, const CStopSignals& signals,
+            std::ostream& out)
+      : m_presenter(presenter), m_render(render), m_block(block), m_signals(signals), m_out(out) {}
+
+  // The clocks start with the loop, for the alerts of an editor still opening.
+  void Begin() {
+    m_wallStart = WallSeconds();
+    m_clockStart = Native::AbsoluteTimeNow();
+  }
+  // The render is handed its time from here on.
+  bool StartRender(std::string* error) {
+    if (!m_render.Start(error)) return false;
+    m_rendering = true;
+    m_nextRender = WallSeconds();
+    return true;
+  }
+  // The render failed or a stop signal came: the session ends.
+  bool Ended() const { return m_failed || m_signals.Requested(); }
+  const std::string& Error() const { return m_error; }
+
+  double Turn() override {
+    const double wall = WallSeconds();
+    if (Rendering() && wall >= m_nextRender) {
+      const double elapsed = wall - m_wallStart;
+      const int rate = m_render.GetRate();
+      // As far as a sound card a block ahead of the clock would have asked
+      // for by the next turn.
+      if (!m_render.RenderUntil(int64_t((elapsed + kRenderTurnSeconds) * rate) + m_block, &m_error)) m_failed = true;
+      m_nextRender = wall + kRenderTurnSeconds;
+      if (!m_reported && m_render.AtEnd()) {
+        m_out << "rendered the whole input (" << m_render.FormatSeconds(m_render.GetRendered())
+              << " s); close the window to finish" << std::endl;
+        m_reported = true;
+      }
+    }
+    m_presenter.ProcessEvents();
+    // A dialog or alert up when the session must end is dismissed.
+    if (Ended() && Native::IsInModalSession()) Native::StopModal(0);
+    return m_clockStart + (WallSeconds() - m_wallStart);
+  }
+
+  void Wait(double until, int wakeFd) override {
+    for (Native::CWindow* window : Native::OrderedWindows()) Native::DisplayIfNeeded(window);
+    if (Ended()) return;
+    const double now = WallSeconds();
+    double deadline = m_wallStart + (until - m_clockStart);
+    if (Rendering()) deadline = std::min(deadline, m_nextRender);
+    int timeout = kLongestSleepMilliseconds;
+    if (m_presenter.HasQueuedEvents()) {
+      timeout = 0;
+    } else if (deadline - now < kLongestSleepMilliseconds / 1000.0) {
+      timeout = std::max(0, int(std::ceil((deadline - now) * 1000.0)));
+    }
+    pollfd waits[2] = {{m_presenter.ConnectionFd(), POLLIN, 0}, {wakeFd, POLLIN, 0}};
+    poll(waits, wakeFd >= 0 ? 2 : 1, timeout);
+  }
+
+private:
+  bool Rendering() const { return m_rendering && !m_failed && !m_render.AtEnd(); }
+
+  Native::CX11Presenter& m_presenter;
+  CPacedRender& m_render;
+  const int m_block;
+  const CStopSignals& m_signals;
+  std::ostream& m_out;
+  double m_wallStart = 0;
+  double m_clockStart = 0;
+  double m_nextRender = 0;  // wall time of the render's next turn
+  bool m_rendering = false;
+  bool m_reported = false;
+  bool m_failed = false;
+  std::string m_error;
+};
+
 // Runs the GUI and hands the render its time until the window closes or a
 // stop signal comes; false when the render failed.
-bool RunSession(Native::CX11Presenter& presenter, Native::CWindow* window, CPacedRender& render, int block,
-                const CStopSignals& signals, std::ostream& out, std::string* error) {
-  if (!render.Start(error)) return false;
-  const double wallStart = WallSeconds();
-  const double clockStart = Native::AbsoluteTimeNow();
-  const int rate = render.GetRate();
-  bool reported = false;
-  while (Native::IsVisible(window) && !signals.Requested()) {
-    const double elapsed = WallSeconds() - wallStart;
-    // As far as a sound card a block ahead of the clock would have asked for.
-    if (!render.RenderUntil(int64_t(elapsed * rate) + block, error)) return false;
-    if (!reported && render.AtEnd()) {
-      out << "rendered the whole input (" << render.FormatSeconds(render.GetRendered())
-          << " s); close the window to finish" << std::endl;
-      reported = true;
-    }
-    presenter.ProcessEvents();
-    Native::RunUntil(clockStart + elapsed);
-    Native::DisplayIfNeeded(window);
-    pollfd wait = {presenter.ConnectionFd(), POLLIN, 0};
-    poll(&wait, 1, kTurnMilliseconds);
+bool RunSession(CLiveLoop& loop, Native::CWindow* window, std::string* error) {
+  if (!loop.StartRender(error)) return false;
+  while (Native::IsVisible(window) && !loop.Ended()) {
+    Native::RunUntil(loop.Turn());
+    loop.Wait(Native::NextTimerFireTime(Native::kDefaultMode), Native::WakeDescriptor());
+  }
+  if (!loop.Error().empty()) {
+    *error = loop.Error();
+    return false;
   }
   return true;
 }
 
 }  // namespace
 
-int RunLiveEditor(const SOptions& options, std::ostream& out, std::ostream& err) {
+int RunLiveEditor(const SOptions& options, const std::vector<std::string>& menuChoices, std::ostream& out,
+                  std::ostream& err) {
   std::unique_ptr<Native::CX11Presenter> presenter = Native::CX11Presenter::Open();
   if (!presenter) {
     const char* display = std::getenv("DISPLAY");
@@ -124,6 +202,11 @@ int RunLiveEditor(const SOptions& options, std::ostream& out, std::ostream& err)
   PluginHost::Host::CInstance& instance = render.GetInstance();
   Native::SetWindowPresenter(presenter.get());
   Native::ClearShownAlerts();
+  // The loop pumps the dialogs and alerts from here, those of the opening too
+  // (the editor may load its skin as soon as its size is asked for).
+  CLiveLoop loop(*presenter, render, options.block, signals, out);
+  loop.Begin();
+  Native::SetLivePump(&loop);
   Native::CWindow* window = CreateEditorWindow(instance, Native::kTitledWindowMask | Native::kClosableWindowMask);
   Native::SetReleasedWhenClosed(window, false);
   Native::SetTitle(window, WindowTitle(render.GetBundle()).c_str());
@@ -131,6 +214,17 @@ int RunLiveEditor(const SOptions& options, std::ostream& out, std::ostream& err)
   callbacks.user = window;
   callbacks.size_changed = &OnEditorSize;
   int result = 0;
+  size_t nextChoice = 0;
+  if (!menuChoices.empty()) {
+    Native::SetMenuAnswerer([&](Native::CMenu* menu) {
+      std::vector<int> path;
+      if (nextChoice >= menuChoices.size()) return path;
+      const std::string& choice = menuChoices[nextChoice++];
+      std::string why;
+      if (!FindMenuPath(menu, choice, &path, &why)) err << "plugin-host: --menu \"" << choice << "\": " << why << "\n";
+      return path;
+    });
+  }
   if (!OpenEditor(instance, window, callbacks, err)) {
     result = 1;
   } else {
@@ -142,12 +236,14 @@ int RunLiveEditor(const SOptions& options, std::ostream& out, std::ostream& err)
     instance.GetViewSize(&width, &height);
     out << "editor: " << width << " x " << height << " on the display; close its window (or Ctrl-C) to finish"
         << std::endl;
-    if (!RunSession(*presenter, window, render, options.block, signals, out, &error)) {
+    if (!RunSession(loop, window, &error)) {
       err << "plugin-host: " << error << "\n";
       result = 1;
     }
   }
   instance.CloseView();
+  Native::SetMenuAnswerer(nullptr);
+  Native::SetLivePump(nullptr);
   if (result == 0 && !render.Finish(&error)) {
     err << "plugin-host: " << error << "\n";
     result = 1;

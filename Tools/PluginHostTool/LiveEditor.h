@@ -6,9 +6,14 @@
 // controls change what is rendered. The render stops at the input's end; the
 // window stays until it is closed (or SIGINT or SIGTERM arrives), and then -o
 // and the other files get what was rendered. The GUI runs on this thread's
-// loop, the render on the instance's audio thread.
+// loop, the render on the instance's audio thread. Dialogs and alerts are
+// windows of their own on the display; while one is up the editor takes no
+// input, and its loop keeps the render going. The loop sleeps on the display
+// until input, a timer or the render's next turn.
 
 #include <iosfwd>
+#include <string>
+#include <vector>
 
 namespace Tools {
 namespace PluginHostTool {
@@ -16,8 +21,11 @@ namespace PluginHostTool {
 struct SOptions;
 
 // 0 once the window closed and the files are written; 1 when anything
-// failed, or when there is no X display.  [main]
-int RunLiveEditor(const SOptions& options, std::ostream& out, std::ostream& err);
+// failed, or when there is no X display. Each time the editor's menu opens it
+// chooses the next of `menuChoices` (item paths, levels joined by "/"), while
+// any is left.  [main]
+int RunLiveEditor(const SOptions& options, const std::vector<std::string>& menuChoices, std::ostream& out,
+                  std::ostream& err);
 
 }  // namespace PluginHostTool
 }  // namespace Tools

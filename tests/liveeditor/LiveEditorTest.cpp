@@ -5,13 +5,16 @@
 // and a factory preset chosen there takes effect, closing the window or a stop
 // signal ends it cleanly with -o written.
 
+#include <cairo.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <utility>
@@ -145,6 +148,29 @@ public:
     int x = -1, y = -1;
     XTranslateCoordinates(m_dpy, window, DefaultRootWindow(m_dpy), 0, 0, &x, &y, &child);
     return {x, y};
+  }
+
+  std::string Titles() const {
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    std::string all;
+    if (!XQueryTree(m_dpy, DefaultRootWindow(m_dpy), &root, &parent, &children, &count)) return all;
+    for (unsigned i = 0; i < count; ++i) {
+      char* name = nullptr;
+      XWindowAttributes attributes = {};
+      XGetWindowAttributes(m_dpy, children[i], &attributes);
+      if (XFetchName(m_dpy, children[i], &name) && name != nullptr) all += std::string(name) + (attributes.map_state == IsViewable ? "(v) " : " ");
+      if (name != nullptr) XFree(name);
+    }
+    if (children != nullptr) XFree(children);
+    return all;
+  }
+
+  // The window's size (0 x 0 when it is gone).
+  std::pair<int, int> Size(Window window) const {
+    XWindowAttributes attributes = {};
+    if (!XGetWindowAttributes(m_dpy, window, &attributes)) return {0, 0};
+    return {attributes.width, attributes.height};
   }
 
   // The pixels of a rectangle of the window, 0xRRGGBB row by row.
@@ -377,6 +403,177 @@ TEST_F(LiveEditorTest, TheMenuOpensOnTheDisplayAndAFactoryPresetChosenThereTakes
   NimbalTest::XAskToClose(dpy, window);
   EXPECT_EQ(host->WaitForExit(), 0) << Errors();
   EXPECT_EQ("3", FirstControl(NimbalTest::ReadTextFile(state))) << NimbalTest::ReadTextFile(state).substr(0, 300);
+// Points of the global settings dialog and of the fine-edit dialog, in their
+// windows' pixels.
+const int kSettingsOkX = 556, kSettingsCancelX = 640, kSettingsButtonsY = 562;
+// Band 1's gain knob in the editor.
+const int kKnobX = 219, kKnobY = 349;
+
+// The editor up and drawn on the display, its window found.
+Window WaitForEditor(CHostProcess* host, const CDisplay& display, const std::string& errors) {
+  Window window = 0;
+  if (!host->WaitForOutput("editor: ") ||
+      !NimbalTest::WaitUntil([&] { return (window = display.Find("TarnixMono")) != 0; }))
+    return 0;
+  NimbalTest::WaitUntil([&] { return IsGrey(display.Pixels(window, kPatchX, kPatchY, kPatchSize, kPatchSize)); });
+  return window;
+}
+
+// The editor's menu opened (the program answers it from --menu) and the
+// dialog of that title shown and clicked on its top edge, so that the keys
+// go to it from here on; 0 when it does not come.
+Window OpenFromMenu(const CDisplay& display, Window editor, const char* title) {
+  NimbalTest::XRightClickAt(display.Get(), editor, 5, 5);
+  Window dialog = 0;
+  if (NimbalTest::WaitUntil([&] { return (dialog = display.Find(title)) != 0; }, 20000)) {
+    NimbalTest::GracePeriod(200);
+    NimbalTest::XClickAt(display.Get(), dialog, 200, 4);
+  }
+  return dialog;
+}
+
+bool WaitUntilGone(const CDisplay& display, const char* title) {
+  return NimbalTest::WaitUntil([&] { return display.Find(title) == 0; }, 20000);
+}
+
+
+// The settings dialog is a window of its own; while it is up the editor takes
+// no clicks; Ok stores the settings, Cancel stores nothing; then the editor
+// takes clicks again.
+TEST_F(LiveEditorTest, TheGlobalSettingsDialogIsAModalWindowWhoseOkStoresTheSettingsAndCancelDoesNot) {
+  struct SCase {
+    int buttonX;
+    bool stored;
+  };
+  const std::string stored = folder.Join("preferences/Vornhal Audio/TarnixMono/global.pref");
+  for (const SCase& c : {SCase{kSettingsOkX, true}, SCase{kSettingsCancelX, false}}) {
+    SCOPED_TRACE(c.stored);
+    CHostProcess* host = Start({"editor", NIMBAL_TARNIX_MONO_BUNDLE, "--menu", "Global Settings..."});
+    CDisplay display(server->Name());
+    const Window editor = WaitForEditor(host, display, Errors());
+    ASSERT_NE(editor, 0u) << host->Printed() << Errors();
+    std::remove(stored.c_str());
+    const Window dialog = OpenFromMenu(display, editor, "TarnixMono Global Settings");
+    ASSERT_NE(dialog, 0u) << Errors() << display.Titles();
+
+    // The editor under the dialog does not take the click.
+    NimbalTest::XClickAt(display.Get(), editor, kMuteX, kMuteY);
+    NimbalTest::XClickAt(display.Get(), dialog, c.buttonX, kSettingsButtonsY);
+    ASSERT_TRUE(WaitUntilGone(display, "TarnixMono Global Settings")) << Errors();
+    NimbalTest::GracePeriod(300);
+    EXPECT_TRUE(IsGrey(display.Pixels(editor, kPatchX, kPatchY, kPatchSize, kPatchSize)));
+    const std::string preferences = NimbalTest::ReadTextFile(stored);
+    EXPECT_EQ(preferences.find("<outputRefreshRate>50<") != std::string::npos, c.stored) << preferences;
+
+    // The editor takes clicks again once the dialog is gone.
+    NimbalTest::XClickAt(display.Get(), editor, kMuteX, kMuteY);
+    EXPECT_TRUE(NimbalTest::WaitUntil(
+        [&] { return Redness(display.Pixels(editor, kPatchX, kPatchY, kPatchSize, kPatchSize)) > 60; }));
+    NimbalTest::XAskToClose(display.Get(), editor);
+    EXPECT_EQ(host->WaitForExit(), 0) << Errors();
+  }
+}
+
+// Save Preset through the file chooser writes the file (Cancel writes none);
+// Load Preset reads it back into an editor changed since.
+TEST_F(LiveEditorTest, PresetsAreSavedAndLoadedThroughTheFileChooser) {
+  CHostProcess* host = Start({"editor", NIMBAL_TARNIX_MONO_BUNDLE, "--menu", "Save Preset...", "--menu",
+                              "Save Preset...", "--menu", "Load Preset..."});
+  CDisplay display(server->Name());
+  const Window editor = WaitForEditor(host, display, Errors());
+  ASSERT_NE(editor, 0u) << host->Printed() << Errors();
+  const std::string presets = folder.Join("presets");
+  ASSERT_EQ(mkdir(presets.c_str(), 0755), 0);
+  auto muted = [&] { return Redness(display.Pixels(editor, kPatchX, kPatchY, kPatchSize, kPatchSize)) > 60; };
+
+  Window chooser = OpenFromMenu(display, editor, "Save Preset As");
+  ASSERT_NE(chooser, 0u) << Errors() << display.Titles();
+  NimbalTest::XTypeText(display.Get(), presets + "/cancelled");
+  NimbalTest::XPressKey(display.Get(), XK_Escape);
+  ASSERT_TRUE(WaitUntilGone(display, "Save Preset As"));
+
+  NimbalTest::XClickAt(display.Get(), editor, kMuteX, kMuteY);
+  ASSERT_TRUE(NimbalTest::WaitUntil(muted));
+  chooser = OpenFromMenu(display, editor, "Save Preset As");
+  ASSERT_NE(chooser, 0u) << Errors() << display.Titles();
+  NimbalTest::XTypeText(display.Get(), presets + "/Muted");
+  NimbalTest::XPressKey(display.Get(), XK_Return);
+  ASSERT_TRUE(WaitUntilGone(display, "Save Preset As")) << display.Titles();
+  ASSERT_TRUE(NimbalTest::WaitUntil([&] { return !NimbalTest::ReadTextFile(presets + "/Muted.preset").empty(); }))
+      << Errors();
+  EXPECT_EQ(NimbalTest::ReadTextFile(presets + "/cancelled.preset"), "");
+  EXPECT_EQ(NimbalTest::ReadTextFile(presets + "/cancelled"), "");
+
+  NimbalTest::XClickAt(display.Get(), editor, kMuteX, kMuteY);
+  ASSERT_TRUE(NimbalTest::WaitUntil([&] { return !muted(); }));
+  chooser = OpenFromMenu(display, editor, "Load Preset");
+  ASSERT_NE(chooser, 0u) << Errors() << display.Titles();
+  NimbalTest::XTypeText(display.Get(), presets + "/Muted.preset");
+  NimbalTest::XPressKey(display.Get(), XK_Return);
+  ASSERT_TRUE(WaitUntilGone(display, "Load Preset"));
+  EXPECT_TRUE(NimbalTest::WaitUntil(muted)) << Errors();
+  NimbalTest::XAskToClose(display.Get(), editor);
+  EXPECT_EQ(host->WaitForExit(), 0) << Errors();
+}
+
+// A skin that cannot be loaded says so in an alert window before the editor
+// falls back to the factory skin, once the alert (and the skin chooser it
+// leads to) are dismissed.
+TEST_F(LiveEditorTest, ASkinThatFailsToLoadShowsTheEditorsAlertAndTheFallbackOpensAfterIt) {
+  const std::string skin = folder.Join("broken.xml");
+  NimbalTest::WriteTextFile(skin, "<SKIN><MODEL>");
+  const std::string preferences = folder.Join("preferences/Vornhal Audio/TarnixMono");
+  ASSERT_EQ(std::system(("mkdir -p '" + preferences + "'").c_str()), 0);
+  NimbalTest::WriteTextFile(preferences + "/global.pref",
+                            "<GlobalSettings><version>3</version><skinFile>" + skin + "</skinFile></GlobalSettings>");
+  CHostProcess* host = Start({"editor", NIMBAL_TARNIX_MONO_BUNDLE});
+  CDisplay display(server->Name());
+  // The parser's report first, then the editor's own alert; Return answers each.
+  for (const char* title : {"Skin Parsing Error", "Error"}) {
+    SCOPED_TRACE(title);
+    Window alert = 0;
+    ASSERT_TRUE(NimbalTest::WaitUntil([&] { return (alert = display.Find(title)) != 0; })) << Errors() << display.Titles();
+    // Nothing else opens while the alert waits.
+    NimbalTest::GracePeriod(500);
+    EXPECT_EQ(host->Printed().find("editor: "), std::string::npos);
+    EXPECT_EQ(display.Find("TarnixMono"), 0u);
+    const auto size = display.Size(alert);
+    EXPECT_GE(size.first, 300);
+    EXPECT_GE(size.second, 80);
+    NimbalTest::XPressKey(display.Get(), XK_Return);
+    ASSERT_TRUE(WaitUntilGone(display, title));
+  }
+  // The editor then offers to choose another skin; cancelled, it falls back.
+  Window chooser = 0;
+  ASSERT_TRUE(NimbalTest::WaitUntil([&] { return (chooser = display.Find("Choose global skin")) != 0; }))
+      << display.Titles();
+  NimbalTest::XPressKey(display.Get(), XK_Escape);
+  ASSERT_TRUE(host->WaitForOutput("editor: 900 x 580")) << host->Printed() << Errors() << display.Titles();
+  EXPECT_NE(Errors().find("the editor said: Error: Could not load skin. Please choose a valid skin file."),
+            std::string::npos)
+      << Errors();
+  const Window editor = WaitForEditor(host, display, Errors());
+  ASSERT_NE(editor, 0u);
+  NimbalTest::XAskToClose(display.Get(), editor);
+  EXPECT_EQ(host->WaitForExit(), 0) << Errors();
+}
+
+// The knob's 'e' opens the fine-edit dialog as a window of its own, beside
+// the editor, which goes on taking input.
+TEST_F(LiveEditorTest, TheKnobsFineEditDialogIsAWindowOfItsOwn) {
+  CHostProcess* host = Start({"editor", NIMBAL_TARNIX_MONO_BUNDLE});
+  CDisplay display(server->Name());
+  const Window editor = WaitForEditor(host, display, Errors());
+  ASSERT_NE(editor, 0u) << host->Printed() << Errors();
+  const std::string before = display.Titles();
+  NimbalTest::XClickAt(display.Get(), editor, kKnobX, kKnobY);
+  NimbalTest::XPressKey(display.Get(), XK_e);
+  ASSERT_TRUE(NimbalTest::WaitUntil([&] { return display.Titles() != before; })) << display.Titles();
+  NimbalTest::XClickAt(display.Get(), editor, kMuteX, kMuteY);
+  EXPECT_TRUE(NimbalTest::WaitUntil(
+      [&] { return Redness(display.Pixels(editor, kPatchX, kPatchY, kPatchSize, kPatchSize)) > 60; }));
+  NimbalTest::XAskToClose(display.Get(), editor);
+  EXPECT_EQ(host->WaitForExit(), 0) << Errors();
 }
 
 }  // namespace

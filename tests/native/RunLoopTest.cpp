@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <poll.h>
+
 #include <atomic>
+#include <cmath>
+#include <functional>
+#include <vector>
 #include <thread>
 
 #include "NativeTestSupport.h"
 #include "Platform/Native/Alert.h"
+#include "Platform/Native/LivePump.h"
 #include "Platform/Native/RunLoop.h"
 
 using namespace Platform::Native;
@@ -87,6 +93,81 @@ TEST(NativeRunLoopTest, WaitingPerformOnTheSameThreadRunsAtOnceOtherwiseWhenTheL
   EXPECT_EQ(counter.load(), 2);
   EXPECT_FALSE(PerformOnThread(target, "run:", nullptr, nullptr, false));
   Release(target);
+}
+
+// A pump whose "wall clock" moves a quarter second a turn; it records what the
+// session asks it to wait for.
+class CFakePump : public ILivePump {
+public:
+  explicit CFakePump(double start) : now(start) {}
+  double Turn() override {
+    ++turns;
+    return now;
+  }
+  void Wait(double until, int wakeFd) override {
+    deadlines.push_back(until);
+    pollfd wake = {wakeFd, POLLIN, 0};
+    woken.push_back(poll(&wake, 1, 0) == 1);
+    now += 0.25;
+    if (onWait) onWait();
+  }
+  double now;
+  int turns = 0;
+  std::vector<double> deadlines;
+  std::vector<bool> woken;
+  std::function<void()> onWait;
+};
+
+TEST(NativeRunLoopTest, WithALivePumpAModalSessionFollowsItsClockAndWaitsForInputInsteadOfEnding) {
+  ModalScript script;
+  const double start = AbsoluteTimeNow();
+  CFakePump pump(start);
+  SetLivePump(&pump);
+  CTimer* gui = CreateTimer(start + 0.1, 0.1, &CountFire, &script.defaultFired);
+  CTimer* modal = CreateTimer(start + 0.6, 0.6, &EndModalAfterTwo, &script);
+  AddTimer(CurrentRunLoop(), gui, kDefaultMode);
+  AddTimer(CurrentRunLoop(), modal, kModalMode);
+  EXPECT_EQ(RunModalSession(), 7);
+  // The modal timer fired at 0.6 and 1.2 as the pump's clock (a quarter second
+  // a turn) passed them, the clock standing at each fire time as it fired; the
+  // default-mode timer stayed quiet.
+  EXPECT_EQ(script.defaultFired, 0);
+  EXPECT_DOUBLE_EQ(AbsoluteTimeNow(), start + 1.2);
+  ASSERT_FALSE(pump.deadlines.empty());
+  EXPECT_DOUBLE_EQ(pump.deadlines.front(), start + 0.6);
+  InvalidateTimer(modal);
+
+  // With nothing that could end it, the session waits for input (here: work
+  // queued from another thread, which wakes the loop's descriptor) rather
+  // than ending; no deadline of its own.
+  std::atomic<int> counter{0};
+  CObject* target = CreateInstance(PerformClass());
+  SetIvar(target, "counter", &counter);
+  CThread* main = RetainThread(CurrentThread());
+  pump.deadlines.clear();
+  pump.woken.clear();
+  bool readableOnceQueued = false;
+  pump.onWait = [&] {
+    if (pump.deadlines.size() == 2) {
+      std::thread([&] { PerformOnThread(target, "run:", main, nullptr, false); }).join();
+      pollfd wake = {WakeDescriptor(), POLLIN, 0};
+      readableOnceQueued = poll(&wake, 1, 0) == 1;
+    } else if (counter.load() == 1) {
+      StopModal(3);
+    }
+  };
+  EXPECT_EQ(RunModalSession(), 3);
+  EXPECT_EQ(counter.load(), 1);
+  ASSERT_EQ(pump.deadlines.size(), 3u);
+  EXPECT_TRUE(std::isinf(pump.deadlines[0]));
+  EXPECT_EQ(pump.woken, (std::vector<bool>{false, false, false}));  // quiet until queued, drained once run
+  EXPECT_TRUE(readableOnceQueued);
+  SetLivePump(nullptr);
+  ReleaseThread(main);
+  Release(target);
+  InvalidateTimer(gui);
+  Release(gui);
+  Release(modal);
 }
 
 TEST(NativeRunLoopTest, WaitingPerformFromAnotherThreadReturnsAfterItRan) {

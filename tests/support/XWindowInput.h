@@ -6,8 +6,12 @@
 // Before Xlib, whose macros it would not survive.
 #include "Platform/Native/MenuTracking.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <string>
 
 #include <vector>
 
@@ -28,14 +32,6 @@ inline void XClickAt(::Display* dpy, ::Window window, int x, int y, unsigned but
   XMovePointerTo(dpy, window, x, y);
   XTestFakeButtonEvent(dpy, button, True, CurrentTime);
   XTestFakeButtonEvent(dpy, button, False, CurrentTime);
-  XFlush(dpy);
-}
-
-// Presses and releases the key of a key symbol (XK_Escape, XK_a, ...).
-inline void XTypeKey(::Display* dpy, KeySym symbol) {
-  const ::KeyCode code = XKeysymToKeycode(dpy, symbol);
-  XTestFakeKeyEvent(dpy, code, True, CurrentTime);
-  XTestFakeKeyEvent(dpy, code, False, CurrentTime);
   XFlush(dpy);
 }
 
@@ -62,6 +58,32 @@ inline std::vector<SXPopup> XShownPopups(::Display* dpy) {
   }
   if (children != nullptr) XFree(children);
   return popups;
+}
+
+// The same with the right button.
+inline void XRightClickAt(::Display* dpy, ::Window window, int x, int y) { XClickAt(dpy, window, x, y, 3); }
+
+// Presses and releases the key of the keysym (XK_Return, XK_a, …), with shift
+// held when asked, on whichever window has the keyboard.
+inline void XPressKey(::Display* dpy, KeySym key, bool shift = false) {
+  const KeyCode shiftCode = XKeysymToKeycode(dpy, XK_Shift_L);
+  const KeyCode code = XKeysymToKeycode(dpy, key);
+  if (shift) XTestFakeKeyEvent(dpy, shiftCode, True, CurrentTime);
+  XTestFakeKeyEvent(dpy, code, True, CurrentTime);
+  XTestFakeKeyEvent(dpy, code, False, CurrentTime);
+  if (shift) XTestFakeKeyEvent(dpy, shiftCode, False, CurrentTime);
+  XFlush(dpy);
+}
+inline void XTypeKey(::Display* dpy, KeySym symbol) { XPressKey(dpy, symbol); }
+
+// Types printable ASCII text key by key (Latin-1 keysyms are the characters),
+// with shift for the characters on a key's shifted level.
+inline void XTypeText(::Display* dpy, const std::string& text) {
+  for (char c : text) {
+    const KeySym key = KeySym(static_cast<unsigned char>(c));
+    const KeyCode code = XKeysymToKeycode(dpy, key);
+    XPressKey(dpy, key, XkbKeycodeToKeysym(dpy, code, 0, 0) != key);
+  }
 }
 
 // Asks the window to close, as a window manager's close box does.

@@ -93,6 +93,7 @@ TEST(EditorCommand, RefusesCommandLinesItCannotTake) {
       {{"editor", mono, "--png", "x.png", "--generate", "demo"}, "--generate goes with the live editor"},
       {{"editor", mono, "--png", "x.png", "-o", "x.wav"}, "-o goes with the live editor"},
       {{"editor", mono, "--script", "events.txt"}, "--script goes with --png"},
+      {{"editor", mono, "--png", "x.png", "--menu", "Global Settings..."}, "--menu goes with the live editor"},
       {{"editor", mono, "-i", "in.wav", "--generate", "demo"}, "not both"},
       {{"editor", mono, "--seconds", "2"}, "--seconds goes with --generate"},
       {{"editor", mono, "--generate", "pink"}, "noise, sweep, impulse or demo"},

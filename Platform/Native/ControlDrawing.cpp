@@ -1,0 +1,84 @@
+#include "Platform/Native/ControlDrawing.h"
+
+#include <cairo-ft.h>
+#include <fontconfig/fontconfig.h>
+
+#include "Platform/Native/View.h"
+
+namespace Platform {
+namespace Native {
+
+cairo_t* BeginTopDownDrawing(CView* view) {
+  cairo_t* cr = CurrentContext();
+  if (cr == nullptr) return nullptr;
+  cairo_save(cr);
+  if (!IsFlipped(view)) {
+    cairo_translate(cr, 0, Bounds(view).size.height);
+    cairo_scale(cr, 1, -1);
+  }
+  return cr;
+}
+
+void FillBox(cairo_t* cr, const SBox& box, double grey) {
+  cairo_set_source_rgb(cr, grey, grey, grey);
+  cairo_rectangle(cr, box.x, box.y, box.width, box.height);
+  cairo_fill(cr);
+}
+
+void FrameBox(cairo_t* cr, const SBox& box, double grey) {
+  cairo_set_source_rgb(cr, grey, grey, grey);
+  cairo_set_line_width(cr, 1);
+  cairo_rectangle(cr, box.x + 0.5, box.y + 0.5, box.width - 1, box.height - 1);
+  cairo_stroke(cr);
+}
+
+namespace {
+// The desktop's sans-serif face, matched once and kept for the process (the
+// toy font interface leaves its matching memory behind unreachable).
+cairo_font_face_t* MatchFace(bool bold) {
+  FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(bold ? "sans-serif:bold" : "sans-serif"));
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+  FcPatternDestroy(pattern);
+  if (match == nullptr) return cairo_toy_font_face_create("sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_font_face_t* face = cairo_ft_font_face_create_for_pattern(match);
+  FcPatternDestroy(match);  // the face keeps its own reference
+  return face;
+}
+
+cairo_font_face_t* Face(bool bold) {
+  static cairo_font_face_t* const regular = MatchFace(false);
+  static cairo_font_face_t* const heavy = MatchFace(true);
+  return bold ? heavy : regular;
+}
+
+void SelectFace(cairo_t* cr, double size, bool bold) {
+  cairo_set_font_face(cr, Face(bold));
+  cairo_set_font_size(cr, size);
+}
+}  // namespace
+
+double TextWidth(cairo_t* cr, const std::string& text, double size, bool bold) {
+  SelectFace(cr, size, bold);
+  cairo_text_extents_t extents;
+  cairo_text_extents(cr, text.c_str(), &extents);
+  return extents.x_advance;
+}
+
+double DrawText(cairo_t* cr, const std::string& text, double x, double y, double size, bool bold, double grey) {
+  SelectFace(cr, size, bold);
+  cairo_set_source_rgb(cr, grey, grey, grey);
+  cairo_move_to(cr, x, y);
+  cairo_show_text(cr, text.c_str());
+  return TextWidth(cr, text, size, bold);
+}
+
+void DrawCentredText(cairo_t* cr, const std::string& text, const SBox& box, double size, bool bold) {
+  const double width = TextWidth(cr, text, size, bold);
+  DrawText(cr, text, box.x + (box.width - width) / 2, box.y + box.height / 2 + size * 0.35, size, bold);
+}
+
+}  // namespace Native
+}  // namespace Platform

@@ -1,0 +1,203 @@
+// What the live editor costs while it is open: `plugin-host editor` on the
+// mono bundle, live on an Xvfb display of the benchmark's own, measured from
+// /proc over a few seconds of wall time, first rendering silence (no input),
+// then playing the demo input at the default refresh rate.
+//
+//   BM_LiveEditor/silent, BM_LiveEditor/playing   counters (percent of one
+//   core): process_pct, gui_thread_pct (the main thread: the GUI, its loop
+//   and the render's hand-over) and thread_<name>_pct for every thread name
+//   (threads of one name added up)
+//
+// Skipped where Xvfb is not installed. PLUGIN_HOST and TARNIX_MONO in the
+// environment measure another build of the program and bundle, for a before
+// and after on the same machine in the same run conditions.
+
+#include <benchmark/benchmark.h>
+#include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+const double kSeconds = 6.0;
+
+std::string Setting(const char* name, const char* fallback) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != '\0' ? value : fallback;
+}
+
+bool XvfbInstalled() { return access("/usr/bin/Xvfb", X_OK) == 0; }
+
+// A server on the first free display, which it reports on a pipe.
+class CServer {
+public:
+  CServer() {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    m_pid = fork();
+    if (m_pid == 0) {
+      dup2(fds[1], 3);
+      const int null = open("/dev/null", O_WRONLY);
+      dup2(null, STDERR_FILENO);
+      execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "1280x800x24", "-nolisten", "tcp",
+            static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(fds[1]);
+    pollfd wait = {fds[0], POLLIN, 0};
+    char number[32] = {};
+    if (poll(&wait, 1, 20000) == 1 && read(fds[0], number, sizeof(number) - 1) > 0)
+      m_name = ":" + std::to_string(std::atoi(number));
+    close(fds[0]);
+  }
+  ~CServer() {
+    if (m_pid > 0) {
+      kill(m_pid, SIGTERM);
+      waitpid(m_pid, nullptr, 0);
+    }
+  }
+  const std::string& Name() const { return m_name; }
+
+private:
+  pid_t m_pid = -1;
+  std::string m_name;
+};
+
+// CPU seconds (user and system) of /proc/.../stat, with the thread's name.
+double CpuSeconds(const std::string& statPath, std::string* name) {
+  std::ifstream in(statPath);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const size_t open = text.find('('), close = text.rfind(')');
+  if (open == std::string::npos || close == std::string::npos) return 0;
+  if (name != nullptr) *name = text.substr(open + 1, close - open - 1);
+  std::istringstream fields(text.substr(close + 2));
+  std::string field;
+  double ticks = 0;
+  for (int i = 3; fields >> field; ++i) {
+    if (i == 14 || i == 15) ticks += std::atof(field.c_str());
+    if (i == 15) break;
+  }
+  return ticks / double(sysconf(_SC_CLK_TCK));
+}
+
+struct SSample {
+  double process = 0;
+  std::map<pid_t, std::pair<std::string, double>> threads;
+};
+
+SSample Sample(pid_t pid) {
+  SSample sample;
+  const std::string base = "/proc/" + std::to_string(pid);
+  sample.process = CpuSeconds(base + "/stat", nullptr);
+  if (DIR* dir = opendir((base + "/task").c_str())) {
+    while (const dirent* entry = readdir(dir)) {
+      if (entry->d_name[0] == '.') continue;
+      std::string name;
+      const double seconds = CpuSeconds(base + "/task/" + entry->d_name + "/stat", &name);
+      sample.threads[pid_t(std::atoi(entry->d_name))] = {name, seconds};
+    }
+    closedir(dir);
+  }
+  return sample;
+}
+
+void LiveEditor(benchmark::State& state, bool playing) {
+  if (!XvfbInstalled()) {
+    state.SkipWithError("Xvfb is not installed");
+    return;
+  }
+  const std::string host = Setting("PLUGIN_HOST", NIMBAL_BENCH_PLUGIN_HOST);
+  const std::string bundle = Setting("TARNIX_MONO", NIMBAL_BENCH_PRODUCT_BUNDLE);
+  char folder[] = "/tmp/live-editor-bench-XXXXXX";
+  if (mkdtemp(folder) == nullptr) {
+    state.SkipWithError("no temporary folder");
+    return;
+  }
+  for (auto _ : state) {
+    CServer server;
+    if (server.Name().empty()) {
+      state.SkipWithError("Xvfb did not start");
+      break;
+    }
+    int fds[2];
+    if (pipe(fds) != 0) break;
+    const pid_t pid = fork();
+    if (pid == 0) {
+      dup2(fds[1], STDOUT_FILENO);
+      close(fds[0]);
+      const int null = open("/dev/null", O_WRONLY);
+      dup2(null, STDERR_FILENO);
+      setenv("DISPLAY", server.Name().c_str(), 1);
+      setenv("XDG_CONFIG_HOME", folder, 1);
+      if (playing)
+        execl(host.c_str(), "plugin-host", "editor", bundle.c_str(), "--generate", "demo", "--seconds", "600",
+              static_cast<char*>(nullptr));
+      else
+        execl(host.c_str(), "plugin-host", "editor", bundle.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(fds[1]);
+    // Up once it says so; measured after a second of settling.
+    std::string printed;
+    pollfd wait = {fds[0], POLLIN, 0};
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (printed.find("editor: ") == std::string::npos && std::chrono::steady_clock::now() < deadline &&
+           poll(&wait, 1, 1000) >= 0) {
+      char buffer[512];
+      if (wait.revents & POLLIN) {
+        const ssize_t got = read(fds[0], buffer, sizeof(buffer));
+        if (got <= 0) break;
+        printed.append(buffer, size_t(got));
+      }
+    }
+    if (printed.find("editor: ") == std::string::npos) {
+      state.SkipWithError("the editor did not open");
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+      close(fds[0]);
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const auto start = std::chrono::steady_clock::now();
+    const SSample before = Sample(pid);
+    std::this_thread::sleep_for(std::chrono::duration<double>(kSeconds));
+    const SSample after = Sample(pid);
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+    close(fds[0]);
+
+    state.counters["process_pct"] = 100.0 * (after.process - before.process) / wall;
+    std::map<std::string, double> byName;
+    for (const auto& thread : after.threads) {
+      const auto earlier = before.threads.find(thread.first);
+      const double used = thread.second.second - (earlier != before.threads.end() ? earlier->second.second : 0.0);
+      byName[thread.second.first] += used;
+      if (thread.first == pid) state.counters["gui_thread_pct"] = 100.0 * used / wall;
+    }
+    for (const auto& entry : byName) {
+      std::string name = entry.first;
+      for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+      state.counters["thread_" + name + "_pct"] = 100.0 * entry.second / wall;
+    }
+  }
+  std::system(("rm -rf '" + std::string(folder) + "'").c_str());
+}
+
+BENCHMARK_CAPTURE(LiveEditor, silent, false)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(LiveEditor, playing, true)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace
