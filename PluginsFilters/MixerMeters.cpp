@@ -72,11 +72,13 @@ void CMixerMeters::SetSampleRate(double sampleRate) {
   m_peak.SetHold(0);
   m_peak.SetRelease(static_cast<float>(0.6 * rate));
   m_peak.SetAttack(0.0f);
+  Touch();
 }
 
 void CMixerMeters::Reset() {
   m_peak.Reset();
   m_hold.Reset();
+  Touch();
 }
 
 int CMixerMeters::GetTailSize() const {
@@ -90,6 +92,7 @@ void CMixerMeters::ApplyResetMax(float value) {
   if (reset != m_resetState) {
     m_resetState = reset;
     m_peak.ResetMax();
+    Touch();
   }
 }
 
@@ -105,10 +108,21 @@ CMixerMeters::CLane CMixerMeters::LoadLane(int c) const {
 }
 
 bool CMixerMeters::StoreLane(int c, const CLane& lane) {
+  Touch();
+  return WriteLane(c, lane);
+}
+
+bool CMixerMeters::WriteLane(int c, const CLane& lane) {
   m_peak.StoreChannel(c, lane.peak);
   m_peak.SetMax(c, lane.maximum);
   m_hold.StoreChannel(c, lane.hold);
   return std::isfinite(lane.peak.envelope) && std::isfinite(lane.hold.envelope);
+}
+
+void CMixerMeters::SetBank(CMixerMeterBank* bank) {
+  if (m_bank != nullptr) m_bank->Forget();
+  if (bank != nullptr) bank->Forget();
+  m_bank = bank;
 }
 
 void CMixerMeters::Run(const float* const* out, const int* strides, int channels, int samples) {
@@ -147,6 +161,7 @@ void CMixerMeterBank::Reserve(int samples, int lanes) {
   lanes = lanes < 0 ? 0 : lanes > kMaxLanes ? kMaxLanes : lanes;
   samples = samples > 0 ? samples : 0;
   Flush();
+  Forget();
   m_width = (lanes + kVectorLanes - 1) / kVectorLanes * kVectorLanes;
   m_capacity = samples;
   m_samples.reset(new float[static_cast<size_t>(m_capacity) * (m_width > 0 ? m_width : 1)]());
@@ -158,9 +173,8 @@ bool CMixerMeterBank::Defer(CMixerMeters& meters, const float* const* out, const
   if (channels < 0) channels = 0;
   if (samples < 0) samples = 0;
   if (samples > m_capacity || channels > m_width) return false;
-  bool waiting = false;
-  for (int k = 0; k < m_lanes; ++k) waiting = waiting || m_owners[k] == &meters;
-  if (waiting || m_lanes + channels > m_width || (m_lanes > 0 && samples != m_samplesCount)) Flush();
+  if (meters.m_waiting || m_lanes + channels > m_width || (m_lanes > 0 && samples != m_samplesCount)) Flush();
+  meters.m_waiting = true;
   for (int c = 0; c < channels; ++c) {
     const int lane = m_lanes++;
     m_owners[lane] = &meters;
@@ -300,19 +314,37 @@ void StoreFollower(const CFollowerVector& f, int j, CMixerMeters::CChannelState&
 
 }  // namespace
 
+struct CMixerMeterBank::CVectors {
+  CMeterVector vectors[kMaxLanes / kVectorLanes];
+};
+
+CMixerMeterBank::CMixerMeterBank() : m_vectors(new CVectors()) {}
+
+CMixerMeterBank::~CMixerMeterBank() {}
+
 void CMixerMeterBank::Flush() {
   if (m_lanes == 0) return;
   const bool wide = HasWideMeterRegisters();
+  // The lanes step on from the vectors when the same outputs fill them as at
+  // the last flush and none of their meters changed since.
+  bool kept = m_kept == m_lanes;
+  bool restarted = false;
+  for (int k = 0; k < m_lanes && kept; ++k) {
+    kept = m_keptOwners[k] == m_owners[k] && m_keptChannels[k] == m_channels[k] &&
+           m_keptChanges[k] == m_owners[k]->m_changes;
+  }
   for (int first = 0; first < m_lanes; first += kVectorLanes) {
-    CMeterVector vector = {};
-    CMixerMeters::CLane lanes[kVectorLanes];
+    CMeterVector& vector = m_vectors->vectors[first / kVectorLanes];
     const int count = m_lanes - first < kVectorLanes ? m_lanes - first : kVectorLanes;
-    for (int j = 0; j < count; ++j) {
-      lanes[j] = m_owners[first + j]->LoadLane(m_channels[first + j]);
-      LoadFollower(lanes[j].peak, j, vector.peak);
-      LoadFollower(lanes[j].hold, j, vector.hold);
-      vector.maximum[j] = lanes[j].maximum;
-      vector.used[j] = -1;
+    if (!kept) {
+      vector = CMeterVector();
+      for (int j = 0; j < count; ++j) {
+        const CMixerMeters::CLane lane = m_owners[first + j]->LoadLane(m_channels[first + j]);
+        LoadFollower(lane.peak, j, vector.peak);
+        LoadFollower(lane.hold, j, vector.hold);
+        vector.maximum[j] = lane.maximum;
+        vector.used[j] = -1;
+      }
     }
     // Lanes without an output read lane 0's samples, masked to silence.
     const float* rows[kVectorLanes];
@@ -324,16 +356,29 @@ void CMixerMeterBank::Flush() {
     }
     bool finite[kVectorLanes];
     for (int j = 0; j < count; ++j) {
-      StoreFollower(vector.peak, j, lanes[j].peak);
-      StoreFollower(vector.hold, j, lanes[j].hold);
-      lanes[j].maximum = vector.maximum[j];
-      finite[j] = m_owners[first + j]->StoreLane(m_channels[first + j], lanes[j]);
+      CMixerMeters::CLane lane = {};
+      StoreFollower(vector.peak, j, lane.peak);
+      StoreFollower(vector.hold, j, lane.hold);
+      lane.maximum = vector.maximum[j];
+      finite[j] = m_owners[first + j]->WriteLane(m_channels[first + j], lane);
     }
+    // Clip flags are latched in the meters; the vectors start each block clear.
+    vector.peak.clipped = CInts{};
+    vector.hold.clipped = CInts{};
     // A non-finite sample would leave the envelopes NaN for good.
     for (int j = 0; j < count; ++j) {
-      if (!finite[j]) m_owners[first + j]->Reset();
+      if (finite[j]) continue;
+      m_owners[first + j]->Reset();
+      restarted = true;
     }
   }
+  for (int k = 0; k < m_lanes; ++k) {
+    m_keptOwners[k] = m_owners[k];
+    m_keptChannels[k] = m_channels[k];
+    m_keptChanges[k] = m_owners[k]->m_changes;
+    m_owners[k]->m_waiting = false;
+  }
+  m_kept = restarted ? 0 : m_lanes;
   m_lanes = 0;
   m_samplesCount = 0;
 }

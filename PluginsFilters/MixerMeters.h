@@ -52,7 +52,7 @@ public:
   void Run(const float* const* out, const int* strides, int channels, int samples);
   // The bank that steps these meters beside others' (null: each Run steps
   // them at once).  [main]
-  void SetBank(CMixerMeterBank* bank) { m_bank = bank; }
+  void SetBank(CMixerMeterBank* bank);
   int GetChannelCount() const { return m_peak.GetChannelCount(); }  // [any]
 
   // Output c's followers and maximum as plain values, for loops that keep
@@ -78,18 +78,34 @@ public:
   static void Describe(Nimbal::Audio::DSP::CBaseCoreDSPFilter::ParamInfoCollection& outputs,
                        const char* const* names, int channels);
 
-  CPeakFollower& GetPeakFollower() { return m_peak; }
-  CHoldFollower& GetHoldFollower() { return m_hold; }
+  // Writable followers: what the bank keeps of them is read again.
+  CPeakFollower& GetPeakFollower() {
+    Touch();
+    return m_peak;
+  }
+  CHoldFollower& GetHoldFollower() {
+    Touch();
+    return m_hold;
+  }
   const CPeakFollower& GetPeakFollower() const { return m_peak; }
   const CHoldFollower& GetHoldFollower() const { return m_hold; }
 
 private:
+  friend class CMixerMeterBank;
+
   void RunNow(const float* const* out, const int* strides, int channels, int samples);
+  // Every change to the followers that the bank did not make counts here, so
+  // that the bank reads them again instead of stepping on from its copy.
+  void Touch() { ++m_changes; }
+  // StoreLane without counting a change: the bank's own write.
+  bool WriteLane(int c, const CLane& lane);
 
   CPeakFollower m_peak;
   CHoldFollower m_hold;
   bool m_resetState;
   CMixerMeterBank* m_bank = nullptr;
+  unsigned m_changes = 0;
+  bool m_waiting = false;  // a block of these meters waits in the bank
 };
 
 // The meters of several channels (the bands of one mixer) stepped together:
@@ -97,6 +113,10 @@ private:
 // one loop, eight outputs to a vector. Each lane does the scalar step's
 // operations in its order, so the levels come out bit for bit the same; only
 // the recurrences of different outputs now overlap.
+//
+// While the same outputs flush in the same lanes block after block and nothing
+// else changed their meters, the lanes step on from the bank's own vectors;
+// every flush still writes the levels back to the meters.
 //
 // Owned by the mixer core with its channels: Reserve [main]; Defer and Flush
 // [audio], without allocation. Nothing may read the meters between a Run and
@@ -106,7 +126,8 @@ public:
   // Outputs one bank takes at most.
   static constexpr int kMaxLanes = 16;
 
-  CMixerMeterBank() = default;
+  CMixerMeterBank();
+  ~CMixerMeterBank();
   CMixerMeterBank(const CMixerMeterBank&) = delete;
   CMixerMeterBank& operator=(const CMixerMeterBank&) = delete;
 
@@ -117,8 +138,11 @@ public:
   bool Defer(CMixerMeters& meters, const float* const* out, const int* strides, int channels, int samples);
   // Steps every waiting block's meters.  [audio]
   void Flush();
+  // The lanes' vectors are read from their meters again at the next flush.  [any]
+  void Forget() { m_kept = 0; }
 
 private:
+  struct CVectors;
   std::unique_ptr<float[]> m_samples;  // sample i of lane k at [k * m_capacity + i]
   int m_capacity = 0;
   int m_width = 0;
@@ -126,6 +150,13 @@ private:
   int m_samplesCount = 0;
   CMixerMeters* m_owners[kMaxLanes] = {};
   int m_channels[kMaxLanes] = {};
+  // Lanes [0, m_kept) of m_vectors hold the levels of the outputs named here,
+  // as their meters were when their change count read so.
+  std::unique_ptr<CVectors> m_vectors;
+  int m_kept = 0;
+  const CMixerMeters* m_keptOwners[kMaxLanes] = {};
+  int m_keptChannels[kMaxLanes] = {};
+  unsigned m_keptChanges[kMaxLanes] = {};
 };
 
 // A mixer channel's flat response curves ("Frequency Response (Gain)", then

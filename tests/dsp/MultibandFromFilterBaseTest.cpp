@@ -299,6 +299,56 @@ TEST(MultibandFromFilterBaseTest, OneActiveBandPassesTheWholeInputThroughBandZer
   EXPECT_TRUE(f.splitter.GetBand(1).inputsSeen.empty());
 }
 
+// The work streams take each block's size, also after a run of equal blocks
+// and after their buffers were released: split into blocks of changing sizes,
+// with a release in between, the output is the one the same samples give in
+// one block on each side of the release.
+TEST(MultibandFromFilterBaseTest, WorkStreamsFollowTheBlockSizeAndComeBackAfterARelease) {
+  const std::vector<std::vector<int>> runs = {{32, 17, 64, 1, 64}, {64, 64, 17}};
+  CSplitterFixture blocks(3);
+  CSplitterFixture whole(3);
+  std::vector<float> values = Defaults(blocks.splitter);
+  values[0] = 3.0f;
+  for (CSplitterFixture* f : {&blocks, &whole}) f->splitter.SetParamsValues(ToParams(values));
+  int position = 0;
+  for (size_t r = 0; r < runs.size(); ++r) {
+    SCOPED_TRACE(testing::Message() << "run " << r);
+    int total = 0;
+    for (int n : runs[r]) total += n;
+    CBuffers in(1, total);
+    for (int i = 0; i < total; ++i) in.Channel(0)[i] = std::sin(0.37f * static_cast<float>(position + i));
+    position += total;
+
+    CBuffers expected(1, total);
+    CProcessContext context;
+    context.inputs = &in.Streams();
+    context.outputs = &expected.Streams();
+    context.samplesCount = total;
+    whole.splitter.Process(context);
+
+    std::vector<float> actual;
+    int first = 0;
+    for (int n : runs[r]) {
+      CBuffers part(1, n);
+      CBuffers out(1, n);
+      for (int i = 0; i < n; ++i) part.Channel(0)[i] = in.Channel(0)[first + i];
+      context.inputs = &part.Streams();
+      context.outputs = &out.Streams();
+      context.samplesCount = n;
+      blocks.splitter.Process(context);
+      actual.insert(actual.end(), out.Channel(0).begin(), out.Channel(0).end());
+      first += n;
+    }
+    EXPECT_EQ(expected.Channel(0), actual);
+    for (CSplitterFixture* f : {&blocks, &whole}) {
+      f->splitter.ReleaseResources();
+      bool ok = true;
+      f->splitter.Init(44100.0, ok);
+      f->splitter.SetParamsValues(ToParams(values));
+    }
+  }
+}
+
 TEST(MultibandFromFilterBaseTest, CopyKeepsListsAndStateButStartsNewCrossovers) {
   CSplitterFixture f(3);
   std::vector<float> values = Defaults(f.splitter);

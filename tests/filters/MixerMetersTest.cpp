@@ -109,6 +109,67 @@ TEST(MixerMetersTest, ABankStepsItsMetersBitForBitAsEachAlone) {
   }
 }
 
+// Whatever changes a banked meter between flushes: the bank steps on from
+// the meter as it now is, never from the levels it kept of it.
+enum class EChange { kNone, kReset, kResetMax, kSampleRate, kSteppedAlone, kFollowerWritten, kOtherOrder, kNaN };
+
+TEST(MixerMetersTest, ABankStepsOnFromTheMetersAfterAnythingElseChangedThem) {
+  const EChange changes[] = {EChange::kNone,         EChange::kReset,           EChange::kResetMax,
+                             EChange::kSampleRate,   EChange::kSteppedAlone,    EChange::kFollowerWritten,
+                             EChange::kOtherOrder,   EChange::kNaN,             EChange::kNone};
+  const int samples = 32;
+  CMeterPair first(2, 300.0);
+  CMeterPair second(1, 500.0);
+  CMixerMeterBank bank;
+  bank.Reserve(samples, 3);
+  first.banked.SetBank(&bank);
+  second.banked.SetBank(&bank);
+  std::mt19937 random(11);
+  std::uniform_real_distribution<float> noise(-1.5f, 1.5f);
+  int block = 0;
+  for (EChange change : changes) {
+    SCOPED_TRACE(testing::Message() << "change " << static_cast<int>(change));
+    // Loud blocks first, so that the maxima and hold counters are set when the change comes.
+    for (int repeat = 0; repeat < 3; ++repeat, ++block) {
+      std::vector<float> a(samples), b(samples), c(samples);
+      for (int i = 0; i < samples; ++i) {
+        a[i] = noise(random) * (repeat == 0 ? 1.0f : 0.1f);
+        b[i] = noise(random) * 0.5f;
+        c[i] = noise(random);
+      }
+      if (change == EChange::kNaN && repeat == 1) b[5] = std::numeric_limits<float>::quiet_NaN();
+      const float* two[2] = {a.data(), b.data()};
+      const float* one[1] = {c.data()};
+      const int strides[2] = {1, 1};
+      const bool swapped = change == EChange::kOtherOrder && repeat == 1;
+      for (int k = 0; k < 2; ++k) {
+        CMeterPair& m = (k == 0) != swapped ? first : second;
+        const float* const* out = &m == &first ? two : one;
+        if (change == EChange::kSteppedAlone && repeat == 1 && &m == &second) {
+          // Longer than the bank holds: the meter steps at once.
+          std::vector<float> longer(2 * samples, 0.25f);
+          const float* l[1] = {longer.data()};
+          m.banked.Run(l, strides, 1, 2 * samples);
+          m.alone.Run(l, strides, 1, 2 * samples);
+        }
+        m.alone.Run(out, strides, m.alone.GetChannelCount(), samples);
+        m.banked.Run(out, strides, m.banked.GetChannelCount(), samples);
+      }
+      bank.Flush();
+      ExpectSameMeters(first.alone, first.banked, block);
+      ExpectSameMeters(second.alone, second.banked, block);
+      if (repeat != 0) continue;
+      for (CMixerMeters* m : {&first.alone, &first.banked}) {
+        if (change == EChange::kReset) m->Reset();
+        if (change == EChange::kResetMax) m->ApplyResetMax(m->GetResetState() ? 0.0f : 1.0f);
+        if (change == EChange::kSampleRate) m->SetSampleRate(2000.0);
+        if (change == EChange::kFollowerWritten) m->GetHoldFollower().SetRelease(50.0f);
+      }
+      ExpectSameMeters(first.alone, first.banked, block);
+    }
+  }
+}
+
 TEST(MixerMetersTest, ACopyOfBankedMetersStepsAlone) {
   CMixerMeterBank bank;
   bank.Reserve(64, 1);

@@ -31,7 +31,9 @@ void CCrossFader::Select(bool second) {
 void CCrossFader::Process(const Containers::IVector<IAudioStream>& first, const Containers::IVector<IAudioStream>& second,
                           Containers::IVector<IAudioStream>& destination, int samples) {
   if (!m_fade.fading) {
-    CopyStreams(m_fade.towardsSecond ? second : first, destination, samples);
+    const Containers::IVector<IAudioStream>& selected = m_fade.towardsSecond ? second : first;
+    // A destination that is the selected input already holds it.
+    if (&selected != &destination) CopyStreams(selected, destination, samples);
     return;
   }
   m_fade.Run(first, second, destination, samples);

@@ -187,12 +187,11 @@ bool CCrossoverChain::UpdateCrossovers(const Containers::IConstValueVector<float
   return true;
 }
 
-int CCrossoverChain::SetUpTrack(int crossover, const IParamsVariations* variations) {
-  if (variations == nullptr) return 0;
-  int entries = std::min(variations->GetCount(), 3);
+int CCrossoverChain::ReadTrack(int crossover, const IParamsVariations& variations) {
+  int entries = std::min(variations.GetCount(), 3);
   const int index = GetFrequencyIndex(crossover);
   for (int k = 0; k < entries; ++k) {
-    const Containers::IConstValueVector<float>& entry = variations->GetAt(k);
+    const Containers::IConstValueVector<float>& entry = variations.GetAt(k);
     if (index < entry.GetCount()) {
       m_tracks[k][crossover] = entry.GetValue(index) * m_angularFactor;
     } else if (k > 0) {

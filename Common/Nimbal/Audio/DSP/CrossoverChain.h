@@ -146,7 +146,12 @@ private:
 
   // Reads crossover j's track from the variations; returns how many of its
   // entries move it (0 without variations).
-  int SetUpTrack(int crossover, const IParamsVariations* variations);
+  int SetUpTrack(int crossover, const IParamsVariations* variations) {
+    // Most blocks bring no variation at all.
+    if (variations == nullptr || variations->GetCount() == 0) return 0;
+    return ReadTrack(crossover, *variations);
+  }
+  int ReadTrack(int crossover, const IParamsVariations& variations);
   void AdvanceTrack(int crossover, int entries) {
     for (int k = entries - 2; k >= 0; --k) m_tracks[k][crossover] += m_tracks[k + 1][crossover];
   }

@@ -205,6 +205,12 @@ struct TSectionPairs {
       for (int p = 0; p < P; ++p) carry[d][p] = other.carry[d][p];
     }
   }
+  // Goes on from where another wave is, reading that wave's coefficients:
+  // only the states are copied.
+  NIMBAL_INLINE void Follow(const TSectionPairs& other) {
+    k = other.k;
+    TakeStates(other);
+  }
   template <class Z>
   NIMBAL_INLINE void Store(Z* states) const {
     for (int p = 0; p < P; ++p) {
@@ -235,12 +241,12 @@ struct TSectionPairs {
       const bool low = pass.In(Base + 2 * D * p);
       const bool high = pass.In(Base + 2 * D * p + D);
       if (low && high) {
-        slot[p] = RunSection<Rotate>(c[p], q, in);
+        slot[p] = RunSection<Rotate>(k[p], q, in);
         continue;
       }
       // An idle section's output is never read: the next one takes it a pass later.
       if (!low && !high) continue;
-      const CLanes y = Flush(c[p].b0 * in + c[p].b1 * q.x1 + c[p].b2 * q.x2 + c[p].a1 * q.y1 + c[p].a2 * q.y2);
+      const CLanes y = Flush(k[p].b0 * in + k[p].b1 * q.x1 + k[p].b2 * q.x2 + k[p].a1 * q.y1 + k[p].a2 * q.y2);
       const CLanes m = MakeMask(low, high);
       q.x2 = Select(m, q.x1, q.x2);
       q.x1 = Select(m, in, q.x1);
@@ -265,6 +271,8 @@ struct TSectionPairs {
   }
 
   TCoefficients<CLanes> c[P];
+  // What the steps read: c, or the coefficients of the wave followed.
+  const TCoefficients<CLanes>* k = c;
   TState<CLanes> z[P];
   CLanes carry[D][P];
 };
@@ -355,7 +363,8 @@ NIMBAL_INLINE void SectionPairsBody(const C* coefficients, Z* states, double* v,
   }
   runEdge(std::integral_constant<int, kFill>());
   {
-    typename CEdges::CPairs pairs = edge;
+    typename CEdges::CPairs pairs;
+    pairs.Follow(edge);
     // With D = 2 kDelay is even: the steady passes start on slot 0.
     int it = kDelay;
     for (; it + 1 < n; it += 2) {
@@ -407,6 +416,17 @@ struct TSplitWave {
     b.TakeStates(other.b);
     low = other.low;
   }
+  // Goes on from where another wave is, reading that wave's coefficients.
+  NIMBAL_INLINE void Follow(const TSplitWave& other) {
+    acK = other.acK;
+    for (int t = 0; t < S; ++t) {
+      acz[t] = other.acz[t];
+      acCarry[t] = other.acCarry[t];
+    }
+    b.Follow(other.b);
+    low = other.low;
+    all = other.all;
+  }
   NIMBAL_INLINE void Store(CSection* a, CSection* bSections, CSection* c) const {
     for (int t = 0; t < S; ++t) {
       TSectionPairs<S>::template StoreLane<false>(acz[t], a[t]);
@@ -431,7 +451,7 @@ struct TSplitWave {
     for (int t = S - 1; t >= 0; --t) {
       const int i = it - t;
       if (!pass.In(t)) continue;
-      const CLanes y = RunSection<Rotate>(ac[t], acz[t], t == 0 ? MakeLanes(x, x) : acCarry[t - 1]);
+      const CLanes y = RunSection<Rotate>(acK[t], acz[t], t == 0 ? MakeLanes(x, x) : acCarry[t - 1]);
       acCarry[t] = y;
       if (t == S - 1) {
         low = Crossovers::FlushFloat(static_cast<float>(Low(y)));
@@ -442,6 +462,8 @@ struct TSplitWave {
   }
 
   TCoefficients<CLanes> ac[S];
+  // What the steps read: ac, or the coefficients of the wave followed.
+  const TCoefficients<CLanes>* acK = ac;
   TState<CLanes> acz[S];
   CLanes acCarry[S];
   TSectionPairs<S> b;
@@ -496,8 +518,8 @@ __attribute__((noinline)) NIMBAL_WIDE void RunSplitEdgeWide(TSplitWave<S>& wave,
 }
 
 // One split over n samples. Passes [2S − 1, n) have every stage on a sample
-// in range and run without the edge tests, on a copy of the wave that never
-// leaves registers.
+// in range and run without the edge tests, on a copy of the wave's states
+// that never leaves registers; it reads the coefficients where they were loaded.
 template <int S, bool Wide>
 NIMBAL_INLINE void SplitBody(CSection* a, CSection* b, CSection* c, const CSplitTarget& target, float* all, int n) {
   if (n <= 0) return;
@@ -519,7 +541,8 @@ NIMBAL_INLINE void SplitBody(CSection* a, CSection* b, CSection* c, const CSplit
   }
   runEdge(std::integral_constant<int, kFill>());
   {
-    TSplitWave<S> wave = edge;
+    TSplitWave<S> wave;
+    wave.Follow(edge);
     int it = kDelay;
     for (; it + 1 < n; it += 2) {
       SplitPass<S, 1>(wave, target, it, CSteadyPass());

@@ -219,6 +219,7 @@ void CMultibandFilterBase::InitCommon() {
     m_bandInputPointers.push_back(&m_bandInputs[j]);
   }
   m_bandOutput.GetVector().Resize(m_outputChannels, false);
+  m_sizedSamples = -1;
   m_responsesDirty = true;
   CollectBandOutputs();
 }
@@ -236,6 +237,9 @@ void CMultibandFilterBase::PrepareBuffers() {
 }
 
 void CMultibandFilterBase::SizeStreams(int samples) {
+  // Hosts keep one block size: the counts are set once, not every block.
+  if (samples == m_sizedSamples) return;
+  m_sizedSamples = samples;
   for (CDynamicAudioStreams* streams : {&m_remainder, &m_bandOutput}) {
     for (int c = 0; c < streams->GetCount(); ++c) streams->GetVector()[c].SetSamplesCount(samples);
   }
@@ -286,6 +290,7 @@ void CMultibandFilterBase::ReleaseResources() {
     streams.GetVector().Resize(0, true);
     streams.GetVector().Resize(count, false);
   }
+  m_sizedSamples = -1;
   for (IFilter* band : m_bands) band->ReleaseResources();
 }
 

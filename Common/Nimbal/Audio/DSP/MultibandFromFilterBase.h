@@ -211,6 +211,8 @@ private:
   // at once: there is nothing yet to fade from.
   bool m_settleSwitches = true;
   CDynamicAudioStreams m_remainder;
+  // The count SizeStreams last gave every work stream; −1 after the streams were remade.
+  int m_sizedSamples = -1;
   // Inputs of bands 0 … a − 2, all split off before the band filters run
   // (the last band reads the remainder).
   std::unique_ptr<CDynamicAudioStreams[]> m_bandInputs;
