@@ -393,6 +393,8 @@ TEST_F(ProductEditorTest, ThePictureShowsTheResponseAndTheValuesTheSessionLeft) 
   }
   EXPECT_GT(draggedDiffers, 20);
   EXPECT_EQ(undoneDiffers, 0);
+}
+
 // Hears of the display passes: how many drew part of a window, how many all of it.
 class CPassCounter : public Platform::Native::IWindowPresenter {
 public:
