@@ -42,16 +42,11 @@ const char kEditorUsage[] =
     "Without --png the editor opens live in a window on the X display while the input renders in real\n"
     "time (without one: silence), taking render's options; the render stops at the input's end, and\n"
     "closing the window (or Ctrl-C) writes -o and the other files with what was rendered.\n"
-    "The editor's menu (its Menu button or a right click) opens in the window and works there, as
-"
-    "do its tooltips; through it the settings dialogs and Load/Save Preset: dialogs, the file chooser
-"
-    "and alerts (a skin that cannot be loaded says so) are windows of their own that take the input
-"
-    "until they close. --menu PATH answers the next menu that opens with that item instead of the
-"
-    "display (repeatable; e.g. --menu \"Global Settings...\").
-"
+    "The editor's menu (its Menu button or a right click) opens in the window and works there, as\n"
+    "do its tooltips; through it the settings dialogs and Load/Save Preset: dialogs, the file chooser\n"
+    "and alerts (a skin that cannot be loaded says so) are windows of their own that take the input\n"
+    "until they close. --menu PATH answers the next menu that opens with that item instead of the\n"
+    "display (repeatable; e.g. --menu \"Global Settings...\").\n"
     "\n"
     "Opens the bundle's editor in a host window, plays the script's events on it and writes what the\n"
     "window shows as a PNG; --save-state stores the state the session left. Script lines, with\n"
