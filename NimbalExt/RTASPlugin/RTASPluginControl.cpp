@@ -53,8 +53,10 @@ void CRTASPluginControl::GetNameOfLength(char* name, int32_t capacity) const {
 }
 
 bool CRTASPluginControl::IsContinuous() const {
-  int type = m_info->GetType();
-  return !(type == 0 || type == 1 || type == 3);
+  namespace Objects = Nimbal::DataModel::Objects;
+  const int type = m_info->GetType();
+  return !(type == Objects::eParamTypeBoolean || type == Objects::eParamTypeInteger ||
+           type == Objects::eParamTypeResetTrigger);
 }
 
 void CRTASPluginControl::GetValueText(char* text, int32_t capacity, int32_t value) const {

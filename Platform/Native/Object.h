@@ -60,6 +60,9 @@ public:
   std::atomic<int> m_references;
   CClass* m_class;
   std::thread::id m_owner;  // the thread that made the object
+  // What the owning-thread check calls the object ("view", "window"); null:
+  // any thread may use it. Set by the constructors of the checked kinds.
+  const char* m_checkedKind = nullptr;
   std::vector<std::pair<std::string, void*>> m_ivars;
 };
 

@@ -6,20 +6,13 @@
 #include <cstdlib>
 #include <thread>
 
-#include "Platform/Native/View.h"
-#include "Platform/Native/Window.h"
-
 namespace Platform {
 namespace Native {
 
 void CheckOwningThread(const CObject* object, const char* call) {
-  if (object == nullptr || object->m_owner == std::this_thread::get_id()) return;
-  const char* kind = dynamic_cast<const CView*>(object) != nullptr     ? "view"
-                     : dynamic_cast<const CWindow*>(object) != nullptr ? "window"
-                                                                       : nullptr;
-  if (kind == nullptr) return;
+  if (object == nullptr || object->m_checkedKind == nullptr || object->m_owner == std::this_thread::get_id()) return;
   std::fprintf(stderr, "native layer: %s on a %s of class \"%s\" from a thread other than the one that made it\n",
-               call != nullptr ? call : "?", kind, ClassName(ClassOf(object)));
+               call != nullptr ? call : "?", object->m_checkedKind, ClassName(ClassOf(object)));
   std::abort();
 }
 

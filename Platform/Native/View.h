@@ -51,6 +51,7 @@ struct CToolTipRect {
 // The object's fields are the layer's own: callers use the functions below.
 class NATIVE_API CView : public CObject {
 public:
+  CView() { m_checkedKind = "view"; }
   NRect frame;
   NPoint boundsOrigin;
   CView* superview = nullptr;

@@ -26,6 +26,7 @@ class CView;
 // The object's fields are the layer's own: callers use the functions below.
 class NATIVE_API CWindow : public CObject {
 public:
+  CWindow() { m_checkedKind = "window"; }
   NRect frame;
   unsigned styleMask = 0;
   std::string title;

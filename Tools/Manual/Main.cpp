@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
   std::stringstream source;
   source << in.rdbuf();
   std::string error;
-  const bool written = Manual::WritePdf(Manual::ParseManual(source.str(), argv[2], argv[3]), argv[2], argv[4], &error);
+  const bool written = Tools::Manual::WritePdf(Tools::Manual::ParseManual(source.str(), argv[2], argv[3]), argv[2], argv[4], &error);
   // The fonts stay cached in cairo and fontconfig until released here.
   cairo_debug_reset_static_data();
   FcFini();

@@ -5,6 +5,7 @@
 
 #include <sstream>
 
+namespace Tools {
 namespace Manual {
 
 namespace {
@@ -224,3 +225,4 @@ bool WritePdf(const std::vector<SBlock>& blocks, const std::string& product, con
 }
 
 }  // namespace Manual
+}  // namespace Tools

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+namespace Tools {
 namespace Manual {
 
 enum class EBlock { kTitle, kHeading, kParagraph, kBullet };
@@ -35,3 +36,4 @@ bool WritePdf(const std::vector<SBlock>& blocks, const std::string& product, con
               std::string* error);
 
 }  // namespace Manual
+}  // namespace Tools

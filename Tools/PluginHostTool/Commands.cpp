@@ -6,7 +6,9 @@
 #include "Platform/PluginHost/Host/Instance.h"
 #include "Tools/PluginHostTool/Controls.h"
 #include "Tools/PluginHostTool/Editor.h"
+#include "Tools/PluginHostTool/Render.h"
 #include "Tools/PluginHostTool/StateFile.h"
+#include "Tools/PluginHostTool/Validate.h"
 
 namespace Tools {
 namespace PluginHostTool {

@@ -14,7 +14,6 @@
 #include "Platform/PluginHost/Host/Instance.h"
 #include "Tools/PluginHostTool/AudioFile.h"
 #include "Tools/PluginHostTool/BlockPlan.h"
-#include "Tools/PluginHostTool/Commands.h"
 #include "Tools/PluginHostTool/Render.h"
 #include "Tools/PluginHostTool/Controls.h"
 #include "Tools/PluginHostTool/OutputFile.h"

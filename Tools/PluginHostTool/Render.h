@@ -61,5 +61,9 @@ private:
   bool m_started = false;
 };
 
+// The render command: renders the input through the bundle into the outputs
+// the options name, flat out.  [main]
+int RunRender(const SOptions& options, std::ostream& out, std::ostream& err);
+
 }  // namespace PluginHostTool
 }  // namespace Tools

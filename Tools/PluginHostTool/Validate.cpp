@@ -10,7 +10,6 @@
 #include "Platform/PluginHost/Host/Bundle.h"
 #include "Platform/PluginHost/Host/CommaLocale.h"
 #include "Platform/PluginHost/Host/Instance.h"
-#include "Tools/PluginHostTool/Commands.h"
 #include "Tools/PluginHostTool/Controls.h"
 #include "Tools/PluginHostTool/RenderWatch.h"
 #include "Tools/PluginHostTool/Signals.h"

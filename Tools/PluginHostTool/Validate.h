@@ -22,8 +22,11 @@
 // locale installed) is skipped, not failed. Runs on the main thread and
 // switches the process locale during the locale check: [main].
 
+#include <iosfwd>
 #include <string>
 #include <vector>
+
+#include "Tools/PluginHostTool/Arguments.h"
 
 namespace Tools {
 namespace PluginHostTool {
@@ -48,6 +51,10 @@ struct SValidateSettings {
 std::vector<SCheckResult> ValidateBundle(const std::string& path, const SValidateSettings& settings);
 
 const char* StatusText(ECheckStatus status);
+
+// The validate command: runs every check and prints a line for each; 1 when
+// one fails.  [main]
+int RunValidate(const SOptions& options, std::ostream& out, std::ostream& err);
 
 }  // namespace PluginHostTool
 }  // namespace Tools

@@ -14,7 +14,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::string error;
-  const bool written = SkinImages::WriteImages(SkinImages::DefaultImages(), argv[1], &error);
+  const bool written = Tools::SkinImages::WriteImages(Tools::SkinImages::DefaultImages(), argv[1], &error);
   // The labels' fonts stay cached in cairo and fontconfig until released here.
   cairo_debug_reset_static_data();
   FcFini();

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 
+namespace Tools {
 namespace SkinImages {
 
 namespace {
@@ -377,3 +378,4 @@ bool WriteImages(const std::vector<SImageEntry>& entries, const std::string& fol
 }
 
 }  // namespace SkinImages
+}  // namespace Tools

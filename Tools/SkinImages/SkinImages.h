@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+namespace Tools {
 namespace SkinImages {
 
 // kHold: a meter's hold marker alone, a bar on a see-through strip that lies
@@ -38,3 +39,4 @@ std::vector<std::string> FileNames(const SImageEntry& entry);
 bool WriteImages(const std::vector<SImageEntry>& entries, const std::string& folder, std::string* error);
 
 }  // namespace SkinImages
+}  // namespace Tools

@@ -9,8 +9,8 @@
 #include "Tools/Manual/ManualPdf.h"
 #include "support/TempFolder.h"
 
-using Manual::EBlock;
-using Manual::SBlock;
+using Tools::Manual::EBlock;
+using Tools::Manual::SBlock;
 
 namespace {
 
@@ -44,7 +44,7 @@ TEST(ManualPdf, TheSourceGivesEachVariantItsOwnBlocks) {
   };
   for (const SCase& c : cases) {
     SCOPED_TRACE(c.variant);
-    const std::vector<SBlock> blocks = Manual::ParseManual(source, c.product, c.variant);
+    const std::vector<SBlock> blocks = Tools::Manual::ParseManual(source, c.product, c.variant);
     std::vector<std::string> texts;
     for (const SBlock& block : blocks) texts.push_back(Text(block));
     EXPECT_EQ(c.texts, texts);
@@ -75,14 +75,14 @@ TEST(ManualPdf, LongTextFlowsOntoFurtherPagesAndAnUnwritablePathFails) {
   for (const SCase& c : cases) {
     const std::string path = folder.Join("manual.pdf");
     std::string error;
-    ASSERT_TRUE(Manual::WritePdf(Manual::ParseManual(c.source, "P", "Mono"), "P", path, &error)) << error;
+    ASSERT_TRUE(Tools::Manual::WritePdf(Tools::Manual::ParseManual(c.source, "P", "Mono"), "P", path, &error)) << error;
     const std::string pdf = NimbalTest::ReadTextFile(path);
     EXPECT_EQ(0u, pdf.find("%PDF-"));
     EXPECT_GE(PageCount(pdf), c.minPages);
     EXPECT_LE(PageCount(pdf), c.maxPages);
   }
   std::string error;
-  EXPECT_FALSE(Manual::WritePdf({}, "P", folder.Join("missing/manual.pdf"), &error));
+  EXPECT_FALSE(Tools::Manual::WritePdf({}, "P", folder.Join("missing/manual.pdf"), &error));
   EXPECT_NE(std::string::npos, error.find("missing/manual.pdf")) << error;
 }
 

@@ -12,8 +12,8 @@
 #include "Tools/SkinImages/SkinImages.h"
 #include "support/TempFolder.h"
 
-using SkinImages::EShape;
-using SkinImages::SImageEntry;
+using Tools::SkinImages::EShape;
+using Tools::SkinImages::SImageEntry;
 
 namespace {
 
@@ -50,7 +50,7 @@ bool Varied(const std::vector<uint32_t>& pixels) {
 }
 
 void ExpectDrawn(const SImageEntry& entry, const std::string& folder) {
-  const std::vector<std::string> files = SkinImages::FileNames(entry);
+  const std::vector<std::string> files = Tools::SkinImages::FileNames(entry);
   ASSERT_FALSE(files.empty());
   std::vector<std::vector<uint32_t>> states;
   for (const std::string& file : files) {
@@ -75,19 +75,19 @@ TEST(SkinImages, EveryPictureOfTheTablesIsWrittenAtItsSizeAndDrawn) {
       {"b", EShape::kButton, 13, 11, 3, 0xff0000, "On"}, {"g", EShape::kBackground, 3, 2, 1, 0x0000ff, ""},
       {"f", EShape::kFrame, 16, 12, 1, 0xffffff, ""},
   };
-  for (const auto* table : {&odd, &SkinImages::DefaultImages()}) {
+  for (const auto* table : {&odd, &Tools::SkinImages::DefaultImages()}) {
     NimbalTest::CTempFolder folder;
     const std::string into = folder.Join("Skins/Images");
     std::string error;
-    ASSERT_TRUE(SkinImages::WriteImages(*table, into, &error)) << error;
+    ASSERT_TRUE(Tools::SkinImages::WriteImages(*table, into, &error)) << error;
     for (const SImageEntry& entry : *table) {
       SCOPED_TRACE(entry.name);
       ExpectDrawn(entry, into);
     }
   }
-  EXPECT_EQ(4u, SkinImages::FileNames(odd[0]).size());  // normal, hover, pushed, disabled
-  EXPECT_EQ(2u, SkinImages::FileNames(odd[1]).size());  // normal, disabled
-  EXPECT_EQ(std::vector<std::string>{"g.png"}, SkinImages::FileNames(odd[3]));
+  EXPECT_EQ(4u, Tools::SkinImages::FileNames(odd[0]).size());  // normal, hover, pushed, disabled
+  EXPECT_EQ(2u, Tools::SkinImages::FileNames(odd[1]).size());  // normal, disabled
+  EXPECT_EQ(std::vector<std::string>{"g.png"}, Tools::SkinImages::FileNames(odd[3]));
 }
 
 TEST(SkinImages, AnEntryOutOfRangeOrAnUnwritableFolderFailsWithTheReason) {
@@ -104,12 +104,12 @@ TEST(SkinImages, AnEntryOutOfRangeOrAnUnwritableFolderFailsWithTheReason) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.reason);
     std::string error;
-    EXPECT_FALSE(SkinImages::WriteImages({c.entry}, folder.GetPath(), &error));
+    EXPECT_FALSE(Tools::SkinImages::WriteImages({c.entry}, folder.GetPath(), &error));
     EXPECT_NE(std::string::npos, error.find(c.reason)) << error;
   }
   NimbalTest::WriteTextFile(folder.Join("file"), "x");
   std::string error;
-  EXPECT_FALSE(SkinImages::WriteImages(SkinImages::DefaultImages(), folder.Join("file/Images"), &error));
+  EXPECT_FALSE(Tools::SkinImages::WriteImages(Tools::SkinImages::DefaultImages(), folder.Join("file/Images"), &error));
   EXPECT_NE(std::string::npos, error.find("file/Images")) << error;
 }
 

@@ -177,7 +177,7 @@ void RegisterPluginSkinObjects(const IPluginGUIConnections& connections, SkinEng
           model, exposure, eParamQuery, IndexedName("dsp.input", n), inputs->GetAt(n));
       if (!proxy) continue;
       Subscribe(model, *proxy, first);
-      if (proxy->GetInfo().GetType() != 3) Subscribe(model, *proxy, second);
+      if (proxy->GetInfo().GetType() != DataModel::Objects::eParamTypeResetTrigger) Subscribe(model, *proxy, second);
     }
   }
   OutputParams* outputs = connections.GetOutputParams();

@@ -31,8 +31,8 @@ int GetExposureMask(SkinEngine::ISkinModelExposure* exposure, EExposureQuery que
 
 // Without an exposure record every name is created with mask 7. Commands may
 // be null and are not owned; they are called on the model's timer thread:
-// the first and second by input parameters (the second not for parameters of
-// information type 3), the first three by MIDI input mappings, the first,
+// the first and second by input parameters (the second not for reset
+// triggers), the first three by MIDI input mappings, the first,
 // second and fourth by MIDI output mappings.  [thread owning the model]
 void RegisterPluginSkinObjects(const IPluginGUIConnections& connections, SkinEngine::ISkinModel& model,
                                SkinEngine::ISkinModelExposure* exposure, Core::ICommand* first,

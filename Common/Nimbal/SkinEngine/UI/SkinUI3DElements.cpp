@@ -139,5 +139,18 @@ bool CSkinUIElementsHandler::OnGrid3DStart(const IConstNamedAttributes& attribut
   return result;
 }
 
+// VIEW_3D's first-pass names depend on its persistent_viewpoint and are
+// recorded by the handler's own first-pass code.
+CSkinUIElementsHandler::SElementRows CSkinUIElementsHandler::Elements3DRows() {
+  typedef CSkinUIElementsHandler H;
+  static const SElementRow kRows[] = {
+      {"VIEW_3D", {}, &H::OnView3DStart, &H::OnView3DEnd},
+      {"XY_CURVES_3D", {"x_curve_id", "y_curve_id"}, &H::OnXYCurves3DStart, &H::On3DObjectEnd},
+      {"COLOR_SURFACE_3D", {"surface_id"}, &H::OnColorSurface3DStart, &H::On3DObjectEnd},
+      {"GRID_3D", {"x_param_info_id", "y_param_info_id", "z_param_info_id"}, &H::OnGrid3DStart, &H::On3DObjectEnd},
+  };
+  return {kRows, sizeof(kRows) / sizeof(kRows[0])};
+}
+
 }  // namespace SkinEngine
 }  // namespace Nimbal

@@ -339,5 +339,14 @@ bool CSkinUIElementsHandler::OnParamTooltipStart(const IConstNamedAttributes& at
   return result;
 }
 
+CSkinUIElementsHandler::SElementRows CSkinUIElementsHandler::TooltipElementRows() {
+  typedef CSkinUIElementsHandler H;
+  static const SElementRow kRows[] = {
+      {"PARAM_TOOLTIP", {"param_id"}, &H::OnParamTooltipStart, &H::OnTooltipEnd},
+      {"TOOLTIP", {"string_id"}, &H::OnTooltipStart, &H::OnTooltipEnd},
+  };
+  return {kRows, sizeof(kRows) / sizeof(kRows[0])};
+}
+
 }  // namespace SkinEngine
 }  // namespace Nimbal

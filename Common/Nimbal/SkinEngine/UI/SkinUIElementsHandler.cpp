@@ -23,109 +23,10 @@ namespace {
 
 typedef CSkinUIElementsHandler H;
 
-// What the first pass records of a GUI element: the values of these
-// attributes, when present, are names the skin refers to.
-struct SPreParseRow {
-  const char* element;
-  const char* attributes[7];
-};
-
-const SPreParseRow kPreParseRows[] = {
-    {"TEXT", {"string_id"}},
-    {"TEXT_FIELD", {"string_id"}},
-    {"TEXT_EDIT_BOX", {"string_id"}},
-    {"TOOLTIP", {"string_id"}},
-    {"IMAGE_PARAM_BUTTON", {"param_id"}},
-    {"IMAGE_PARAM_TOGGLE_SWITCH", {"param_id"}},
-    {"INVISIBLE_PARAM_TOGGLE_SWITCH", {"param_id"}},
-    {"IMAGE_PARAM_SLIDER", {"param_id"}},
-    {"IMAGE_PARAM_METER", {"param_id"}},
-    {"IMAGE_PARAM_LINEAR_METER", {"param_id"}},
-    {"IMAGE_PARAM_KNOB", {"param_id"}},
-    {"IMAGE_PARAM_MENU_BUTTON", {"param_id"}},
-    {"INVISIBLE_PARAM_MENU_BUTTON", {"param_id"}},
-    {"PARAM_TEXT", {"param_id"}},
-    {"PARAM_TEXT_EDIT_BOX", {"param_id"}},
-    {"INVISIBLE_PARAM_BUTTON", {"param_id"}},
-    {"PARAM_TEXT_CONTROL", {"param_id"}},
-    {"PARAM_TOOLTIP", {"param_id"}},
-    {"XYZ_PARAM_SCRATCH_PAD", {"x_param_id", "y_param_id", "z_param_id"}},
-    {"XYZ_IMAGE_PARAM_JOYSTICK", {"x_param_id", "y_param_id", "z_param_id"}},
-    {"XY_PARAM_PAD", {"x_param_id", "y_param_id", "z_param_id"}},
-    {"XY_ZOOM_SELECT_PAD",
-     {"x_param_id", "y_param_id", "x_zoom_param_id", "y_zoom_param_id", "x_offset_param_id", "y_offset_param_id"}},
-    {"COLOR_SCALE", {"param_info_id"}},
-    {"RULER", {"param_info_id"}},
-    {"GRID", {"x_param_info_id", "y_param_info_id", "z_param_info_id"}},
-    {"GRID_3D", {"x_param_info_id", "y_param_info_id", "z_param_info_id"}},
-    {"CURVE_GRAPH", {"curve_id"}},
-    {"XY_CURVES_GRAPH", {"curve_id", "x_curve_id", "y_curve_id"}},
-    {"CURVE_GRID", {"curve_id"}},
-    {"CURVE_XSCALE", {"curve_id"}},
-    {"CURVE_YSCALE", {"curve_id"}},
-    {"SURFACE_COLORMAP_2DPLOT", {"surface_id"}},
-    {"COLOR_SURFACE_3D", {"surface_id"}},
-    {"IMAGE_ACTION_BUTTON", {"action_id", "action"}},
-    {"INVISIBLE_ACTION_BUTTON", {"action_id", "action"}},
-    {"XY_CURVES_3D", {"x_curve_id", "y_curve_id"}},
-};
-
-// The GUI elements of a skin in pass 2 and their close handlers. An element's
-// open handler goes with its widget family; a row without one registers
-// nothing, so that its close never pops what no open pushed.
-struct SElementRow {
-  const char* element;
-  H::OpenHandler open;
-  H::CloseHandler close;
-};
-
-const SElementRow kElementRows[] = {
-    {"LOAD_FONT", &H::OnLoadFontStart, nullptr},
-    {"COLUMN", &H::OnColumnStart, &H::OnLayoutGroupEnd},
-    {"ROW", &H::OnRowStart, &H::OnLayoutGroupEnd},
-    {"CELL", &H::OnCellStart, &H::OnLayoutGroupEnd},
-    {"LAYER_STACK", &H::OnLayerStackStart, &H::OnLayoutGroupEnd},
-    {"TABLE", &H::OnTableStart, &H::OnTableEnd},
-    {"TABLE_ROW", &H::OnTableRowStart, &H::OnTableRowEnd},
-    {"IMAGE_GROUP_BOX", &H::OnImageGroupBoxStart, &H::OnWidgetEnd},
-    {"TEXT", &H::OnTextStart, &H::OnWidgetEnd},
-    {"TEXT_FIELD", &H::OnTextFieldStart, &H::OnWidgetEnd},
-    {"TEXT_EDIT_BOX", &H::OnTextEditBoxStart, &H::OnWidgetEnd},
-    {"IMAGE", &H::OnImageStart, &H::OnWidgetEnd},
-    {"IMAGE_PARAM_BUTTON", &H::OnImageParamButtonStart, &H::OnWidgetEnd},
-    {"IMAGE_PARAM_TOGGLE_SWITCH", &H::OnImageParamToggleSwitchStart, &H::OnWidgetEnd},
-    {"INVISIBLE_PARAM_TOGGLE_SWITCH", &H::OnInvisibleParamToggleSwitchStart, &H::OnWidgetEnd},
-    {"IMAGE_PARAM_SLIDER", &H::OnImageParamSliderStart, &H::OnWidgetEnd},
-    {"IMAGE_PARAM_METER", &H::OnImageParamMeterStart, &H::OnWidgetEnd},
-    {"IMAGE_PARAM_LINEAR_METER", &H::OnImageParamLinearMeterStart, &H::OnWidgetEnd},
-    {"IMAGE_PARAM_KNOB", &H::OnImageParamKnobStart, &H::OnWidgetEnd},
-    {"IMAGE_PARAM_MENU_BUTTON", &H::OnImageParamMenuButtonStart, &H::OnWidgetEnd},
-    {"INVISIBLE_PARAM_MENU_BUTTON", &H::OnInvisibleParamMenuButtonStart, &H::OnWidgetEnd},
-    {"XYZ_PARAM_SCRATCH_PAD", &H::OnXYZParamScratchPadStart, &H::OnWidgetEnd},
-    {"XYZ_IMAGE_PARAM_JOYSTICK", &H::OnXYZImageParamJoystickStart, &H::OnWidgetEnd},
-    {"XY_PARAM_PAD", &H::OnXYParamPadStart, &H::OnWidgetEnd},
-    {"XY_ZOOM_SELECT_PAD", &H::OnXYZoomSelectPadStart, &H::OnWidgetEnd},
-    {"PARAM_TEXT", &H::OnParamTextStart, &H::OnWidgetEnd},
-    {"PARAM_TEXT_EDIT_BOX", &H::OnParamTextEditBoxStart, &H::OnWidgetEnd},
-    {"INVISIBLE_PARAM_BUTTON", &H::OnInvisibleParamButtonStart, &H::OnWidgetEnd},
-    {"PARAM_TEXT_CONTROL", &H::OnParamTextControlStart, &H::OnWidgetEnd},
-    {"PARAM_TOOLTIP", &H::OnParamTooltipStart, &H::OnTooltipEnd},
-    {"TOOLTIP", &H::OnTooltipStart, &H::OnTooltipEnd},
-    {"RULER", &H::OnRulerStart, &H::OnWidgetEnd},
-    {"COLOR_SCALE", &H::OnColorScaleStart, &H::OnWidgetEnd},
-    {"GRID", &H::OnGridStart, &H::OnWidgetEnd},
-    {"CURVE_GRAPH", &H::OnCurveGraphStart, &H::OnWidgetEnd},
-    {"XY_CURVES_GRAPH", &H::OnXYCurvesGraphStart, &H::OnWidgetEnd},
-    {"CURVE_GRID", &H::OnCurveGridStart, &H::OnWidgetEnd},
-    {"CURVE_XSCALE", &H::OnCurveXScaleStart, &H::OnWidgetEnd},
-    {"CURVE_YSCALE", &H::OnCurveYScaleStart, &H::OnWidgetEnd},
-    {"SURFACE_COLORMAP_2DPLOT", &H::OnSurfaceColorMapStart, &H::OnWidgetEnd},
-    {"IMAGE_ACTION_BUTTON", &H::OnImageActionButtonStart, &H::OnWidgetEnd},
-    {"INVISIBLE_ACTION_BUTTON", &H::OnInvisibleActionButtonStart, &H::OnWidgetEnd},
-    {"VIEW_3D", &H::OnView3DStart, &H::OnView3DEnd},
-    {"XY_CURVES_3D", &H::OnXYCurves3DStart, &H::On3DObjectEnd},
-    {"COLOR_SURFACE_3D", &H::OnColorSurface3DStart, &H::On3DObjectEnd},
-    {"GRID_3D", &H::OnGrid3DStart, &H::On3DObjectEnd},
+// The widget families; each lists its elements in its own file.
+H::SElementRows (*const kFamilies[])() = {
+    &H::LayoutElementRows,      &H::TextElementRows,  &H::TooltipElementRows, &H::ParamButtonElementRows,
+    &H::ParamControlElementRows, &H::GraphElementRows, &H::Elements3DRows,
 };
 
 class CHandlerStart : public CSkinParser::IStartHandler {
@@ -290,10 +191,13 @@ void CSkinUIElementsHandler::RegisterCloseHandler(const char* name, CloseHandler
 
 void CSkinUIElementsHandler::RegisterElementHandlers() {
   m_modelFactory.RegisterParseHandlers();
-  for (const SElementRow& row : kElementRows) {
-    if (!row.open) continue;
-    RegisterOpenHandler(row.element, row.open);
-    if (row.close) RegisterCloseHandler(row.element, row.close);
+  for (SElementRows (*family)() : kFamilies) {
+    const SElementRows rows = family();
+    for (const SElementRow* row = rows.rows; row != rows.rows + rows.count; ++row) {
+      if (!row->open) continue;
+      RegisterOpenHandler(row->element, row->open);
+      if (row->close) RegisterCloseHandler(row->element, row->close);
+    }
   }
   // The model factory's collection opens stay; their closes make UI items here.
   RegisterCloseHandler("COLLECTION", &H::OnCollectionEnd);
@@ -303,14 +207,17 @@ void CSkinUIElementsHandler::RegisterElementHandlers() {
 void CSkinUIElementsHandler::RegisterPreParseHandlers() {
   m_modelFactory.RegisterPreParseHandlers();
   CSkinModelFactory* factory = &m_modelFactory;
-  for (const SPreParseRow& row : kPreParseRows) {
-    const SPreParseRow* entry = &row;
-    m_parser->SetStartElementHandler(row.element, new CFunctionStart([factory, entry](const IConstNamedAttributes& a) {
-      for (const char* name : entry->attributes) {
-        if (name) factory->ExposeAttributeId(a, name);
-      }
-      return true;
-    }));
+  for (SElementRows (*family)() : kFamilies) {
+    const SElementRows rows = family();
+    for (const SElementRow* row = rows.rows; row != rows.rows + rows.count; ++row) {
+      if (!row->referenceAttributes[0]) continue;
+      m_parser->SetStartElementHandler(row->element, new CFunctionStart([factory, row](const IConstNamedAttributes& a) {
+        for (const char* name : row->referenceAttributes) {
+          if (name) factory->ExposeAttributeId(a, name);
+        }
+        return true;
+      }));
+    }
   }
   m_parser->SetStartElementHandler("VIEW_3D", new CFunctionStart([factory](const IConstNamedAttributes& a) {
     const char* id = a.GetAttribute("id");

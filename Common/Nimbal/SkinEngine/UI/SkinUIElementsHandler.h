@@ -15,6 +15,7 @@
 // saved where the element stood, and charged to the budget of this handler's
 // parser (which an item's parser shares with the skin's). Main thread.
 
+#include <cstddef>
 #include <functional>
 #include <initializer_list>
 #include <list>
@@ -145,6 +146,29 @@ public:
   void RegisterPreParseHandlers();
   void RegisterOpenHandler(const char* name, OpenHandler handler);
   void RegisterCloseHandler(const char* name, CloseHandler handler);
+
+  // One GUI element: its name, the attributes whose values the first pass
+  // records as names the skin refers to, and its second-pass handlers. A row
+  // without an open handler registers nothing, so that its close never pops
+  // what no open pushed.
+  struct SElementRow {
+    const char* element;
+    const char* referenceAttributes[7];
+    OpenHandler open;
+    CloseHandler close;
+  };
+  struct SElementRows {
+    const SElementRow* rows;
+    size_t count;
+  };
+  // Each widget family lists its own elements, in the file of its handlers.
+  static SElementRows LayoutElementRows();
+  static SElementRows TextElementRows();
+  static SElementRows TooltipElementRows();
+  static SElementRows ParamButtonElementRows();
+  static SElementRows ParamControlElementRows();
+  static SElementRows GraphElementRows();
+  static SElementRows Elements3DRows();
 
   // Null: the handler's own list.  [main]
   void SetOpenList(ISkinWidgetOpenList* list) { m_openListTarget = list ? list : this; }

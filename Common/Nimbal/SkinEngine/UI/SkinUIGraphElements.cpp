@@ -264,5 +264,21 @@ bool CSkinUIElementsHandler::OnRulerStart(const IConstNamedAttributes& attribute
   return AddWidget(widget, attributes, false, size, given.width == -1, false, true) && result;
 }
 
+CSkinUIElementsHandler::SElementRows CSkinUIElementsHandler::GraphElementRows() {
+  typedef CSkinUIElementsHandler H;
+  static const SElementRow kRows[] = {
+      {"RULER", {"param_info_id"}, &H::OnRulerStart, &H::OnWidgetEnd},
+      {"COLOR_SCALE", {"param_info_id"}, &H::OnColorScaleStart, &H::OnWidgetEnd},
+      {"GRID", {"x_param_info_id", "y_param_info_id", "z_param_info_id"}, &H::OnGridStart, &H::OnWidgetEnd},
+      {"CURVE_GRAPH", {"curve_id"}, &H::OnCurveGraphStart, &H::OnWidgetEnd},
+      {"XY_CURVES_GRAPH", {"curve_id", "x_curve_id", "y_curve_id"}, &H::OnXYCurvesGraphStart, &H::OnWidgetEnd},
+      {"CURVE_GRID", {"curve_id"}, &H::OnCurveGridStart, &H::OnWidgetEnd},
+      {"CURVE_XSCALE", {"curve_id"}, &H::OnCurveXScaleStart, &H::OnWidgetEnd},
+      {"CURVE_YSCALE", {"curve_id"}, &H::OnCurveYScaleStart, &H::OnWidgetEnd},
+      {"SURFACE_COLORMAP_2DPLOT", {"surface_id"}, &H::OnSurfaceColorMapStart, &H::OnWidgetEnd},
+  };
+  return {kRows, sizeof(kRows) / sizeof(kRows[0])};
+}
+
 }  // namespace SkinEngine
 }  // namespace Nimbal

@@ -287,5 +287,19 @@ bool CSkinUIElementsHandler::OnLoadFontStart(const IConstNamedAttributes& attrib
   return loaded;
 }
 
+CSkinUIElementsHandler::SElementRows CSkinUIElementsHandler::LayoutElementRows() {
+  typedef CSkinUIElementsHandler H;
+  static const SElementRow kRows[] = {
+      {"LOAD_FONT", {}, &H::OnLoadFontStart, nullptr},
+      {"COLUMN", {}, &H::OnColumnStart, &H::OnLayoutGroupEnd},
+      {"ROW", {}, &H::OnRowStart, &H::OnLayoutGroupEnd},
+      {"CELL", {}, &H::OnCellStart, &H::OnLayoutGroupEnd},
+      {"LAYER_STACK", {}, &H::OnLayerStackStart, &H::OnLayoutGroupEnd},
+      {"TABLE", {}, &H::OnTableStart, &H::OnTableEnd},
+      {"TABLE_ROW", {}, &H::OnTableRowStart, &H::OnTableRowEnd},
+  };
+  return {kRows, sizeof(kRows) / sizeof(kRows[0])};
+}
+
 }  // namespace SkinEngine
 }  // namespace Nimbal

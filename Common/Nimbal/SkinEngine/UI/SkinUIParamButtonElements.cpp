@@ -107,5 +107,18 @@ bool CSkinUIElementsHandler::OnInvisibleParamMenuButtonStart(const IConstNamedAt
   return AddOpenSizedWidget(widget, attributes, true) && result;
 }
 
+CSkinUIElementsHandler::SElementRows CSkinUIElementsHandler::ParamButtonElementRows() {
+  typedef CSkinUIElementsHandler H;
+  static const SElementRow kRows[] = {
+      {"IMAGE_PARAM_BUTTON", {"param_id"}, &H::OnImageParamButtonStart, &H::OnWidgetEnd},
+      {"IMAGE_PARAM_TOGGLE_SWITCH", {"param_id"}, &H::OnImageParamToggleSwitchStart, &H::OnWidgetEnd},
+      {"INVISIBLE_PARAM_TOGGLE_SWITCH", {"param_id"}, &H::OnInvisibleParamToggleSwitchStart, &H::OnWidgetEnd},
+      {"IMAGE_PARAM_MENU_BUTTON", {"param_id"}, &H::OnImageParamMenuButtonStart, &H::OnWidgetEnd},
+      {"INVISIBLE_PARAM_MENU_BUTTON", {"param_id"}, &H::OnInvisibleParamMenuButtonStart, &H::OnWidgetEnd},
+      {"INVISIBLE_PARAM_BUTTON", {"param_id"}, &H::OnInvisibleParamButtonStart, &H::OnWidgetEnd},
+  };
+  return {kRows, sizeof(kRows) / sizeof(kRows[0])};
+}
+
 }  // namespace SkinEngine
 }  // namespace Nimbal

@@ -294,5 +294,25 @@ bool CSkinUIElementsHandler::OnXYZParamScratchPadStart(const IConstNamedAttribut
   return AddPadWidget(*this, pad, attributes) && result;
 }
 
+CSkinUIElementsHandler::SElementRows CSkinUIElementsHandler::ParamControlElementRows() {
+  typedef CSkinUIElementsHandler H;
+  static const SElementRow kRows[] = {
+      {"IMAGE_PARAM_SLIDER", {"param_id"}, &H::OnImageParamSliderStart, &H::OnWidgetEnd},
+      {"IMAGE_PARAM_METER", {"param_id"}, &H::OnImageParamMeterStart, &H::OnWidgetEnd},
+      {"IMAGE_PARAM_LINEAR_METER", {"param_id"}, &H::OnImageParamLinearMeterStart, &H::OnWidgetEnd},
+      {"IMAGE_PARAM_KNOB", {"param_id"}, &H::OnImageParamKnobStart, &H::OnWidgetEnd},
+      {"XYZ_PARAM_SCRATCH_PAD", {"x_param_id", "y_param_id", "z_param_id"}, &H::OnXYZParamScratchPadStart,
+       &H::OnWidgetEnd},
+      {"XYZ_IMAGE_PARAM_JOYSTICK", {"x_param_id", "y_param_id", "z_param_id"}, &H::OnXYZImageParamJoystickStart,
+       &H::OnWidgetEnd},
+      {"XY_PARAM_PAD", {"x_param_id", "y_param_id", "z_param_id"}, &H::OnXYParamPadStart, &H::OnWidgetEnd},
+      {"XY_ZOOM_SELECT_PAD",
+       {"x_param_id", "y_param_id", "x_zoom_param_id", "y_zoom_param_id", "x_offset_param_id", "y_offset_param_id"},
+       &H::OnXYZoomSelectPadStart,
+       &H::OnWidgetEnd},
+  };
+  return {kRows, sizeof(kRows) / sizeof(kRows[0])};
+}
+
 }  // namespace SkinEngine
 }  // namespace Nimbal

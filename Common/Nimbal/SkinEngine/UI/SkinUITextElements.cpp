@@ -283,5 +283,22 @@ bool CSkinUIElementsHandler::OnInvisibleActionButtonStart(const IConstNamedAttri
   return AddOpenSizedWidget(widget, attributes, true);
 }
 
+CSkinUIElementsHandler::SElementRows CSkinUIElementsHandler::TextElementRows() {
+  typedef CSkinUIElementsHandler H;
+  static const SElementRow kRows[] = {
+      {"IMAGE_GROUP_BOX", {}, &H::OnImageGroupBoxStart, &H::OnWidgetEnd},
+      {"TEXT", {"string_id"}, &H::OnTextStart, &H::OnWidgetEnd},
+      {"TEXT_FIELD", {"string_id"}, &H::OnTextFieldStart, &H::OnWidgetEnd},
+      {"TEXT_EDIT_BOX", {"string_id"}, &H::OnTextEditBoxStart, &H::OnWidgetEnd},
+      {"IMAGE", {}, &H::OnImageStart, &H::OnWidgetEnd},
+      {"PARAM_TEXT", {"param_id"}, &H::OnParamTextStart, &H::OnWidgetEnd},
+      {"PARAM_TEXT_EDIT_BOX", {"param_id"}, &H::OnParamTextEditBoxStart, &H::OnWidgetEnd},
+      {"PARAM_TEXT_CONTROL", {"param_id"}, &H::OnParamTextControlStart, &H::OnWidgetEnd},
+      {"IMAGE_ACTION_BUTTON", {"action_id", "action"}, &H::OnImageActionButtonStart, &H::OnWidgetEnd},
+      {"INVISIBLE_ACTION_BUTTON", {"action_id", "action"}, &H::OnInvisibleActionButtonStart, &H::OnWidgetEnd},
+  };
+  return {kRows, sizeof(kRows) / sizeof(kRows[0])};
+}
+
 }  // namespace SkinEngine
 }  // namespace Nimbal

@@ -18,6 +18,7 @@ using DataModel::Objects::CEnumToText;
 using DataModel::Objects::CParamInfo;
 using DataModel::Objects::eParamTypeBoolean;
 using DataModel::Objects::eParamTypeFloat;
+using DataModel::Objects::eParamTypeResetTrigger;
 using DataModel::Objects::CParamValueToText;
 
 namespace {
@@ -34,19 +35,19 @@ struct CPeakMeterDescriptions {
       const char* comment;
     };
     static const CRow rows[CPeakMeter::kParamsCount] = {
-        {2, "Attack", "ms", 1000.0f, 0.0f, ""},
-        {2, "Hold", "ms", 500.0f, 0.0f, ""},
-        {2, "Release", "ms", 3000.0f, 400.0f, ""},
-        {2, "Meter Hold", "ms", 3000.0f, 1500.0f, ""},
-        {2, "Hold Reset Speed", "dB/s", 60.0f, 15.0f, ""},
-        {3, "Clip Reset", "", 1.0f, 0.0f, "Resets the Clip Memory when value changes"},
-        {3, "Max Peak Reset", "", 1.0f, 0.0f, "Resets the Max Value Memory when value changes"},
+        {eParamTypeFloat, "Attack", "ms", 1000.0f, 0.0f, ""},
+        {eParamTypeFloat, "Hold", "ms", 500.0f, 0.0f, ""},
+        {eParamTypeFloat, "Release", "ms", 3000.0f, 400.0f, ""},
+        {eParamTypeFloat, "Meter Hold", "ms", 3000.0f, 1500.0f, ""},
+        {eParamTypeFloat, "Hold Reset Speed", "dB/s", 60.0f, 15.0f, ""},
+        {eParamTypeResetTrigger, "Clip Reset", "", 1.0f, 0.0f, "Resets the Clip Memory when value changes"},
+        {eParamTypeResetTrigger, "Max Peak Reset", "", 1.0f, 0.0f, "Resets the Max Value Memory when value changes"},
     };
     for (int i = 0; i < CPeakMeter::kParamsCount; ++i) {
       const CRow& row = rows[i];
       // The reset triggers keep the default formatter of their type.
       const CParamInfo info(row.type, 0.0f, row.max, row.defaultValue, row.name, row.unit, row.comment,
-                            row.type == 2 ? new CParamValueToText("%.0f", false, "{value}") : nullptr, true);
+                            row.type == eParamTypeFloat ? new CParamValueToText("%.0f", false, "{value}") : nullptr, true);
       params.GetVector()[i].CopyFrom(info);
     }
   }
