@@ -403,6 +403,8 @@ TEST_F(LiveEditorTest, TheMenuOpensOnTheDisplayAndAFactoryPresetChosenThereTakes
   NimbalTest::XAskToClose(dpy, window);
   EXPECT_EQ(host->WaitForExit(), 0) << Errors();
   EXPECT_EQ("3", FirstControl(NimbalTest::ReadTextFile(state))) << NimbalTest::ReadTextFile(state).substr(0, 300);
+}
+
 // Points of the global settings dialog and of the fine-edit dialog, in their
 // windows' pixels.
 const int kSettingsOkX = 556, kSettingsCancelX = 640, kSettingsButtonsY = 562;
