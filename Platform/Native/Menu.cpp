@@ -58,6 +58,7 @@ struct CScript {
   std::deque<std::vector<int>> choices;
   std::vector<CShownMenu> shown;
   MenuAnswerer answerer;
+  bool answererFirst = false;
 };
 
 CScript& Script() {
@@ -163,6 +164,7 @@ int TrackMenu(CMenu* menu, CView* view, const NRect& rect, bool altersStateOfSel
   if (menu == nullptr) return -1;
   std::vector<int> path;
   MenuAnswerer answerer;
+  bool answererFirst = false;
   bool scripted = false;
   {
     CScript& script = Script();
@@ -181,11 +183,17 @@ int TrackMenu(CMenu* menu, CView* view, const NRect& rect, bool altersStateOfSel
       scripted = true;
     } else {
       answerer = script.answerer;
+      answererFirst = script.answererFirst;
     }
   }
   // Outside the lock: the presenter and the answerer may run anything, menus included.
   IWindowPresenter* presenter = WindowPresenter();
-  if (!scripted && !(presenter != nullptr && presenter->TrackMenu(menu, view, rect, &path)) && answerer)
+  if (!scripted && answerer && answererFirst) {
+    path = answerer(menu);
+    scripted = !path.empty();
+  }
+  if (!scripted && !(presenter != nullptr && presenter->TrackMenu(menu, view, rect, &path)) && answerer &&
+      !answererFirst)
     path = answerer(menu);
   // Walk the path down the sub-menus; a step that leads nowhere is a dismissal.
   CMenu* level = menu;
@@ -221,9 +229,10 @@ void ScriptMenuChoices(const std::vector<std::vector<int>>& choices) {
   Script().choices.assign(choices.begin(), choices.end());
 }
 
-void SetMenuAnswerer(MenuAnswerer answerer) {
+void SetMenuAnswerer(MenuAnswerer answerer, bool first) {
   std::lock_guard<std::mutex> guard(Script().lock);
   Script().answerer = std::move(answerer);
+  Script().answererFirst = first;
 }
 
 std::vector<CShownMenu> ShownMenus() {

@@ -96,7 +96,11 @@ NATIVE_API int TrackMenu(CMenu* menu, CView* view, const NRect& rect, bool alter
 
 // Asked for the path of the choice, given the menu shown; an empty path dismisses it.
 using MenuAnswerer = std::function<std::vector<int>(CMenu* menu)>;
-NATIVE_API void SetMenuAnswerer(MenuAnswerer answerer);  // an empty one removes it
+// An empty answerer removes it. Asked after the presenter, unless `first`: a
+// program that answers menus itself on a display (the live editor's --menu)
+// asks before the presenter shows anything; an empty path then leaves the
+// menu to the presenter.
+NATIVE_API void SetMenuAnswerer(MenuAnswerer answerer, bool first = false);
 
 NATIVE_API void ScriptMenuChoices(const std::vector<std::vector<int>>& choices);
 NATIVE_API std::vector<CShownMenu> ShownMenus();

@@ -223,7 +223,7 @@ int RunLiveEditor(const SOptions& options, const std::vector<std::string>& menuC
       std::string why;
       if (!FindMenuPath(menu, choice, &path, &why)) err << "plugin-host: --menu \"" << choice << "\": " << why << "\n";
       return path;
-    });
+    }, true);
   }
   if (!OpenEditor(instance, window, callbacks, err)) {
     result = 1;
