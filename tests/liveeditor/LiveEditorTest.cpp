@@ -569,8 +569,21 @@ TEST_F(LiveEditorTest, TheKnobsFineEditDialogIsAWindowOfItsOwn) {
   ASSERT_NE(editor, 0u) << host->Printed() << Errors();
   const std::string before = display.Titles();
   NimbalTest::XClickAt(display.Get(), editor, kKnobX, kKnobY);
-  NimbalTest::XPressKey(display.Get(), XK_e);
-  ASSERT_TRUE(NimbalTest::WaitUntil([&] { return display.Titles() != before; })) << display.Titles();
+  // The click gives the editor the keyboard once the program has read it; a
+  // key sent before that would go elsewhere.
+  ASSERT_TRUE(NimbalTest::WaitUntil([&] {
+    ::Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(display.Get(), &focus, &revert);
+    return focus == editor;
+  }));
+  // A knob takes its keys while the pointer rests on it; until the program has
+  // seen the pointer arrive, a key may reach the window but not the knob, so
+  // the key goes again until the dialog shows, as a user would press it again.
+  ASSERT_TRUE(NimbalTest::WaitUntil([&] {
+    NimbalTest::XPressKey(display.Get(), XK_e);
+    return NimbalTest::WaitUntil([&] { return display.Titles() != before; }, 1000);
+  })) << display.Titles();
   NimbalTest::XClickAt(display.Get(), editor, kMuteX, kMuteY);
   EXPECT_TRUE(NimbalTest::WaitUntil(
       [&] { return Redness(display.Pixels(editor, kPatchX, kPatchY, kPatchSize, kPatchSize)) > 60; }));
