@@ -37,25 +37,34 @@ namespace {
 // toy font interface leaves its matching memory behind unreachable).
 cairo_font_face_t* MatchFace(bool bold) {
   FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(bold ? "sans-serif:bold" : "sans-serif"));
-  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-  FcDefaultSubstitute(pattern);
-  FcResult result = FcResultNoMatch;
-  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-  FcPatternDestroy(pattern);
-  if (match == nullptr) return cairo_toy_font_face_create("sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-  cairo_font_face_t* face = cairo_ft_font_face_create_for_pattern(match);
-  FcPatternDestroy(match);  // the face keeps its own reference
-  return face;
+  FcPattern* match = nullptr;
+  if (pattern != nullptr) {
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    match = FcFontMatch(nullptr, pattern, &result);
+    FcPatternDestroy(pattern);
+  }
+  if (match != nullptr) {
+    cairo_font_face_t* face = cairo_ft_font_face_create_for_pattern(match);
+    FcPatternDestroy(match);  // the face keeps its own reference
+    if (cairo_font_face_status(face) == CAIRO_STATUS_SUCCESS) return face;
+    cairo_font_face_destroy(face);
+  }
+  return cairo_toy_font_face_create("sans-serif", CAIRO_FONT_SLANT_NORMAL,
+                                    bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
 }
+}  // namespace
 
-cairo_font_face_t* Face(bool bold) {
+cairo_font_face_t* SansFace(bool bold) {
   static cairo_font_face_t* const regular = MatchFace(false);
   static cairo_font_face_t* const heavy = MatchFace(true);
   return bold ? heavy : regular;
 }
 
+namespace {
 void SelectFace(cairo_t* cr, double size, bool bold) {
-  cairo_set_font_face(cr, Face(bold));
+  cairo_set_font_face(cr, SansFace(bold));
   cairo_set_font_size(cr, size);
 }
 }  // namespace

@@ -24,6 +24,8 @@ struct SBox {
 cairo_t* BeginTopDownDrawing(CView* view);
 void FillBox(cairo_t* cr, const SBox& box, double grey);
 void FrameBox(cairo_t* cr, const SBox& box, double grey);
+// The desktop's sans-serif face (bold or regular), kept for the process.
+cairo_font_face_t* SansFace(bool bold = false);
 // Text in the sans face at `size` pixels, its baseline at y; returns its width.
 double DrawText(cairo_t* cr, const std::string& text, double x, double y, double size, bool bold = false,
                 double grey = 0.0);

@@ -9,9 +9,9 @@
 #include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <limits>
 #include <memory>
 #include <mutex>
-#include <limits>
 #include <string>
 
 #include "Platform/Native/LivePump.h"

@@ -3,12 +3,12 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <cairo-ft.h>
 #include <cairo-xlib.h>
-#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <cmath>
+
+#include "Platform/Native/ControlDrawing.h"
 
 namespace Platform {
 namespace Native {
@@ -18,27 +18,6 @@ namespace {
 ::Display* Dpy(void* display) { return static_cast< ::Display*>(display); }
 
 const double kPopupFontSize = 13;
-
-// The pop-ups' face, matched once and kept for the process (cairo's own
-// font selection loses a pattern each time it resolves a face).
-cairo_font_face_t* PopupFace() {
-  static cairo_font_face_t* const face = []() -> cairo_font_face_t* {
-    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("sans-serif"));
-    if (pattern == nullptr) return nullptr;
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-    FcPatternDestroy(pattern);
-    if (match == nullptr) return nullptr;
-    cairo_font_face_t* made = cairo_ft_font_face_create_for_pattern(match);
-    FcPatternDestroy(match);  // the face holds its own reference
-    if (cairo_font_face_status(made) == CAIRO_STATUS_SUCCESS) return made;
-    cairo_font_face_destroy(made);
-    return nullptr;
-  }();
-  return face;
-}
 
 int Side(double length) { return std::max(1, static_cast<int>(std::ceil(length))); }
 
@@ -122,7 +101,7 @@ void CX11Popup::Flush() {
 
 void SelectPopupFont(cairo_t* cr) {
   // Without a font on the system, cairo's built-in default draws.
-  if (cairo_font_face_t* face = PopupFace()) cairo_set_font_face(cr, face);
+  cairo_set_font_face(cr, SansFace());
   cairo_set_font_size(cr, kPopupFontSize);
 }
 
