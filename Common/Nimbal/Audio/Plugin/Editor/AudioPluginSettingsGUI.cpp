@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -53,12 +54,16 @@ typedef Containers::TConstVectorAdapter<DataModel::Objects::IConstCaptureParam,
 // What both dialogs show: the last message, brought to the GUI thread every
 // 50 ms, the parameters (none when not connected) and the working copies.
 struct SDialogSources {
-  SDialogSources(const IPluginGUIConnections& connections, IMIDIController& controller)
-      : modalTimers(Platform::Native::CurrentRunLoop(), Platform::Native::kCommonModes),
-        lastMessage(controller.GetLastMessage(), modalTimers),
-        inputs(connections.GetInputParams(), 0, connections.GetInputParams() != nullptr ? -1 : 0),
-        outputs(connections.GetOutputParams(), 0, connections.GetOutputParams() != nullptr ? -1 : 0) {}
+  // Null when there is nothing to edit: no MIDI controller or no settings.
+  static std::unique_ptr<SDialogSources> Open(const IPluginGUIConnections& connections) {
+    IMIDIController* controller = connections.GetMIDIController();
+    IAudioPluginDefaultSettings* settings = connections.GetDefaultSettings();
+    if (controller == nullptr || settings == nullptr) return nullptr;
+    return std::unique_ptr<SDialogSources>(new SDialogSources(connections, *controller, *settings));
+  }
 
+  IMIDIController& controller;
+  IAudioPluginDefaultSettings& settings;
   // The dialog runs modally: its learn rows must keep hearing MIDI meanwhile.
   GUI::COSXTimerProvider modalTimers;
   CConstMIDICCMessageTimerProxy lastMessage;
@@ -67,11 +72,36 @@ struct SDialogSources {
   MIDICopy input;
   MIDICopy output;
   AutomationCopy automation;
+
+ private:
+  SDialogSources(const IPluginGUIConnections& connections, IMIDIController& midi, IAudioPluginDefaultSettings& defaults)
+      : controller(midi),
+        settings(defaults),
+        modalTimers(Platform::Native::CurrentRunLoop(), Platform::Native::kCommonModes),
+        lastMessage(midi.GetLastMessage(), modalTimers),
+        inputs(connections.GetInputParams(), 0, connections.GetInputParams() != nullptr ? -1 : 0),
+        outputs(connections.GetOutputParams(), 0, connections.GetOutputParams() != nullptr ? -1 : 0) {}
 };
 
-// Shows the dialog modally with the state of its last opening; keeps its new
-// state whatever the answer. True for Ok.
-bool RunDialog(CPluginSettingsDialog& dialog, const std::string& title, Serialization::CMemDataObject& state) {
+// What only one of the dialogs edits: the global refresh rate, or the
+// preset's choices to follow the global skin and settings.
+struct SDialogExtras {
+  Core::TValue<double>* rate = nullptr;
+  Core::TValue<bool>* useGlobalSkin = nullptr;
+  Core::TValue<bool>* useGlobal[3] = {nullptr, nullptr, nullptr};
+};
+
+// Builds the dialog over the working copies, lets `place` put it on screen and
+// shows it modally with the state of its last opening; keeps its new state
+// whatever the answer. True for Ok.
+bool RunDialog(SDialogSources& sources, DataModel::CCaptureText& skinPath, const SDialogExtras& extras,
+               const std::function<void(CPluginSettingsDialog&)>& place, const std::string& title,
+               Serialization::CMemDataObject& state) {
+  CPluginSettingsDialog dialog(sources.lastMessage, skinPath, sources.inputs, sources.input, sources.outputs,
+                               sources.output, sources.automation, extras.rate, extras.useGlobalSkin,
+                               extras.useGlobal[0], extras.useGlobal[1], extras.useGlobal[2]);
+  dialog.Show(false);
+  place(dialog);
   dialog.SetTitle(title.c_str());
   dialog.Center();
   dialog.DeSerialize(state);
@@ -94,13 +124,13 @@ std::string GlobalSkinFile(IAudioPluginDefaultSettings& settings) {
 
 void CAudioPluginSettingsGUI::EditPresetSettings() {
   const CGUIConnections& connections = GetConnections();
-  IMIDIController* controller = connections.GetMIDIController();
-  IAudioPluginDefaultSettings* settings = connections.GetDefaultSettings();
-  if (controller == nullptr || settings == nullptr) return;
-  SDialogSources sources(connections, *controller);
-  MIDICopy& input = sources.input;
-  MIDICopy& output = sources.output;
-  AutomationCopy& automation = sources.automation;
+  std::unique_ptr<SDialogSources> sources = SDialogSources::Open(connections);
+  if (!sources) return;
+  IMIDIController* controller = &sources->controller;
+  IAudioPluginDefaultSettings* settings = &sources->settings;
+  MIDICopy& input = sources->input;
+  MIDICopy& output = sources->output;
+  AutomationCopy& automation = sources->automation;
   FullCopy(controller->GetInputSettings(), input);
   FullCopy(controller->GetOutputSettings(), output);
   FullCopy(controller->GetAutomationSettings(), automation);
@@ -109,16 +139,16 @@ void CAudioPluginSettingsGUI::EditPresetSettings() {
                            connections.GetFollowAutomationDefaults()};
   Core::TValue<bool> useGlobalSkin(UsesGlobalSkin());
   Core::TValue<bool> useGlobal[3];
-  for (int i = 0; i < 3; ++i) useGlobal[i].SetValue(follow[i] != nullptr && follow[i]->GetValue());
-
-  bool ok = false;
-  {
-    CPluginSettingsDialog dialog(sources.lastMessage, skinPath, sources.inputs, input, sources.outputs, output,
-                                 automation, nullptr, &useGlobalSkin, &useGlobal[0], &useGlobal[1], &useGlobal[2]);
-    dialog.Show(false);
-    dialog.CreateInWidget(GetSkinWindow());
-    ok = RunDialog(dialog, Title(connections, "Current Preset Settings"), GetPresetDialogState());
+  SDialogExtras extras;
+  extras.useGlobalSkin = &useGlobalSkin;
+  for (int i = 0; i < 3; ++i) {
+    useGlobal[i].SetValue(follow[i] != nullptr && follow[i]->GetValue());
+    extras.useGlobal[i] = &useGlobal[i];
   }
+
+  const bool ok = RunDialog(
+      *sources, skinPath, extras, [this](CPluginSettingsDialog& dialog) { dialog.CreateInWidget(GetSkinWindow()); },
+      Title(connections, "Current Preset Settings"), GetPresetDialogState());
   if (!ok) return;
 
   if (useGlobal[0].GetValue())
@@ -151,30 +181,27 @@ void CAudioPluginSettingsGUI::EditPresetSettings() {
 
 void CAudioPluginSettingsGUI::EditGlobalSettings() {
   const CGUIConnections& connections = GetConnections();
-  IMIDIController* controller = connections.GetMIDIController();
-  IAudioPluginDefaultSettings* settings = connections.GetDefaultSettings();
-  if (controller == nullptr || settings == nullptr) return;
-  SDialogSources sources(connections, *controller);
-  MIDICopy& input = sources.input;
-  MIDICopy& output = sources.output;
-  AutomationCopy& automation = sources.automation;
-  Size(input, sources.inputs.GetCount());
-  Size(output, sources.outputs.GetCount());
-  Size(automation, sources.outputs.GetCount());
+  std::unique_ptr<SDialogSources> sources = SDialogSources::Open(connections);
+  if (!sources) return;
+  IAudioPluginDefaultSettings* settings = &sources->settings;
+  MIDICopy& input = sources->input;
+  MIDICopy& output = sources->output;
+  AutomationCopy& automation = sources->automation;
+  Size(input, sources->inputs.GetCount());
+  Size(output, sources->outputs.GetCount());
+  Size(automation, sources->outputs.GetCount());
   settings->GetInputCCSettings(input);
   settings->GetOutputCCSettings(output);
   settings->GetAutomationOutputSettings(automation);
   DataModel::CCaptureText skinPath(GlobalSkinFile(*settings).c_str());
   Core::TValue<double> rate(settings->GetOutputRefreshRate());
+  SDialogExtras extras;
+  extras.rate = &rate;
 
-  bool ok = false;
-  {
-    CPluginSettingsDialog dialog(sources.lastMessage, skinPath, sources.inputs, input, sources.outputs, output,
-                                 automation, &rate, nullptr, nullptr, nullptr, nullptr);
-    dialog.Show(false);
-    dialog.CreateInNativeWindow(GetSkinWindow().GetNativeWindow());
-    ok = RunDialog(dialog, Title(connections, "Global Settings"), GetGlobalDialogState());
-  }
+  const bool ok = RunDialog(
+      *sources, skinPath, extras,
+      [this](CPluginSettingsDialog& dialog) { dialog.CreateInNativeWindow(GetSkinWindow().GetNativeWindow()); },
+      Title(connections, "Global Settings"), GetGlobalDialogState());
   if (!ok) return;
 
   settings->SetInputCCSettings(input);
