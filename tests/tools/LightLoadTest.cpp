@@ -8,10 +8,13 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "Platform/Native/GLLibrary.h"
+#include "Platform/PluginHost/Host/Bundle.h"
+#include "Platform/PluginHost/Host/Instance.h"
 #include "Tools/PluginHostTool/SndfileLibrary.h"
 #include "support/TempFolder.h"
 #include "tools/HostRun.h"
@@ -22,6 +25,9 @@ using NimbalTest::RunHost;
 using NimbalTest::SHostRun;
 
 const std::vector<const char*> kHeavyLibraries = {"libOSMesa", "libGLU", "libLLVM", "libglapi", "libGL.", "libOpenGL"};
+// The XML reader module, the XML library and what Debian builds it against.
+const std::vector<const char*> kXMLLibraries = {"libnimbal_xmlreader", "libxerces-c", "libcurl", "libgnutls",
+                                                "libkrb5", "libldap"};
 
 // The lines of this process's memory map that name one of `names`.
 std::string Mapped(const std::vector<const char*>& names) {
@@ -51,6 +57,22 @@ TEST(LightLoad, ProductBundlesDescribedRenderedAndDrawnMapNoOpenGL) {
   EXPECT_EQ(editor.code, 0) << editor.err;
   EXPECT_FALSE(Platform::Native::IsGLLoaded());
   EXPECT_EQ(MappedHeavyLibraries(), "");
+}
+
+// A host that loads bundles to learn what they are maps no XML library: the
+// first instance's model file opens the XML reader module, and with it the
+// XML library.
+TEST(LightLoad, ABundleLoadsWithoutTheXMLLibraryUntilAModelIsRead) {
+  if (!Mapped(kXMLLibraries).empty()) GTEST_SKIP() << "an earlier test of this process read XML";
+  std::string error;
+  std::shared_ptr<PluginHost::Host::CBundle> bundle = PluginHost::Host::CBundle::Load(NIMBAL_TARNIX_MONO_BUNDLE, &error);
+  ASSERT_TRUE(bundle) << error;
+  EXPECT_EQ(Mapped(kXMLLibraries), "");
+  std::unique_ptr<PluginHost::Host::CInstance> instance = bundle->CreateInstance(0, 44100, &error);
+  ASSERT_TRUE(instance) << error;
+  const std::string mapped = Mapped(kXMLLibraries);
+  EXPECT_NE(mapped.find("libnimbal_xmlreader.so"), std::string::npos) << mapped;
+  EXPECT_NE(mapped.find("libxerces-c"), std::string::npos) << mapped;
 }
 
 // The dynamic loader's account of the objects a plugin-host process loaded,
