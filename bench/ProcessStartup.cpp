@@ -6,7 +6,9 @@
 //
 //   BM_Process/version   `plugin-host --version`: the program alone
 //   BM_Process/info      `plugin-host info TarnixMono.so`: one instance made,
-//                        described and freed
+//                        described and freed, its editor not built; its peak
+//                        resident memory is that of a process with one
+//                        loaded mono instance
 //   BM_Process/render    `plugin-host render TarnixMono.so -o x.wav
 //                        --generate noise --seconds 0.01`: one instance, a
 //                        render of 441 samples

@@ -14,12 +14,14 @@ const char kVersion[] = "plugin-host 1.1 (plug-in interface version 1)\n";
 namespace {
 
 const char kInfoUsage[] =
-    "usage: plugin-host info BUNDLE\n"
+    "usage: plugin-host info BUNDLE [--editor-size]\n"
     "\n"
-    "Lists the bundle's identity, effect types and channels, its state chunk, MIDI nodes, editor\n"
-    "size and data model, and every control: index, name, default, current value and what it\n"
-    "takes (a switch's or list's texts, or the range with its unit). BUNDLE is a path; a name\n"
-    "without a folder is a file in the current folder.\n";
+    "Lists the bundle's identity, effect types and channels, its state chunk, MIDI nodes and\n"
+    "data model, and every control: index, name, default, current value and what it takes (a\n"
+    "switch's or list's texts, or the range with its unit). BUNDLE is a path; a name without a\n"
+    "folder is a file in the current folder.\n"
+    "  --editor-size   also the editor's size (\"editor: W x H\", or \"editor: none\"): the\n"
+    "                  plug-in opens its editor out of sight to learn it\n";
 
 const char kRenderUsage[] =
     "usage: plugin-host render BUNDLE -o OUT.wav [-i IN.wav | --generate noise|sweep|impulse|demo [--seconds S]]\n"
@@ -46,7 +48,7 @@ const char kValidateUsage[] =
 
 const char kUsage[] =
     "usage:\n"
-    "  plugin-host info BUNDLE\n"
+    "  plugin-host info BUNDLE [--editor-size]\n"
     "  plugin-host render BUNDLE -o OUT.wav [-i IN.wav | --generate KIND [--seconds S]] [OPTIONS]\n"
     "  plugin-host validate BUNDLE...\n"
     "  plugin-host editor BUNDLE --png OUT.png [--script FILE] [OPTIONS]\n"
@@ -180,6 +182,10 @@ bool ParseArguments(int argc, const char* const* argv, SOptions* options, std::s
     }
     if (arg.size() < 2 || arg[0] != '-') {
       options->bundles.push_back(arg);
+      continue;
+    }
+    if (options->command == ECommand::Info && arg == "--editor-size") {
+      options->editorSize = true;
       continue;
     }
     if (options->command != ECommand::Render) {

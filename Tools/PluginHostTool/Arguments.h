@@ -1,7 +1,7 @@
 #pragma once
 // The command line of plugin-host:
 //
-//   plugin-host info BUNDLE
+//   plugin-host info BUNDLE [--editor-size]
 //   plugin-host render BUNDLE -o OUT.wav [-i IN.wav | --generate noise|sweep|impulse|demo
 //               [--seconds S]] [--rate R] [--block N] [--set NAME=VALUE]...
 //               [--automation FILE] [--midi FILE] [--state FILE | --preset FILE]
@@ -28,6 +28,7 @@ struct SOptions {
   ECommand command = ECommand::Help;
   bool help = false;                 // --help after a command: that command's usage
   std::vector<std::string> bundles;  // one for info and render, one or more for validate
+  bool editorSize = false;           // info --editor-size: open the editor to learn its size
   std::string output;                // -o
   std::string input;                 // -i
   std::string generate;              // --generate: a signal kind (see Signals.h)

@@ -1,12 +1,11 @@
 #include "Tools/PluginHostTool/AudioFile.h"
 
-#include <sndfile.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 
 #include "Tools/PluginHostTool/OutputFile.h"
+#include "Tools/PluginHostTool/SndfileLibrary.h"
 
 namespace Tools {
 namespace PluginHostTool {
@@ -22,15 +21,21 @@ const size_t kWriteSamples = 16 * 1024;
 }  // namespace
 
 CAudioReader::~CAudioReader() {
-  if (m_file) sf_close(m_file);
+  if (m_file) m_sf->sf_close(m_file);
 }
 
 bool CAudioReader::Open(const std::string& path, int minRate, int maxRate, std::string* error) {
+  std::string reason;
+  m_sf = SndfileFunctions(&reason);
+  if (m_sf == nullptr) {
+    *error = "cannot read \"" + path + "\": " + reason;
+    return false;
+  }
   SF_INFO info;
   std::memset(&info, 0, sizeof(info));
-  m_file = sf_open(path.c_str(), SFM_READ, &info);
+  m_file = m_sf->sf_open(path.c_str(), SFM_READ, &info);
   if (!m_file) {
-    *error = "cannot read \"" + path + "\": " + sf_strerror(nullptr);
+    *error = "cannot read \"" + path + "\": " + m_sf->sf_strerror(nullptr);
     return false;
   }
   if (info.channels < 1 || info.channels > kMaxChannels) {
@@ -45,7 +50,7 @@ bool CAudioReader::Open(const std::string& path, int minRate, int maxRate, std::
   // libsndfile trims the sizes a header claims to what the file holds and
   // notes each in its log as "… (should be …)".
   char log[4096] = {0};
-  sf_command(m_file, SFC_GET_LOG_INFO, log, sizeof(log));
+  m_sf->sf_command(m_file, SFC_GET_LOG_INFO, log, sizeof(log));
   const bool damaged = std::strstr(log, "should be") != nullptr;
   if (info.frames <= 0 || info.frames == SF_COUNT_MAX) {
     *error = "\"" + path + "\" holds no audio" +
@@ -64,7 +69,7 @@ bool CAudioReader::Open(const std::string& path, int minRate, int maxRate, std::
 
 int CAudioReader::Read(float* const* channels, int frames) {
   m_interleaved.resize(size_t(frames) * size_t(m_channels));
-  sf_count_t got = m_file ? sf_readf_float(m_file, m_interleaved.data(), frames) : 0;
+  sf_count_t got = m_file ? m_sf->sf_readf_float(m_file, m_interleaved.data(), frames) : 0;
   if (got < 0) got = 0;
   for (int c = 0; c < m_channels; ++c) {
     for (int s = 0; s < frames; ++s) channels[c][s] = s < got ? m_interleaved[size_t(s) * m_channels + c] : 0.0f;
@@ -73,7 +78,7 @@ int CAudioReader::Read(float* const* channels, int frames) {
 }
 
 CAudioWriter::~CAudioWriter() {
-  if (m_file) sf_close(m_file);
+  if (m_file) m_sf->sf_close(m_file);
 }
 
 bool NeedsRF64(int64_t frames, int channels) {
@@ -85,20 +90,26 @@ bool NeedsRF64(int64_t frames, int channels) {
 }
 
 bool CAudioWriter::Open(COutputFile& file, int rate, int channels, int64_t frames, std::string* error) {
+  m_path = file.GetPath();
+  std::string reason;
+  m_sf = SndfileFunctions(&reason);
+  if (m_sf == nullptr) {
+    *error = "cannot write \"" + m_path + "\": " + reason;
+    return false;
+  }
   SF_INFO info;
   std::memset(&info, 0, sizeof(info));
   info.samplerate = rate;
   info.channels = channels;
   info.format = (NeedsRF64(frames, channels) ? SF_FORMAT_RF64 : SF_FORMAT_WAV) | SF_FORMAT_FLOAT;
-  m_path = file.GetPath();
-  m_file = sf_open_fd(file.GetDescriptor(), SFM_WRITE, &info, SF_FALSE);
+  m_file = m_sf->sf_open_fd(file.GetDescriptor(), SFM_WRITE, &info, SF_FALSE);
   if (!m_file) {
-    *error = "cannot write \"" + m_path + "\": " + sf_strerror(nullptr);
+    *error = "cannot write \"" + m_path + "\": " + m_sf->sf_strerror(nullptr);
     return false;
   }
   m_channels = channels;
   // A render that ends early (the live editor closed) and stays small is a WAV.
-  if (NeedsRF64(frames, channels)) sf_command(m_file, SFC_RF64_AUTO_DOWNGRADE, nullptr, SF_TRUE);
+  if (NeedsRF64(frames, channels)) m_sf->sf_command(m_file, SFC_RF64_AUTO_DOWNGRADE, nullptr, SF_TRUE);
   return true;
 }
 
@@ -129,10 +140,10 @@ bool CAudioWriter::Write(const float* const* channels, int frames, std::string* 
 bool CAudioWriter::Flush(std::string* error) {
   if (m_gathered == 0 || m_channels <= 0) return true;
   const sf_count_t frames = sf_count_t(m_gathered);
-  const sf_count_t written = sf_writef_float(m_file, m_interleaved.data(), frames);
+  const sf_count_t written = m_sf->sf_writef_float(m_file, m_interleaved.data(), frames);
   m_gathered = 0;
   if (written != frames) {
-    *error = "cannot write \"" + m_path + "\": " + sf_strerror(m_file);
+    *error = "cannot write \"" + m_path + "\": " + m_sf->sf_strerror(m_file);
     return false;
   }
   return true;
@@ -141,12 +152,12 @@ bool CAudioWriter::Flush(std::string* error) {
 bool CAudioWriter::Close(std::string* error) {
   if (!m_file) return true;
   const bool flushed = Flush(error);
-  sf_write_sync(m_file);
-  int result = sf_close(m_file);
+  m_sf->sf_write_sync(m_file);
+  int result = m_sf->sf_close(m_file);
   m_file = nullptr;
   if (!flushed) return false;
   if (result != 0) {
-    *error = "cannot finish \"" + m_path + "\": " + sf_error_number(result);
+    *error = "cannot finish \"" + m_path + "\": " + m_sf->sf_error_number(result);
     return false;
   }
   return true;

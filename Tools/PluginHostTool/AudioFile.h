@@ -1,7 +1,8 @@
 #pragma once
-// Audio files through libsndfile, read and written a block at a time in
-// channel-separate buffers: any file libsndfile reads comes in, 32-bit float
-// WAV (RF64 beyond 4 GiB) goes out. All operations: [main].
+// Audio files through libsndfile (opened by the first Open, SndfileLibrary.h),
+// read and written a block at a time in channel-separate buffers: any file
+// libsndfile reads comes in, 32-bit float WAV (RF64 beyond 4 GiB) goes out.
+// All operations: [main].
 
 #include <cstdint>
 #include <string>
@@ -13,6 +14,7 @@ namespace Tools {
 namespace PluginHostTool {
 
 class COutputFile;
+struct SSndfileFunctions;
 
 class CAudioReader {
 public:
@@ -34,6 +36,7 @@ public:
   int Read(float* const* channels, int frames);
 
 private:
+  const SSndfileFunctions* m_sf = nullptr;
   SNDFILE* m_file = nullptr;
   int m_rate = 0;
   int m_channels = 0;
@@ -67,6 +70,7 @@ public:
 private:
   bool Flush(std::string* error);
 
+  const SSndfileFunctions* m_sf = nullptr;
   SNDFILE* m_file = nullptr;
   int m_channels = 0;
   std::string m_path;

@@ -93,13 +93,16 @@ int RunInfo(const SOptions& options, std::ostream& out, std::ostream& err) {
   out << "MIDI in: \"" << instance->GetMIDIInputName() << "\", MIDI out: \"" << instance->GetMIDIOutputName()
       << "\"\n";
   DescribeMIDIMapping(*instance, out);
-  int32_t width = 0;
-  int32_t height = 0;
-  instance->GetViewSize(&width, &height);
-  if (width > 0 && height > 0) {
-    out << "editor: " << width << " x " << height << "\n";
-  } else {
-    out << "editor: none\n";
+  // A plug-in learns its editor's size by building the editor: only when asked.
+  if (options.editorSize) {
+    int32_t width = 0;
+    int32_t height = 0;
+    instance->GetViewSize(&width, &height);
+    if (width > 0 && height > 0) {
+      out << "editor: " << width << " x " << height << "\n";
+    } else {
+      out << "editor: none\n";
+    }
   }
   // The plug-in's data model: its files, their load messages, its objects.
   const std::string model = instance->GetModelReport();

@@ -6,6 +6,7 @@
 
 #include "Nimbal/Core/MessageLog.h"
 #include "Nimbal/Serialization/MemDataObject.h"
+#include "Nimbal/SkinEngine/XMLReaderLibrary.h"
 #include "skin/SkinTestSupport.h"
 #include "support/CommaLocale.h"
 
@@ -85,6 +86,24 @@ TEST(SkinParser, XmlErrorsNameTheLineAndTheFileRelativeToTheRoot) {
   // The elements of the broken file that were read stay balanced: the including
   // file's elements run normally afterwards.
   EXPECT_EQ((Strings{"SKIN()", "A()", "/A", "A()", "/A", "/SKIN"}), skin.events);
+}
+
+// The XML reader is a module opened by the first parse: without it a parse
+// fails with one message that names it, and reads nothing.
+TEST(SkinParser, AMissingXMLReaderModuleIsNamedByTheParse) {
+  if (!Nimbal::SkinEngine::SetXMLReaderLibraryName("libnimbal-test-no-such-xmlreader.so")) {
+    GTEST_SKIP() << "an earlier test of this process opened the XML reader";
+  }
+  CSkinFixture skin;
+  skin.Record({"SKIN"});
+  EXPECT_FALSE(skin.Parse("<SKIN/>"));
+  EXPECT_EQ(Strings{}, skin.events);
+  const Strings errors = skin.Messages(IMessageLog::kError);
+  ASSERT_EQ(1u, errors.size()) << ::testing::PrintToString(errors);
+  EXPECT_EQ(0u, errors[0].find("the XML reader cannot be loaded: libnimbal-test-no-such-xmlreader.so: cannot open "
+                               "shared object file"))
+      << errors[0];
+  EXPECT_FALSE(Nimbal::SkinEngine::IsXMLReaderLoaded());
 }
 
 TEST(SkinParser, MissingRootFileFailsWithItsPath) {

@@ -188,7 +188,7 @@ TEST_F(ProductEditorTest, EachBundleShowsItsDefaultSkinWithoutAMessageAndDrawsAW
   }
 }
 
-// Measuring the editor (info asks for its size) opens it out of sight, and what
+// Measuring the editor (info --editor-size) opens it out of sight, and what
 // it posted to the host's loop is still queued when the bundle is unloaded: the
 // loop delivers and drops that later without the bundle's code.
 TEST_F(ProductEditorTest, AnEditorMeasuredByInfoLeavesTheHostsLoopSafeAfterUnloading) {
@@ -198,7 +198,7 @@ TEST_F(ProductEditorTest, AnEditorMeasuredByInfoLeavesTheHostsLoopSafeAfterUnloa
   NimbalTest::WriteTextFile(skin, "<SKIN><MODEL><PARAM id='gain' max='1' persistent='true'/></MODEL></SKIN>");
   NimbalTest::WriteTextFile(preferences + "/global.pref",
                             "<GlobalSettings><version>3</version><skinFile>" + skin + "</skinFile></GlobalSettings>");
-  const SHostRun run = RunHost({"info", NIMBAL_TARNIX_MONO_BUNDLE});
+  const SHostRun run = RunHost({"info", NIMBAL_TARNIX_MONO_BUNDLE, "--editor-size"});
   ASSERT_EQ(run.code, 0) << run.err;
   EXPECT_NE(run.out.find("editor: 20 x 20\n"), std::string::npos) << run.out;
   Platform::Native::RunPending();

@@ -107,6 +107,32 @@ std::string ReadFile(const std::string& path) { return NimbalTest::ReadTextFile(
 // A state names the product that saved it; one of another product, and a
 // state or preset that is not a whole "Preset" document, are refused before
 // anything is rendered.
+// A plug-in learns its editor's size only by building the editor: info
+// leaves it unbuilt unless asked for the size.
+TEST(HostProductInfo, PrintsTheEditorSizeOnlyWhenAsked) {
+  struct SCase {
+    std::vector<std::string> args;
+    const char* editorLine;  // null: no editor line at all
+  };
+  const SCase cases[] = {
+      {{"info", NIMBAL_TARNIX_MONO_BUNDLE}, nullptr},
+      {{"info", NIMBAL_TARNIX_MONO_BUNDLE, "--editor-size"}, "\neditor: 900 x 580\n"},
+      {{"info", "--editor-size", NIMBAL_TARNIX_MONO_BUNDLE}, "\neditor: 900 x 580\n"},
+      {{"info", NIMBAL_TEST_BUNDLE, "--editor-size"}, "\neditor: none\n"},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    const SRun run = RunHost(c.args);
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_NE(run.out.find("\ncontrols (index"), std::string::npos) << run.out;
+    if (c.editorLine == nullptr) {
+      EXPECT_EQ(run.out.find("\neditor:"), std::string::npos) << run.out;
+    } else {
+      EXPECT_NE(run.out.find(c.editorLine), std::string::npos) << run.out;
+    }
+  }
+}
+
 TEST(HostProductStates, RefusesAnotherProductsStateAndDamagedOnes) {
   NimbalTest::CTempFolder folder;
   const std::string out = folder.Join("out.wav");

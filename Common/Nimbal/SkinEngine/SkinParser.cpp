@@ -1,25 +1,10 @@
 #include "Nimbal/SkinEngine/SkinParser.h"
 
-#include <cstring>
-
-#include <xercesc/framework/LocalFileInputSource.hpp>
-#include <xercesc/framework/MemBufInputSource.hpp>
-#include <xercesc/sax/Locator.hpp>
-#include <xercesc/sax/SAXParseException.hpp>
-#include <xercesc/sax2/Attributes.hpp>
-#include <xercesc/sax2/DefaultHandler.hpp>
-#include <xercesc/sax2/SAX2XMLReader.hpp>
-#include <xercesc/sax2/XMLReaderFactory.hpp>
-#include <xercesc/util/OutOfMemoryException.hpp>
-#include <xercesc/util/PlatformUtils.hpp>
-#include <xercesc/util/SecurityManager.hpp>
-#include <xercesc/util/TransService.hpp>
-#include <xercesc/util/XMLException.hpp>
-#include <xercesc/util/XMLUni.hpp>
+#include <memory>
+#include <string>
 
 #include "Nimbal/Serialization/DataStream.h"
-#include "Nimbal/SkinEngine/XMLNamedAttributes.h"
-#include "Nimbal/SkinEngine/XMLPlatform.h"
+#include "Nimbal/SkinEngine/XMLReaderLibrary.h"
 #include "Nimbal/System/FilePath.h"
 
 namespace Nimbal {
@@ -38,7 +23,7 @@ const char kRecordedContent[] = "RecordedContent";
 
 // Entity references a skin may expand in all; enough for hand-written entities,
 // far too few for a nested-entity bomb.
-const XMLSize_t kEntityExpansionLimit = 128;
+const unsigned long kEntityExpansionLimit = 128;
 
 CCharString Join(const char* a, const char* b, const char* c = nullptr) {
   CCharString text(a);
@@ -49,42 +34,32 @@ CCharString Join(const char* a, const char* b, const char* c = nullptr) {
 
 }  // namespace
 
-// The XML reader's callbacks, forwarded to the parser. External entities and
-// DTDs are never fetched: any the document names resolve to nothing.
-class CSkinParser::CXMLHandler : public xercesc::DefaultHandler {
+// The XML reader's events, forwarded to the parser.
+class CSkinParser::CXMLEvents : public IXMLReadEvents {
 public:
-  explicit CXMLHandler(CSkinParser& parser) : m_parser(parser) {}
+  explicit CXMLEvents(CSkinParser& parser) : m_parser(parser) {}
 
-  void startElement(const XMLCh* const, const XMLCh* const, const XMLCh* const qname,
-                    const xercesc::Attributes& attributes) override {
-    CCharString name;
-    CXMLNamedAttributes::Transcode(qname, name);
+  void OnStartElement(const char* name, const char* const* attributes, int count) override {
     m_parser.m_currentElementName = name;
-    CXMLNamedAttributes set;
-    const XMLSize_t count = attributes.getLength();
-    for (XMLSize_t i = 0; i < count; ++i) set.SetXMLAttribute(attributes.getQName(i), attributes.getValue(i));
-    m_parser.OnStartElement(name.GetString(), set);
+    CNamedAttributes set;
+    for (int i = 0; i < count; ++i) set.SetAttribute(attributes[2 * i], attributes[2 * i + 1]);
+    m_parser.OnStartElement(name, set);
   }
-  void endElement(const XMLCh* const, const XMLCh* const, const XMLCh* const qname) override {
-    CCharString name;
-    CXMLNamedAttributes::Transcode(qname, name);
-    m_parser.OnEndElement(name.GetString());
-  }
-  void setDocumentLocator(const xercesc::Locator* const locator) override { m_parser.m_locator = locator; }
-  void error(const xercesc::SAXParseException& e) override {
-    m_parser.m_parseResult = false;
-    m_parser.ReportXMLError(IMessageLog::kError, "line %d: ", e.getLineNumber(), e.getMessage());
-  }
-  void fatalError(const xercesc::SAXParseException& e) override {
-    m_parser.m_parseResult = false;
-    m_parser.ReportXMLError(IMessageLog::kError, "Fatal error line %d: ", e.getLineNumber(), e.getMessage());
-  }
-  void warning(const xercesc::SAXParseException& e) override {
-    m_parser.ReportXMLError(IMessageLog::kWarning, "%d: ", e.getLineNumber(), e.getMessage());
-  }
-  xercesc::InputSource* resolveEntity(const XMLCh* const, const XMLCh* const) override {
-    static const XMLByte kNothing[1] = {0};
-    return new xercesc::MemBufInputSource(kNothing, 0, "external-entity", false);
+  void OnEndElement(const char* name) override { m_parser.OnEndElement(name); }
+  void OnProblem(EProblem problem, unsigned long long line, const char* message) override {
+    switch (problem) {
+      case kError:
+        m_parser.m_parseResult = false;
+        m_parser.ReportXMLError(IMessageLog::kError, "line %d: ", line, message);
+        break;
+      case kFatalError:
+        m_parser.m_parseResult = false;
+        m_parser.ReportXMLError(IMessageLog::kError, "Fatal error line %d: ", line, message);
+        break;
+      case kWarning:
+        m_parser.ReportXMLError(IMessageLog::kWarning, "%d: ", line, message);
+        break;
+    }
   }
 
 private:
@@ -161,8 +136,9 @@ bool CSkinParser::ParseFile(const char* path) {
     Log(IMessageLog::kError, "Internal error");
     return false;
   }
-  const bool platform = InitializeXMLPlatform();
-  if (!platform) Log(IMessageLog::kError, "Unknown internal error");
+  std::string reason;
+  const bool platform = CreateXMLFileReader(&reason) != nullptr;
+  if (!platform) Log(IMessageLog::kError, reason.c_str());
   BeginParse();
   bool result = false;
   if (platform) {
@@ -200,7 +176,7 @@ void CSkinParser::EndParse() {
   m_contentRecorder.reset();
   m_recorderAttributes = nullptr;
   m_includeChain.clear();
-  m_locator = nullptr;
+  m_reader = nullptr;
   // Items made later by this parse's collections charge the budget silently.
   if (!m_budgetShared) m_budget->SetLog(nullptr);
   m_parsing = false;
@@ -220,7 +196,7 @@ bool CSkinParser::IncludeFile(const char* path) {
     return false;
   }
   CCharString savedFile(m_currentFile);
-  const xercesc::Locator* savedLocator = m_locator;
+  const IXMLFileReader* savedReader = m_reader;
   CFilePath normalized(path);
   normalized.Normalize();
   m_currentFile = normalized.GetString();
@@ -242,51 +218,32 @@ bool CSkinParser::IncludeFile(const char* path) {
     result = result && m_parseResult;
   }
   m_currentFile = savedFile;
-  m_locator = savedLocator;
+  m_reader = savedReader;
   return result;
 }
 
 bool CSkinParser::ReadXML(const char* path) {
-  CXMLHandler handler(*this);
-  xercesc::SecurityManager security;
-  security.setEntityExpansionLimit(kEntityExpansionLimit);
-  std::unique_ptr<xercesc::SAX2XMLReader> reader;
-  bool result = true;
-  try {
-    reader.reset(xercesc::XMLReaderFactory::createXMLReader(xercesc::XMLPlatformUtils::fgMemoryManager));
-    // Skins have no grammar to validate against, and nothing outside the file
-    // (DTDs, schemas, external entities) is ever loaded.
-    reader->setFeature(xercesc::XMLUni::fgSAX2CoreValidation, false);
-    reader->setFeature(xercesc::XMLUni::fgXercesDynamic, false);
-    reader->setFeature(xercesc::XMLUni::fgXercesSchema, false);
-    reader->setFeature(xercesc::XMLUni::fgXercesLoadSchema, false);
-    reader->setFeature(xercesc::XMLUni::fgXercesLoadExternalDTD, false);
-    reader->setFeature(xercesc::XMLUni::fgXercesDisableDefaultEntityResolution, true);
-    reader->setProperty(xercesc::XMLUni::fgXercesSecurityManager, &security);
-    reader->setContentHandler(&handler);
-    reader->setErrorHandler(&handler);
-    reader->setEntityResolver(&handler);
-    xercesc::TranscodeFromStr widePath(reinterpret_cast<const XMLByte*>(path), strlen(path), "UTF-8");
-    xercesc::LocalFileInputSource source(widePath.str());
-    reader->parse(source);
-  } catch (const xercesc::OutOfMemoryException&) {
-    Log(IMessageLog::kError, "Out of memory");
-    result = false;
-  } catch (...) {
-    Log(IMessageLog::kError, "Internal error");
-    result = false;
+  std::string reason;
+  std::unique_ptr<IXMLFileReader> reader = CreateXMLFileReader(&reason);
+  if (!reader) {
+    Log(IMessageLog::kError, reason.c_str());
+    m_parseResult = false;
+    return false;
   }
-  m_locator = nullptr;
-  if (!result) m_parseResult = false;
-  return result;
+  CXMLEvents events(*this);
+  m_reader = reader.get();
+  const IXMLFileReader::EResult read = reader->Read(path, kEntityExpansionLimit, events);
+  m_reader = nullptr;
+  if (read == IXMLFileReader::kOutOfMemory) Log(IMessageLog::kError, "Out of memory");
+  if (read == IXMLFileReader::kInternalError) Log(IMessageLog::kError, "Internal error");
+  if (read != IXMLFileReader::kRead) m_parseResult = false;
+  return read == IXMLFileReader::kRead;
 }
 
-void CSkinParser::ReportXMLError(int type, const char* format, unsigned long long line, const XMLCh* message) {
+void CSkinParser::ReportXMLError(int type, const char* format, unsigned long long line, const char* message) {
   CCharString text;
   text.Format(format, static_cast<int>(static_cast<unsigned>(line)));
-  CCharString messageText;
-  CXMLNamedAttributes::Transcode(message, messageText);
-  text += messageText;
+  text += message;
   CFilePath file(m_currentFile.GetString());
   file.MakeRelative(m_files.GetRootFolder());
   text += " (";
@@ -477,7 +434,7 @@ void CSkinParser::ExpandParameters(const char* name, const IConstNamedAttributes
 }
 
 int CSkinParser::GetCurrentLine() const {
-  return m_locator ? static_cast<int>(static_cast<unsigned>(m_locator->getLineNumber())) : 0;
+  return m_reader ? static_cast<int>(static_cast<unsigned>(m_reader->GetLine())) : 0;
 }
 
 // Content recording.

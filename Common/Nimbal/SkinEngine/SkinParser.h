@@ -5,7 +5,8 @@
 // messages written to the caller's log; a failing element never stops the parse.
 //
 // A parser is used by one thread at a time; several parsers may run on several
-// threads at once. The XML library is set up once per process (XMLPlatform.h)
+// threads at once. The XML reader is a module opened by the first parse
+// (XMLReaderLibrary.h), which sets the XML library up once per process,
 // and the process locale is never touched.
 //
 // Skins are untrusted: every path a skin names stays inside the root skin's
@@ -27,8 +28,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include <xercesc/util/XercesDefs.hpp>
-
 #include "Nimbal/Containers/NamedAttributes.h"
 #include "Nimbal/Core/CharString.h"
 #include "Nimbal/Core/Command.h"
@@ -41,10 +40,7 @@
 #include "Nimbal/SkinEngine/SkinParseBudget.h"
 #include "Nimbal/SkinEngine/SkinPreprocessor.h"
 #include "Nimbal/SkinEngine/TemplateParser.h"
-
-XERCES_CPP_NAMESPACE_BEGIN
-class Locator;
-XERCES_CPP_NAMESPACE_END
+#include "Nimbal/SkinEngine/XMLFileReader.h"
 
 namespace Nimbal {
 namespace SkinEngine {
@@ -176,8 +172,8 @@ public:
                         Containers::INamedAttributes& attributes) override;
 
 private:
-  class CXMLHandler;
-  friend class CXMLHandler;
+  class CXMLEvents;
+  friend class CXMLEvents;
   friend class CSkinPreprocessor;
 
   // How an element's start was dispatched, so that its end goes the same way
@@ -223,7 +219,7 @@ private:
   // Reads one file into the current parse (the root file and every include).
   bool IncludeFile(const char* path);
   bool ReadXML(const char* path);
-  void ReportXMLError(int type, const char* format, unsigned long long line, const XMLCh* message);
+  void ReportXMLError(int type, const char* format, unsigned long long line, const char* message);
 
   void Log(int type, const char* text) { m_log->Log(type, text, 0); }
 
@@ -244,7 +240,8 @@ private:
   int m_chargedElements = 0;
   int m_maxElements = Core::InputLimits::kMaxCreatedElements;
   long long m_maxExpandedBytes = Core::InputLimits::kMaxExpandedBytes;
-  const XERCES_CPP_NAMESPACE::Locator* m_locator = nullptr;
+  // The reader of the file being read, null between files.
+  const IXMLFileReader* m_reader = nullptr;
   Core::CCharString m_rootElementName;
   Core::CCharString m_currentFile;
   // Files being read, outermost first, compared after folding "." and "..".
