@@ -153,6 +153,59 @@ TEST(ImageGraphics, StretchedRedrawsItsWorkBitmapOnlyAfterAChange) {
   EXPECT_EQ(0xFF00FF00u, drawn());
 }
 
+// A stretched image far larger than what is drawn of it keeps a work bitmap
+// of only the areas drawn (in a window, what the window shows), and those
+// pixels are the whole stretch's.
+TEST(ImageGraphics, StretchedWorkCoversOnlyTheAreasDrawnWithTheWholeStretchsPixels) {
+  SPicture picture(C2DPoint(8, 8));
+  uint32_t* pixels = static_cast<uint32_t*>(picture.bitmap.GetPixels());
+  for (int i = 0; i < 64; ++i) pixels[i] = 0xFF000000u | (i * 4u) << 16 | (255u - i * 4u) << 8 | (i % 8) * 32u;
+  const C2DPoint size(1024, 512);  // scales of 128 and 64: exact in any arithmetic
+  CImageGraphics whole;
+  whole.SetDrawMode(CImageGraphics::kStretched);
+  whole.SetImage(*picture.image, nullptr);
+  whole.SetSize(size);
+  CDIBBitmap reference(size, 32);
+  {
+    std::unique_ptr<IDrawSurface> surface(reference.GetDrawSurface());
+    whole.Draw(*surface, nullptr);
+  }
+
+  CImageGraphics stretched;
+  stretched.SetDrawMode(CImageGraphics::kStretched);
+  stretched.SetImage(*picture.image, nullptr);
+  stretched.SetSize(size);
+  CDIBBitmap target(size, 32);
+  const struct {
+    C2DRectangle drawn;
+    C2DRectangle work;  // after the draw
+  } draws[] = {
+      {C2DRectangle(100, 50, 200, 100), C2DRectangle(100, 50, 200, 100)},
+      {C2DRectangle(150, 60, 20, 20), C2DRectangle(100, 50, 200, 100)},  // inside: kept
+      {C2DRectangle(300, 120, 40, 60), C2DRectangle(100, 50, 240, 130)},  // beside: grown
+  };
+  for (const auto& d : draws) {
+    SCOPED_TRACE(testing::Message() << d.drawn.x << "," << d.drawn.y);
+    CSimple2DRegion region(d.drawn);
+    std::unique_ptr<IDrawSurface> surface(target.GetDrawSurface());
+    stretched.Draw(*surface, &region);
+    surface.reset();
+    EXPECT_EQ(d.work, stretched.GetWorkPart());
+    int differing = 0;
+    const uint32_t* got = static_cast<const uint32_t*>(target.GetPixels());
+    const uint32_t* want = static_cast<const uint32_t*>(reference.GetPixels());
+    for (int y = d.drawn.y; y < d.drawn.y + d.drawn.height; ++y)
+      for (int x = d.drawn.x; x < d.drawn.x + d.drawn.width; ++x) differing += got[y * size.x + x] != want[y * size.x + x];
+    EXPECT_EQ(0, differing);
+  }
+  // A new size starts the work again from what is drawn next.
+  stretched.SetSize(C2DPoint(2048, 1024));
+  CSimple2DRegion region(C2DRectangle(0, 0, 16, 16));
+  std::unique_ptr<IDrawSurface> surface(target.GetDrawSurface());
+  stretched.Draw(*surface, &region);
+  EXPECT_EQ(C2DRectangle(0, 0, 16, 16), stretched.GetWorkPart());
+}
+
 TEST(ImageGraphics, DrawModeChangesNotifyAndOnceDrawsAtTheOrigin) {
   SPicture picture(C2DPoint(8, 6));
   CImageGraphics once;

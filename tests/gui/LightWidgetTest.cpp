@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -288,6 +289,62 @@ TEST_F(LightWidgetWindowTest, OffscreenBitmapIsReusedUntilInvalidatedOrResized) 
   child.SetOffscreen(false);
   EXPECT_EQ(child.GetOffscreenBitmap(), nullptr);
   root.RemoveAll();
+}
+
+// A translucent or off-screen widget far larger than its window caches only
+// the part the window shows (here 200 x 100 of a root grown to 14000 x 9000),
+// and that part lands in the right pixels: a green mark at (60, 30) in the red
+// widget C, over the blue root.
+TEST_F(LightWidgetWindowTest, AHugeTranslucentOrOffscreenWidgetCachesOnlyWhatShowsAndDrawsItInPlace) {
+  root.SetSize(C2DPoint(14000, 9000));
+  const struct {
+    const char* name;
+    bool offscreen;
+    float opacity;
+    uint32_t widget, mark;  // the colours seen
+  } modes[] = {
+      {"translucent", false, 0.5f, 0x80007F, 0x00807F},
+      {"off-screen", true, 1.0f, 0xFF0000, 0x00FF00},
+      {"translucent off-screen", true, 0.5f, 0x80007F, 0x00807F},
+  };
+  const struct {
+    C2DPoint position;  // of C in the root
+    C2DPoint origin;    // of the cache in C
+    C2DPoint size;      // of the cache
+  } places[] = {
+      {C2DPoint(-30, -20), C2DPoint(30, 20), C2DPoint(200, 100)},
+      {C2DPoint(0, 0), C2DPoint(0, 0), C2DPoint(200, 100)},
+      {C2DPoint(150, 60), C2DPoint(0, 0), C2DPoint(50, 40)},
+      {C2DPoint(-13990, -8995), C2DPoint(13990, 8995), C2DPoint(10, 5)},
+  };
+  for (const auto& mode : modes) {
+    for (const auto& place : places) {
+      SCOPED_TRACE(testing::Message() << mode.name << " at " << place.position.x << "," << place.position.y);
+      CBox child("C", C2DRectangle(place.position, C2DPoint(14000, 9000)), nullptr, 0xFF0000);
+      CBox mark("M", C2DRectangle(60, 30, 20, 20), nullptr, 0x00FF00);
+      child.AddChild(mark, false);
+      child.SetOffscreen(mode.offscreen);
+      child.SetOpacity(mode.opacity);
+      root.AddChild(child, false);
+      Native::Display(window);
+      const Nimbal::Graphics::IBitmap* cache = child.GetOffscreenBitmap();
+      ASSERT_NE(cache, nullptr);
+      EXPECT_EQ(cache->GetSize(), place.size);
+      EXPECT_EQ(child.GetOffscreenOrigin(), place.origin);
+      // The first and last pixels C covers in the window, and the mark's when it shows.
+      const C2DPoint first(std::max(0, place.position.x), std::max(0, place.position.y));
+      EXPECT_EQ(PixelAt(window, first.x, first.y), mode.widget);
+      EXPECT_EQ(PixelAt(window, first.x + place.size.x - 1, first.y + place.size.y - 1), mode.widget);
+      if (place.position == C2DPoint(-30, -20)) {
+        EXPECT_EQ(PixelAt(window, 30, 10), mode.mark);
+        EXPECT_EQ(PixelAt(window, 49, 29), mode.mark);
+        EXPECT_EQ(PixelAt(window, 50, 30), mode.widget);
+      }
+      root.RemoveAll();
+      child.RemoveAll();
+      Native::Display(window);
+    }
+  }
 }
 
 // A value change redraws its widget alone, also when dozens of widgets far

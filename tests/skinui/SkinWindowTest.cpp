@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include "Nimbal/Core/Capture.h"
@@ -23,6 +24,7 @@
 #include "Platform/Native/Event.h"
 #include "Platform/Native/OpenGL.h"
 #include "Platform/Native/RunLoop.h"
+#include "Platform/Native/Screen.h"
 #include "Platform/Native/Window.h"
 #include "support/EventRecorder.h"
 #include "support/FunctionCommand.h"
@@ -176,10 +178,13 @@ TEST_F(SkinWindowTest, TheReportListsWarningsAndInfosOnlyWhenTheSkinAsks) {
   EXPECT_TRUE(AlertTitles().empty());
 }
 
-// Sizes a skin may ask for are cut to what one window can show, and whatever
-// the layout gives a widget, its drawing buffers cover only the part of the
-// window that shows (here 200 x 100).
-TEST_F(SkinWindowTest, HugeElementsAreCutWithAWarningAndDrawIntoBuffersOfTheVisiblePart) {
+// Sizes a skin may ask for are cut: an element's to what one window can show,
+// and a window the SKIN leaves to its content to the screen it opens on (the
+// first of two here, 1000 x 700). The host then fits its window to the
+// editor, as a host does, and whatever the layout gives a widget, its drawing
+// buffers cover only the part of that window that shows.
+TEST_F(SkinWindowTest, HugeElementsAreCutWithAWarningAndDrawIntoBuffersNoLargerThanTheScreen) {
+  Native::SetScreens({Native::MakeRect(0, 0, 1000, 700), Native::MakeRect(1000, 0, 1920, 1080)});
   const struct {
     const char* skin;
     const char* element;
@@ -199,25 +204,33 @@ TEST_F(SkinWindowTest, HugeElementsAreCutWithAWarningAndDrawIntoBuffersOfTheVisi
         << report;
     EXPECT_NE(report.find(std::string(c.element) + ", '9000' : Invalid height. Using 8192."), std::string::npos)
         << report;
-    EXPECT_EQ(skin->GetSize(), C2DPoint(8192, 8192));
+    EXPECT_NE(report.find("SKIN: the content is 8192 x 8192, larger than the screen; the window is cut to 1000 x 700."),
+              std::string::npos)
+        << report;
+    EXPECT_EQ(skin->GetSize(), C2DPoint(1000, 700));
 
+    Native::SetContentSize(window, Native::MakeSize(1000, 700));
+    host.SetSize(skin->GetSize());
     Native::Display(window);
+    cairo_surface_t* surface = Native::Surface(window);
+    EXPECT_LE(cairo_image_surface_get_width(surface), 1000);
+    EXPECT_LE(cairo_image_surface_get_height(surface), 700);
     int caches = 0;
     int buffers = 0;
     std::function<void(Nimbal::GUI::IWidget&)> visit = [&](Nimbal::GUI::IWidget& widget) {
       if (auto* native = dynamic_cast<Nimbal::GUI::CWidget*>(&widget)) {
         if (Nimbal::Graphics::IBitmap* cache = native->GetCacheBitmap()) {
           ++caches;
-          EXPECT_LE(cache->GetSize().x, 200);
-          EXPECT_LE(cache->GetSize().y, 100);
+          EXPECT_LE(cache->GetSize().x, 1000);
+          EXPECT_LE(cache->GetSize().y, 700);
         }
       }
       if (auto* gl = dynamic_cast<Nimbal::GUI::OpenGL::COpenGLWidgetBase*>(&widget)) {
         ++buffers;
         const Native::COpenGLContext* context = gl->GetContext();
         ASSERT_NE(context, nullptr);
-        EXPECT_LE(context->width, 200);
-        EXPECT_LE(context->height, 100);
+        EXPECT_LE(context->width, 1000);
+        EXPECT_LE(context->height, 700);
         EXPECT_EQ(context->pixels.size(), size_t(context->width) * size_t(context->height) * 4);
       }
       std::unique_ptr<Nimbal::Containers::IIterator<Nimbal::GUI::IWidget*>> it(widget.GetChildren());
@@ -226,7 +239,43 @@ TEST_F(SkinWindowTest, HugeElementsAreCutWithAWarningAndDrawIntoBuffersOfTheVisi
     visit(*skin);
     EXPECT_GE(caches, 1);  // the light widgets' host draws through one
     EXPECT_EQ(buffers, c.view3D ? 1 : 0);
+    skin.reset();
+    Native::SetContentSize(window, Native::MakeSize(200, 100));
+    host.SetSize(C2DPoint(200, 100));
   }
+  Native::SetScreens({});
+}
+
+// Only a side the SKIN gives no size of its own stops at the screen, the one
+// under the window: the first is 1000 x 700, the second 1920 x 1080.
+TEST_F(SkinWindowTest, ASideTheSkinLeavesToItsContentStopsAtTheScreenTheWindowOpensOn) {
+  Native::SetScreens({Native::MakeRect(0, 0, 1000, 700), Native::MakeRect(1000, 0, 1920, 1080)});
+  const char kContent[] = "<CELL width='3000' height='2000'/></SKIN>";
+  const struct {
+    std::string skin;
+    double windowX;
+    C2DPoint size;
+    bool cut;
+  } cases[] = {
+      {std::string("<SKIN>") + kContent, 0, C2DPoint(1000, 700), true},
+      {std::string("<SKIN>") + kContent, 1500, C2DPoint(1920, 1080), true},
+      {std::string("<SKIN width='1200'>") + kContent, 0, C2DPoint(1200, 700), true},
+      {std::string("<SKIN width='1200' height='800'>") + kContent, 0, C2DPoint(1200, 800), false},
+      {"<SKIN><CELL width='300' height='200'/></SKIN>", 0, C2DPoint(300, 200), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.skin << " at " << c.windowX);
+    Native::SetFrame(window, Native::MakeRect(c.windowX, 100, Native::Frame(window).size.width,
+                                              Native::Frame(window).size.height));
+    Native::ClearShownAlerts();
+    skin.reset(new CGUISkinWindow());
+    ASSERT_TRUE(Load(c.skin));
+    EXPECT_EQ(skin->GetSize(), c.size);
+    std::string report;
+    for (const Native::CAlertRecord& alert : Native::ShownAlerts()) report += alert.informativeText + "\n";
+    EXPECT_EQ(report.find("larger than the screen") != std::string::npos, c.cut) << report;
+  }
+  Native::SetScreens({});
 }
 
 TEST_F(SkinWindowTest, BrokenSkinTextFailsTheLoadOrFallsBackToDefaults) {

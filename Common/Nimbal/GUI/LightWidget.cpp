@@ -1,11 +1,14 @@
 #include "Nimbal/GUI/LightWidget.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "Nimbal/Containers/StdIterators.h"
 #include "Nimbal/Graphics/Bitmap.h"
 #include "Nimbal/Graphics/DrawSurface.h"
 #include "Nimbal/Graphics/Simple2DRegion.h"
+#include "Nimbal/GUI/OSXGUIUtils.h"
+#include "Platform/Native/View.h"
 #include "Platform/Native/Window.h"
 
 namespace Nimbal {
@@ -410,43 +413,81 @@ bool CLightWidget::CRecursiveGraphics::HitTest(const C2DPoint& point) const {
   return false;
 }
 
+C2DRectangle CLightWidget::CRecursiveGraphics::CachedPart(const C2DRectangle& needed) {
+  const C2DRectangle whole(C2DPoint(0, 0), GetSize());
+  C2DRectangle part = whole;
+  IWidget* host = m_widget.GetHostWidget();
+  Platform::Native::CView* view = host != nullptr ? host->GetNativeView() : nullptr;
+  if (view != nullptr) {
+    // Up to the root, each ancestor clips; the root lies at its host's origin.
+    C2DPoint offset(0, 0);
+    ILightWidget* widget = &m_widget;
+    for (ILightWidget* parent = widget->GetParent(); parent != nullptr; parent = parent->GetParent()) {
+      offset += widget->GetPosition();
+      part = part.Intersect(C2DRectangle(C2DPoint(-offset.x, -offset.y), parent->GetSize()));
+      widget = parent;
+    }
+    C2DRectangle shown = OSXGUIUtils::RectFromNative(Platform::Native::VisibleRect(view), view);
+    shown.Offset(C2DPoint(-offset.x, -offset.y));
+    part = part.Intersect(shown);
+  }
+  if (needed.IsEmpty() || (needed.x >= part.x && needed.y >= part.y && needed.x + needed.width <= part.x + part.width &&
+                           needed.y + needed.height <= part.y + part.height))
+    return part;
+  // Drawn beyond what the window shows (into an image, say): the cache grows to take it.
+  if (part.IsEmpty()) return needed;
+  const int left = std::min(part.x, needed.x), top = std::min(part.y, needed.y);
+  const int right = std::max(part.x + part.width, needed.x + needed.width);
+  const int bottom = std::max(part.y + part.height, needed.y + needed.height);
+  return C2DRectangle(left, top, right - left, bottom - top);
+}
+
 void CLightWidget::CRecursiveGraphics::Draw(IDrawSurface& surface, const ISimple2DRegion* region) {
   if (!m_widget.m_visible) return;
   const C2DPoint size = GetSize();
   const C2DRectangle whole(C2DPoint(0, 0), size);
   std::unique_ptr<ISimple2DRegion> created;
-  if (region == nullptr || m_offscreen) created.reset(new Nimbal::Graphics::CSimple2DRegion(whole));
+  if (region == nullptr) created.reset(new Nimbal::Graphics::CSimple2DRegion(whole));
   const ISimple2DRegion& work = created ? *created : *region;
   surface.SaveState();
   surface.ClipToRect(work.GetBounds());
   const int alpha = static_cast<int>(static_cast<double>(m_widget.m_opacity * 255.0f) + 0.5);
+  const C2DRectangle copy = work.GetIntersectionBounds(whole);
   if (!m_offscreen && alpha >= 255) {
     DrawContent(surface, work);
-  } else if (!whole.IsEmpty()) {
-    if (m_bitmap != nullptr && m_bitmap->GetSize() != size) {
+  } else if (!copy.IsEmpty()) {
+    // The cache covers the part of the widget the window shows, not the whole.
+    const C2DRectangle part = CachedPart(copy);
+    if (m_bitmap != nullptr && (m_bitmap->GetSize() != part.GetSize() || m_bitmapOrigin != part.GetPosition())) {
       delete m_bitmap;
       m_bitmap = nullptr;
     }
     if (m_bitmap == nullptr) {
       m_dirty = true;
-      m_bitmap = new Nimbal::Graphics::CDIBBitmap(size, 32);
+      m_bitmap = new Nimbal::Graphics::CDIBBitmap(part.GetSize(), 32);
+      m_bitmapOrigin = part.GetPosition();
     }
     const bool transparent = m_widget.IsTransparent();
     if (m_dirty || !m_offscreen) {
       if (transparent) m_bitmap->Clear();
       std::unique_ptr<IDrawSurface> offscreen(m_bitmap->GetDrawSurface());
       if (offscreen) {
-        DrawContent(*offscreen, work);
+        offscreen->TranslateOrigin(C2DPoint(-m_bitmapOrigin.x, -m_bitmapOrigin.y));
+        if (m_offscreen) {
+          DrawContent(*offscreen, Nimbal::Graphics::CSimple2DRegion(part));
+        } else {
+          DrawContent(*offscreen, work);
+        }
         offscreen.reset();
         m_dirty = false;
       }
     }
-    const C2DRectangle copy = region != nullptr ? region->GetIntersectionBounds(whole) : whole;
+    const C2DPoint source(copy.x - m_bitmapOrigin.x, copy.y - m_bitmapOrigin.y);
     if (transparent)
-      surface.DrawBitmap(*m_bitmap, copy.GetPosition(), copy.GetPosition(), copy.GetSize(),
+      surface.DrawBitmap(*m_bitmap, source, copy.GetPosition(), copy.GetSize(),
                          static_cast<unsigned char>(alpha < 0 ? 0 : alpha > 255 ? 255 : alpha));
     else
-      surface.DrawBitmap(*m_bitmap, copy.GetPosition(), copy.GetPosition(), copy.GetSize());
+      surface.DrawBitmap(*m_bitmap, source, copy.GetPosition(), copy.GetSize());
   }
   surface.RestoreState();
 }

@@ -154,7 +154,9 @@ public:
 
   Nimbal::Core::IEventProvider& GetPositionChangedEvent() { return m_positionChangedEvent; }
   // The cached bitmap of the off-screen mode or of a translucent draw; null before the first.
+  // It covers the part of the widget its window shows, from GetOffscreenOrigin.
   const Nimbal::Graphics::IBitmap* GetOffscreenBitmap() const { return m_recursiveGraphics.m_bitmap; }
+  C2DPoint GetOffscreenOrigin() const { return m_recursiveGraphics.m_bitmapOrigin; }
 
 protected:
   // The drawable's redraw requests invalidate the widget; its size changes refresh it.
@@ -227,9 +229,13 @@ private:
 
     bool m_offscreen = false;
     Nimbal::Graphics::IBitmap* m_bitmap = nullptr;  // owned
+    C2DPoint m_bitmapOrigin{0, 0};                    // of the bitmap in the widget
     bool m_dirty = true;
 
   private:
+    // The part of the widget the cache covers: what its ancestors and its host's
+    // window show (the whole widget without a host view), grown to take `needed`.
+    C2DRectangle CachedPart(const C2DRectangle& needed);
     void DrawContent(Nimbal::Graphics::IDrawSurface& surface, const Nimbal::Graphics::ISimple2DRegion& region);
     void OnAreaChanged(const C2DRectangle& rect);
 

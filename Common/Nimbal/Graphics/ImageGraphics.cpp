@@ -17,7 +17,7 @@ int Wrap(int a, int m) {
 }  // namespace
 
 CImageGraphics::CImageGraphics()
-    : m_catalog(1), m_mode(kOnce), m_work(Core::C2DPoint(0, 0), 32), m_imageChanged(false) {}
+    : m_catalog(1), m_mode(kOnce), m_work(Core::C2DPoint(0, 0), 32), m_workSize(0, 0), m_imageChanged(false) {}
 
 void CImageGraphics::SetImage(ISharedImage& image, ISharedBitmap* mask) {
   m_catalog.SetNormalImage(0, image, mask);
@@ -40,11 +40,14 @@ void CImageGraphics::Draw(IDrawSurface& surface, const ISimple2DRegion* region) 
   if (m_mode == kTiled) {
     DrawTiled(surface, r);
   } else if (m_mode == kStretched) {
-    UpdateWorkBitmap();
+    const Core::C2DRectangle area = r.Intersect(Core::C2DRectangle(Core::C2DPoint(0, 0), GetSize()));
+    if (area.IsEmpty()) return;
+    UpdateWorkBitmap(area);
+    const Core::C2DPoint source(area.x - m_workPart.x, area.y - m_workPart.y);
     if (m_catalog.HasAlpha(0))
-      surface.DrawBitmap(m_work, r.GetPosition(), r.GetPosition(), r.GetSize(), 255);
+      surface.DrawBitmap(m_work, source, area.GetPosition(), area.GetSize(), 255);
     else
-      surface.DrawBitmap(m_work, r.GetPosition(), r.GetPosition(), r.GetSize());
+      surface.DrawBitmap(m_work, source, area.GetPosition(), area.GetSize());
   } else {
     m_catalog.DrawImage(0, surface, r, r.GetPosition());
   }
@@ -73,19 +76,33 @@ void CImageGraphics::DrawTiled(IDrawSurface& surface, const Core::C2DRectangle& 
   }
 }
 
-void CImageGraphics::UpdateWorkBitmap() const {
-  if (m_work.GetSize() != GetSize()) {
-    m_work.SetSize(GetSize());
+void CImageGraphics::UpdateWorkBitmap(const Core::C2DRectangle& area) {
+  if (m_workSize != GetSize()) {
+    m_workSize = GetSize();
+    m_workPart = Core::C2DRectangle();
+  }
+  Core::C2DRectangle part = area;
+  if (!m_workPart.IsEmpty()) {
+    const int left = std::min(m_workPart.x, area.x), top = std::min(m_workPart.y, area.y);
+    const int right = std::max(m_workPart.x + m_workPart.width, area.x + area.width);
+    const int bottom = std::max(m_workPart.y + m_workPart.height, area.y + area.height);
+    part = Core::C2DRectangle(left, top, right - left, bottom - top);
+  }
+  if (part != m_workPart) {
+    m_workPart = part;
+    m_work.SetSize(part.GetSize());
     m_imageChanged = true;
   }
   if (!m_imageChanged) return;
+  m_work.Clear();
   std::unique_ptr<IDrawSurface> surface(m_work.GetDrawSurface());
   if (!surface) return;
   ISharedImage* image = m_catalog.GetImage(0);
   if (image != nullptr) {
-    const Core::C2DPoint size = image->GetSize(), target = m_work.GetSize();
+    // The image stretched over the whole drawable, of which the work bitmap holds one part.
+    const Core::C2DPoint size = image->GetSize();
     surface->DrawImage(*image, Core::C2DRectangle(0, 0, size.x, size.y),
-                       Core::C2DRectangle(0, 0, target.x, target.y));
+                       Core::C2DRectangle(-part.x, -part.y, m_workSize.x, m_workSize.y));
   }
   m_imageChanged = false;
 }
@@ -97,10 +114,7 @@ bool CImageGraphics::HitTest(const Core::C2DPoint& point) const {
     return m_catalog.HitTest(0, Core::C2DPoint(point.x % image.x, point.y % image.y), kImageHitThreshold,
                              Core::C2DPoint(0, 0));
   }
-  if (m_mode == kStretched) {
-    UpdateWorkBitmap();
-    return true;
-  }
+  if (m_mode == kStretched) return true;
   return m_catalog.HitTest(0, point, kImageHitThreshold, Core::C2DPoint(0, 0));
 }
 

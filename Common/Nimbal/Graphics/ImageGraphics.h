@@ -1,7 +1,7 @@
 #pragma once
 // One image shown once at the drawable's origin, tiled from the origin, or
 // stretched over the whole drawable (through a work bitmap redrawn only when
-// the image or the size changed). GUI thread only ([main]).
+// the image, the size or the part drawn changed). GUI thread only ([main]).
 
 #include "Nimbal/Graphics/2DGraphicsBase.h"
 #include "Nimbal/Graphics/ImageCatalog.h"
@@ -28,15 +28,21 @@ public:
   // Takes the image's size.
   void UpdateSize() { SetSize(GetImageSize()); }
   CImageCatalog& GetCatalog() { return m_catalog; }
+  // The part of the drawable the stretched mode's work bitmap covers.
+  Core::C2DRectangle GetWorkPart() const { return m_workPart; }
 
 private:
   void DrawTiled(IDrawSurface& surface, const Core::C2DRectangle& r);
-  void UpdateWorkBitmap() const;
+  // The work bitmap covers the areas drawn since the size changed, not the
+  // whole drawable: in a window that is at most the part the window shows.
+  void UpdateWorkBitmap(const Core::C2DRectangle& area);
 
   CImageCatalog m_catalog;
   int m_mode;
-  mutable CDIBBitmap m_work;
-  mutable bool m_imageChanged;
+  CDIBBitmap m_work;
+  Core::C2DRectangle m_workPart;  // of the drawable, the work bitmap's
+  Core::C2DPoint m_workSize;      // of the drawable when the work was made
+  bool m_imageChanged;
 };
 
 }  // namespace Graphics

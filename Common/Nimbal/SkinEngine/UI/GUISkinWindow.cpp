@@ -1,6 +1,7 @@
 #include "Nimbal/SkinEngine/UI/GUISkinWindow.h"
 
 #include <algorithm>
+#include <string>
 
 #include "Nimbal/Core/InputLimits.h"
 #include "Nimbal/GUI/OSXGUIUtils.h"
@@ -8,6 +9,8 @@
 #include "Nimbal/GUI/Window.h"
 #include "Nimbal/Runtime/DynamicObject.h"
 #include "Nimbal/SkinEngine/UI/SkinParsingReportBox.h"
+#include "Platform/Native/Screen.h"
+#include "Platform/Native/Window.h"
 
 namespace Nimbal {
 namespace SkinEngine {
@@ -61,6 +64,7 @@ bool CGUISkinWindow::OnLoad(GUI::IWindowCreateEvent& event) {
     modelThread->AddInterface<Core::IRefreshTime>(&m_modelInvoker, false);
     m_skinData.GetModel().GetAllObjects().Add("model_thread", modelThread, true);
 
+    m_fitsWidth = m_fitsHeight = m_screenCutReported = false;
     const bool parsed = m_factory.Parse(m_skinFile.GetString());
     const int errors = m_log.GetCount(Core::IMessageLog::kError);
     if (m_showReport) ShowSkinParsingReport(m_log, NativeWindow(), m_showWarnings, m_showInfos);
@@ -184,9 +188,46 @@ void CGUISkinWindow::SetBackground(Graphics::C2DGraphicsBase* background) {
   if (m_background) m_background->SetSize(GetSize());
 }
 
+void CGUISkinWindow::SetFitsContent(bool width, bool height) {
+  m_fitsWidth = width;
+  m_fitsHeight = height;
+}
+
 void CGUISkinWindow::SetSize(const Core::C2DPoint& size) {
   const int largest = Core::InputLimits::kMaxElementExtent;
-  CCustomWidget::SetSize(Core::C2DPoint(std::min(size.x, largest), std::min(size.y, largest)));
+  Core::C2DPoint cut(std::min(size.x, largest), std::min(size.y, largest));
+  if (m_fitsWidth || m_fitsHeight) {
+    const Core::C2DPoint screen = ScreenSize();
+    const Core::C2DPoint before = cut;
+    if (m_fitsWidth) cut.x = std::min(cut.x, screen.x);
+    if (m_fitsHeight) cut.y = std::min(cut.y, screen.y);
+    if (cut != before && !m_screenCutReported) {
+      m_screenCutReported = true;
+      const std::string text = "SKIN: the content is " + std::to_string(before.x) + " x " + std::to_string(before.y) +
+                               ", larger than the screen; the window is cut to " + std::to_string(cut.x) + " x " +
+                               std::to_string(cut.y) + ".";
+      m_log.Log(Core::IMessageLog::kWarning, text.c_str(), 0);
+    }
+  }
+  CCustomWidget::SetSize(cut);
+}
+
+// The screen under the middle of the native window, else the main screen.
+Core::C2DPoint CGUISkinWindow::ScreenSize() const {
+  namespace Native = Platform::Native;
+  Native::NSize size = Native::MainScreenFrame().size;
+  if (Native::CWindow* window = NativeWindow()) {
+    const Native::NRect frame = Native::Frame(window);
+    const Native::NPoint middle =
+        Native::MakePoint(frame.origin.x + frame.size.width / 2, frame.origin.y + frame.size.height / 2);
+    for (const Native::NRect& screen : Native::Screens()) {
+      if (Native::PointInRect(middle, screen)) {
+        size = screen.size;
+        break;
+      }
+    }
+  }
+  return Core::C2DPoint(std::max(1, static_cast<int>(size.width)), std::max(1, static_cast<int>(size.height)));
 }
 
 Graphics::I2DGraphics* CGUISkinWindow::GetGraphics() { return m_background.get(); }

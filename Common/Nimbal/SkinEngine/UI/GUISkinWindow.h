@@ -79,8 +79,11 @@ public:
   void SetShowReport(bool show) { m_showReport = show; }
   void SetBackground(Graphics::C2DGraphicsBase* background) override;
   // Each side at most kMaxElementExtent (InputLimits), however large the
-  // skin's content: what one window can show.
+  // skin's content: what one window can show. A side the SKIN left to its
+  // content stops at the screen's side, with one warning per load; the
+  // content beyond is clipped.
   void SetSize(const Core::C2DPoint& size) override;
+  void SetFitsContent(bool width, bool height) override;
 
   // The native window's opacity, mapped so that 0 never hides the editor:
   // alpha = (220 × value + 35.5) / 255. Without a native window it is only stored.
@@ -152,6 +155,7 @@ private:
   void RunContextCommand();
   void SetLoaded(bool loaded);
   Platform::Native::CWindow* NativeWindow() const;
+  Core::C2DPoint ScreenSize() const;
 
   CoreUtilities::CMemMessageLog m_log;
   std::unique_ptr<Graphics::C2DGraphicsBase> m_background;
@@ -165,6 +169,9 @@ private:
   bool m_showInfos = false;
   bool m_showReport = true;
   bool m_loaded = false;
+  bool m_fitsWidth = false;
+  bool m_fitsHeight = false;
+  bool m_screenCutReported = false;
   Core::CEventProvider m_loadedChanged;
   Core::CEventProvider m_modelChanged;
   Core::CEventProvider m_opacityChanged;
