@@ -6,6 +6,7 @@
 #include "Nimbal/GUI/LightWidgetGeometry.h"
 #include "Nimbal/Layout/LayoutOptions.h"
 #include "Nimbal/Layout/WidgetLayoutCell.h"
+#include "Platform/Native/Window.h"
 
 namespace Nimbal {
 namespace DataModel {
@@ -85,6 +86,7 @@ void OpenFineEditDialog(GUI::CWindow& dialog, GUI::ILightWidget& widget, const C
   Core::C2DPoint screen = point;
   GUI::ClientToScreen(widget, screen);
   dialog.SetPosition(screen);
+  Platform::Native::KeepOnScreen(dialog.GetNativeHandle());  // a knob near an edge: the box still shows whole
   dialog.BringToFront();
   dialog.Show(true);
 }
