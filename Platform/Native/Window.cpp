@@ -283,6 +283,7 @@ void ResignKeyWindow(CWindow* window) {
   CWindowServer& server = Server();
   if (window == nullptr || server.key != window) return;
   server.key = nullptr;
+  if (g_presenter != nullptr) g_presenter->KeyWindowChanged(nullptr);
   Send(window, "resignKeyWindow");
   PostNotification(kWindowDidResignKeyNotification, window);
 }
@@ -293,6 +294,7 @@ void MakeKeyWindow(CWindow* window) {
   if (window == nullptr || server.key == window || !SendBool(window, "canBecomeKeyWindow")) return;
   CWindow* old = server.key;
   server.key = window;
+  if (g_presenter != nullptr) g_presenter->KeyWindowChanged(window);
   if (old != nullptr) {
     Send(old, "resignKeyWindow");
     PostNotification(kWindowDidResignKeyNotification, old);

@@ -136,6 +136,23 @@ TEST(ParamFineEditDialog, LosingTheKeyWindowClosesOnceAfterTheInvokerRuns) {
   EXPECT_EQ(opener.widget.GetMouseControl().GetFineEditDialog(), &dialog);  // the object stays
 }
 
+// The key window lost and won back before the posted close runs, as when the
+// display reports a focus change late: the dialog stays and still edits.
+TEST(ParamFineEditDialog, AWindowKeyAgainBeforeThePostedCloseRunsStaysOpen) {
+  CRecordingParam gain(2, 0, 10, 5, "Gain", "dB");
+  SOpener opener(gain);
+  CGUISysParamFineEditDialog& dialog = opener.Open();
+  Native::MakeKeyWindow(opener.host.Window());
+  Native::MakeKeyWindow(dialog.GetNativeHandle());
+  Native::RunPending();
+  ASSERT_TRUE(dialog.IsCreated());
+  EXPECT_EQ(gain.Log(), "");
+  TypeInto(dialog, "4");
+  PressInto(dialog, "\r");
+  EXPECT_FALSE(dialog.IsCreated());
+  EXPECT_EQ(gain.Log(), "set(4) changed end");
+}
+
 // Opened from a widget in the screen's bottom-right corner, the dialog moves
 // in as far as it must to show whole.
 TEST(ParamFineEditDialog, OpenedAtTheScreensCornerItShowsWhollyOnTheScreen) {

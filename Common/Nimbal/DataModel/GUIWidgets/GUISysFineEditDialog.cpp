@@ -76,7 +76,13 @@ void CFineEditDialogBase::EndContent(GUI::Widgets::CTextEditBoxBase& box, Core::
 void CFineEditDialogBase::OnWindowFocusChanged() {
   if (HasFocus()) return;
   // Never inside the focus notification: the window goes once it has returned.
-  GetThreadInvoker().Post(new Core::TCommand<GUI::ISystemObject>(this, &GUI::ISystemObject::Destroy), true);
+  GetThreadInvoker().Post(new Core::TCommand<CFineEditDialogBase>(this, &CFineEditDialogBase::CloseUnlessKey), true);
+}
+
+// The focus may have come back meanwhile (the display reporting a focus change
+// late): a window that is key again stays open.
+void CFineEditDialogBase::CloseUnlessKey() {
+  if (!HasFocus()) Destroy();
 }
 
 void OpenFineEditDialog(GUI::CWindow& dialog, GUI::ILightWidget& widget, const Core::C2DPoint& point) {
