@@ -25,6 +25,7 @@ public:
   virtual void WindowChanged(CWindow* window) = 0;    // frame or title
   virtual void WindowDisplayed(CWindow* window) = 0;  // after a display pass drew into its surface
   virtual void WindowGone(CWindow* window) = 0;       // being deallocated
+  virtual void KeyWindowChanged(CWindow* /*window*/) {}  // the new key window, null when none is
   // Shows the menu over the rectangle of the view (the view's coordinates)
   // and tracks it until the user chooses or dismisses it: sets the path of
   // the choice, one item index per menu level (empty: dismissed), and answers

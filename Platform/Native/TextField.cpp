@@ -104,6 +104,14 @@ void TextFieldDrawRect(CObject* self, Selector, CMessage&) {
 void AnswerYes(CObject*, Selector, CMessage& message) { message.boolResult = true; }
 void DoNothing(CObject*, Selector, CMessage&) {}
 
+// A press in the field is the field's own (the send made it first responder):
+// it goes no further, so no view behind takes the focus from it.
+void TextFieldMouseDown(CObject* self, Selector, CMessage&) {
+  CTextField* field = static_cast<CTextField*>(self);
+  CWindow* window = WindowOf(field);
+  if (field->enabled && FirstResponder(window) != field) MakeFirstResponder(window, field);
+}
+
 void TextFieldSelectText(CObject* self, Selector, CMessage&) {
   CTextField* field = static_cast<CTextField*>(self);
   MakeFirstResponder(WindowOf(field), field);
@@ -136,6 +144,7 @@ CClass* TextFieldClass() {
     AddMethod(c, "acceptsFirstResponder", &AnswerYes);
     AddMethod(c, "acceptsFirstMouse:", &AnswerYes);
     AddMethod(c, "resignFirstResponder", &TextFieldResign);
+    AddMethod(c, "mouseDown:", &TextFieldMouseDown);
     AddMethod(c, "selectText:", &TextFieldSelectText);
     AddMethod(c, "textDidBeginEditing:", &DoNothing);
     AddMethod(c, "textDidChange:", &DoNothing);

@@ -5,7 +5,8 @@
 // losing the first-responder status "textDidEndEditing:" (each to the field,
 // with the field as the object argument). Setting the text in code sends none
 // of them. Printable characters are inserted at the end, Delete (0x7F) removes
-// the last character; other keys change nothing.
+// the last character; other keys change nothing. A press in the field makes it
+// first responder and goes no further up the views.
 //
 // [main] for everything here.
 

@@ -5,6 +5,7 @@
 #include "Platform/Native/Notification.h"
 #include "Platform/Native/Presenter.h"
 #include "Platform/Native/RunLoop.h"
+#include "Platform/Native/Screen.h"
 #include "Platform/Native/ThreadCheck.h"
 #include "Platform/Native/ViewInternal.h"
 #include "Platform/Native/WindowInternal.h"
@@ -179,6 +180,31 @@ void SetContentSize(CWindow* window, const NSize& size) {
   SetFrame(window, FrameRectForContentRect(content, window->styleMask));
 }
 
+NRect FrameKeptOnScreen(const NRect& frame, const NRect& screen) {
+  NRect kept = frame;
+  // Bottom-up: the right and bottom edges first, then the left and top ones win.
+  kept.origin.x = std::max(screen.origin.x, std::min(frame.origin.x, MaxX(screen) - frame.size.width));
+  kept.origin.y = std::min(MaxY(screen) - frame.size.height, std::max(frame.origin.y, screen.origin.y));
+  return kept;
+}
+
+void KeepOnScreen(CWindow* window) {
+  CheckOwningThread(window, "KeepOnScreen");
+  if (window == nullptr) return;
+  NRect screen = MainScreenFrame();
+  double covered = 0;
+  for (const NRect& candidate : Screens()) {
+    const NRect common = IntersectRects(candidate, window->frame);
+    const double area = IsEmptyRect(common) ? 0 : common.size.width * common.size.height;
+    if (area > covered) {
+      covered = area;
+      screen = candidate;
+    }
+  }
+  const NRect kept = FrameKeptOnScreen(window->frame, screen);
+  if (kept != window->frame) SetFrame(window, kept);
+}
+
 std::string Title(const CWindow* window) { return window != nullptr ? window->title : std::string(); }
 void SetTitle(CWindow* window, const char* title) {
   CheckOwningThread(window, "SetTitle");
@@ -257,6 +283,7 @@ void ResignKeyWindow(CWindow* window) {
   CWindowServer& server = Server();
   if (window == nullptr || server.key != window) return;
   server.key = nullptr;
+  if (g_presenter != nullptr) g_presenter->KeyWindowChanged(nullptr);
   Send(window, "resignKeyWindow");
   PostNotification(kWindowDidResignKeyNotification, window);
 }
@@ -267,6 +294,7 @@ void MakeKeyWindow(CWindow* window) {
   if (window == nullptr || server.key == window || !SendBool(window, "canBecomeKeyWindow")) return;
   CWindow* old = server.key;
   server.key = window;
+  if (g_presenter != nullptr) g_presenter->KeyWindowChanged(window);
   if (old != nullptr) {
     Send(old, "resignKeyWindow");
     PostNotification(kWindowDidResignKeyNotification, old);

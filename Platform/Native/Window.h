@@ -114,6 +114,13 @@ NATIVE_API void Close(CWindow* window);  // sends "close"
 NATIVE_API void SetReleasedWhenClosed(CWindow* window, bool released);
 NATIVE_API bool IsReleasedWhenClosed(const CWindow* window);
 
+// The frame moved as little as it takes to lie wholly inside `screen`; its
+// top-left corner wins when it is larger than the screen.
+NATIVE_API NRect FrameKeptOnScreen(const NRect& frame, const NRect& screen);
+// Moves the window wholly onto the screen it covers most (the main screen
+// when it covers none).
+NATIVE_API void KeepOnScreen(CWindow* window);
+
 NATIVE_API NPoint ConvertBaseToScreen(const CWindow* window, const NPoint& point);
 NATIVE_API NPoint ConvertScreenToBase(const CWindow* window, const NPoint& point);
 

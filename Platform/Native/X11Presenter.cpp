@@ -26,6 +26,7 @@ namespace Native {
 
 struct CX11Presenter::SShown {
   Window xwindow = 0;
+  bool mapped = false;  // X has reported it viewable, so it may take the focus
   cairo_surface_t* target = nullptr;  // draws into the X window
   // The geometry last asked for or reported, top-down root coordinates, so
   // that a change the display reported is not sent back to it.
@@ -272,6 +273,44 @@ void CX11Presenter::WindowChanged(CWindow* window) {
 
 void CX11Presenter::WindowDisplayed(CWindow* window) { Present(window); }
 
+void CX11Presenter::FocusXWindow(unsigned long xwindow, unsigned long time) {
+  ::Display* dpy = Dpy(m_display);
+  m_focusSerial = NextRequest(dpy);
+  XSetInputFocus(dpy, xwindow, RevertToParent, time);
+  XFlush(dpy);
+}
+
+// The keyboard follows the key window: at once when its X window is viewable,
+// else when X maps it; what X reported before this is out of date either way.
+void CX11Presenter::KeyWindowChanged(CWindow* window) {
+  if (m_followingX) return;
+  const SShown* shown = Find(window);
+  if (shown != nullptr && shown->mapped) {
+    FocusXWindow(shown->xwindow, CurrentTime);
+    return;
+  }
+  ::Display* dpy = Dpy(m_display);
+  m_focusSerial = NextRequest(dpy);
+  XNoOp(dpy);
+  XFlush(dpy);
+}
+
+// Whether X still sends the keys to the window: it has the focus, or the focus
+// follows the pointer (the root's, or the pointer root's) and the pointer is in it.
+bool CX11Presenter::KeysStillReach(const SShown& shown) const {
+  ::Display* dpy = Dpy(m_display);
+  Window focus = 0;
+  int revert = 0;
+  XGetInputFocus(dpy, &focus, &revert);
+  if (focus == shown.xwindow) return true;
+  if (focus != PointerRoot && focus != DefaultRootWindow(dpy)) return false;
+  Window root = 0, child = 0;
+  int rootX = 0, rootY = 0, x = 0, y = 0;
+  unsigned mask = 0;
+  return XQueryPointer(dpy, shown.xwindow, &root, &child, &rootX, &rootY, &x, &y, &mask) && x >= 0 && y >= 0 &&
+         x < shown.width && y < shown.height;
+}
+
 void CX11Presenter::WindowGone(CWindow* window) {
   m_tooltips->Forget(window);
   if (m_heldIn == window) m_heldIn = nullptr;
@@ -331,9 +370,13 @@ void CX11Presenter::Dispatch(void* raw) {
       }
       break;
     case MapNotify:
+      shown->mapped = true;
       // The key window takes the display's keyboard too.
-      if (IsKeyWindow(window)) XSetInputFocus(Dpy(m_display), shown->xwindow, RevertToParent, CurrentTime);
+      if (IsKeyWindow(window)) FocusXWindow(shown->xwindow, CurrentTime);
       Present(window);
+      break;
+    case UnmapNotify:
+      shown->mapped = false;
       break;
     case ConfigureNotify: {
       Window child = 0;
@@ -368,7 +411,7 @@ void CX11Presenter::Dispatch(void* raw) {
         m_heldButton = b.button;
         m_heldIn = window;
         // Click to focus, as a window manager would: the keys follow the click.
-        XSetInputFocus(Dpy(m_display), shown->xwindow, RevertToParent, b.time);
+        FocusXWindow(shown->xwindow, b.time);
         const bool again = b.button == m_lastPressButton && b.time - m_lastPressTime < 400 &&
                            std::abs(b.x - m_lastPressX) <= 4 && std::abs(b.y - m_lastPressY) <= 4;
         m_clickCount = again ? m_clickCount + 1 : 1;
@@ -409,13 +452,23 @@ void CX11Presenter::Dispatch(void* raw) {
       InjectMouseMoved(window, base(-1, static_cast<int>(height) + 1), Modifiers(event.xcrossing.state));
       break;
     case FocusIn:
+    case FocusOut: {
+      if (event.type == FocusOut) m_tooltips->Cancel();
       // A menu's keyboard grab lends the keys for a while; the window stays key.
-      if (event.xfocus.mode != NotifyGrab && event.xfocus.mode != NotifyUngrab) MakeKeyWindow(window);
+      if (event.xfocus.mode == NotifyGrab || event.xfocus.mode == NotifyUngrab) break;
+      // A report older than the focus the program chose since is out of date;
+      // a window that loses the focus while X still sends it the keys (the
+      // focus moving from the pointer's to the window itself) stays key.
+      if (event.xfocus.serial < m_focusSerial) break;
+      if (event.type == FocusOut && KeysStillReach(*shown)) break;
+      m_followingX = true;
+      if (event.type == FocusIn)
+        MakeKeyWindow(window);
+      else
+        ResignKeyWindow(window);
+      m_followingX = false;
       break;
-    case FocusOut:
-      m_tooltips->Cancel();
-      if (event.xfocus.mode != NotifyGrab && event.xfocus.mode != NotifyUngrab) ResignKeyWindow(window);
-      break;
+    }
     case KeyPress:
     case KeyRelease: {
       XKeyEvent& k = event.xkey;

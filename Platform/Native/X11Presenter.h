@@ -52,6 +52,7 @@ public:
   void WindowChanged(CWindow* window) override;
   void WindowDisplayed(CWindow* window) override;
   void WindowGone(CWindow* window) override;
+  void KeyWindowChanged(CWindow* window) override;
   bool TrackMenu(CMenu* menu, CView* view, const NRect& rect, std::vector<int>* path) override;
 
 private:
@@ -63,6 +64,8 @@ private:
   void Dispatch(void* event);
   bool DispatchDuringMenu(void* event);
   void ReleaseConsumedPress();
+  void FocusXWindow(unsigned long xwindow, unsigned long time);
+  bool KeysStillReach(const SShown& shown) const;
 
   void* m_display;
   unsigned long m_deleteAtom = 0;
@@ -77,6 +80,11 @@ private:
   const CWindow* m_heldIn = nullptr;
   bool m_releaseQueued = false;
   std::unique_ptr<CX11Tooltips> m_tooltips;
+  // The request from which on X's focus reports are current: the last focus
+  // we asked for, or the last key window the layer chose. Earlier reports
+  // arriving late would take the keys back from a window opened since.
+  unsigned long m_focusSerial = 0;
+  bool m_followingX = false;  // a key change that X reported, not to be sent back
 };
 
 }  // namespace Native

@@ -33,7 +33,11 @@ void FitEditor(Native::CWindow* window, int32_t width, int32_t height) {
   if (!IsEditorSize(width, height)) return;
   Native::CView* content = Native::ContentView(window);
   const double before = Native::Bounds(content).size.height;
-  Native::SetContentSize(window, Native::MakeSize(width, height));
+  // Frames are bottom-up: the top edge stays where it is on the screen.
+  Native::NRect frame = Native::ContentRect(window);
+  frame.origin.y = Native::MaxY(frame) - height;
+  frame.size = Native::MakeSize(width, height);
+  Native::SetFrame(window, Native::FrameRectForContentRect(frame, Native::StyleMask(window)));
   const double grown = Native::Bounds(content).size.height - before;
   if (grown == 0 || Native::IsFlipped(content)) return;
   for (Native::CView* view : Native::Subviews(content)) {

@@ -32,9 +32,9 @@ constexpr int kMaxEditorExtent = Nimbal::Core::InputLimits::kMaxElementExtent;
 Platform::Native::CWindow* CreateEditorWindow(PluginHost::Host::CInstance& instance, unsigned styleMask);
 
 // Sizes the window's content to the editor's width x height (a size outside
-// 1 … kMaxEditorExtent is ignored), keeping the views in it at its top-left
-// corner, where the editor placed itself, as the window grows or shrinks
-// from its bottom-left corner.
+// 1 … kMaxEditorExtent is ignored), keeping the window's top-left corner where
+// it is on the screen and the views in it at the content's top-left corner,
+// where the editor placed itself.
 void FitEditor(Platform::Native::CWindow* window, int32_t width, int32_t height);
 
 // Moves the window so that its content's top-left corner is the main screen's

@@ -19,6 +19,8 @@
 #include "Nimbal/Serialization/MemDataObject.h"
 #include "Platform/Native/Event.h"
 #include "Platform/Native/RunLoop.h"
+#include "Platform/Native/TextField.h"
+#include "Platform/Native/View.h"
 #include "Platform/Native/Window.h"
 #include "support/EventRecorder.h"
 
@@ -261,6 +263,40 @@ TEST_F(SettingsDialogTest, OkAloneAnswersTrue) {
     Native::CTimer* timer = DuringModal(&answer);
     EXPECT_EQ(dialog->ShowModal(), c.ok);
     EXPECT_FALSE(dialog->IsCreated());
+    Native::InvalidateTimer(timer);
+    Native::Release(timer);
+  }
+}
+
+// The refresh rate's field clicked and typed into, as a user does: the keys
+// reach the field, and Ok writes the value still being edited; Cancel does not.
+TEST_F(SettingsDialogTest, AClickedFieldTakesTheKeysAndOkWritesTheValueStillBeingTyped) {
+  for (const bool ok : {true, false}) {
+    SCOPED_TRACE(ok);
+    rate.SetValue(50);
+    auto dialog = Make(false);
+    dialog->Show(true);
+    std::function<void()> answer = [&] {
+      Native::CWindow* window = dialog->GetNativeHandle();
+      Native::CView* field = dialog->GetGeneralPane().GetRefreshBox()->GetNativeView();
+      const Native::NRect box = Native::ConvertRect(field, Native::Bounds(field), nullptr);
+      const Native::NPoint middle = Native::MakePoint(box.origin.x + box.size.width / 2, box.origin.y + box.size.height / 2);
+      Native::InjectMouseDown(window, 0, middle, 1, 0);
+      Native::InjectMouseUp(window, 0, middle, 1, 0);
+      EXPECT_EQ(Native::FirstResponder(window), field);
+      auto type = [&](const char* key) {
+        Native::InjectKeyDown(window, key);
+        Native::InjectKeyUp(window, key);
+      };
+      for (int i = 0; i < 12; ++i) type("\x7f");  // whatever the field shows goes
+      type("7");
+      type("5");
+      EXPECT_EQ(Native::StringValue(Native::AsTextField(field)), "75");
+      (ok ? dialog->GetOkButton() : dialog->GetCancelButton()).PerformClick();
+    };
+    Native::CTimer* timer = DuringModal(&answer);
+    EXPECT_EQ(dialog->ShowModal(), ok);
+    EXPECT_DOUBLE_EQ(rate.GetValue(), ok ? 75.0 : 50.0);
     Native::InvalidateTimer(timer);
     Native::Release(timer);
   }

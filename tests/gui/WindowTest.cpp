@@ -203,6 +203,42 @@ TEST(WindowTest, EscapeAndDestroyDuringTheModalRunEndIt) {
   }
 }
 
+// Left column and top row of a native frame on the 1080-row main screen.
+C2DPoint TopLeft(Native::CWindow* window) {
+  return C2DPoint(static_cast<int>(Native::Frame(window).origin.x), TopRow(window));
+}
+
+TEST(WindowTest, CentringPutsTheWindowOverItsParentAndWhollyOnTheScreen) {
+  const struct {
+    const char* what;
+    bool parented;
+    C2DPoint parentAt, parentSize, size, expected;
+  } cases[] = {
+      {"over its parent", true, C2DPoint(300, 200), C2DPoint(900, 580), C2DPoint(400, 300), C2DPoint(550, 340)},
+      {"taller than the space above its parent", true, C2DPoint(0, 0), C2DPoint(900, 580), C2DPoint(700, 650),
+       C2DPoint(100, 0)},
+      {"past the screen's right and bottom", true, C2DPoint(1700, 900), C2DPoint(200, 150), C2DPoint(400, 300),
+       C2DPoint(1520, 780)},
+      {"without a parent", false, C2DPoint(), C2DPoint(), C2DPoint(400, 300), C2DPoint(760, 390)},
+      {"larger than the screen", false, C2DPoint(), C2DPoint(), C2DPoint(2000, 1200), C2DPoint(0, 0)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CTestWindow parent;
+    parent.Move(c.parentAt);
+    parent.SetSize(c.parentSize);
+    if (c.parented) {
+      ASSERT_TRUE(parent.CreateInNativeWindow(nullptr));
+    }
+    CTestWindow dialog;
+    dialog.SetSize(c.size);
+    ASSERT_TRUE(dialog.CreateInNativeWindow(c.parented ? parent.GetNativeHandle() : nullptr));
+    dialog.Center();
+    EXPECT_EQ(TopLeft(dialog.GetNativeHandle()), c.expected);
+    EXPECT_EQ(dialog.GetSize(), c.size);
+  }
+}
+
 TEST(WindowTest, APanelTakesItsParentsLevelWithoutBecomingItsChild) {
   CTestWindow parent;
   ASSERT_TRUE(parent.CreateInNativeWindow(nullptr));

@@ -150,6 +150,22 @@ public:
     return {x, y};
   }
 
+  // A shown top-level window other than `except`, not a pop-up (0 while there is none).
+  Window FindOther(Window except) const {
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    Window found = 0;
+    if (!XQueryTree(m_dpy, DefaultRootWindow(m_dpy), &root, &parent, &children, &count)) return 0;
+    for (unsigned i = 0; i < count && found == 0; ++i) {
+      XWindowAttributes attributes = {};
+      if (children[i] != except && XGetWindowAttributes(m_dpy, children[i], &attributes) &&
+          attributes.map_state == IsViewable && !attributes.override_redirect)
+        found = children[i];
+    }
+    if (children != nullptr) XFree(children);
+    return found;
+  }
+
   std::string Titles() const {
     Window root = 0, parent = 0, *children = nullptr;
     unsigned count = 0;
@@ -246,12 +262,13 @@ const int kBand4Y = 312;
 const int kBand4Width = 60;
 const int kBand4Height = 16;
 
-// The value of the first control (Bands) in a saved state; "" when absent.
-std::string FirstControl(const std::string& state) {
-  const std::string open = "<param0>";
+// The value of a plug-in parameter in a saved state; "" when absent. 0 is
+// Bands, 4 band 1's gain.
+std::string SavedParam(const std::string& state, int index) {
+  const std::string open = "<param" + std::to_string(index) + ">";
   const size_t start = state.find(open);
   if (start == std::string::npos) return "";
-  const size_t end = state.find("</param0>", start);
+  const size_t end = state.find("</param" + std::to_string(index) + ">", start);
   return end == std::string::npos ? "" : state.substr(start + open.size(), end - start - open.size());
 }
 
@@ -402,12 +419,15 @@ TEST_F(LiveEditorTest, TheMenuOpensOnTheDisplayAndAFactoryPresetChosenThereTakes
 
   NimbalTest::XAskToClose(dpy, window);
   EXPECT_EQ(host->WaitForExit(), 0) << Errors();
-  EXPECT_EQ("3", FirstControl(NimbalTest::ReadTextFile(state))) << NimbalTest::ReadTextFile(state).substr(0, 300);
+  EXPECT_EQ("3", SavedParam(NimbalTest::ReadTextFile(state), 0)) << NimbalTest::ReadTextFile(state).substr(0, 300);
 }
 
-// Points of the global settings dialog and of the fine-edit dialog, in their
-// windows' pixels.
+// Points of the global settings dialog, in its window's pixels: its Ok and
+// Cancel buttons and its refresh rate field.
 const int kSettingsOkX = 556, kSettingsCancelX = 640, kSettingsButtonsY = 562;
+const int kSettingsRateX = 174, kSettingsRateY = 73;
+// The display Xvfb gives the tests.
+const int kScreenWidth = 1280, kScreenHeight = 800;
 // Band 1's gain knob in the editor.
 const int kKnobX = 219, kKnobY = 349;
 
@@ -439,10 +459,11 @@ bool WaitUntilGone(const CDisplay& display, const char* title) {
 }
 
 
-// The settings dialog is a window of its own; while it is up the editor takes
-// no clicks; Ok stores the settings, Cancel stores nothing; then the editor
+// The settings dialog is a window of its own, wholly on the screen; while it
+// is up the editor takes no clicks; a refresh rate typed into its field (the
+// edit still under way) is stored by Ok and not by Cancel; then the editor
 // takes clicks again.
-TEST_F(LiveEditorTest, TheGlobalSettingsDialogIsAModalWindowWhoseOkStoresTheSettingsAndCancelDoesNot) {
+TEST_F(LiveEditorTest, TheGlobalSettingsDialogStoresTheRateTypedIntoItOnOkAndNothingOnCancel) {
   struct SCase {
     int buttonX;
     bool stored;
@@ -457,15 +478,26 @@ TEST_F(LiveEditorTest, TheGlobalSettingsDialogIsAModalWindowWhoseOkStoresTheSett
     std::remove(stored.c_str());
     const Window dialog = OpenFromMenu(display, editor, "TarnixMono Global Settings");
     ASSERT_NE(dialog, 0u) << Errors() << display.Titles();
+    const std::pair<int, int> at = display.Position(dialog), size = display.Size(dialog);
+    EXPECT_GE(at.first, 0);
+    EXPECT_GE(at.second, 0);
+    EXPECT_LE(at.first + size.first, kScreenWidth);
+    EXPECT_LE(at.second + size.second, kScreenHeight);
 
     // The editor under the dialog does not take the click.
     NimbalTest::XClickAt(display.Get(), editor, kMuteX, kMuteY);
+    NimbalTest::XClickAt(display.Get(), dialog, kSettingsRateX, kSettingsRateY);
+    for (int i = 0; i < 4; ++i) NimbalTest::XPressKey(display.Get(), XK_BackSpace);
+    NimbalTest::XTypeText(display.Get(), "120");
     NimbalTest::XClickAt(display.Get(), dialog, c.buttonX, kSettingsButtonsY);
     ASSERT_TRUE(WaitUntilGone(display, "TarnixMono Global Settings")) << Errors();
     NimbalTest::GracePeriod(300);
     EXPECT_TRUE(IsGrey(display.Pixels(editor, kPatchX, kPatchY, kPatchSize, kPatchSize)));
     const std::string preferences = NimbalTest::ReadTextFile(stored);
-    EXPECT_EQ(preferences.find("<outputRefreshRate>50<") != std::string::npos, c.stored) << preferences;
+    if (c.stored)
+      EXPECT_NE(preferences.find("<outputRefreshRate>120<"), std::string::npos) << preferences;
+    else
+      EXPECT_EQ(preferences, "");
 
     // The editor takes clicks again once the dialog is gone.
     NimbalTest::XClickAt(display.Get(), editor, kMuteX, kMuteY);
@@ -560,35 +592,37 @@ TEST_F(LiveEditorTest, ASkinThatFailsToLoadShowsTheEditorsAlertAndTheFallbackOpe
   EXPECT_EQ(host->WaitForExit(), 0) << Errors();
 }
 
-// The knob's 'e' opens the fine-edit dialog as a window of its own, beside
-// the editor, which goes on taking input.
-TEST_F(LiveEditorTest, TheKnobsFineEditDialogIsAWindowOfItsOwn) {
-  CHostProcess* host = Start({"editor", NIMBAL_TARNIX_MONO_BUNDLE});
+// The knob's 'e', pressed once right after a click on the knob, opens the
+// fine-edit dialog as a window of its own, wholly on the screen; a value typed
+// there and Return set the knob's parameter, and the editor goes on taking
+// input.
+TEST_F(LiveEditorTest, TheKnobsEOpensTheFineEditDialogAtOnceAndTheValueTypedThereSetsTheParameter) {
+  const std::string state = folder.Join("knob.state");
+  CHostProcess* host = Start({"editor", NIMBAL_TARNIX_MONO_BUNDLE, "--save-state", state});
   CDisplay display(server->Name());
   const Window editor = WaitForEditor(host, display, Errors());
   ASSERT_NE(editor, 0u) << host->Printed() << Errors();
-  const std::string before = display.Titles();
   NimbalTest::XClickAt(display.Get(), editor, kKnobX, kKnobY);
-  // The click gives the editor the keyboard once the program has read it; a
-  // key sent before that would go elsewhere.
-  ASSERT_TRUE(NimbalTest::WaitUntil([&] {
-    ::Window focus = 0;
-    int revert = 0;
-    XGetInputFocus(display.Get(), &focus, &revert);
-    return focus == editor;
-  }));
-  // A knob takes its keys while the pointer rests on it; until the program has
-  // seen the pointer arrive, a key may reach the window but not the knob, so
-  // the key goes again until the dialog shows, as a user would press it again.
-  ASSERT_TRUE(NimbalTest::WaitUntil([&] {
-    NimbalTest::XPressKey(display.Get(), XK_e);
-    return NimbalTest::WaitUntil([&] { return display.Titles() != before; }, 1000);
-  })) << display.Titles();
+  NimbalTest::XPressKey(display.Get(), XK_e);
+  Window dialog = 0;
+  ASSERT_TRUE(NimbalTest::WaitUntil([&] { return (dialog = display.FindOther(editor)) != 0; }, 20000))
+      << display.Titles() << Errors();
+  const std::pair<int, int> at = display.Position(dialog), size = display.Size(dialog);
+  EXPECT_GE(at.first, 0);
+  EXPECT_GE(at.second, 0);
+  EXPECT_LE(at.first + size.first, kScreenWidth);
+  EXPECT_LE(at.second + size.second, kScreenHeight);
+
+  // The box holds the value selected: what is typed replaces it.
+  NimbalTest::XTypeText(display.Get(), "-6.5");
+  NimbalTest::XPressKey(display.Get(), XK_Return);
+  EXPECT_TRUE(NimbalTest::WaitUntil([&] { return display.FindOther(editor) == 0; }, 20000)) << display.Titles();
   NimbalTest::XClickAt(display.Get(), editor, kMuteX, kMuteY);
   EXPECT_TRUE(NimbalTest::WaitUntil(
       [&] { return Redness(display.Pixels(editor, kPatchX, kPatchY, kPatchSize, kPatchSize)) > 60; }));
   NimbalTest::XAskToClose(display.Get(), editor);
   EXPECT_EQ(host->WaitForExit(), 0) << Errors();
+  EXPECT_EQ("-6.5", SavedParam(NimbalTest::ReadTextFile(state), 4)) << NimbalTest::ReadTextFile(state).substr(0, 300);
 }
 
 }  // namespace

@@ -147,4 +147,67 @@ TEST(X11Presenter, AWindowOnTheDisplayTakesClicksKeysSizeAndTitleAndClosesCleanl
   EXPECT_EQ(nullptr, WindowPresenter());
 }
 
+// A window opened while X's reports of an earlier focus change are still on
+// their way: those reports are out of date and the new window keeps the keys,
+// on the display too; a window manager's focus change made after it counts.
+TEST(X11Presenter, LateFocusReportsLeaveTheKeysWithTheWindowOpenedSince) {
+  if (!NimbalTest::CXvfb::Installed()) GTEST_SKIP() << "Xvfb is not installed";
+  NimbalTest::CXvfb server;
+  ASSERT_FALSE(server.Name().empty()) << "Xvfb did not start";
+  std::unique_ptr<CX11Presenter> presenter = CX11Presenter::Open(server.Name().c_str());
+  ASSERT_TRUE(presenter);
+  SetWindowPresenter(presenter.get());
+  ::Display* dpy = static_cast< ::Display*>(presenter->Connection());
+  NativeTest::Log().clear();
+  auto open = [&](const char* tag, double x) {
+    CWindow* window = CreateWindow(nullptr, MakeRect(x, 40, 120, 80), kTitledWindowMask);
+    CView* view = NativeTest::MakeView(tag, 0, 0, 120, 80, 0x808080);
+    SetIvar(view, "accepts", view);
+    AddSubview(ContentView(window), view);
+    MakeFirstResponder(window, view);
+    MakeKeyAndOrderFront(window);
+    Release(view);
+    return window;
+  };
+  auto focused = [&](CWindow* window) {
+    ::Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(dpy, &focus, &revert);
+    return focus == presenter->XWindowOf(window);
+  };
+  CWindow* first = open("first", 0);
+  ASSERT_TRUE(NimbalTest::WaitUntil([&] {
+    presenter->ProcessEvents();
+    return focused(first);
+  }));
+  // The focus leaves and comes back; the program has not read X's reports yet.
+  XSetInputFocus(dpy, PointerRoot, RevertToParent, CurrentTime);
+  XSetInputFocus(dpy, presenter->XWindowOf(first), RevertToParent, CurrentTime);
+  XSync(dpy, False);
+  CWindow* second = open("second", 200);
+  EXPECT_TRUE(NimbalTest::WaitUntil([&] {
+    presenter->ProcessEvents();
+    return focused(second);
+  }));
+  EXPECT_TRUE(IsKeyWindow(second));
+  NimbalTest::XPressKey(dpy, XK_a);
+  EXPECT_TRUE(NimbalTest::WaitUntil([&] {
+    presenter->ProcessEvents();
+    return Logged("second:keyUp:");
+  }));
+  EXPECT_FALSE(Logged("first:keyDown:"));
+
+  // A change of focus X makes afterwards, as a window manager's, is followed.
+  XSetInputFocus(dpy, presenter->XWindowOf(first), RevertToParent, CurrentTime);
+  EXPECT_TRUE(NimbalTest::WaitUntil([&] {
+    presenter->ProcessEvents();
+    return IsKeyWindow(first);
+  }));
+  Close(first);
+  Close(second);
+  Release(first);
+  Release(second);
+  presenter.reset();
+}
+
 }  // namespace

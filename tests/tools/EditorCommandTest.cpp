@@ -9,7 +9,10 @@
 #include <vector>
 
 #include "Platform/Native/Event.h"
+#include "Platform/Native/View.h"
+#include "Platform/Native/Window.h"
 #include "Tools/PluginHostTool/Editor.h"
+#include "Tools/PluginHostTool/HostWindow.h"
 #include "support/TempFolder.h"
 #include "tools/HostRun.h"
 #include "tools/StripPng.h"
@@ -79,6 +82,28 @@ TEST(EditorScript, ReadsEventsAndRefusesWhatItCannotTake) {
     EXPECT_FALSE(ParseEditorScript(c.text, &events, &error)) << c.text;
     EXPECT_EQ(error, c.error);
   }
+}
+
+// An editor that changes its size later: the window's top-left corner stays
+// where it is on the screen and the editor's view stays at the content's top.
+TEST(HostWindow, FittingTheEditorKeepsTheWindowsTopLeftCornerAndTheViewAtTheTop) {
+  namespace Native = Platform::Native;
+  Native::CWindow* window =
+      Native::CreateWindow(nullptr, Native::MakeRect(100, 300, 400, 200), Native::kTitledWindowMask);
+  Native::CView* editor = Native::CreateView(nullptr, Native::MakeRect(0, 0, 400, 200));
+  Native::AddSubview(Native::ContentView(window), editor);
+  const double top = Native::MaxY(Native::Frame(window));
+  for (const Native::NSize size : {Native::MakeSize(500, 350), Native::MakeSize(300, 120)}) {
+    SCOPED_TRACE(size.height);
+    Tools::PluginHostTool::FitEditor(window, int32_t(size.width), int32_t(size.height));
+    const Native::NRect content = Native::ContentRect(window);
+    EXPECT_EQ(content.size, size);
+    EXPECT_EQ(content.origin.x, 100);
+    EXPECT_EQ(Native::MaxY(Native::Frame(window)), top);
+    EXPECT_EQ(Native::MaxY(Native::Frame(editor)), size.height);
+  }
+  Native::Release(editor);
+  Native::Release(window);
 }
 
 TEST(EditorCommand, RefusesCommandLinesItCannotTake) {

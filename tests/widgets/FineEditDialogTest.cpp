@@ -12,6 +12,7 @@
 #include "Nimbal/DataModel/Objects/CaptureString.h"
 #include "Nimbal/GUI/LightWidgetGeometry.h"
 #include "Platform/Native/RunLoop.h"
+#include "Platform/Native/Screen.h"
 #include "Platform/Native/TextField.h"
 #include "Platform/Native/Window.h"
 #include "support/EventRecorder.h"
@@ -133,6 +134,40 @@ TEST(ParamFineEditDialog, LosingTheKeyWindowClosesOnceAfterTheInvokerRuns) {
   Native::RunPending();
   EXPECT_EQ(gain.Log(), "end");
   EXPECT_EQ(opener.widget.GetMouseControl().GetFineEditDialog(), &dialog);  // the object stays
+}
+
+// The key window lost and won back before the posted close runs, as when the
+// display reports a focus change late: the dialog stays and still edits.
+TEST(ParamFineEditDialog, AWindowKeyAgainBeforeThePostedCloseRunsStaysOpen) {
+  CRecordingParam gain(2, 0, 10, 5, "Gain", "dB");
+  SOpener opener(gain);
+  CGUISysParamFineEditDialog& dialog = opener.Open();
+  Native::MakeKeyWindow(opener.host.Window());
+  Native::MakeKeyWindow(dialog.GetNativeHandle());
+  Native::RunPending();
+  ASSERT_TRUE(dialog.IsCreated());
+  EXPECT_EQ(gain.Log(), "");
+  TypeInto(dialog, "4");
+  PressInto(dialog, "\r");
+  EXPECT_FALSE(dialog.IsCreated());
+  EXPECT_EQ(gain.Log(), "set(4) changed end");
+}
+
+// Opened from a widget in the screen's bottom-right corner, the dialog moves
+// in as far as it must to show whole.
+TEST(ParamFineEditDialog, OpenedAtTheScreensCornerItShowsWhollyOnTheScreen) {
+  CRecordingParam gain(2, 0, 10, 5, "Gain", "dB");
+  SOpener opener(gain);
+  Native::CWindow* host = opener.host.Window();
+  const Native::NRect screen = Native::MainScreenFrame();
+  Native::NRect content = Native::ContentRect(host);
+  content.origin = Native::MakePoint(Native::MaxX(screen) - 30, screen.origin.y + 30 - content.size.height);
+  Native::SetFrame(host, Native::FrameRectForContentRect(content, Native::StyleMask(host)));
+  CGUISysParamFineEditDialog& dialog = opener.Open();
+  const Native::NRect frame = Native::Frame(dialog.GetNativeHandle());
+  EXPECT_EQ(Native::IntersectRects(frame, screen), frame);
+  EXPECT_EQ(Native::MaxX(frame), Native::MaxX(screen));
+  EXPECT_EQ(frame.origin.y, screen.origin.y);
 }
 
 TEST(ParamFineEditDialog, RebindingTheOpenerMakesTheDialogEditTheNewParameter) {

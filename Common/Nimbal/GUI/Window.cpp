@@ -264,13 +264,17 @@ C2DRectangle CWindowRoot::GetBounds() {
                       Round(content.size.width), Round(content.size.height));
 }
 
+// Over the parent window when there is one, else on the main screen; a window
+// taller or wider than the space around its parent still opens wholly on screen.
 void CWindowRoot::Center() {
   if (m_nativeWindow == nullptr) return;
-  const Native::NRect screen = Utils::GetMainScreenFrame();
+  const Native::CWindow* parent = Native::ParentWindow(m_nativeWindow);
+  const Native::NRect over = parent != nullptr ? Native::Frame(parent) : Utils::GetMainScreenFrame();
   Native::NRect frame = Native::Frame(m_nativeWindow);
-  frame.origin.x = std::floor(screen.origin.x + (screen.size.width - frame.size.width) / 2);
-  frame.origin.y = std::floor(screen.origin.y + (screen.size.height - frame.size.height) / 2);
+  frame.origin.x = std::floor(over.origin.x + (over.size.width - frame.size.width) / 2);
+  frame.origin.y = std::floor(over.origin.y + (over.size.height - frame.size.height) / 2);
   Native::SetFrame(m_nativeWindow, frame);
+  Native::KeepOnScreen(m_nativeWindow);
 }
 
 // The content area always matches the content widget.

@@ -82,6 +82,7 @@ public:
   C2DRectangle GetBounds() override;
   virtual Nimbal::Core::IEventProvider& GetDeletingEvent() { return m_deletingEvent; }
 
+  // Centres the window over its parent (else the main screen), kept wholly on screen.
   void Center();
 
 protected:

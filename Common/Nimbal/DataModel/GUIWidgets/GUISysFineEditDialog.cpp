@@ -6,6 +6,7 @@
 #include "Nimbal/GUI/LightWidgetGeometry.h"
 #include "Nimbal/Layout/LayoutOptions.h"
 #include "Nimbal/Layout/WidgetLayoutCell.h"
+#include "Platform/Native/Window.h"
 
 namespace Nimbal {
 namespace DataModel {
@@ -75,7 +76,13 @@ void CFineEditDialogBase::EndContent(GUI::Widgets::CTextEditBoxBase& box, Core::
 void CFineEditDialogBase::OnWindowFocusChanged() {
   if (HasFocus()) return;
   // Never inside the focus notification: the window goes once it has returned.
-  GetThreadInvoker().Post(new Core::TCommand<GUI::ISystemObject>(this, &GUI::ISystemObject::Destroy), true);
+  GetThreadInvoker().Post(new Core::TCommand<CFineEditDialogBase>(this, &CFineEditDialogBase::CloseUnlessKey), true);
+}
+
+// The focus may have come back meanwhile (the display reporting a focus change
+// late): a window that is key again stays open.
+void CFineEditDialogBase::CloseUnlessKey() {
+  if (!HasFocus()) Destroy();
 }
 
 void OpenFineEditDialog(GUI::CWindow& dialog, GUI::ILightWidget& widget, const Core::C2DPoint& point) {
@@ -85,6 +92,7 @@ void OpenFineEditDialog(GUI::CWindow& dialog, GUI::ILightWidget& widget, const C
   Core::C2DPoint screen = point;
   GUI::ClientToScreen(widget, screen);
   dialog.SetPosition(screen);
+  Platform::Native::KeepOnScreen(dialog.GetNativeHandle());  // a knob near an edge: the box still shows whole
   dialog.BringToFront();
   dialog.Show(true);
 }

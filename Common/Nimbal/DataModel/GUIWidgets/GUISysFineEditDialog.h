@@ -63,6 +63,7 @@ protected:
 
 private:
   void OnWindowFocusChanged();
+  void CloseUnlessKey();
 
   Core::TCommand<CFineEditDialogBase> m_focusCommand;
   Core::TCommand<CFineEditDialogBase> m_closeCommand;

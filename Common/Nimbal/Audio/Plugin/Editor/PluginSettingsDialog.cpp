@@ -6,6 +6,7 @@
 #include "Nimbal/Layout/LayoutOptions.h"
 #include "Nimbal/Layout/WidgetLayoutCell.h"
 #include "Nimbal/Serialization/DataStream.h"
+#include "Platform/Native/Window.h"
 
 namespace Nimbal {
 namespace Audio {
@@ -138,6 +139,8 @@ void CPluginSettingsDialog::OnDestroy(GUI::IEvent& event) {
 }
 
 void CPluginSettingsDialog::OnOk() {
+  // A value still being typed ends its edit, and is written, before the caller reads it.
+  Platform::Native::MakeFirstResponder(GetNativeHandle(), nullptr);
   m_result = true;
   Destroy();
 }
