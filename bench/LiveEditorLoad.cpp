@@ -8,7 +8,9 @@
 //   and the render's hand-over) and thread_<name>_pct for every thread name
 //   (threads of one name added up)
 //
-// Skipped where Xvfb is not installed. PLUGIN_HOST and TARNIX_MONO in the
+// The measure starts once the editor said it is on the display and its use of
+// the CPU has settled; a start that fails is tried again. Skipped where Xvfb
+// is not installed. PLUGIN_HOST and TARNIX_MONO in the
 // environment measure another build of the program and bundle, for a before
 // and after on the same machine in the same run conditions.
 
@@ -20,7 +22,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -75,13 +80,19 @@ private:
   std::string m_name;
 };
 
-// CPU seconds (user and system) of /proc/.../stat, with the thread's name.
-double CpuSeconds(const std::string& statPath, std::string* name) {
-  std::ifstream in(statPath);
+// CPU seconds of a process or thread from its /proc folder, with its name:
+// the scheduler's own count in nanoseconds (schedstat) where the kernel keeps
+// it, else user and system ticks of stat, which on a thread that wakes often
+// for little are charged a whole tick or nothing.
+double CpuSeconds(const std::string& folder, std::string* name) {
+  std::ifstream in(folder + "/stat");
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   const size_t open = text.find('('), close = text.rfind(')');
   if (open == std::string::npos || close == std::string::npos) return 0;
   if (name != nullptr) *name = text.substr(open + 1, close - open - 1);
+  std::ifstream scheduled(folder + "/schedstat");
+  double nanoseconds = 0;
+  if (scheduled >> nanoseconds) return nanoseconds * 1e-9;
   std::istringstream fields(text.substr(close + 2));
   std::string field;
   double ticks = 0;
@@ -93,24 +104,108 @@ double CpuSeconds(const std::string& statPath, std::string* name) {
 }
 
 struct SSample {
-  double process = 0;
+  double process = 0;  // of the threads alive at the time
   std::map<pid_t, std::pair<std::string, double>> threads;
 };
 
 SSample Sample(pid_t pid) {
   SSample sample;
   const std::string base = "/proc/" + std::to_string(pid);
-  sample.process = CpuSeconds(base + "/stat", nullptr);
+  sample.process = 0;
   if (DIR* dir = opendir((base + "/task").c_str())) {
     while (const dirent* entry = readdir(dir)) {
       if (entry->d_name[0] == '.') continue;
       std::string name;
-      const double seconds = CpuSeconds(base + "/task/" + entry->d_name + "/stat", &name);
+      const double seconds = CpuSeconds(base + "/task/" + entry->d_name, &name);
       sample.threads[pid_t(std::atoi(entry->d_name))] = {name, seconds};
+      sample.process += seconds;
     }
     closedir(dir);
   }
   return sample;
+}
+
+// One editor on a server of its own, stopped with the object.
+class CEditor {
+public:
+  CEditor(const std::string& host, const std::string& bundle, const std::string& config, bool playing) {
+    if (m_server.Name().empty()) return;
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    m_pid = fork();
+    if (m_pid == 0) {
+      dup2(fds[1], STDOUT_FILENO);
+      close(fds[0]);
+      const int null = open("/dev/null", O_WRONLY);
+      dup2(null, STDERR_FILENO);
+      setenv("DISPLAY", m_server.Name().c_str(), 1);
+      setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+      if (playing)
+        execl(host.c_str(), "plugin-host", "editor", bundle.c_str(), "--generate", "demo", "--seconds", "600",
+              static_cast<char*>(nullptr));
+      else
+        execl(host.c_str(), "plugin-host", "editor", bundle.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(fds[1]);
+    m_out = fds[0];
+  }
+  ~CEditor() {
+    if (m_pid > 0) {
+      kill(m_pid, SIGTERM);
+      waitpid(m_pid, nullptr, 0);
+    }
+    if (m_out >= 0) close(m_out);
+  }
+  CEditor(const CEditor&) = delete;
+  CEditor& operator=(const CEditor&) = delete;
+
+  pid_t Pid() const { return m_pid; }
+  // Whether the editor said it is on the display within the time.
+  bool Opened(std::chrono::seconds within) {
+    if (m_pid <= 0 || m_out < 0) return false;
+    std::string printed;
+    pollfd wait = {m_out, POLLIN, 0};
+    const auto deadline = std::chrono::steady_clock::now() + within;
+    while (printed.find("editor: ") == std::string::npos && std::chrono::steady_clock::now() < deadline &&
+           poll(&wait, 1, 1000) >= 0) {
+      if (!(wait.revents & POLLIN)) {
+        if (wait.revents & (POLLHUP | POLLERR)) return false;  // it ended without a word
+        continue;
+      }
+      char buffer[512];
+      const ssize_t got = read(m_out, buffer, sizeof(buffer));
+      if (got <= 0) return false;
+      printed.append(buffer, size_t(got));
+    }
+    return printed.find("editor: ") != std::string::npos;
+  }
+  bool Running() const { return m_pid > 0 && waitpid(m_pid, nullptr, WNOHANG) == 0; }
+
+private:
+  CServer m_server;
+  pid_t m_pid = -1;
+  int m_out = -1;
+};
+
+double WallSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Waits until the process's use of the CPU has settled after the opening:
+// two half-second spans in a row within a point of a percent (or a tenth)
+// of each other, for at most the time given.
+void Settle(pid_t pid, double mostSeconds) {
+  const auto start = std::chrono::steady_clock::now();
+  double previous = -1;
+  while (WallSince(start) < mostSeconds) {
+    const auto spanStart = std::chrono::steady_clock::now();
+    const double before = Sample(pid).process;
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const double percent = 100.0 * (Sample(pid).process - before) / WallSince(spanStart);
+    if (previous >= 0 && std::abs(percent - previous) <= std::max(1.0, 0.1 * previous)) return;
+    previous = percent;
+  }
 }
 
 void LiveEditor(benchmark::State& state, bool playing) {
@@ -126,72 +221,40 @@ void LiveEditor(benchmark::State& state, bool playing) {
     return;
   }
   for (auto _ : state) {
-    CServer server;
-    if (server.Name().empty()) {
-      state.SkipWithError("Xvfb did not start");
-      break;
-    }
-    int fds[2];
-    if (pipe(fds) != 0) break;
-    const pid_t pid = fork();
-    if (pid == 0) {
-      dup2(fds[1], STDOUT_FILENO);
-      close(fds[0]);
-      const int null = open("/dev/null", O_WRONLY);
-      dup2(null, STDERR_FILENO);
-      setenv("DISPLAY", server.Name().c_str(), 1);
-      setenv("XDG_CONFIG_HOME", folder, 1);
-      if (playing)
-        execl(host.c_str(), "plugin-host", "editor", bundle.c_str(), "--generate", "demo", "--seconds", "600",
-              static_cast<char*>(nullptr));
-      else
-        execl(host.c_str(), "plugin-host", "editor", bundle.c_str(), static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(fds[1]);
-    // Up once it says so; measured after a second of settling.
-    std::string printed;
-    pollfd wait = {fds[0], POLLIN, 0};
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (printed.find("editor: ") == std::string::npos && std::chrono::steady_clock::now() < deadline &&
-           poll(&wait, 1, 1000) >= 0) {
-      char buffer[512];
-      if (wait.revents & POLLIN) {
-        const ssize_t got = read(fds[0], buffer, sizeof(buffer));
-        if (got <= 0) break;
-        printed.append(buffer, size_t(got));
+    // A server or an editor that fails to start (a display taken meanwhile,
+    // a loaded machine) gets two more tries.
+    bool measured = false;
+    for (int attempt = 0; attempt < 3 && !measured; ++attempt) {
+      CEditor editor(host, bundle, folder, playing);
+      if (!editor.Opened(std::chrono::seconds(60))) continue;
+      std::this_thread::sleep_for(std::chrono::seconds(1));
+      Settle(editor.Pid(), 10.0);
+      const auto start = std::chrono::steady_clock::now();
+      const SSample before = Sample(editor.Pid());
+      std::this_thread::sleep_for(std::chrono::duration<double>(kSeconds));
+      const SSample after = Sample(editor.Pid());
+      const double wall = WallSince(start);
+      if (!editor.Running()) continue;
+      measured = true;
+
+      state.counters["process_pct"] = 100.0 * (after.process - before.process) / wall;
+      std::map<std::string, double> byName;
+      for (const auto& thread : after.threads) {
+        const auto earlier = before.threads.find(thread.first);
+        const double used = thread.second.second - (earlier != before.threads.end() ? earlier->second.second : 0.0);
+        byName[thread.second.first] += used;
+        if (thread.first == editor.Pid()) state.counters["gui_thread_pct"] = 100.0 * used / wall;
+      }
+      for (const auto& entry : byName) {
+        std::string name = entry.first;
+        for (char& c : name)
+          if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+        state.counters["thread_" + name + "_pct"] = 100.0 * entry.second / wall;
       }
     }
-    if (printed.find("editor: ") == std::string::npos) {
-      state.SkipWithError("the editor did not open");
-      kill(pid, SIGKILL);
-      waitpid(pid, nullptr, 0);
-      close(fds[0]);
+    if (!measured) {
+      state.SkipWithError("the editor did not open or did not stay open");
       break;
-    }
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    const auto start = std::chrono::steady_clock::now();
-    const SSample before = Sample(pid);
-    std::this_thread::sleep_for(std::chrono::duration<double>(kSeconds));
-    const SSample after = Sample(pid);
-    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    kill(pid, SIGTERM);
-    waitpid(pid, nullptr, 0);
-    close(fds[0]);
-
-    state.counters["process_pct"] = 100.0 * (after.process - before.process) / wall;
-    std::map<std::string, double> byName;
-    for (const auto& thread : after.threads) {
-      const auto earlier = before.threads.find(thread.first);
-      const double used = thread.second.second - (earlier != before.threads.end() ? earlier->second.second : 0.0);
-      byName[thread.second.first] += used;
-      if (thread.first == pid) state.counters["gui_thread_pct"] = 100.0 * used / wall;
-    }
-    for (const auto& entry : byName) {
-      std::string name = entry.first;
-      for (char& c : name)
-        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-      state.counters["thread_" + name + "_pct"] = 100.0 * entry.second / wall;
     }
   }
   std::system(("rm -rf '" + std::string(folder) + "'").c_str());

@@ -69,6 +69,9 @@ public:
   // Readable while work is queued, for a loop that sleeps on descriptors; made
   // on first request, -1 before.
   std::atomic<int> wakeFd{-1};
+  // The descriptor was written and not read since: a loop that finds its queue
+  // empty need not read it. Under lock.
+  bool wakeSignalled = false;
 };
 
 namespace {
@@ -178,9 +181,10 @@ bool RunQueuedOnce(CRunLoop& loop) {
   {
     std::lock_guard<std::mutex> guard(loop.lock);
     work.swap(loop.queue);
-    if (loop.wakeFd >= 0) {
+    if (loop.wakeSignalled) {
       eventfd_t count = 0;
-      eventfd_read(loop.wakeFd, &count);  // non-blocking: nothing to read is fine
+      eventfd_read(loop.wakeFd, &count);
+      loop.wakeSignalled = false;
     }
   }
   for (CPerform& perform : work) Deliver(perform);
@@ -267,7 +271,10 @@ bool PerformOnThread(CObject* target, Selector selector, CThread* thread, CObjec
       return false;
     }
     thread->loop->queue.push_back(perform);
-    if (thread->loop->wakeFd >= 0) eventfd_write(thread->loop->wakeFd, 1);
+    if (thread->loop->wakeFd >= 0 && !thread->loop->wakeSignalled) {
+      eventfd_write(thread->loop->wakeFd, 1);
+      thread->loop->wakeSignalled = true;
+    }
   }
   thread->loop->wake.notify_all();
   if (waiter) {
@@ -402,7 +409,10 @@ int WakeDescriptor() {
     if (loop.wakeFd < 0) {
       loop.wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
       // Work queued before the descriptor existed still wakes the next wait.
-      if (loop.wakeFd >= 0 && !loop.queue.empty()) eventfd_write(loop.wakeFd, 1);
+      if (loop.wakeFd >= 0 && !loop.queue.empty()) {
+        eventfd_write(loop.wakeFd, 1);
+        loop.wakeSignalled = true;
+      }
     }
   }
   return loop.wakeFd;

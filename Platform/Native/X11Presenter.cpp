@@ -4,7 +4,6 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
-#include <cairo-xlib.h>
 #include <cairo.h>
 
 #include <algorithm>
@@ -18,6 +17,7 @@
 #include "Platform/Native/View.h"
 #include "Platform/Native/Window.h"
 #include "Platform/Native/X11Menu.h"
+#include "Platform/Native/X11Pixels.h"
 #include "Platform/Native/X11Popup.h"
 #include "Platform/Native/X11Tooltip.h"
 
@@ -27,7 +27,7 @@ namespace Native {
 struct CX11Presenter::SShown {
   Window xwindow = 0;
   bool mapped = false;  // X has reported it viewable, so it may take the focus
-  cairo_surface_t* target = nullptr;  // draws into the X window
+  GC gc = nullptr;  // copies the pixels in
   // The geometry last asked for or reported, top-down root coordinates, so
   // that a change the display reported is not sent back to it.
   int x = 0, y = 0, width = 0, height = 0;
@@ -172,7 +172,7 @@ CX11Presenter::~CX11Presenter() {
   m_tooltips.reset();
   SetScreens({});
   for (auto& entry : m_shown) {
-    cairo_surface_destroy(entry.second->target);
+    XFreeGC(Dpy(m_display), entry.second->gc);
     XDestroyWindow(Dpy(m_display), entry.second->xwindow);
   }
   m_shown.clear();
@@ -226,7 +226,7 @@ void CX11Presenter::WindowShown(CWindow* window) {
     hints.width = made->width;
     hints.height = made->height;
     XSetWMNormalHints(dpy, made->xwindow, &hints);
-    made->target = cairo_xlib_surface_create(dpy, made->xwindow, DefaultVisual(dpy, screen), made->width, made->height);
+    made->gc = XCreateGC(dpy, made->xwindow, 0, nullptr);
     shown = made.get();
     m_shown[window] = std::move(made);
     WindowChanged(window);
@@ -258,7 +258,6 @@ void CX11Presenter::WindowChanged(CWindow* window) {
     shown->width = width;
     shown->height = height;
     XMoveResizeWindow(dpy, shown->xwindow, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height));
-    cairo_xlib_surface_set_size(shown->target, width, height);
   }
   const std::string title = Title(window);
   if (title != shown->title) {
@@ -271,7 +270,7 @@ void CX11Presenter::WindowChanged(CWindow* window) {
   XFlush(dpy);
 }
 
-void CX11Presenter::WindowDisplayed(CWindow* window) { Present(window); }
+void CX11Presenter::WindowDisplayed(CWindow* window) { Present(window, false); }
 
 void CX11Presenter::FocusXWindow(unsigned long xwindow, unsigned long time) {
   ::Display* dpy = Dpy(m_display);
@@ -316,23 +315,25 @@ void CX11Presenter::WindowGone(CWindow* window) {
   if (m_heldIn == window) m_heldIn = nullptr;
   auto found = m_shown.find(window);
   if (found == m_shown.end()) return;
-  cairo_surface_destroy(found->second->target);
+  XFreeGC(Dpy(m_display), found->second->gc);
   XDestroyWindow(Dpy(m_display), found->second->xwindow);
   XFlush(Dpy(m_display));
   m_shown.erase(found);
 }
 
-void CX11Presenter::Present(CWindow* window) {
+void CX11Presenter::Present(CWindow* window, bool whole) {
   SShown* shown = Find(window);
   cairo_surface_t* pixels = Surface(window);
   if (shown == nullptr || pixels == nullptr || !IsVisible(window)) return;
-  cairo_t* cr = cairo_create(shown->target);
-  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-  cairo_set_source_surface(cr, pixels, 0, 0);
-  cairo_paint(cr);
-  cairo_destroy(cr);
-  cairo_surface_flush(shown->target);
-  XFlush(Dpy(m_display));
+  ::Display* dpy = Dpy(m_display);
+  const int screen = DefaultScreen(dpy);
+  const std::vector<NRect> rects =
+      whole ? std::vector<NRect>{MakeRect(0, 0, cairo_image_surface_get_width(pixels),
+                                          cairo_image_surface_get_height(pixels))}
+            : LastDisplayedRects(window);
+  PutSurfaceRects(dpy, shown->xwindow, shown->gc, DefaultVisual(dpy, screen), DefaultDepth(dpy, screen), pixels,
+                  rects);
+  XFlush(dpy);
 }
 
 int CX11Presenter::ProcessEvents() {
@@ -366,14 +367,14 @@ void CX11Presenter::Dispatch(void* raw) {
     case Expose:
       if (event.xexpose.count == 0) {
         DisplayIfNeeded(window);
-        Present(window);
+        Present(window, true);
       }
       break;
     case MapNotify:
       shown->mapped = true;
       // The key window takes the display's keyboard too.
       if (IsKeyWindow(window)) FocusXWindow(shown->xwindow, CurrentTime);
-      Present(window);
+      Present(window, true);
       break;
     case UnmapNotify:
       shown->mapped = false;
@@ -389,7 +390,6 @@ void CX11Presenter::Dispatch(void* raw) {
       shown->y = rootY;
       shown->width = width;
       shown->height = newHeight;
-      cairo_xlib_surface_set_size(shown->target, width, newHeight);
       const double screenHeight = DisplayHeight(Dpy(m_display), DefaultScreen(Dpy(m_display)));
       const NRect content = MakeRect(rootX, screenHeight - rootY - newHeight, width, newHeight);
       SetFrame(window, FrameRectForContentRect(content, StyleMask(window)));

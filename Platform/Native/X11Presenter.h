@@ -1,7 +1,7 @@
 #pragma once
 // Shows the layer's windows on an X display: one top-level X window per shown
-// native window, its cairo surface copied in on expose and after every display
-// pass, its size and title kept in step both ways, and the display's pointer,
+// native window, its cairo surface copied in on expose and, after every display
+// pass, the rectangles the pass drew (X11Pixels), its size and title kept in step both ways, and the display's pointer,
 // wheel, key, crossing and focus events turned into the layer's injected
 // input. Closing the X window sends "close" to the native window. Menus are
 // tracked in pop-up windows on the display (X11Menu), tooltips show in one
@@ -60,7 +60,8 @@ private:
   explicit CX11Presenter(void* display);
   SShown* Find(const CWindow* window) const;
   CWindow* WindowOf(unsigned long xwindow) const;
-  void Present(CWindow* window);
+  // Copies the window's pixels in: all of them, or what the last pass drew.
+  void Present(CWindow* window, bool whole);
   void Dispatch(void* event);
   bool DispatchDuringMenu(void* event);
   void ReleaseConsumedPress();

@@ -23,6 +23,7 @@
 #include "Tools/PluginHostTool/EditorScript.h"
 #include "Tools/PluginHostTool/HostWindow.h"
 #include "Tools/PluginHostTool/Render.h"
+#include "Tools/PluginHostTool/RenderTurns.h"
 
 namespace Tools {
 namespace PluginHostTool {
@@ -101,7 +102,7 @@ public:
   bool StartRender(std::string* error) {
     if (!m_render.Start(error)) return false;
     m_rendering = true;
-    m_nextRender = WallSeconds();
+    m_turns.Start(WallSeconds());
     return true;
   }
   // The render failed or a stop signal came: the session ends.
@@ -110,13 +111,13 @@ public:
 
   double Turn() override {
     const double wall = WallSeconds();
-    if (Rendering() && wall >= m_nextRender) {
+    if (Rendering() && m_turns.Due(wall)) {
       const double elapsed = wall - m_wallStart;
       const int rate = m_render.GetRate();
       // As far as a sound card a block ahead of the clock would have asked
       // for by the next turn.
       if (!m_render.RenderUntil(int64_t((elapsed + kRenderTurnSeconds) * rate) + m_block, &m_error)) m_failed = true;
-      m_nextRender = wall + kRenderTurnSeconds;
+      m_turns.Taken(wall);
       if (!m_reported && m_render.AtEnd()) {
         m_out << "rendered the whole input (" << m_render.FormatSeconds(m_render.GetRendered())
               << " s); close the window to finish" << std::endl;
@@ -134,7 +135,7 @@ public:
     if (Ended()) return;
     const double now = WallSeconds();
     double deadline = m_wallStart + (until - m_clockStart);
-    if (Rendering()) deadline = std::min(deadline, m_nextRender);
+    if (Rendering()) deadline = std::min(deadline, m_turns.Deadline());
     int timeout = kLongestSleepMilliseconds;
     if (m_presenter.HasQueuedEvents()) {
       timeout = 0;
@@ -155,7 +156,7 @@ private:
   std::ostream& m_out;
   double m_wallStart = 0;
   double m_clockStart = 0;
-  double m_nextRender = 0;  // wall time of the render's next turn
+  CRenderTurns m_turns{kRenderTurnSeconds};
   bool m_rendering = false;
   bool m_reported = false;
   bool m_failed = false;

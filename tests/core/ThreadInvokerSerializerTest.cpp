@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Nimbal/System/MessageLoop.h"
+#include "Nimbal/System/TimerSerializer.h"
 #include "support/EventRecorder.h"
 #include "support/FakeThreadInvoker.h"
 #include "support/FakeTimerProvider.h"
@@ -16,6 +17,7 @@
 using Nimbal::Core::ICommand;
 using Nimbal::System::CMessageLoop;
 using Nimbal::System::CThreadInvokerSerializer;
+using Nimbal::System::CTimerSerializer;
 using NimbalTest::CEventRecorder;
 using NimbalTest::CFakeThreadInvoker;
 using NimbalTest::CFakeTimerProvider;
@@ -129,6 +131,32 @@ TEST_F(ThreadInvokerSerializer, ClearPendingDiscardsUnrunAndDeletesOwnedCommands
   m_timers.Advance(50);
   EXPECT_EQ(1, runs);
   EXPECT_EQ("", m_log.Log());
+}
+
+// On the 10 ms multiplexer beside polling timers (a skin window's flush and
+// its timer proxies) an idle flush does not keep the multiplexer at its base:
+// with nothing posted it goes quiet with them, and a post runs at the next
+// quiet tick and brings the base back.
+TEST(ThreadInvokerSerializerOnAMultiplexer, NothingPostedLetsItGoQuietAndAPostBringsTheBaseBack) {
+  CFakeTimerProvider provider;
+  CTimerSerializer timers(&provider);
+  CFakeThreadInvoker target;
+  CThreadInvokerSerializer serializer(&target, &timers, 50);
+  CFunctionCommand proxy;
+  timers.SetPollingTimer(20, &proxy);
+  serializer.Start();
+  provider.Advance(2000);
+  EXPECT_EQ(100, timers.GetTickPeriod());
+
+  CEventRecorder log;
+  serializer.Post(&log.Listener("posted"), false);
+  provider.Advance(100);
+  EXPECT_EQ("posted", log.Log());
+  EXPECT_EQ(10, timers.GetTickPeriod());
+
+  serializer.Stop();
+  ICommand* command = &proxy;
+  timers.KillTimer(command, false);
 }
 
 TEST(ThreadInvokerSerializerOnALoop, PostsFromManyThreadsRunInEachThreadsOrder) {

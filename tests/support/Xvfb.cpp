@@ -25,11 +25,11 @@ std::string FindProgram(const char* name) {
 
 bool CXvfb::Installed() { return !FindProgram("Xvfb").empty(); }
 
-CXvfb::CXvfb(int width, int height) {
+CXvfb::CXvfb(int width, int height, int depth) {
   const std::string program = FindProgram("Xvfb");
   int fds[2];
   if (program.empty() || pipe(fds) != 0) return;
-  const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+  const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(depth);
   m_pid = fork();
   if (m_pid == 0) {
     close(fds[0]);

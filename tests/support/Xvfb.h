@@ -11,8 +11,8 @@ namespace NimbalTest {
 
 class CXvfb {
 public:
-  // Starts the server with one screen of width x height at 24 bits.
-  explicit CXvfb(int width = 320, int height = 240);
+  // Starts the server with one screen of width x height at `depth` bits.
+  explicit CXvfb(int width = 320, int height = 240, int depth = 24);
   ~CXvfb();
   CXvfb(const CXvfb&) = delete;
   CXvfb& operator=(const CXvfb&) = delete;

@@ -17,8 +17,13 @@ bool CThreadInvokerSerializer::Invoke(ICommand* command, bool deleteAfter) {
 
 bool CThreadInvokerSerializer::Post(ICommand* command, bool deleteAfter) {
   CHeldCommand* held = new CHeldCommand(command, deleteAfter);
-  CAutoLock lock(m_listLock);
-  m_pending.push_back(held);
+  {
+    CAutoLock lock(m_listLock);
+    m_pending.push_back(held);
+  }
+  // The flush polls: a multiplexer that went quiet while nothing was posted
+  // takes its short period back.
+  m_timers->NotifyPolledChange();
   return true;
 }
 
@@ -29,7 +34,7 @@ void CThreadInvokerSerializer::Start() {
     m_armed = true;
     refreshMs = m_refreshMs;
   }
-  m_timers->SetTimer(refreshMs, this);
+  m_timers->SetPollingTimer(refreshMs, this);
 }
 
 void CThreadInvokerSerializer::Stop() {
@@ -52,7 +57,7 @@ void CThreadInvokerSerializer::SetRefreshTime(int ms) {
   if (!armed) return;
   ICommand* itself = this;
   m_timers->KillTimer(itself, false);
-  m_timers->SetTimer(ms, this);
+  m_timers->SetPollingTimer(ms, this);
 }
 
 int CThreadInvokerSerializer::GetRefreshTime() {

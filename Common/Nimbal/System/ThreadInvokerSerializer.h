@@ -3,6 +3,9 @@
 // tick of a timer provider (the skin window flushes every 50 ms on the GUI
 // thread). Invoke is handed straight to the target invoker.
 //
+// The flush is a polling timer and each post announces a change, so that a
+// multiplexer under it may tick less often while nothing is posted.
+//
 // Not armed, posted commands accumulate; Start arms it, Stop disarms it (the
 // pending commands stay). A flush runs until the list is empty, so commands
 // posted during a flush run in the same flush; a Stop ends it after the
@@ -32,7 +35,8 @@ public:
   ~CThreadInvokerSerializer() override;
 
   bool Invoke(Nimbal::Core::ICommand* command, bool deleteAfter) override;  // [any]
-  // Queues the command for the next flush; wakes nothing. [any]
+  // Queues the command for the next flush and announces it to the timer
+  // provider (wait-free); wakes nothing. [any]
   bool Post(Nimbal::Core::ICommand* command, bool deleteAfter) override;
 
   // Arming and the refresh time belong to the owner's thread: they call the
