@@ -50,10 +50,15 @@ void ObjectDealloc(CObject* self, Selector, CMessage&) {
 
 CObject* MakeObject() { return new CObject; }
 
+// Each thread's pools, innermost first, linked through `outer`. A plain
+// pointer, not a container: thread-local objects with destructors go before
+// the statics at exit, and an object a static holds may still release into a
+// pool then.
 struct CPool {
   std::vector<CObject*> objects;
+  CPool* outer = nullptr;
 };
-thread_local std::vector<CPool*> t_pools;
+thread_local CPool* t_innermostPool = nullptr;
 
 }  // namespace
 
@@ -261,16 +266,17 @@ bool SendBool(CObject* object, Selector selector) {
 
 void* PushAutoreleasePool() {
   CPool* pool = new CPool;
-  t_pools.push_back(pool);
+  pool->outer = t_innermostPool;
+  t_innermostPool = pool;
   return pool;
 }
 
 void PopAutoreleasePool(void* pool) {
   // Popping a pool also pops the pools pushed after it and not popped.
-  while (!t_pools.empty()) {
-    CPool* top = t_pools.back();
+  while (t_innermostPool != nullptr) {
+    CPool* top = t_innermostPool;
     const bool last = top == pool;
-    t_pools.pop_back();
+    t_innermostPool = top->outer;
     std::vector<CObject*> objects;
     objects.swap(top->objects);
     delete top;
@@ -281,8 +287,8 @@ void PopAutoreleasePool(void* pool) {
 
 CObject* Autorelease(CObject* object) {
   if (object == nullptr) return nullptr;
-  if (t_pools.empty()) return object;  // no pool: the reference stays (a leak, as on any platform)
-  t_pools.back()->objects.push_back(object);
+  if (t_innermostPool == nullptr) return object;  // no pool: the reference stays (a leak, as on any platform)
+  t_innermostPool->objects.push_back(object);
   return object;
 }
 

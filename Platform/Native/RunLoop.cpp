@@ -155,9 +155,19 @@ void DropQueue(CRunLoop& loop) {
   for (CPerform& perform : dropped) ReleasePerform(perform);
 }
 
+// The thread's record is a plain thread-local pointer, readable at any time:
+// at exit the main thread's thread-local destructors run before the statics,
+// whose objects may still use the loop. The holder lets the first record go
+// when the thread ends; one made after that stays to the end of the thread.
+thread_local CThread* t_thread = nullptr;
+thread_local bool t_threadEnded = false;
+
 struct CThreadHolder {
-  CThread* thread = nullptr;
+  bool armed = false;
   ~CThreadHolder() {
+    t_threadEnded = true;
+    CThread* thread = t_thread;
+    t_thread = nullptr;
     if (thread == nullptr) return;
     thread->running = false;
     DropQueue(*thread->loop);
@@ -166,7 +176,7 @@ struct CThreadHolder {
     Release(thread);
   }
 };
-thread_local CThreadHolder t_thread;
+thread_local CThreadHolder t_threadHolder;
 
 void Deliver(CPerform& perform) {
   CMessage message;
@@ -235,8 +245,11 @@ bool StopRequested(CRunLoop& loop, size_t sessions) { return loop.modalStops.siz
 }  // namespace
 
 CThread* CurrentThread() {
-  if (t_thread.thread == nullptr) t_thread.thread = static_cast<CThread*>(CreateInstance(ThreadClass()));
-  return t_thread.thread;
+  if (t_thread == nullptr) {
+    t_thread = static_cast<CThread*>(CreateInstance(ThreadClass()));
+    if (!t_threadEnded) t_threadHolder.armed = true;  // first use: the holder ends it with the thread
+  }
+  return t_thread;
 }
 
 CThread* RetainThread(CThread* thread) { return static_cast<CThread*>(Retain(thread)); }
@@ -254,7 +267,7 @@ const char* CurrentMode() {
 
 bool PerformOnThread(CObject* target, Selector selector, CThread* thread, CObject* arg, bool wait) {
   if (thread == nullptr || !IsKindOf(thread, ThreadClass()) || !thread->running.load()) return false;
-  if (wait && thread == t_thread.thread) {
+  if (wait && thread == t_thread) {
     CMessage message;
     message.object = arg;
     Send(target, selector, message);

@@ -7,6 +7,7 @@
 // L is the lock type guarding the shared count and instance (a recursive lock
 // with Lock and Unlock, such as Nimbal::System::CCriticalSection).
 
+#include "Nimbal/Core/LastingInstance.h"
 #include "Nimbal/Core/Lock.h"
 
 namespace Nimbal {
@@ -50,9 +51,13 @@ public:
   virtual T* CreateInstance() { return new T(); }
 
 private:
+  // Lasting: a holder that exit destroys after the module's statics still locks
+  // it. One lock per kind of object: a kind's creation may acquire another kind.
   static L& GetLock() {
-    static L lock;
-    return lock;
+    struct SKindLock {
+      L lock;
+    };
+    return LastingInstance<SKindLock>().lock;
   }
 
   bool m_acquired;

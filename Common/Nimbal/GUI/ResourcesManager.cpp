@@ -1,12 +1,13 @@
 #include "Nimbal/GUI/ResourcesManager.h"
 
+#include "Nimbal/Core/LastingInstance.h"
+
 namespace Nimbal {
 namespace GUI {
 
-CResourcesManager& CResourcesManager::GetInstance() {
-  static CResourcesManager manager;
-  return manager;
-}
+// Lasting: an editor that exit destroys after the module's statics still
+// lets its resources go into it.
+CResourcesManager& CResourcesManager::GetInstance() { return Nimbal::Core::LastingInstance<CResourcesManager>(); }
 
 CResourcesManager::CResourcesManager() {}
 

@@ -1,7 +1,8 @@
 #pragma once
 // The process-wide owner of the GUI's cached resources: the graphic resources
 // cache that skins load their images through, and a table of named objects.
-// Made on first use, gone when the module unloads. GUI thread only ([main]).
+// Made on first use, gone after the module's statics (Core/LastingInstance.h).
+// GUI thread only ([main]).
 
 #include <map>
 #include <string>

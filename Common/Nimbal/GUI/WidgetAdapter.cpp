@@ -1,5 +1,6 @@
 #include "Nimbal/GUI/WidgetAdapter.h"
 
+#include "Nimbal/Core/LastingInstance.h"
 #include "Nimbal/GUI/OSXGUIUtils.h"
 
 namespace Nimbal {
@@ -30,10 +31,9 @@ private:
   std::unordered_map<Native::CObject*, CWidgetAdapter*> m_map;
 };
 
-CAdoptedViewMap& AdoptedViews() {
-  static CAdoptedViewMap map;
-  return map;
-}
+// Lasting: views adopted by an editor that exit destroys after the module's
+// statics still look themselves up.
+CAdoptedViewMap& AdoptedViews() { return Nimbal::Core::LastingInstance<CAdoptedViewMap>(); }
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "Nimbal/Core/LastingInstance.h"
 #include "Nimbal/Graphics/NativeGraphics.h"
 
 namespace Nimbal {
@@ -173,23 +174,24 @@ int CFontManager::GetCount(const IFontDescription& description) const {
 
 int CFontManager::GetEntryCount() const { return static_cast<int>(m_table->entries.size()); }
 
-CFontManager& CFontManager::GetInstance() {
-  static CFontManager s_manager;
-  return s_manager;
-}
+// Lasting: fonts held by objects that outlive the module's statics (an editor
+// a host keeps in a static) still release into it.
+CFontManager& CFontManager::GetInstance() { return Core::LastingInstance<CFontManager>(); }
 
 // ---- process-wide default font
 
-CSharedFont& GetDefaultFont() {
-  struct SDefault {
-    SDefault() : font(CFontManager::GetInstance(), CFont(CNativeFont::CreateUIFont())) {
-      font.GetNativeFont();
-    }
-    CSharedFont font;
-  };
-  static SDefault s_default;
-  return s_default.font;
-}
+namespace {
+
+// Made after the manager it holds a font of, so it goes before it.
+struct SDefaultFont {
+  SDefaultFont() : font(CFontManager::GetInstance(), CFont(CNativeFont::CreateUIFont())) { font.GetNativeFont(); }
+  CSharedFont font;
+};
+
+}  // namespace
+
+// Lasting too: an editor closing after the statics still asks for it.
+CSharedFont& GetDefaultFont() { return Core::LastingInstance<SDefaultFont>().font; }
 
 const IFontDescription& GetDefaultFontDescription() { return GetDefaultFont(); }
 

@@ -92,7 +92,7 @@ public:
   int GetCount(const IFontDescription& description) const;
   int GetEntryCount() const;
 
-  // The process-wide manager, made on first use.
+  // The module's manager, made on first use; it outlasts the module's statics.
   static CFontManager& GetInstance();
 
 private:

@@ -5,6 +5,7 @@
 // FromdB have a module-owned shared instance that callers borrow as a default or
 // Clone to own a copy.
 
+#include "Nimbal/Core/LastingInstance.h"
 #include "Nimbal/Math/Function.h"
 #include "Nimbal/Math/FunctionsLibrary.h"
 
@@ -59,11 +60,11 @@ public:
   static const char* GetStaticClassId() { return TFunctionKind<F>::GetClassId(); }
 
   // The module's shared instance, never null and never to be deleted. Built on the
-  // first call (safe when several threads make it at once), destroyed at unload. [any]
+  // first call (safe when several threads make it at once), destroyed after the
+  // module's statics, which may still hold it (Core/LastingInstance.h). [any]
   static IFunction* GetInstance() {
     static_assert(TFunctionKind<F>::kHasSharedInstance, "this kind has no shared instance");
-    static TFunction s_instance;
-    return &s_instance;
+    return &Core::LastingInstance<TFunction>();
   }
 
   bool Serialize(Serialization::IWriteDataStream&) const override { return true; }  // [any]

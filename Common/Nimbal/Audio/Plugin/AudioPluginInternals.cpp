@@ -10,6 +10,7 @@
 #include "Nimbal/Audio/Plugin/InputParamValue.h"
 #include "Nimbal/Audio/Plugin/PluginParamLayout.h"
 #include "Nimbal/Core/Dirty.h"
+#include "Nimbal/Core/LastingInstance.h"
 #include "Nimbal/DataModel/Objects/EnumToText.h"
 #include "Nimbal/Math/Function.h"
 
@@ -286,9 +287,9 @@ void CAudioPluginInternalsBase::OnRefreshRateChanged() {
 }
 
 CAudioPluginInternals::CConfig& CAudioPluginInternals::GetAudioPluginConfig() {
-  // Built on first use by whichever instance comes first; destroyed at unload.
-  static CConfig config;
-  return config;
+  // Built on first use by whichever instance comes first. Lasting: an instance
+  // that exit destroys after the module's statics still leaves its settings.
+  return Core::LastingInstance<CConfig>();
 }
 
 }  // namespace Plugin

@@ -214,7 +214,8 @@ public:
                         const DataModel::Objects::IConstProductInfo* productInfo)
       : CAudioPluginInternalsBase(filter, defaultOutputRefreshRate, gui, productInfo, &GetAudioPluginConfig()) {}
 
-  // The bundle's configuration, built on first use, destroyed at unload. [any]
+  // The bundle's configuration, built on first use, destroyed after the
+  // bundle's statics (Core/LastingInstance.h). [any]
   static CConfig& GetAudioPluginConfig();
 };
 

@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "Nimbal/Audio/Plugin/AudioPluginDllFilePaths.h"
+#include "Nimbal/Core/LastingInstance.h"
 #include "Nimbal/CoreUtilities/MemMessageLog.h"
 #include "Nimbal/Serialization/DataStream.h"
 #include "Nimbal/Serialization/MemDataObject.h"
@@ -25,10 +26,10 @@ struct SSharedEntry : public Core::CEventProvider {
   int count = 0;
 };
 
-// Touched only on the loop thread.
+// Touched only on the loop thread. Lasting: an instance that exit destroys
+// after the module's statics still hands its entry back.
 std::unordered_map<std::string, SSharedEntry*>& SharedTable() {
-  static std::unordered_map<std::string, SSharedEntry*> table;
-  return table;
+  return Core::LastingInstance<std::unordered_map<std::string, SSharedEntry*>>();
 }
 
 void ReleaseSharedEntry(SSharedEntry* entry) {
