@@ -351,6 +351,10 @@ int CX11Presenter::ProcessEvents() {
 void CX11Presenter::Dispatch(void* raw) {
   XEvent& event = *static_cast<XEvent*>(raw);
   CWindow* window = WindowOf(event.xany.window);
+  // Keys belong to the key window: X's focus follows it a moment late (a
+  // window just opened is not mapped yet), and keys typed meanwhile are its.
+  if ((event.type == KeyPress || event.type == KeyRelease) && window != nullptr && Find(KeyWindow()) != nullptr)
+    window = KeyWindow();
   if (window == nullptr) {
     if (event.type == Expose && event.xexpose.count == 0) m_tooltips->Exposed(event.xexpose.window);
     return;

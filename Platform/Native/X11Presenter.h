@@ -3,7 +3,8 @@
 // native window, its cairo surface copied in on expose and, after every display
 // pass, the rectangles the pass drew (X11Pixels), its size and title kept in step both ways, and the display's pointer,
 // wheel, key, crossing and focus events turned into the layer's injected
-// input. Closing the X window sends "close" to the native window. Menus are
+// input; the display's keyboard follows the layer's key window, and keys go
+// to it. Closing the X window sends "close" to the native window. Menus are
 // tracked in pop-up windows on the display (X11Menu), tooltips show in one
 // when the pointer rests (X11Tooltip), and while it is open the layer's
 // screen is the display's.
