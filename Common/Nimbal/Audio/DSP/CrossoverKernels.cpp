@@ -343,7 +343,6 @@ struct TPairsEdges {
         std::make_integer_sequence<int, kDelay>());
   }
 };
-// Out of line, so that the steady passes keep their registers to themselves.
 // The edge passes run on a local copy of the pairs: the caller's copy sits in
 // memory that every store into v may alias, a local one stays in registers.
 template <int S, int Which>
@@ -353,6 +352,7 @@ NIMBAL_INLINE void RunPairsEdgeLocal(typename TPairsEdges<S>::CPairs& pairs, dou
   TPairsEdges<S>::template Run<Which>(local, v, n);
   pairs.TakeStates(local);
 }
+// Out of line, so that the steady passes keep their registers to themselves.
 template <int S, int Which>
 __attribute__((noinline)) void RunPairsEdge(typename TPairsEdges<S>::CPairs& pairs, double* v, int n) {
   RunPairsEdgeLocal<S, Which>(pairs, v, n);
