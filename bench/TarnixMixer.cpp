@@ -29,7 +29,8 @@
 //                                   many samples, in turns on one core
 //
 // Counters: ns_per_sample_channel, worst_block_ns, reference_ns_per_sample and
-// ratio_to_reference (see DSPBenchmark.h); the decay case adds
+// ratio_to_reference (see DSPBenchmark.h), the filter's and the reference's
+// medians over five rounds of the two in turn; the decay case adds
 // first_second_ns_per_sample, last_second_ns_per_sample, last_over_first and
 // worst_over_first (the dearest second over the first);
 // the block cost fixed_ns_per_block (a), ns_per_sample (b) and the median
@@ -180,18 +181,40 @@ private:
   COutputDataSync m_outputSync;
 };
 
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+// The reference and the filter in turn, in rounds, so that a drift of the
+// machine's speed reaches both: the means per sample are the medians of the
+// rounds, ratio_to_reference the median of the rounds' own ratios, the worst
+// block the worst of all.
 void BM_TarnixMixer(benchmark::State& state, ECase kind) {
+  const int rounds = 5;
   const int blockSize = static_cast<int>(state.range(0));
   const std::vector<float> input = NimbalBench::Noise(1 << 16);
   const int sections = kind == kSlope8AnalysisOff ? kReferenceSectionsSlope8 : kReferenceSections;
-  const double reference = NimbalBench::ReferenceNanosecondsPerSample(input, blockSize, sections);
 
   CHostedMixer mixer(kind, blockSize);
   auto process = [&](float* block, int count) { mixer.Process(block, count); };
   mixer.WarmUp(input, blockSize);
+  std::vector<double> ours, references, ratios;
   NimbalBench::CBlockTimes times;
-  for (auto _ : state) times = NimbalBench::TimeBlocks(process, input, blockSize);
-  NimbalBench::Report(state, times, 1, reference);
+  for (auto _ : state) {
+    for (int round = 0; round < rounds; ++round) {
+      const double reference = NimbalBench::ReferenceNanosecondsPerSample(input, blockSize, sections);
+      const NimbalBench::CBlockTimes roundTimes = NimbalBench::TimeBlocks(process, input, blockSize);
+      ours.push_back(roundTimes.threadNanosecondsPerSample);
+      references.push_back(reference);
+      ratios.push_back(roundTimes.threadNanosecondsPerSample / reference);
+      times.nanosecondsPerSample += roundTimes.nanosecondsPerSample / rounds;
+      times.worstBlockNanoseconds = std::max(times.worstBlockNanoseconds, roundTimes.worstBlockNanoseconds);
+    }
+  }
+  times.threadNanosecondsPerSample = Median(ours);
+  NimbalBench::Report(state, times, 1, Median(references));
+  state.counters["ratio_to_reference"] = Median(ratios);
 }
 BENCHMARK_CAPTURE(BM_TarnixMixer, defaults, kDefaults)->ArgName("block")->Arg(32)->Arg(64)->Arg(512)->Iterations(1);
 BENCHMARK_CAPTURE(BM_TarnixMixer, steep, kSteep)->ArgName("block")->Arg(32)->Arg(64)->Arg(512)->Iterations(1);
@@ -249,19 +272,14 @@ BENCHMARK(BM_TarnixMixerDecay)
     ->Args({16, 512})
     ->Iterations(1);
 
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
-
 // Cost of one block against its length n, fitted as a + b·n by least squares
 // over block sizes 16 to 4096 in relative terms (each size weighs the same).
-// Sizes are measured in three rounds in turn and each takes its median; the
+// Sizes are measured in five rounds in turn and each takes its median; the
 // host loop's own cost per block (filling the block, reading the clock) is
 // measured alone and taken off.
 void BM_TarnixMixerBlockCost(benchmark::State& state) {
   const std::vector<int> sizes = {16, 32, 64, 128, 256, 512, 1024, 2048, 4096};
-  const int rounds = 3;
+  const int rounds = 5;
   const std::vector<float> input = NimbalBench::Noise(1 << 16);
   std::vector<std::vector<double>> perBlock(sizes.size());
   for (auto _ : state) {

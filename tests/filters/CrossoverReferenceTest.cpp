@@ -311,6 +311,140 @@ TEST(CrossoverChainReferenceTest, AllSplitsAtOnceMatchThePerSampleReference) {
   }
 }
 
+// Between blocks the chain keeps its constant splits' and compensation
+// all-passes' coefficients ready for the wavefronts. After each change that
+// designs new ones, the blocks that follow (without variations, as a host
+// sends them while nothing moves) match the reference.
+struct CCoefficientChange {
+  const char* name;
+  // Applies the change to values, band count and rate; true: a block with the
+  // values moving (their first differences in `moves`) instead of an update.
+  bool (*apply)(std::vector<float>& values, std::vector<float>& moves, int& bands, double& rate);
+  // Then, two blocks later, an update to this many bands (0: none).
+  int laterBands;
+};
+
+const CCoefficientChange kCoefficientChanges[] = {
+    {"frequency",
+     [](std::vector<float>& values, std::vector<float>&, int&, double&) {
+       values[6 + 7 * 2] = 3100.0f;
+       return false;
+     },
+     0},
+    {"slope",
+     [](std::vector<float>& values, std::vector<float>&, int&, double&) {
+       values[7 + 7 * 1] = 12.0f;
+       return false;
+     },
+     0},
+    // A crossover switched off takes its new frequency when it comes back.
+    {"band count",
+     [](std::vector<float>& values, std::vector<float>&, int& bands, double&) {
+       bands = 4;
+       values[6 + 7 * 5] = 17000.0f;
+       return false;
+     },
+     7},
+    {"sample rate",
+     [](std::vector<float>&, std::vector<float>&, int&, double& rate) {
+       rate = 96000.0;
+       return false;
+     },
+     0},
+    {"moving",
+     [](std::vector<float>&, std::vector<float>& moves, int&, double&) {
+       moves[6 + 7 * 3] = 9.0f;
+       return true;
+     },
+     0},
+};
+
+TEST(CrossoverChainReferenceTest, BlocksAfterACoefficientChangeMatchThePerSampleReference) {
+  const int bandCount = 7;
+  const int n = 64;
+  for (bool wide : {false, true}) {
+    if (wide && !Nimbal::Audio::DSP::CCrossoverChain::HasWideRegisters()) continue;
+    for (const CCoefficientChange& change : kCoefficientChanges) {
+      SCOPED_TRACE(change.name);
+      Nimbal::Audio::DSP::CCrossoverChain chain(1, bandCount, 16, 4, 20.0f, 22000.0f);
+      CCrossoverReference reference(1, bandCount, 16, 4, 20.0f, 22000.0f);
+      chain.SetWideRegisters(wide);
+      chain.SetBandParamsCount(2);
+      reference.SetBandParamsCount(2);
+      // Even slopes within one wavefront: every split and all-pass of 2 or
+      // more sections runs from the coefficients kept ready.
+      std::vector<float> values(48, 0.0f);
+      std::vector<float> moves(48, 0.0f);
+      const float freqs[] = {90, 420, 1800, 4100, 7800, 15000};
+      const float slopes[] = {8, 6, 16, 4, 8, 10};
+      for (int j = 0; j < bandCount - 1; ++j) {
+        values[6 + 7 * j] = freqs[j];
+        values[7 + 7 * j] = slopes[j];
+      }
+      int bands = bandCount;
+      double rate = kRate;
+      auto update = [&] {
+        chain.SetSampleRate(rate);
+        reference.SetSampleRate(rate);
+        const CParamsValues now = MakeValues(values);
+        chain.UpdateCrossovers(now, bands);
+        reference.UpdateCrossovers(now, bands);
+      };
+      update();
+      const std::vector<float> noise = Noise(8 * n, 9);
+      // Streams 0 remainder, 1 band, 2 sum; the first differing sample of
+      // any, as block · n + sample, or −1.
+      auto runBlock = [&](int block, const IParamsVariations* given) {
+        CChannels product(3, n);
+        CChannels expected(3, n);
+        product.Channel(0) = expected.Channel(0) =
+            std::vector<float>(noise.begin() + block * n, noise.begin() + (block + 1) * n);
+        CAudioStream ps[3], es[3];
+        for (int s = 0; s < 3; ++s) {
+          ps[s].Set(product.Channel(s).data(), n);
+          es[s].Set(expected.Channel(s).data(), n);
+        }
+        CAudioStreams p0(1, &ps[0], false), p1(1, &ps[1], false), p2(1, &ps[2], false);
+        CAudioStreams e0(1, &es[0], false), e1(1, &es[1], false), e2(1, &es[2], false);
+        for (int j = 0; j < bands - 1; ++j) {
+          chain.SplitBand(j, p0, p1, n, given);
+          reference.SplitBand(j, e0, e1, n, given);
+          chain.MergeBand(j, p2, p1, p2, n, given);
+          reference.MergeBand(j, e2, e1, e2, n, given);
+        }
+        for (int s = 0; s < 3; ++s) {
+          for (int i = 0; i < n; ++i) {
+            if (Bits(expected.At(s, i)) != Bits(product.At(s, i))) return block * n + i;
+          }
+        }
+        return -1;
+      };
+      for (int block = 0; block < 8; ++block) {
+        const IParamsVariations* given = nullptr;
+        CDynamicParamsVariations moving;
+        if (block == 5 && change.laterBands > 0) {
+          bands = change.laterBands;
+          update();
+        }
+        if (block == 3) {
+          if (change.apply(values, moves, bands, rate)) {
+            // Only this block moves; the ones after it bring no variations.
+            moving = MakeVariations({values, moves});
+            given = &moving;
+          } else {
+            update();
+          }
+        }
+        const int difference = runBlock(block, given);
+        if (difference >= 0) {
+          ADD_FAILURE() << "wide " << wide << ", block " << block << ", sample " << difference % n;
+          break;
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
 
 namespace {

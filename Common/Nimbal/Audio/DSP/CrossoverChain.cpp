@@ -31,14 +31,20 @@ bool IsPositiveZero(const float* v, int stride, int n) {
 
 // Chunk buffers and coefficient sets; stage arrays hold a whole cascade.
 struct CCrossoverChain::CBlockWork {
-  explicit CBlockWork(int maxStages)
+  enum EPacked : uint8_t { kStale, kPacked, kUnpackable };
+
+  CBlockWork(int maxStages, int crossovers)
       : stages(maxStages),
         pairCoefficients(new TCoefficients<CLanes>[maxStages]),
         pairStates(new TState<CLanes>[maxStages]),
         coefficients(new TCoefficients<double>[maxStages]),
         states(new TState<double>[maxStages]),
         pairSets(new TCoefficients<CLanes>[kSetsPerChunk * maxStages]),
-        sets(new TCoefficients<double>[kSetsPerChunk * maxStages]) {}
+        sets(new TCoefficients<double>[kSetsPerChunk * maxStages]),
+        packedSplits(new CPackedSplit[crossovers > 0 ? crossovers : 1]),
+        packedAllPasses(new CPackedPairs[crossovers > 0 ? crossovers : 1]),
+        splitPacked(crossovers > 0 ? crossovers : 1, kStale),
+        allPassPacked(crossovers > 0 ? crossovers : 1, kStale) {}
 
   int stages;
   std::unique_ptr<TCoefficients<CLanes>[]> pairCoefficients;
@@ -48,6 +54,13 @@ struct CCrossoverChain::CBlockWork {
   // Moving crossover: set m of A and C (lanes) and of B for samples 2m, 2m + 1 of the chunk.
   std::unique_ptr<TCoefficients<CLanes>[]> pairSets;
   std::unique_ptr<TCoefficients<double>[]> sets;
+  // Channel 0's coefficients (every channel's) of constant splits and of the
+  // compensation all-passes as the wavefronts read them, packed when first
+  // needed after each change of coefficients.
+  std::unique_ptr<CPackedSplit[]> packedSplits;
+  std::unique_ptr<CPackedPairs[]> packedAllPasses;
+  std::vector<uint8_t> splitPacked;
+  std::vector<uint8_t> allPassPacked;
   CLanes pairs[kChunk];
   double samples[kChunk];
   float all[kChunk];
@@ -65,7 +78,7 @@ CCrossoverChain::CCrossoverChain(int channels, int bandCount, int maxSlope, int 
   for (int c = 0; c < count; ++c) m_banks.emplace_back(new CCrossoverBank(m_maxSlope, m_bandCount));
   for (std::vector<float>& track : m_tracks) track.assign(m_bandCount, 0.0f);
   m_cursors.resize(count);
-  m_work.reset(new CBlockWork(m_maxSlope / 2 + 1));
+  m_work.reset(new CBlockWork(m_maxSlope / 2 + 1, m_bandCount - 1));
   m_designedValues.assign(2 * std::max(m_bandCount - 1, 0), 0);
 }
 
@@ -80,6 +93,11 @@ void CCrossoverChain::SetSampleRate(double sampleRate) {
   m_minOmega = m_minFrequency * m_angularFactor;
   m_maxOmega = std::min(m_maxFrequency * m_angularFactor, static_cast<float>(kTwoPi * kMaxDesignFraction));
   m_designed = false;
+}
+
+void CCrossoverChain::ForgetPacked() {
+  std::fill(m_work->splitPacked.begin(), m_work->splitPacked.end(), CBlockWork::kStale);
+  std::fill(m_work->allPassPacked.begin(), m_work->allPassPacked.end(), CBlockWork::kStale);
 }
 
 void CCrossoverChain::ClearState() {
@@ -165,6 +183,7 @@ bool CCrossoverChain::IsSameUpdate(const Containers::IConstValueVector<float>& v
 bool CCrossoverChain::UpdateCrossovers(const Containers::IConstValueVector<float>& values, int activeBands) {
   // Equal inputs give equal orders and coefficients: nothing to redo.
   if (IsSameUpdate(values, activeBands)) return false;
+  ForgetPacked();
   SetFrequencies(values);
   if (m_banks.empty()) return true;
   for (auto& bank : m_banks) bank->SetActiveBandCount(activeBands);
@@ -231,8 +250,6 @@ void CCrossoverChain::SplitBand(int crossover, Containers::IVector<IAudioStream>
   CBlockWork& w = *m_work;
   CCrossover& first = m_banks[0]->GetCrossover(crossover);
   const int stages = StageCount(first.GetLowPassA());
-  const bool paired = StageCount(first.GetAllPassC()) == stages &&
-                      first.GetAllPassC().useOddStage == first.GetLowPassA().useOddStage;
   const bool tracking = moving >= 2;
   // Constant crossovers whose cascades all have one even order within a
   // wavefront split each channel's whole block in one wavefront.
@@ -248,7 +265,39 @@ void CCrossoverChain::SplitBand(int crossover, Containers::IVector<IAudioStream>
     cur.resting = a && b && c && IsPositiveZero(cur.out1, cur.out1Stride, n);
     whole = whole && evenOrder(x.GetLowPassA()) && evenOrder(x.GetAllPassC()) && evenOrder(x.GetLowPassB());
   }
-  const int chunk = tracking ? kMovingChunk : whole ? std::max(samples, 1) : kChunk;
+  if (!whole) {
+    SplitInChunks(crossover, used, n, samples, moving);
+    return;
+  }
+  const int count = std::min(samples, n);
+  if (count <= 0) return;
+  if (w.splitPacked[crossover] != CBlockWork::kPacked) {
+    PackSplit(first.GetLowPassA(), first.GetLowPassB(), first.GetAllPassC(), w.packedSplits[crossover]);
+    w.splitPacked[crossover] = CBlockWork::kPacked;
+  }
+  for (int u = 0; u < used; ++u) {
+    const CCursor& cur = m_cursors[u];
+    if (cur.resting) {
+      // The remainder stays +0.
+      for (int i = 0; i < count; ++i) cur.out2[i * cur.out2Stride] = 0.0f;
+      continue;
+    }
+    CCrossover& x = m_banks[cur.channel]->GetCrossover(crossover);
+    RunSplit(x.GetLowPassA(), x.GetLowPassB(), x.GetAllPassC(), w.packedSplits[crossover], m_wide,
+             CSplitTarget{cur.out1, cur.out1Stride, cur.out2, cur.out2Stride}, w.ring, count);
+  }
+}
+
+// Out of line: the whole-block split above keeps its registers to itself.
+__attribute__((noinline)) void CCrossoverChain::SplitInChunks(int crossover, int used, int n, int samples,
+                                                              int moving) {
+  CBlockWork& w = *m_work;
+  CCrossover& first = m_banks[0]->GetCrossover(crossover);
+  const int stages = StageCount(first.GetLowPassA());
+  const bool paired = StageCount(first.GetAllPassC()) == stages &&
+                      first.GetAllPassC().useOddStage == first.GetLowPassA().useOddStage;
+  const bool tracking = moving >= 2;
+  const int chunk = tracking ? kMovingChunk : kChunk;
   for (int start = 0; start < samples; start += chunk) {
     const int chunkEnd = std::min(start + chunk, samples);
     if (tracking) {
@@ -282,10 +331,6 @@ void CCrossoverChain::SplitBand(int crossover, Containers::IVector<IAudioStream>
       if (cur.resting) {
         // The remainder stays +0.
         for (int i = 0; i < count; ++i) l[i * lStride] = 0.0f;
-        continue;
-      }
-      if (whole) {
-        RunSplit(a, b, c, m_wide, CSplitTarget{r, rStride, l, lStride}, w.ring, count);
         continue;
       }
       if (paired) {
@@ -325,6 +370,7 @@ void CCrossoverChain::SplitBand(int crossover, Containers::IVector<IAudioStream>
   if (tracking) {
     CopyCrossoverToOtherChannels(crossover);
     m_designed = false;
+    w.splitPacked[crossover] = CBlockWork::kStale;
   }
 }
 
@@ -352,6 +398,15 @@ void CCrossoverChain::MergeBand(int crossover, const Containers::IVector<IAudioS
   // The all-pass the sum goes through keeps its coefficients for the whole
   // block: only the one behind it (crossover k's own) follows the track.
   CBlockWork& w = *m_work;
+  const CPackedPairs* packed = nullptr;
+  if (used > 0 && crossover < m_banks[0]->GetActiveAllPassCount()) {
+    uint8_t& state = w.allPassPacked[crossover];
+    if (state == CBlockWork::kStale) {
+      state = PackPairs(m_banks[0]->GetAllPass(crossover), w.packedAllPasses[crossover]) ? CBlockWork::kPacked
+                                                                                          : CBlockWork::kUnpackable;
+    }
+    if (state == CBlockWork::kPacked) packed = &w.packedAllPasses[crossover];
+  }
   for (int u = 0; u < used; ++u) {
     const CCursor& cur = m_cursors[u];
     CCrossoverBank& bank = *m_banks[cur.channel];
@@ -373,7 +428,7 @@ void CCrossoverChain::MergeBand(int crossover, const Containers::IVector<IAudioS
         continue;
       }
       for (int i = 0; i < count; ++i) w.samples[i] = s[i * sStride];
-      RunCascadeInPlace(*allPass, w.samples, count, m_wide, w.coefficients.get(), w.states.get());
+      RunCascadeInPlace(*allPass, packed, w.samples, count, m_wide, w.coefficients.get(), w.states.get());
       for (int i = 0; i < count; ++i) {
         const float passed = Crossovers::FlushFloat(static_cast<float>(w.samples[i]));
         o[i * oStride] = Crossovers::FlushFloat(passed + b[i * bStride]);
@@ -398,6 +453,7 @@ void CCrossoverChain::MergeBand(int crossover, const Containers::IVector<IAudioS
     const float reached = m_tracks[0][crossover];
     m_tracks[0][crossover] = last;
     DesignAllPass(crossover - 1);
+    m_work->allPassPacked[crossover - 1] = CBlockWork::kStale;
     m_tracks[0][crossover] = reached;
   }
 }

@@ -21,7 +21,9 @@
 // of one SSE2 register. Every sample meets the same operations in the same
 // order as in a sample-by-sample cascade, so the results are bit for bit the
 // same. A moving crossover has its coefficient sets for the chunk designed
-// first, after samples 1, 3, 5, … as before, and the sections read them. On
+// first, after samples 1, 3, 5, … as before, and the sections read them.
+// Constant splits and the compensation all-passes read their coefficients
+// packed for the wavefronts, kept between blocks until a design changes them. On
 // processors with AVX-512 the same loops run from a second build that keeps a
 // whole split's states in registers (SetWideRegisters chooses).
 //
@@ -165,6 +167,11 @@ private:
   // Designs compensation all-pass i (crossover i + 1's all-pass) on channel 0
   // and copies it to the other channels.
   void DesignAllPass(int allPass);
+  // SplitBand's chunks for all but a constant split of one even order: the
+  // streams are in the first `used` cursors, n samples of them in range.
+  void SplitInChunks(int crossover, int used, int n, int samples, int moving);
+  // Marks every packed coefficient set stale, for an update that designs anew.
+  void ForgetPacked();
 
   // Chunk buffers and coefficient sets of the block-wise loops, made at
   // construction so that no block allocates.

@@ -177,22 +177,39 @@ template <int S, int D = 1>
 struct TSectionPairs {
   static constexpr int P = (S + 1) / 2;
 
+  // Coefficients two to a register, from stage arrays or from a cascade's
+  // own sections.
+  template <class C>
+  static NIMBAL_INLINE void Pack(const C* coefficients, TCoefficients<CLanes>* out) {
+    for (int p = 0; p < P; ++p) {
+      const C& a = coefficients[2 * p];
+      if (2 * p + 1 < S) {
+        const C& b = coefficients[2 * p + 1];
+        out[p] = {MakeLanes(a.b0, b.b0), MakeLanes(a.b1, b.b1), MakeLanes(a.b2, b.b2), MakeLanes(a.a1, b.a1),
+                  MakeLanes(a.a2, b.a2)};
+      } else {
+        out[p] = {MakeLanes(a.b0, 0.0), MakeLanes(a.b1, 0.0), MakeLanes(a.b2, 0.0), MakeLanes(a.a1, 0.0),
+                  MakeLanes(a.a2, 0.0)};
+      }
+    }
+  }
   // From stage arrays, or from a cascade's own sections (C and Z both
   // CSection), which saves copying them through scratch every block.
   template <class C, class Z>
   NIMBAL_INLINE void Load(const C* coefficients, const Z* states) {
+    Pack(coefficients, c);
+    LoadStates(c, states);
+  }
+  // The states alone; the steps read the coefficients where they were packed.
+  template <class Z>
+  NIMBAL_INLINE void LoadStates(const TCoefficients<CLanes>* packed, const Z* states) {
+    k = packed;
     for (int p = 0; p < P; ++p) {
-      const C& a = coefficients[2 * p];
       const Z& x = states[2 * p];
       if (2 * p + 1 < S) {
-        const C& b = coefficients[2 * p + 1];
         const Z& y = states[2 * p + 1];
-        c[p] = {MakeLanes(a.b0, b.b0), MakeLanes(a.b1, b.b1), MakeLanes(a.b2, b.b2), MakeLanes(a.a1, b.a1),
-                MakeLanes(a.a2, b.a2)};
         z[p] = {MakeLanes(x.x1, y.x1), MakeLanes(x.x2, y.x2), MakeLanes(x.y1, y.y1), MakeLanes(x.y2, y.y2)};
       } else {
-        c[p] = {MakeLanes(a.b0, 0.0), MakeLanes(a.b1, 0.0), MakeLanes(a.b2, 0.0), MakeLanes(a.a1, 0.0),
-                MakeLanes(a.a2, 0.0)};
         z[p] = {MakeLanes(x.x1, 0.0), MakeLanes(x.x2, 0.0), MakeLanes(x.y1, 0.0), MakeLanes(x.y2, 0.0)};
       }
       for (int d = 0; d < D; ++d) carry[d][p] = MakeLanes(0.0, 0.0);
@@ -326,29 +343,44 @@ struct TPairsEdges {
         std::make_integer_sequence<int, kDelay>());
   }
 };
+// The edge passes run on a local copy of the pairs: the caller's copy sits in
+// memory that every store into v may alias, a local one stays in registers.
+template <int S, int Which>
+NIMBAL_INLINE void RunPairsEdgeLocal(typename TPairsEdges<S>::CPairs& pairs, double* v, int n) {
+  typename TPairsEdges<S>::CPairs local;
+  local.Follow(pairs);
+  TPairsEdges<S>::template Run<Which>(local, v, n);
+  pairs.TakeStates(local);
+}
 // Out of line, so that the steady passes keep their registers to themselves.
 template <int S, int Which>
 __attribute__((noinline)) void RunPairsEdge(typename TPairsEdges<S>::CPairs& pairs, double* v, int n) {
-  TPairsEdges<S>::template Run<Which>(pairs, v, n);
+  RunPairsEdgeLocal<S, Which>(pairs, v, n);
 }
 template <int S, int Which>
 __attribute__((noinline)) NIMBAL_WIDE void RunPairsEdgeWide(typename TPairsEdges<S>::CPairs& pairs, double* v,
                                                              int n) {
-  TPairsEdges<S>::template Run<Which>(pairs, v, n);
+  RunPairsEdgeLocal<S, Which>(pairs, v, n);
 }
 
 // One cascade's sections over v[0 … n − 1] in place (section s on sample
 // it − D·s in pass it). Up to two pairs wait on their input chain, so they
 // run two samples apart; more pairs fill a pass without it. The passes with
 // every section on a sample in range run without the edge tests, two at a time.
+// Packed: the coefficients as Pack leaves them; null: packed from `coefficients`.
 template <int S, bool Wide, class C, class Z>
-NIMBAL_INLINE void SectionPairsBody(const C* coefficients, Z* states, double* v, int n) {
+NIMBAL_INLINE void SectionPairsBody(const C* coefficients, const TCoefficients<CLanes>* packed, Z* states, double* v,
+                                    int n) {
   if (n <= 0) return;
   using CEdges = TPairsEdges<S>;
   constexpr int D = CEdges::D;
   constexpr int kDelay = CEdges::kDelay;
   typename CEdges::CPairs edge;
-  edge.Load(coefficients, states);
+  if (packed != nullptr) {
+    edge.LoadStates(packed, states);
+  } else {
+    edge.Load(coefficients, states);
+  }
   auto runEdge = [&](auto which) NIMBAL_LAMBDA_INLINE {
     if (Wide) {
       RunPairsEdgeWide<S, decltype(which)::value>(edge, v, n);
@@ -393,17 +425,28 @@ struct TSplitWave {
   static constexpr int kDelay = 2 * S - 1;
   static_assert(S + 1 <= kSplitRing, "C's outputs in flight fit the ring");
 
-  // Straight from the sections of A, B and C, and back.
-  NIMBAL_INLINE void Load(const CSection* a, const CSection* bSections, const CSection* c) {
+  // A and C side by side, section by section, and B's pairs.
+  static NIMBAL_INLINE void Pack(const CSection* a, const CSection* bSections, const CSection* c, CPackedSplit& out) {
     for (int t = 0; t < S; ++t) {
       const CSection& x = a[t];
       const CSection& y = c[t];
-      ac[t] = {MakeLanes(x.b0, y.b0), MakeLanes(x.b1, y.b1), MakeLanes(x.b2, y.b2), MakeLanes(x.a1, y.a1),
-               MakeLanes(x.a2, y.a2)};
+      out.ac[t] = {MakeLanes(x.b0, y.b0), MakeLanes(x.b1, y.b1), MakeLanes(x.b2, y.b2), MakeLanes(x.a1, y.a1),
+                   MakeLanes(x.a2, y.a2)};
+    }
+    TSectionPairs<S>::Pack(bSections, out.b.pairs);
+  }
+  // The states straight from the sections of A, B and C, and back; the
+  // coefficients are read where they were packed.
+  NIMBAL_INLINE void Load(const CPackedSplit& packed, const CSection* a, const CSection* bSections,
+                          const CSection* c) {
+    acK = packed.ac;
+    for (int t = 0; t < S; ++t) {
+      const CSection& x = a[t];
+      const CSection& y = c[t];
       acz[t] = {MakeLanes(x.x1, y.x1), MakeLanes(x.x2, y.x2), MakeLanes(x.y1, y.y1), MakeLanes(x.y2, y.y2)};
       acCarry[t] = MakeLanes(0.0, 0.0);
     }
-    b.Load(bSections, bSections);
+    b.LoadStates(packed.b.pairs, bSections);
     low = 0.0;
   }
   // The states, carries and hand-over of another wave with these coefficients
@@ -461,9 +504,8 @@ struct TSplitWave {
     return out;
   }
 
-  TCoefficients<CLanes> ac[S];
-  // What the steps read: ac, or the coefficients of the wave followed.
-  const TCoefficients<CLanes>* acK = ac;
+  // A's and C's coefficients as packed.
+  const TCoefficients<CLanes>* acK = nullptr;
   TState<CLanes> acz[S];
   CLanes acCarry[S];
   TSectionPairs<S> b;
@@ -519,13 +561,14 @@ __attribute__((noinline)) NIMBAL_WIDE void RunSplitEdgeWide(TSplitWave<S>& wave,
 
 // One split over n samples. Passes [2S − 1, n) have every stage on a sample
 // in range and run without the edge tests, on a copy of the wave's states
-// that never leaves registers; it reads the coefficients where they were loaded.
+// that never leaves registers; it reads the coefficients where they were packed.
 template <int S, bool Wide>
-NIMBAL_INLINE void SplitBody(CSection* a, CSection* b, CSection* c, const CSplitTarget& target, float* all, int n) {
+NIMBAL_INLINE void SplitBody(const CPackedSplit& packed, CSection* a, CSection* b, CSection* c,
+                             const CSplitTarget& target, float* all, int n) {
   if (n <= 0) return;
   constexpr int kDelay = TSplitWave<S>::kDelay;
   TSplitWave<S> edge;
-  edge.Load(a, b, c);
+  edge.Load(packed, a, b, c);
   edge.all = all;
   auto runEdge = [&](auto which) NIMBAL_LAMBDA_INLINE {
     if (Wide) {
@@ -556,35 +599,47 @@ NIMBAL_INLINE void SplitBody(CSection* a, CSection* b, CSection* c, const CSplit
 }
 
 template <int S>
-void RunSplit(CSection* a, CSection* b, CSection* c, const CSplitTarget& target, float* all, int n) {
-  SplitBody<S, false>(a, b, c, target, all, n);
+void RunSplit(const CPackedSplit& packed, CSection* a, CSection* b, CSection* c, const CSplitTarget& target,
+              float* all, int n) {
+  SplitBody<S, false>(packed, a, b, c, target, all, n);
 }
 template <int S>
-NIMBAL_WIDE void RunSplitWide(CSection* a, CSection* b, CSection* c, const CSplitTarget& target, float* all, int n) {
-  SplitBody<S, true>(a, b, c, target, all, n);
+NIMBAL_WIDE void RunSplitWide(const CPackedSplit& packed, CSection* a, CSection* b, CSection* c,
+                              const CSplitTarget& target, float* all, int n) {
+  SplitBody<S, true>(packed, a, b, c, target, all, n);
+}
+template <int S>
+void PackSplitAs(const CSection* a, const CSection* b, const CSection* c, CPackedSplit& out) {
+  TSplitWave<S>::Pack(a, b, c, out);
+}
+template <int S>
+void PackPairsAs(const CSection* sections, CPackedPairs& out) {
+  TSectionPairs<S>::Pack(sections, out.pairs);
 }
 template <int S>
 void RunSectionPairs(const TCoefficients<double>* coefficients, TState<double>* states, double* v, int n) {
-  SectionPairsBody<S, false>(coefficients, states, v, n);
+  SectionPairsBody<S, false>(coefficients, nullptr, states, v, n);
 }
 template <int S>
-void RunSectionPairsIn(CSection* sections, double* v, int n) {
-  SectionPairsBody<S, false>(sections, sections, v, n);
+void RunSectionPairsIn(const TCoefficients<CLanes>* packed, CSection* sections, double* v, int n) {
+  SectionPairsBody<S, false>(sections, packed, sections, v, n);
 }
 template <int S>
-NIMBAL_WIDE void RunSectionPairsInWide(CSection* sections, double* v, int n) {
-  SectionPairsBody<S, true>(sections, sections, v, n);
+NIMBAL_WIDE void RunSectionPairsInWide(const TCoefficients<CLanes>* packed, CSection* sections, double* v, int n) {
+  SectionPairsBody<S, true>(sections, packed, sections, v, n);
 }
 template <int S>
 NIMBAL_WIDE void RunSectionPairsWide(const TCoefficients<double>* coefficients, TState<double>* states, double* v,
                                      int n) {
-  SectionPairsBody<S, true>(coefficients, states, v, n);
+  SectionPairsBody<S, true>(coefficients, nullptr, states, v, n);
 }
 
 // Kernel tables by section count, [0] for every processor, [1] for the wide build.
-using CSplitKernel = void (*)(CSection*, CSection*, CSection*, const CSplitTarget&, float*, int);
+using CSplitKernel = void (*)(const CPackedSplit&, CSection*, CSection*, CSection*, const CSplitTarget&, float*, int);
 using CPairsKernel = void (*)(const TCoefficients<double>*, TState<double>*, double*, int);
-using CPairsInKernel = void (*)(CSection*, double*, int);
+using CPairsInKernel = void (*)(const TCoefficients<CLanes>*, CSection*, double*, int);
+using CPackSplitKernel = void (*)(const CSection*, const CSection*, const CSection*, CPackedSplit&);
+using CPackPairsKernel = void (*)(const CSection*, CPackedPairs&);
 template <class Sections>
 struct TWavefrontKernels;
 template <int... S>
@@ -595,6 +650,8 @@ struct TWavefrontKernels<std::integer_sequence<int, S...>> {
                                                                      {nullptr, &RunSectionPairsWide<S + 1>...}};
   static constexpr CPairsInKernel sectionPairsIn[2][sizeof...(S) + 1] = {
       {nullptr, &RunSectionPairsIn<S + 1>...}, {nullptr, &RunSectionPairsInWide<S + 1>...}};
+  static constexpr CPackSplitKernel packSplit[sizeof...(S) + 1] = {nullptr, &PackSplitAs<S + 1>...};
+  static constexpr CPackPairsKernel packPairs[sizeof...(S) + 1] = {nullptr, &PackPairsAs<S + 1>...};
 };
 using CWavefronts = TWavefrontKernels<std::make_integer_sequence<int, kWavefront>>;
 
@@ -649,8 +706,8 @@ void RunCascadeStages(const TCoefficients<double>* coefficients, int stride, boo
   }
 }
 
-void RunCascadeInPlace(CCrossoverFilter& filter, double* v, int n, bool wide, TCoefficients<double>* coefficients,
-                       TState<double>* states) {
+void RunCascadeInPlace(CCrossoverFilter& filter, const CPackedPairs* packed, double* v, int n, bool wide,
+                       TCoefficients<double>* coefficients, TState<double>* states) {
   const int sections = filter.usedSections;
   if (sections < 2 || sections > kWavefront) {
     LoadCoefficients(filter, coefficients);
@@ -659,7 +716,8 @@ void RunCascadeInPlace(CCrossoverFilter& filter, double* v, int n, bool wide, TC
     StoreStates(states, filter);
     return;
   }
-  CWavefronts::sectionPairsIn[wide ? 1 : 0][sections](filter.sections.get(), v, n);
+  CWavefronts::sectionPairsIn[wide ? 1 : 0][sections](packed != nullptr ? packed->pairs : nullptr,
+                                                       filter.sections.get(), v, n);
   if (filter.useOddStage) {
     CCrossoverFilter::COddStage& o = filter.oddStage;
     const TCoefficients<double> c = {o.b0, o.b1, 0.0, o.a1, 0.0};
@@ -784,10 +842,22 @@ void StoreStates(const TState<double>* in, CCrossoverFilter& filter) {
   }
 }
 
-void RunSplit(CCrossoverFilter& a, CCrossoverFilter& b, CCrossoverFilter& c, bool wide, const CSplitTarget& target,
-              float* all, int n) {
-  CWavefronts::split[wide ? 1 : 0][a.usedSections](a.sections.get(), b.sections.get(), c.sections.get(), target, all,
-                                                   n);
+void PackSplit(const CCrossoverFilter& a, const CCrossoverFilter& b, const CCrossoverFilter& c, CPackedSplit& out) {
+  if (a.usedSections < 1 || a.usedSections > kWavefront) return;
+  CWavefronts::packSplit[a.usedSections](a.sections.get(), b.sections.get(), c.sections.get(), out);
+}
+
+bool PackPairs(const CCrossoverFilter& filter, CPackedPairs& out) {
+  const int sections = filter.usedSections;
+  if (sections < 2 || sections > kWavefront) return false;
+  CWavefronts::packPairs[sections](filter.sections.get(), out);
+  return true;
+}
+
+void RunSplit(CCrossoverFilter& a, CCrossoverFilter& b, CCrossoverFilter& c, const CPackedSplit& packed, bool wide,
+              const CSplitTarget& target, float* all, int n) {
+  CWavefronts::split[wide ? 1 : 0][a.usedSections](packed, a.sections.get(), b.sections.get(), c.sections.get(),
+                                                   target, all, n);
 }
 
 }  // namespace CrossoverKernels

@@ -68,6 +68,18 @@ struct CSplitTarget {
   int bandStride;
 };
 
+// A cascade's second-order sections as the wavefronts read them, two to a
+// register (sections 2p and 2p + 1 in the lanes of pair p; a spare high lane 0).
+struct CPackedPairs {
+  TCoefficients<CLanes> pairs[(kWavefront + 1) / 2];
+};
+// A split's coefficients as its wavefront reads them: A and C side by side
+// per section, then B's pairs.
+struct CPackedSplit {
+  TCoefficients<CLanes> ac[kWavefront];
+  CPackedPairs b;
+};
+
 // Whether this processor runs the loops built for AVX-512.  [any]
 bool HasWideKernels();
 
@@ -82,24 +94,30 @@ template <>
 void RunCascadeStages(const TCoefficients<double>* coefficients, int stride, bool moving, TState<double>* states,
                       int count, bool odd, double* v, int n, bool wide);
 
-// A cascade's stages over v[0 … n − 1] in place with its own coefficients, its
-// states read from its sections and stored back there; coefficients and
-// states are scratch of a whole cascade for the shapes the section pairs do
-// not take.
-void RunCascadeInPlace(CCrossoverFilter& filter, double* v, int n, bool wide, TCoefficients<double>* coefficients,
-                       TState<double>* states);
+// A cascade's stages over v[0 … n − 1] in place with its own coefficients
+// (packed by PackPairs when given, else read from its sections), its states
+// read from its sections and stored back there; coefficients and states are
+// scratch of a whole cascade for the shapes the section pairs do not take.
+void RunCascadeInPlace(CCrossoverFilter& filter, const CPackedPairs* packed, double* v, int n, bool wide,
+                       TCoefficients<double>* coefficients, TState<double>* states);
+// The section pairs of a cascade of 2 … kWavefront sections, as
+// RunCascadeInPlace reads them; false, leaving out alone, for other shapes.
+bool PackPairs(const CCrossoverFilter& filter, CPackedPairs& out);
 
 // C's outputs of a split wait for B in a ring of this many floats.
 constexpr int kSplitRing = 16;
 
+// The coefficients of a split of the shape RunSplit takes, packed for it.
+void PackSplit(const CCrossoverFilter& a, const CCrossoverFilter& b, const CCrossoverFilter& c, CPackedSplit& out);
 // One split of a crossover whose cascades A, B and C have the same 1 …
 // kWavefront sections and no first-order stage, over n samples of the target:
-// reads A and C into the lanes of the wavefront and B beside them straight
-// from their sections, runs it and stores the states back there; `all` holds
+// reads the states of A and C into the lanes of the wavefront and B's beside
+// them straight from their sections, the coefficients from `packed` (PackSplit
+// of these cascades), runs it and stores the states back there; `all` holds
 // kSplitRing floats of scratch. One wavefront over the whole block: its start
 // and end are its dearest passes.
-void RunSplit(CCrossoverFilter& a, CCrossoverFilter& b, CCrossoverFilter& c, bool wide, const CSplitTarget& target,
-              float* all, int n);
+void RunSplit(CCrossoverFilter& a, CCrossoverFilter& b, CCrossoverFilter& c, const CPackedSplit& packed, bool wide,
+              const CSplitTarget& target, float* all, int n);
 
 // Stages of a cascade: second-order sections, then the first-order one when odd.
 inline int StageCount(const CCrossoverFilter& filter) { return filter.usedSections + (filter.useOddStage ? 1 : 0); }
