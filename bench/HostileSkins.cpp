@@ -24,6 +24,7 @@
 #include "Nimbal/GUI/WidgetAdapter.h"
 #include "Nimbal/SkinEngine/UI/GUISkinWindow.h"
 #include "Platform/Native/Window.h"
+#include "SkinFile.h"
 
 namespace {
 
@@ -34,29 +35,6 @@ using Nimbal::SkinEngine::CGUISkinWindow;
 const char* const kSkins[] = {
     "<SKIN><VIEW_3D width='14000' height='9000'/></SKIN>",
     "<SKIN><CELL width=\"14000\" height=\"9000\"/></SKIN>",
-};
-
-// The skin file in a temporary folder, removed with the object.
-class CSkinFile {
-public:
-  explicit CSkinFile(const char* text) {
-    char folder[] = "/tmp/nimbal-bench-XXXXXX";
-    if (mkdtemp(folder)) m_folder = folder;
-    m_path = m_folder + "/skin.xml";
-    if (FILE* file = std::fopen(m_path.c_str(), "w")) {
-      std::fputs(text, file);
-      std::fclose(file);
-    }
-  }
-  ~CSkinFile() {
-    std::remove(m_path.c_str());
-    rmdir(m_folder.c_str());
-  }
-  const char* Path() const { return m_path.c_str(); }
-
-private:
-  std::string m_folder;
-  std::string m_path;
 };
 
 // The process's peak resident set in MiB since the last reset (VmHWM).

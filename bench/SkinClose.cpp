@@ -24,6 +24,7 @@
 #include "Nimbal/SkinEngine/FindObject.h"
 #include "Nimbal/SkinEngine/UI/GUISkinWindow.h"
 #include "Platform/Native/Window.h"
+#include "SkinFile.h"
 
 namespace {
 
@@ -31,31 +32,12 @@ namespace Native = Platform::Native;
 using Nimbal::Core::C2DPoint;
 using Nimbal::SkinEngine::CGUISkinWindow;
 
-// A skin file of n items in a temporary folder, removed with the object.
-class CSkinFile {
-public:
-  explicit CSkinFile(int items) {
-    char folder[] = "/tmp/nimbal-bench-XXXXXX";
-    if (mkdtemp(folder)) m_folder = folder;
-    m_path = m_folder + "/skin.xml";
-    const std::string text = "<SKIN><MODEL><COLLECTION id='rows' count='" + std::to_string(items) +
-                             "'><PARAM id='$item_id$.gain' min='0' max='10'/><PARAM_TEXT param_id='$item_id$.gain'/>"
-                             "</COLLECTION></MODEL></SKIN>";
-    if (FILE* file = std::fopen(m_path.c_str(), "w")) {
-      std::fputs(text.c_str(), file);
-      std::fclose(file);
-    }
-  }
-  ~CSkinFile() {
-    std::remove(m_path.c_str());
-    rmdir(m_folder.c_str());
-  }
-  const char* Path() const { return m_path.c_str(); }
-
-private:
-  std::string m_folder;
-  std::string m_path;
-};
+// A skin of n items.
+std::string ItemsSkin(int items) {
+  return "<SKIN><MODEL><COLLECTION id='rows' count='" + std::to_string(items) +
+         "'><PARAM id='$item_id$.gain' min='0' max='10'/><PARAM_TEXT param_id='$item_id$.gain'/>"
+         "</COLLECTION></MODEL></SKIN>";
+}
 
 // A headless native window holding the widget the skin window opens in.
 class CHost {
@@ -85,7 +67,7 @@ std::unique_ptr<CGUISkinWindow> Open(CHost& host, const CSkinFile& file) {
 
 void BM_CloseSkinWithItems(benchmark::State& state) {
   const int items = static_cast<int>(state.range(0));
-  CSkinFile file(items);
+  CSkinFile file(ItemsSkin(items));
   CHost host;
   for (auto _ : state) {
     state.PauseTiming();
@@ -107,7 +89,7 @@ BENCHMARK(BM_CloseSkinWithItems)->Arg(256)->Arg(1024)->Unit(benchmark::kMillisec
 
 void BM_ShrinkCollectionToZero(benchmark::State& state) {
   const int items = static_cast<int>(state.range(0));
-  CSkinFile file(items);
+  CSkinFile file(ItemsSkin(items));
   CHost host;
   for (auto _ : state) {
     state.PauseTiming();

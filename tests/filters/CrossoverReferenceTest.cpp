@@ -311,6 +311,25 @@ TEST(CrossoverChainReferenceTest, AllSplitsAtOnceMatchThePerSampleReference) {
   }
 }
 
+// One block of one channel through every split and merge of both chains, in
+// the order the mixer runs them: streams 0 remainder, 1 band, 2 sum.
+void SplitAndMergeBoth(Nimbal::Audio::DSP::CCrossoverChain& chain, CCrossoverReference& reference, int bands,
+                       CChannels& product, CChannels& expected, int n, const IParamsVariations* given) {
+  CAudioStream ps[3], es[3];
+  for (int s = 0; s < 3; ++s) {
+    ps[s].Set(product.Channel(s).data(), n);
+    es[s].Set(expected.Channel(s).data(), n);
+  }
+  CAudioStreams p0(1, &ps[0], false), p1(1, &ps[1], false), p2(1, &ps[2], false);
+  CAudioStreams e0(1, &es[0], false), e1(1, &es[1], false), e2(1, &es[2], false);
+  for (int j = 0; j < bands - 1; ++j) {
+    chain.SplitBand(j, p0, p1, n, given);
+    reference.SplitBand(j, e0, e1, n, given);
+    chain.MergeBand(j, p2, p1, p2, n, given);
+    reference.MergeBand(j, e2, e1, e2, n, given);
+  }
+}
+
 // Between blocks the chain keeps its constant splits' and compensation
 // all-passes' coefficients ready for the wavefronts. After each change that
 // designs new ones, the blocks that follow (without variations, as a host
@@ -399,19 +418,7 @@ TEST(CrossoverChainReferenceTest, BlocksAfterACoefficientChangeMatchThePerSample
         CChannels expected(3, n);
         product.Channel(0) = expected.Channel(0) =
             std::vector<float>(noise.begin() + block * n, noise.begin() + (block + 1) * n);
-        CAudioStream ps[3], es[3];
-        for (int s = 0; s < 3; ++s) {
-          ps[s].Set(product.Channel(s).data(), n);
-          es[s].Set(expected.Channel(s).data(), n);
-        }
-        CAudioStreams p0(1, &ps[0], false), p1(1, &ps[1], false), p2(1, &ps[2], false);
-        CAudioStreams e0(1, &es[0], false), e1(1, &es[1], false), e2(1, &es[2], false);
-        for (int j = 0; j < bands - 1; ++j) {
-          chain.SplitBand(j, p0, p1, n, given);
-          reference.SplitBand(j, e0, e1, n, given);
-          chain.MergeBand(j, p2, p1, p2, n, given);
-          reference.MergeBand(j, e2, e1, e2, n, given);
-        }
+        SplitAndMergeBoth(chain, reference, bands, product, expected, n, given);
         for (int s = 0; s < 3; ++s) {
           for (int i = 0; i < n; ++i) {
             if (Bits(expected.At(s, i)) != Bits(product.At(s, i))) return block * n + i;
@@ -504,20 +511,7 @@ TEST(CrossoverChainReferenceTest, RingDownLeavesTheSameFlushedStatesAsThePerSamp
   const std::vector<float> noise = Noise(n, 3);
   for (int block = 0; block < 160; ++block) {
     product.Channel(0) = expected.Channel(0) = block == 0 ? noise : std::vector<float>(n, 0.0f);
-    // Streams 0 remainder, 1 band, 2 sum; one channel each.
-    CAudioStream ps[3], es[3];
-    for (int s = 0; s < 3; ++s) {
-      ps[s].Set(product.Channel(s).data(), n);
-      es[s].Set(expected.Channel(s).data(), n);
-    }
-    CAudioStreams p0(1, &ps[0], false), p1(1, &ps[1], false), p2(1, &ps[2], false);
-    CAudioStreams e0(1, &es[0], false), e1(1, &es[1], false), e2(1, &es[2], false);
-    for (int j = 0; j < bands - 1; ++j) {
-      chain.SplitBand(j, p0, p1, n, nullptr);
-      reference.SplitBand(j, e0, e1, n, nullptr);
-      chain.MergeBand(j, p2, p1, p2, n, nullptr);
-      reference.MergeBand(j, e2, e1, e2, n, nullptr);
-    }
+    SplitAndMergeBoth(chain, reference, bands, product, expected, n, nullptr);
   }
   int zeros = 0;
   for (int j = 0; j < bands - 1; ++j) {
