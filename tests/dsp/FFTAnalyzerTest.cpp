@@ -227,6 +227,40 @@ TEST_F(FFTAnalyzerTest, MaxCurveFallsByThePeakDecayPerSampleUnlessTheInstantCurv
   EXPECT_EQ(-120.0f, Max(engine)[20]);
 }
 
+// Readers are told of a transform only when it moved a value: an editor left
+// on a silent input has nothing to fetch or redraw.
+TEST_F(FFTAnalyzerTest, OnlyTransformsThatMoveAValueOrANewShapeCountAsChanges) {
+  const int size = 512;
+  SetUpEngine(size, 1);
+  ASSERT_TRUE(engine.UpdateCurves());
+  EXPECT_TRUE(engine.ValuesChanged());  // the first curves the readers see
+  FeedSilence(engine, size);
+  ASSERT_TRUE(engine.UpdateCurves());
+  EXPECT_FALSE(engine.ValuesChanged());  // silence over the floor
+
+  engine.SetPeakDecay(0.01f);
+  Feed(engine, Sine(BinFrequency(20, size), size));
+  ASSERT_TRUE(engine.UpdateCurves());
+  EXPECT_TRUE(engine.ValuesChanged());
+  int falling = 0;
+  for (; falling < 100; ++falling) {  // the max curve falls back to the floor
+    FeedSilence(engine, size);
+    ASSERT_TRUE(engine.UpdateCurves());
+    if (!engine.ValuesChanged()) break;
+  }
+  EXPECT_GT(falling, 1);
+  EXPECT_LT(falling, 100);
+  EXPECT_EQ(-120.0f, Max(engine)[20]);
+
+  engine.Setup(kRate / 2, size, 0.0f, 0.0f, 1, 22000.0f);  // more samples, all at the floor
+  FeedSilence(engine, size);
+  ASSERT_TRUE(engine.UpdateCurves());
+  EXPECT_TRUE(engine.ValuesChanged());
+  FeedSilence(engine, size);
+  ASSERT_TRUE(engine.UpdateCurves());
+  EXPECT_FALSE(engine.ValuesChanged());
+}
+
 TEST_F(FFTAnalyzerTest, ANewSizeRestartsTheAnalysisAndTheMaxCurveTakesTheInstantOne) {
   SetUpEngine(1024, 1);
   Feed(engine, Sine(BinFrequency(40, 1024), 1024));

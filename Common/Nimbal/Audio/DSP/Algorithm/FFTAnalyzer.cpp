@@ -56,6 +56,8 @@ TFFTAnalyzer<float, float, Math::CSplineLookupTable>::TFFTAnalyzer(const TFFTAna
       m_absoluteThresholdOn(other.m_absoluteThresholdOn),
       m_relativeThresholdOn(other.m_relativeThresholdOn),
       m_curvesDirty(other.m_curvesDirty),
+      m_curvesReshaped(other.m_curvesReshaped),
+      m_valuesChanged(other.m_valuesChanged),
       m_samplesSinceUpdate(other.m_samplesSinceUpdate),
       m_frames(other.m_frames),
       m_fft(other.m_fft),
@@ -155,6 +157,7 @@ void TFFTAnalyzer<float, float, Math::CSplineLookupTable>::Setup(double sampleRa
     Math::CSplineLookupTable& max = m_maxCurve.GetTable();
     for (int j = 0; j < instant.GetCount(); ++j) max.SetValue(j, instant.GetValues()[j]);
     m_curvesDirty = true;
+    m_curvesReshaped = true;
   }
 }
 
@@ -171,6 +174,7 @@ void TFFTAnalyzer<float, float, Math::CSplineLookupTable>::StaggerFrames(int off
 }
 
 void TFFTAnalyzer<float, float, Math::CSplineLookupTable>::FillCurvesWithFloor() {
+  m_curvesReshaped = true;
   for (Curve* curve : {&m_instantCurve, &m_maxCurve}) {
     Math::CSplineLookupTable& table = curve->GetTable();
     for (int j = 0; j < table.GetCount(); ++j) table.SetValue(j, m_floor);
@@ -227,11 +231,16 @@ bool TFFTAnalyzer<float, float, Math::CSplineLookupTable>::UpdateCurves() {
   Math::CSplineLookupTable& instant = m_instantCurve.GetTable();
   Math::CSplineLookupTable& max = m_maxCurve.GetTable();
   const float* maxValues = max.GetValues();
+  const float* instantValues = instant.GetValues();
+  m_valuesChanged = m_curvesReshaped;
+  m_curvesReshaped = false;
   for (int j = 0; j < count; ++j) {
     const float power = spectrum[j];
     const float level = power >= threshold ? 0.5f * Math::FunctionsLibrary::TodB(power) : m_floor;
     const float lowered = maxValues[j] - decay;
-    max.SetValue(j, lowered > level ? lowered : level);
+    const float peak = lowered > level ? lowered : level;
+    m_valuesChanged = m_valuesChanged || peak != maxValues[j] || level != instantValues[j];
+    max.SetValue(j, peak);
     instant.SetValue(j, level);
   }
   m_samplesSinceUpdate = 0;

@@ -88,6 +88,10 @@ public:
 
   // Recomputes the curves when there is anything new; true then.  [audio]
   bool UpdateCurves();
+  // Whether the last recomputation changed any value of the curves: a frame
+  // of silence after the curves settled changes none, and then their readers
+  // have nothing to fetch or redraw.  [audio]
+  bool ValuesChanged() const { return m_valuesChanged; }
 
   // Store the value and turn their threshold on; a change marks the curves.  [audio]
   void SetAbsoluteThreshold(float power);
@@ -151,6 +155,10 @@ private:
   bool m_absoluteThresholdOn = false;
   bool m_relativeThresholdOn = false;
   bool m_curvesDirty = true;
+  // The curves were resized or their values set outside UpdateCurves since it
+  // last ran: its next run counts as a change.
+  bool m_curvesReshaped = true;
+  bool m_valuesChanged = false;
   int m_samplesSinceUpdate = 0;
   FrameVector m_frames;
   TFFT<double> m_fft;

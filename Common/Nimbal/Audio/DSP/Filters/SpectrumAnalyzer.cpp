@@ -232,7 +232,7 @@ int CSpectrumAnalyzer::GetTailSize() const {
 
 void CSpectrumAnalyzer::UpdateCurveOutputs() {
   for (int c = 0; c < m_settings.channels; ++c) {
-    if (m_engines[c].UpdateCurves()) {
+    if (m_engines[c].UpdateCurves() && m_engines[c].ValuesChanged()) {
       m_curvesDirty.GetVector()[CurveIndex(c, kInstantSpectrum)].SetDirty();
       m_curvesDirty.GetVector()[CurveIndex(c, kMaxSpectrum)].SetDirty();
     }
