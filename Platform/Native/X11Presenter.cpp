@@ -270,7 +270,10 @@ void CX11Presenter::WindowChanged(CWindow* window) {
   XFlush(dpy);
 }
 
-void CX11Presenter::WindowDisplayed(CWindow* window) { Present(window, false); }
+void CX11Presenter::WindowDisplayed(CWindow* window) {
+  ++m_drawnPasses;
+  Present(window, false);
+}
 
 void CX11Presenter::FocusXWindow(unsigned long xwindow, unsigned long time) {
   ::Display* dpy = Dpy(m_display);

@@ -46,6 +46,9 @@ public:
   // The X connection (a Display*) and the X window showing a native window
   // (0 while not shown), for callers that talk to the display themselves.
   void* Connection() const { return m_display; }
+  // How many display passes drew so far: it moves while anything on screen
+  // changes.
+  unsigned long long DrawnPasses() const { return m_drawnPasses; }
   unsigned long XWindowOf(const CWindow* window) const;
 
   void WindowShown(CWindow* window) override;
@@ -87,6 +90,7 @@ private:
   // arriving late would take the keys back from a window opened since.
   unsigned long m_focusSerial = 0;
   bool m_followingX = false;  // a key change that X reported, not to be sent back
+  unsigned long long m_drawnPasses = 0;
 };
 
 }  // namespace Native

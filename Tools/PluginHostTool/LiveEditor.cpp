@@ -34,8 +34,13 @@ namespace {
 
 // How often the render is handed its time at least, in seconds: the audio
 // thread gets this much (and a block) ahead each turn, so it never waits for
-// the next one, and an idle editor wakes no more often than this for it.
+// the next one. Once the editor has drawn nothing and had no input for
+// kQuietAfterSeconds (longer than a slow refresh's frame), turns are
+// kQuietTurnSeconds long: a still editor wakes both threads a few times a
+// second instead of forty.
 const double kRenderTurnSeconds = 0.025;
+const double kQuietTurnSeconds = 0.25;
+const double kQuietAfterSeconds = 0.5;
 // The longest sleep: a stop signal that comes just before the loop sleeps is
 // seen this late at worst.
 const int kLongestSleepMilliseconds = 250;
@@ -116,15 +121,15 @@ public:
       const int rate = m_render.GetRate();
       // As far as a sound card a block ahead of the clock would have asked
       // for by the next turn.
-      if (!m_render.RenderUntil(int64_t((elapsed + kRenderTurnSeconds) * rate) + m_block, &m_error)) m_failed = true;
       m_turns.Taken(wall);
+      if (!m_render.RenderUntil(int64_t((elapsed + m_turns.GetTurn()) * rate) + m_block, &m_error)) m_failed = true;
       if (!m_reported && m_render.AtEnd()) {
         m_out << "rendered the whole input (" << m_render.FormatSeconds(m_render.GetRendered())
               << " s); close the window to finish" << std::endl;
         m_reported = true;
       }
     }
-    m_presenter.ProcessEvents();
+    if (m_presenter.ProcessEvents() > 0) m_turns.Changed(wall);
     // A dialog or alert up when the session must end is dismissed.
     if (Ended() && Native::IsInModalSession()) Native::StopModal(0);
     return m_clockStart + (WallSeconds() - m_wallStart);
@@ -134,6 +139,11 @@ public:
     for (Native::CWindow* window : Native::OrderedWindows()) Native::DisplayIfNeeded(window);
     if (Ended()) return;
     const double now = WallSeconds();
+    // Any pass since the last wait, also those timers and input ran.
+    if (m_presenter.DrawnPasses() != m_drawnSeen) {
+      m_drawnSeen = m_presenter.DrawnPasses();
+      m_turns.Changed(now);
+    }
     double deadline = m_wallStart + (until - m_clockStart);
     if (Rendering()) deadline = std::min(deadline, m_turns.Deadline());
     int timeout = kLongestSleepMilliseconds;
@@ -156,7 +166,8 @@ private:
   std::ostream& m_out;
   double m_wallStart = 0;
   double m_clockStart = 0;
-  CRenderTurns m_turns{kRenderTurnSeconds};
+  CRenderTurns m_turns{kRenderTurnSeconds, kQuietTurnSeconds, kQuietAfterSeconds};
+  unsigned long long m_drawnSeen = 0;
   bool m_rendering = false;
   bool m_reported = false;
   bool m_failed = false;
