@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -50,6 +51,8 @@ public:
     if (pipe(fds) != 0) return;
     m_pid = fork();
     if (m_pid == 0) {
+      // A test that dies takes its editor along, which would otherwise run on.
+      prctl(PR_SET_PDEATHSIG, SIGKILL);
       dup2(fds[1], STDOUT_FILENO);
       close(fds[0]);
       close(fds[1]);
@@ -115,7 +118,9 @@ private:
 // The test's own connection to the display, and what it sees there.
 class CDisplay {
 public:
-  explicit CDisplay(const std::string& name) : m_dpy(XOpenDisplay(name.c_str())) {
+  // A busy server may refuse a connection for a moment: tried for a while.
+  explicit CDisplay(const std::string& name) : m_dpy(nullptr) {
+    NimbalTest::WaitUntil([&] { return (m_dpy = XOpenDisplay(name.c_str())) != nullptr; }, 10000);
     NimbalTest::XToleratesGoneWindows();
   }
   ~CDisplay() {
@@ -125,6 +130,7 @@ public:
 
   // The shown top-level window titled `title` (0 while there is none).
   Window Find(const char* title) const {
+    if (m_dpy == nullptr) return 0;
     Window root = 0, parent = 0, *children = nullptr;
     unsigned count = 0;
     Window found = 0;
@@ -434,6 +440,10 @@ const int kKnobX = 219, kKnobY = 349;
 // The editor up and drawn on the display, its window found.
 Window WaitForEditor(CHostProcess* host, const CDisplay& display, const std::string& errors) {
   Window window = 0;
+  if (display.Get() == nullptr) {
+    ADD_FAILURE() << "the test cannot connect to its display";
+    return 0;
+  }
   if (!host->WaitForOutput("editor: ") ||
       !NimbalTest::WaitUntil([&] { return (window = display.Find("TarnixMono")) != 0; }))
     return 0;

@@ -2,6 +2,7 @@
 
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -32,6 +33,8 @@ CXvfb::CXvfb(int width, int height, int depth) {
   const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(depth);
   m_pid = fork();
   if (m_pid == 0) {
+    // A test that dies leaves no server behind to hold its output open.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
     close(fds[0]);
     const std::string fd = std::to_string(fds[1]);
     execl(program.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
