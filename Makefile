@@ -28,10 +28,12 @@ run: deps
 	@echo "editor: $(RUN_DIR)/TarnixMono-editor.png"
 
 # Test build with AddressSanitizer and UndefinedBehaviorSanitizer, then every suite.
+# The leak checker skips dynamic thread-local blocks, in the programs the suites
+# start too (tests/SanitizerOptions.cpp says why).
 test: deps
 	cmake -S . -B build/test $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DCMAKE_C_FLAGS_DEBUG="-g -O1" -DNIMBAL_SANITIZE=ON -DNIMBAL_TESTS=ON
 	cmake --build build/test -j $(JOBS)
-	cd build/test && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+	cd build/test && ASAN_OPTIONS=detect_leaks=1:intercept_tls_get_addr=0 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
 # Release build, then the benchmarks.
 bench: deps

@@ -1,9 +1,9 @@
-// Options of the address sanitizer for this suite, merged under those the
+// Options of the address sanitizer for every suite, merged under those the
 // environment gives.
 //
-// The product bundles bring the XML parser's network libraries along, whose
-// destructors touch their thread-local storage on the main thread while the
-// bundle is unloaded. The leak checker keeps a record of that block and, at
+// The XML reader module is closed after each read, and with it the XML
+// library's network libraries, whose destructors touch their thread-local
+// storage as they go. The leak checker keeps a record of such a block and, at
 // exit, scans it although the library is gone, and stops with a fault instead
 // of a report. Not recording dynamic thread-local blocks avoids that; our
 // code keeps no pointer there.

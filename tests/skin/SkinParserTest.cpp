@@ -106,6 +106,29 @@ TEST(SkinParser, AMissingXMLReaderModuleIsNamedByTheParse) {
   EXPECT_FALSE(Nimbal::SkinEngine::IsXMLReaderLoaded());
 }
 
+// The XML module is open while a parse runs, its includes too, and closed
+// after it: a process keeps no XML library between reads.
+TEST(SkinParser, TheXMLReaderModuleIsOpenOnlyWhileAParseRuns) {
+  CSkinFixture skin;
+  std::vector<bool> openDuring;
+  for (const char* name : {"SKIN", "A"}) {
+    skin.parser.SetStartElementHandler(name, new NimbalTest::CFunctionStartHandler([&openDuring](const auto&) {
+                                         openDuring.push_back(Nimbal::SkinEngine::IsXMLReaderLoaded());
+                                         return true;
+                                       }));
+  }
+  skin.Write("part.xml", "<A/>");
+  EXPECT_TRUE(skin.Parse("<SKIN><INCLUDE file=\"part.xml\"/><A/></SKIN>"));
+  EXPECT_EQ((std::vector<bool>{true, true, true}), openDuring);
+  EXPECT_FALSE(Nimbal::SkinEngine::IsXMLReaderLoaded());
+  {
+    const Nimbal::SkinEngine::CXMLReaderHold hold;  // reads in a row share one opening
+    EXPECT_TRUE(skin.Parse("<SKIN/>"));
+    EXPECT_TRUE(Nimbal::SkinEngine::IsXMLReaderLoaded());
+  }
+  EXPECT_FALSE(Nimbal::SkinEngine::IsXMLReaderLoaded());
+}
+
 TEST(SkinParser, MissingRootFileFailsWithItsPath) {
   CSkinFixture skin;
   const std::string path = skin.folder.Join("none.xml");

@@ -59,10 +59,10 @@ TEST(LightLoad, ProductBundlesDescribedRenderedAndDrawnMapNoOpenGL) {
   EXPECT_EQ(MappedHeavyLibraries(), "");
 }
 
-// A host that loads bundles to learn what they are maps no XML library: the
-// first instance's model file opens the XML reader module, and with it the
-// XML library.
-TEST(LightLoad, ABundleLoadsWithoutTheXMLLibraryUntilAModelIsRead) {
+// A host that loads bundles to learn what they are maps no XML library, nor
+// does one that holds an instance: the instance's model files open the XML
+// reader module, and with it the XML library, only while they are read.
+TEST(LightLoad, TheXMLLibraryIsMappedOnlyWhileAModelIsRead) {
   if (!Mapped(kXMLLibraries).empty()) GTEST_SKIP() << "an earlier test of this process read XML";
   std::string error;
   std::shared_ptr<PluginHost::Host::CBundle> bundle = PluginHost::Host::CBundle::Load(NIMBAL_TARNIX_MONO_BUNDLE, &error);
@@ -70,9 +70,10 @@ TEST(LightLoad, ABundleLoadsWithoutTheXMLLibraryUntilAModelIsRead) {
   EXPECT_EQ(Mapped(kXMLLibraries), "");
   std::unique_ptr<PluginHost::Host::CInstance> instance = bundle->CreateInstance(0, 44100, &error);
   ASSERT_TRUE(instance) << error;
-  const std::string mapped = Mapped(kXMLLibraries);
-  EXPECT_NE(mapped.find("libnimbal_xmlreader.so"), std::string::npos) << mapped;
-  EXPECT_NE(mapped.find("libxerces-c"), std::string::npos) << mapped;
+  const std::string report = instance->GetModelReport();
+  EXPECT_NE(report.find("shared.model loaded"), std::string::npos) << report;
+  EXPECT_NE(report.find("model.model loaded"), std::string::npos) << report;
+  EXPECT_EQ(Mapped(kXMLLibraries), "");
 }
 
 // The dynamic loader's account of the objects a plugin-host process loaded,

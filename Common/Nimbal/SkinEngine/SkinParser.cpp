@@ -137,7 +137,10 @@ bool CSkinParser::ParseFile(const char* path) {
     return false;
   }
   std::string reason;
-  const bool platform = CreateXMLFileReader(&reason) != nullptr;
+  // Held for the whole parse: the XML module stays open from the root file
+  // through its last include, and closes after it.
+  const std::unique_ptr<IXMLFileReader> parseReader = CreateXMLFileReader(&reason);
+  const bool platform = parseReader != nullptr;
   if (!platform) Log(IMessageLog::kError, reason.c_str());
   BeginParse();
   bool result = false;

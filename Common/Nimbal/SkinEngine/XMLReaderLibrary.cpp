@@ -4,7 +4,6 @@
 #include <link.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <mutex>
 #include <vector>
 
@@ -21,12 +20,16 @@ struct SLibrary {
   std::string name = kXMLReaderLibrary;
   std::string reason;
   void* handle = nullptr;
-  std::atomic<PCreateXMLFileReader> create{nullptr};
+  PCreateXMLFileReader create = nullptr;
+  int readers = 0;  // readers and holds alive, which keep the module open
 
-  // Runs when the bundle (or program) goes, after its last parse.
-  ~SLibrary() {
+  void Close() {
     if (handle != nullptr) dlclose(handle);
+    handle = nullptr;
+    create = nullptr;
   }
+  // Runs when the bundle (or program) goes, after its last parse.
+  ~SLibrary() { Close(); }
 };
 
 SLibrary& Library() {
@@ -82,32 +85,81 @@ void Open(SLibrary& library) {
     return;
   }
   library.handle = handle;
-  library.create.store(reinterpret_cast<PCreateXMLFileReader>(create));
+  library.create = reinterpret_cast<PCreateXMLFileReader>(create);
 }
+
+// Opens the module unless it is open or failed to open once; false when it
+// is not open.
+bool EnsureOpen(SLibrary& library, std::string* error) {
+  if (library.handle == nullptr && !(library.tried && !library.reason.empty())) {
+    library.tried = true;
+    Open(library);
+  }
+  if (library.handle == nullptr && error != nullptr) *error = library.reason;
+  return library.handle != nullptr;
+}
+
+void Release(SLibrary& library) {
+  if (--library.readers == 0) library.Close();
+}
+
+// A reader of the module that closes the module when it is the last to go:
+// the XML library and the network and cryptography libraries under it hold
+// megabytes that a plug-in instance would otherwise keep for the rest of its
+// life, though it reads its model only when it is made.
+class CCountedReader : public IXMLFileReader {
+public:
+  explicit CCountedReader(IXMLFileReader* reader) : m_reader(reader) {}
+  ~CCountedReader() override {
+    delete m_reader;
+    SLibrary& library = Library();
+    std::lock_guard<std::mutex> lock(library.mutex);
+    Release(library);
+  }
+  EResult Read(const char* path, unsigned long entityExpansionLimit, IXMLReadEvents& events) override {
+    return m_reader->Read(path, entityExpansionLimit, events);
+  }
+  unsigned long long GetLine() const override { return m_reader->GetLine(); }
+
+private:
+  IXMLFileReader* m_reader;
+};
 
 }  // namespace
 
 std::unique_ptr<IXMLFileReader> CreateXMLFileReader(std::string* error) {
   SLibrary& library = Library();
-  PCreateXMLFileReader create = library.create.load();
-  if (create == nullptr) {
-    std::lock_guard<std::mutex> lock(library.mutex);
-    if (!library.tried) {
-      library.tried = true;
-      Open(library);
-    }
-    create = library.create.load();
-    if (create == nullptr) {
-      if (error != nullptr) *error = library.reason;
-      return nullptr;
-    }
+  std::lock_guard<std::mutex> lock(library.mutex);
+  if (!EnsureOpen(library, error)) return nullptr;
+  IXMLFileReader* reader = library.create(kXMLFileReaderVersion);
+  if (reader == nullptr) {
+    if (library.readers == 0) library.Close();
+    if (error != nullptr) *error = "the XML library cannot be set up";
+    return nullptr;
   }
-  std::unique_ptr<IXMLFileReader> reader(create(kXMLFileReaderVersion));
-  if (!reader && error != nullptr) *error = "the XML library cannot be set up";
-  return reader;
+  ++library.readers;
+  return std::unique_ptr<IXMLFileReader>(new CCountedReader(reader));
 }
 
-bool IsXMLReaderLoaded() { return Library().create.load() != nullptr; }
+CXMLReaderHold::CXMLReaderHold() {
+  SLibrary& library = Library();
+  std::lock_guard<std::mutex> lock(library.mutex);
+  m_held = EnsureOpen(library, nullptr);
+  if (m_held) ++library.readers;
+}
+
+CXMLReaderHold::~CXMLReaderHold() {
+  if (!m_held) return;
+  SLibrary& library = Library();
+  std::lock_guard<std::mutex> lock(library.mutex);
+  Release(library);
+}
+
+bool IsXMLReaderLoaded() {
+  SLibrary& library = Library();
+  std::lock_guard<std::mutex> lock(library.mutex);
+  return library.handle != nullptr;
+}
 
 bool SetXMLReaderLibraryName(const char* name) {
   SLibrary& library = Library();

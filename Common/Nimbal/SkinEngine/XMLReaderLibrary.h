@@ -1,8 +1,9 @@
 #pragma once
-// The XML reader module (XMLFileReader.h), opened by the first parse of each
-// bundle or program: beside the object that holds this code (where a bundle
-// ships it), else in the folders of that object's run path. It stays open
-// until the object goes.
+// The XML reader module (XMLFileReader.h), opened when a parse needs a reader
+// and none is open: beside the object that holds this code (where a bundle
+// ships it), else in the folders of that object's run path. It is closed
+// again when its last reader is deleted, so that a process keeps no XML
+// library between reads (a plug-in instance reads its model only when made).
 
 #include <memory>
 #include <string>
@@ -15,12 +16,26 @@ namespace SkinEngine {
 // The module's file name.
 extern const char* const kXMLReaderLibrary;
 
-// A new reader, the module opened by the first call; null when the module
-// cannot be opened or set up, with the reason in *error (may be null). A
-// failure to open is not retried.  [any]
+// A new reader, the module opened when no reader is alive; null when the
+// module cannot be opened or set up, with the reason in *error (may be null).
+// A failure to open is not retried.  [any]
 std::unique_ptr<IXMLFileReader> CreateXMLFileReader(std::string* error);
 
-// Whether the module is open, without opening it.  [any]
+// Keeps the module open while it lives (opening it if need be), so that reads
+// in a row share one opening: the two parses of each of an instance's model
+// files. Holds nothing when the module cannot be opened.  [any]
+class CXMLReaderHold {
+public:
+  CXMLReaderHold();
+  ~CXMLReaderHold();
+  CXMLReaderHold(const CXMLReaderHold&) = delete;
+  CXMLReaderHold& operator=(const CXMLReaderHold&) = delete;
+
+private:
+  bool m_held;
+};
+
+// Whether the module is open (a reader or hold is alive), without opening it.  [any]
 bool IsXMLReaderLoaded();
 
 // Another file name for the module, taken only before the first attempt to
