@@ -13,6 +13,11 @@
 //                        --generate noise --seconds 0.01`: one instance, a
 //                        render of 441 samples
 //
+//   BM_LoadedInstance    a host with one loaded mono instance and nothing
+//                        else (bench/probes/LoadedInstanceProbe.cpp):
+//                        its resident memory while the instance lives,
+//                        loaded_rss_MiB (median of the runs)
+//
 // Counters: median_s (median wall time of a process), median_cpu_s (its
 // median user and system time: steadier than the wall time on a loaded
 // machine), peak_rss_MiB (the largest peak resident memory of the runs). With NIMBAL_BENCH_PARTNER set to
@@ -146,8 +151,49 @@ void BM_Process(benchmark::State& state, ECommand command) {
   state.counters["cpu_over_partner"] = Median(cpu) / Median(partnerCpu);
 }
 
+// The resident memory the probe prints, in MiB; negative when it failed.
+double LoadedInstanceMiB() {
+  int fds[2];
+  if (pipe(fds) != 0) return -1.0;
+  const pid_t pid = fork();
+  if (pid < 0) return -1.0;
+  if (pid == 0) {
+    dup2(fds[1], 1);
+    close(fds[0]);
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, 2);
+    execl(NIMBAL_BENCH_LOADED_PROBE, "loaded-instance-probe", NIMBAL_BENCH_PRODUCT_BUNDLE, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(fds[1]);
+  char text[64] = {};
+  size_t length = 0;
+  ssize_t got = 0;
+  while (length + 1 < sizeof(text) && (got = read(fds[0], text + length, sizeof(text) - 1 - length)) > 0) length += got;
+  close(fds[0]);
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1.0;
+  return std::atof(text) / 1024.0;
+}
+
+void BM_LoadedInstance(benchmark::State& state) {
+  std::vector<double> resident;
+  for (auto _ : state) {
+    const double start = Now();
+    const double mib = LoadedInstanceMiB();
+    if (mib < 0) {
+      state.SkipWithError("the probe failed");
+      break;
+    }
+    state.SetIterationTime(Now() - start);
+    resident.push_back(mib);
+  }
+  state.counters["loaded_rss_MiB"] = Median(resident);
+}
+
 BENCHMARK_CAPTURE(BM_Process, version, ECommand::Version)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Process, info, ECommand::Info)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Process, render, ECommand::Render)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadedInstance)->UseManualTime()->Iterations(9)->Unit(benchmark::kMillisecond);
 
 }  // namespace
