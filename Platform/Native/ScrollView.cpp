@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "Platform/Native/ControlDrawing.h"
+#include "Platform/Native/Event.h"
+
 namespace Platform {
 namespace Native {
 
@@ -46,14 +49,84 @@ CClass* TabViewItemClass() {
   return cls;
 }
 
+// The selected page fills the tab view below the strip of tabs.
+NRect PageFrame(CTabView* tabView) {
+  const NRect bounds = Bounds(tabView);
+  const double height = std::max(0.0, bounds.size.height - kTabStripHeight);
+  return MakeRect(bounds.origin.x, IsFlipped(tabView) ? bounds.origin.y + kTabStripHeight : bounds.origin.y,
+                  bounds.size.width, height);
+}
+
 void ShowSelected(CTabView* tabView) {
   for (CView* sub : Subviews(tabView)) RemoveFromSuperview(sub);
+  SetNeedsDisplay(tabView, true);
   CTabViewItem* item = tabView->selected;
   if (item == nullptr || item->view == nullptr) return;
-  const NRect bounds = Bounds(tabView);
   AddSubview(tabView, item->view);
-  SetFrame(item->view, MakeRect(0, 0, bounds.size.width, bounds.size.height));
+  SetFrame(item->view, PageFrame(tabView));
 }
+
+void Select(CTabView* tabView, CTabViewItem* item);
+
+// The tabs side by side from the strip's left, each as wide as its label.
+const double kTabTextSize = 12;
+const double kTabPadding = 10;
+const double kFirstTabX = 6;
+
+std::vector<SBox> TabBoxes(CTabView* tabView, cairo_t* cr) {
+  std::vector<SBox> boxes;
+  double x = kFirstTabX;
+  for (CTabViewItem* item : tabView->items) {
+    const double width = TextWidth(cr, item->label, kTabTextSize, true) + 2 * kTabPadding;  // room for the bold label
+    boxes.push_back(SBox{x, 2, width, kTabStripHeight - 2});
+    x += width + 2;
+  }
+  return boxes;
+}
+
+void TabViewDrawRect(CObject* self, Selector, CMessage&) {
+  CTabView* tabView = static_cast<CTabView*>(self);
+  cairo_t* cr = BeginTopDownDrawing(tabView);
+  if (cr == nullptr) return;
+  const double width = Bounds(tabView).size.width;
+  FillBox(cr, SBox{0, kTabStripHeight - 1, width, 1}, 0.6);
+  const std::vector<SBox> boxes = TabBoxes(tabView, cr);
+  for (size_t i = 0; i < boxes.size(); ++i) {
+    const bool selected = tabView->items[i] == tabView->selected;
+    const SBox& box = boxes[i];
+    FillBox(cr, box, selected ? 1.0 : 0.85);
+    FrameBox(cr, box, 0.6);
+    // The selected tab opens onto its page.
+    if (selected) FillBox(cr, SBox{box.x + 1, kTabStripHeight - 1, box.width - 2, 1}, 1.0);
+    DrawCentredText(cr, tabView->items[i]->label, box, kTabTextSize, selected);
+  }
+  cairo_restore(cr);
+}
+
+// A press on a tab selects its page.
+void TabViewMouseDown(CObject* self, Selector, CMessage& message) {
+  CTabView* tabView = static_cast<CTabView*>(self);
+  CEvent* event = AsEvent(message.object);
+  if (event == nullptr) return;
+  const NPoint local = ConvertPoint(nullptr, LocationInWindow(event), tabView);
+  const NRect bounds = Bounds(tabView);
+  const double fromTop = IsFlipped(tabView) ? local.y - bounds.origin.y : MaxY(bounds) - local.y;
+  const double fromLeft = local.x - bounds.origin.x;
+  if (fromTop < 0 || fromTop >= kTabStripHeight) return;
+  cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+  cairo_t* cr = cairo_create(scratch);
+  const std::vector<SBox> boxes = TabBoxes(tabView, cr);
+  cairo_destroy(cr);
+  cairo_surface_destroy(scratch);
+  for (size_t i = 0; i < boxes.size(); ++i) {
+    if (fromLeft >= boxes[i].x && fromLeft < boxes[i].x + boxes[i].width) {
+      if (tabView->items[i] != tabView->selected) Select(tabView, tabView->items[i]);
+      return;
+    }
+  }
+}
+
+void AnswerYes(CObject*, Selector, CMessage& message) { message.boolResult = true; }
 
 void Select(CTabView* tabView, CTabViewItem* item) {
   tabView->selected = item;
@@ -148,6 +221,9 @@ CClass* TabViewClass() {
   static CClass* cls = [] {
     CClass* c = DefineBuiltinClass("NTabView", ViewClass(), &MakeTabView);
     AddMethod(c, "dealloc", &TabViewDealloc);
+    AddMethod(c, "drawRect:", &TabViewDrawRect);
+    AddMethod(c, "mouseDown:", &TabViewMouseDown);
+    AddMethod(c, "acceptsFirstMouse:", &AnswerYes);
     return c;
   }();
   return cls;

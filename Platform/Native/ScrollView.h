@@ -7,7 +7,8 @@
 // flags only: nothing is drawn for them.
 //
 // A tab view holds items, each with a label and a view; the selected item's
-// view is the tab view's one subview, filling it. Every selection, whether in
+// view is the tab view's one subview, filling it below a strip of tabs, one
+// per item, that a press selects. Every selection, whether in
 // code, by the user or after a removal, is reported to the delegate as
 // "tabView:didSelectTabViewItem:" with the item as the object argument (its
 // tab view through TabViewOfItem).
@@ -50,6 +51,9 @@ NATIVE_API void SetLineScroll(CScrollView* scrollView, double horizontal, double
 NATIVE_API double HorizontalLineScroll(const CScrollView* scrollView);
 NATIVE_API double VerticalLineScroll(const CScrollView* scrollView);
 NATIVE_API void ScrollClipViewTo(CScrollView* scrollView, const NPoint& origin);
+
+// The height of a tab view's strip of tabs, at its top.
+constexpr double kTabStripHeight = 24;
 
 class CTabView;
 class NATIVE_API CTabViewItem : public CObject {

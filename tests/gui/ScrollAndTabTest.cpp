@@ -41,7 +41,7 @@ TEST_F(ScrollAndTabTest, TheFirstPageAddedIsSelectedOverAnIndexStoredBeforeCreat
   EXPECT_EQ(tabs.GetSelectedTab(), 0);
   EXPECT_FALSE(pages[0].GetNativeView() == nullptr);
   EXPECT_EQ(Native::Superview(pages[0].GetNativeView()), tabs.GetNativeView());
-  EXPECT_EQ(pages[1].GetPosition(), C2DPoint(0, 0));
+  EXPECT_EQ(pages[1].GetPosition(), C2DPoint(0, Native::kTabStripHeight));  // below the tabs
 
   tabs.SelectTab(2);
   EXPECT_EQ(Native::Superview(pages[2].GetNativeView()), tabs.GetNativeView());
@@ -69,6 +69,49 @@ TEST_F(ScrollAndTabTest, TheSelectionStoredBeforeCreationIsAppliedWhenPagesExist
   tabs.AddTab(b, "B");
   tabs.SelectTab(1);
   EXPECT_EQ(tabs.GetSelectedTab(), 1);
+}
+
+// The tab view shows a strip of tabs over the selected page: a press on a tab
+// selects its page, a press beside the tabs changes nothing, and the page
+// stays below the strip when the tab view grows.
+TEST_F(ScrollAndTabTest, APressOnATabSelectsItsPageWhichFillsTheTabViewBelowTheStrip) {
+  Native::SetFrameSize(window->contentView, Native::MakeSize(400, 300));
+  Widgets::CTabWidget tabs;
+  ASSERT_TRUE(tabs.CreateInWidget(Content()));
+  CPage pages[2];
+  for (int i = 0; i < 2; ++i) tabs.AddTab(pages[i], ("Page " + std::to_string(i)).c_str());
+  Native::CView* tabView = tabs.GetNativeView();
+  auto press = [&](double x) {  // x from the tab view's left, in the middle of the strip
+    const Native::NRect bounds = Native::Bounds(tabView);
+    const double y = Native::IsFlipped(tabView) ? Native::kTabStripHeight / 2
+                                                : bounds.size.height - Native::kTabStripHeight / 2;
+    const Native::NPoint at = Native::ConvertPoint(tabView, Native::MakePoint(x, y), nullptr);
+    Native::InjectMouseDown(window, 0, at);
+    Native::InjectMouseUp(window, 0, at);
+  };
+  auto pageFillsBelowTheStrip = [&](int page) {
+    const Native::NRect frame = Native::Frame(pages[page].GetNativeView());
+    const Native::NRect bounds = Native::Bounds(tabView);
+    EXPECT_EQ(frame.size.width, bounds.size.width);
+    EXPECT_EQ(frame.size.height, bounds.size.height - Native::kTabStripHeight);
+    EXPECT_EQ(frame.origin.y, Native::IsFlipped(tabView) ? Native::kTabStripHeight : 0.0);
+  };
+  pageFillsBelowTheStrip(0);
+
+  press(98);  // the middle of the second tab ("Page 1", about 60 pixels wide from 68)
+  EXPECT_EQ(tabs.GetSelectedTab(), 1);
+  EXPECT_EQ(Native::Superview(pages[1].GetNativeView()), tabView);
+  press(190);  // beside the tabs
+  EXPECT_EQ(tabs.GetSelectedTab(), 1);
+  press(20);
+  EXPECT_EQ(tabs.GetSelectedTab(), 0);
+
+  tabs.SetSize(C2DPoint(300, 250));
+  const Native::NRect page = Native::Frame(pages[0].GetNativeView());
+  if (Native::IsFlipped(tabView))
+    EXPECT_EQ(page.origin.y, Native::kTabStripHeight);
+  else
+    EXPECT_EQ(page.origin.y + page.size.height, 250 - Native::kTabStripHeight);
 }
 
 TEST_F(ScrollAndTabTest, ThePaneShowsItsContentTopDownAndOwnsItOnlyWhenAsked) {

@@ -429,9 +429,10 @@ TEST_F(LiveEditorTest, TheMenuOpensOnTheDisplayAndAFactoryPresetChosenThereTakes
 }
 
 // Points of the global settings dialog, in its window's pixels: its Ok and
-// Cancel buttons and its refresh rate field.
+// Cancel buttons and its refresh rate field (on the General page, below the
+// strip of tabs).
 const int kSettingsOkX = 556, kSettingsCancelX = 640, kSettingsButtonsY = 562;
-const int kSettingsRateX = 174, kSettingsRateY = 73;
+const int kSettingsRateX = 174, kSettingsRateY = 97;
 // The display Xvfb gives the tests.
 const int kScreenWidth = 1280, kScreenHeight = 800;
 // Band 1's gain knob in the editor.
@@ -454,12 +455,12 @@ Window WaitForEditor(CHostProcess* host, const CDisplay& display, const std::str
 // The editor's menu opened (the program answers it from --menu) and the
 // dialog of that title shown and clicked on its top edge, so that the keys
 // go to it from here on; 0 when it does not come.
-Window OpenFromMenu(const CDisplay& display, Window editor, const char* title) {
+Window OpenFromMenu(const CDisplay& display, Window editor, const char* title, int edgeX = 200) {
   NimbalTest::XRightClickAt(display.Get(), editor, 5, 5);
   Window dialog = 0;
   if (NimbalTest::WaitUntil([&] { return (dialog = display.Find(title)) != 0; }, 20000)) {
     NimbalTest::GracePeriod(200);
-    NimbalTest::XClickAt(display.Get(), dialog, 200, 4);
+    NimbalTest::XClickAt(display.Get(), dialog, edgeX, 4);
   }
   return dialog;
 }
@@ -486,7 +487,8 @@ TEST_F(LiveEditorTest, TheGlobalSettingsDialogStoresTheRateTypedIntoItOnOkAndNot
     const Window editor = WaitForEditor(host, display, Errors());
     ASSERT_NE(editor, 0u) << host->Printed() << Errors();
     std::remove(stored.c_str());
-    const Window dialog = OpenFromMenu(display, editor, "TarnixMono Global Settings");
+    // Its top edge is clicked beside its strip of tabs.
+    const Window dialog = OpenFromMenu(display, editor, "TarnixMono Global Settings", 650);
     ASSERT_NE(dialog, 0u) << Errors() << display.Titles();
     const std::pair<int, int> at = display.Position(dialog), size = display.Size(dialog);
     EXPECT_GE(at.first, 0);

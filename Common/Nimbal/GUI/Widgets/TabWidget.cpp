@@ -67,7 +67,8 @@ void CTabWidget::AddTab(IWidget& page, const char* label) {
   Native::CTabView* tabView = Native::AsTabView(m_nativeView);
   Native::AddTabViewItem(tabView, item);
   if (Native::NumberOfTabViewItems(tabView) == 1) Native::SelectTabViewItem(tabView, item);
-  page.SetPosition(C2DPoint(0, 0));
+  // Below the tab view's strip of tabs, where the tab view shows its page.
+  page.SetPosition(C2DPoint(0, Native::kTabStripHeight));
   Native::Release(item);
 }
 

@@ -92,6 +92,8 @@ bool CPluginSettingsDialog::BuildContent(GUI::IWindowCreateEvent& event) {
   m_column->SetFitWidth(true);
   m_column->SetFitHeight(true);
   m_tabs.CreateInWidget(*content);
+  // Sized before the pages go in, so that each is laid out once, in its place.
+  m_tabs.SetSize(Core::C2DPoint(680, 540));
   m_tabLabels.clear();
   AddPage(m_general, "General");
   if (m_inputSettings.GetCount() > 0) AddPage(m_midiInput, "MIDI Input");
@@ -99,7 +101,6 @@ bool CPluginSettingsDialog::BuildContent(GUI::IWindowCreateEvent& event) {
     AddPage(m_midiOutput, "MIDI Output");
     AddPage(m_automation, "Automation Output");
   }
-  m_tabs.SetSize(Core::C2DPoint(680, 540));
   m_column->AddCell(LeafFor(m_tabs), Layout::CLayoutOptions(), 1);
 
   m_ok.CreateInWidget(*content);
