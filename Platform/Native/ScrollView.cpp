@@ -217,6 +217,20 @@ double VerticalLineScroll(const CScrollView* scrollView) { return scrollView != 
 
 void ScrollClipViewTo(CScrollView* scrollView, const NPoint& origin) { SetBoundsOrigin(ClipView(scrollView), origin); }
 
+void ScrollLinesDown(CScrollView* scrollView, double lines) {
+  CView* clip = ClipView(scrollView);
+  CView* document = DocumentView(scrollView);
+  if (document == nullptr || lines == 0) return;
+  const NRect visible = Bounds(clip);
+  const double overflow = std::max(0.0, Frame(document).size.height - visible.size.height);
+  // Down the document is a larger origin in a top-down clip view, a smaller
+  // one in a bottom-up one, whose document starts at the bottom.
+  const double step = lines * scrollView->verticalLineScroll;
+  const double wanted = IsFlipped(clip) ? visible.origin.y + step : visible.origin.y - step;
+  const double y = std::max(0.0, std::min(overflow, wanted));
+  if (y != visible.origin.y) SetBoundsOrigin(clip, MakePoint(visible.origin.x, y));
+}
+
 CClass* TabViewClass() {
   static CClass* cls = [] {
     CClass* c = DefineBuiltinClass("NTabView", ViewClass(), &MakeTabView);

@@ -51,6 +51,9 @@ NATIVE_API void SetLineScroll(CScrollView* scrollView, double horizontal, double
 NATIVE_API double HorizontalLineScroll(const CScrollView* scrollView);
 NATIVE_API double VerticalLineScroll(const CScrollView* scrollView);
 NATIVE_API void ScrollClipViewTo(CScrollView* scrollView, const NPoint& origin);
+// Moves what the clip view shows down the document by `lines` vertical line
+// scrolls (up when negative), no further than the document's ends.
+NATIVE_API void ScrollLinesDown(CScrollView* scrollView, double lines);
 
 // The height of a tab view's strip of tabs, at its top.
 constexpr double kTabStripHeight = 24;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "GUITestWindow.h"
 #include "Nimbal/GUI/Widgets/ScrollablePane.h"
 #include "Nimbal/GUI/Widgets/TabWidget.h"
@@ -148,6 +150,35 @@ TEST_F(ScrollAndTabTest, ThePaneShowsItsContentTopDownAndOwnsItOnlyWhenAsked) {
   pane.SetContent(nullptr, false);
   EXPECT_EQ(deletions, 2);
   EXPECT_EQ(Native::DocumentView(scrollView), nullptr);
+}
+
+// A wheel over the content scrolls it three lines a notch, down for a notch
+// towards the user, and no further than the document's ends.
+TEST_F(ScrollAndTabTest, AWheelOverTheContentScrollsThePaneWithinTheDocument) {
+  Widgets::CScrollablePane pane;
+  pane.SetSize(C2DPoint(100, 80));
+  ASSERT_TRUE(pane.CreateInWidget(Content()));
+  pane.SetVerticalLineScroll(20);
+  CPage document;
+  document.SetSize(C2DPoint(100, 300));
+  ASSERT_TRUE(document.CreateInWidget(pane));
+  pane.SetContent(&document, false);
+  Native::CScrollView* scrollView = Native::AsScrollView(pane.GetNativeView());
+  Native::CView* clip = Native::ClipView(scrollView);
+  const Native::NRect frame = Native::Frame(pane.GetNativeView());
+  const Native::NPoint over = Native::ConvertPoint(Native::Superview(pane.GetNativeView()),
+                                                   Native::MakePoint(frame.origin.x + 50, frame.origin.y + 40), nullptr);
+  const double overflow = 300 - Native::Bounds(clip).size.height;
+  struct SNotch {
+    double deltaY;
+    double top;  // the first document line shown after it
+  };
+  for (const SNotch& notch : {SNotch{-1, 60}, SNotch{-2, std::min(180.0, overflow)}, SNotch{-5, overflow},
+                              SNotch{1, overflow - 60}, SNotch{9, 0}}) {
+    Native::InjectScrollWheel(window, over, notch.deltaY);
+    EXPECT_EQ(Native::Bounds(clip).origin.y, notch.top) << notch.deltaY;
+  }
+  pane.SetContent(nullptr, false);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "Nimbal/GUI/Widgets/ScrollablePane.h"
 
 #include "Nimbal/GUI/OSXGUIUtils.h"
+#include "Platform/Native/Event.h"
 #include "Platform/Native/ScrollView.h"
 
 namespace Nimbal {
@@ -9,14 +10,19 @@ namespace Widgets {
 
 namespace Native = Platform::Native;
 
+namespace {
+const double kLinesPerNotch = 3;
+}  // namespace
+
 CScrollablePane::CScrollablePane()
     : CMouseTarget(&m_mouseTarget),
       CKeyboardTarget(&m_keyboardTarget),
       m_horizontalLineScroll(1),
       m_verticalLineScroll(1),
-      m_content(nullptr, false) {}
+      m_content(nullptr, false),
+      m_contentEvents(this, &CScrollablePane::OnContentNativeEvent) {}
 
-CScrollablePane::~CScrollablePane() { m_content.Set(nullptr, false); }
+CScrollablePane::~CScrollablePane() { SetContent(nullptr, false); }
 
 bool CScrollablePane::DoCreate(IWidget& parent) {
   const bool created = CreateNativeView(parent.GetNativeView(), Native::ScrollViewClass(), "CScrollablePane");
@@ -38,8 +44,20 @@ bool CScrollablePane::DoCreate(IWidget& parent) {
 }
 
 void CScrollablePane::SetContent(IWidget* content, bool owned) {
+  IWidget* former = m_content.Get();
+  if (former != content) {
+    if (former != nullptr) former->GetNativeEventsEvent().Disconnect(&m_contentEvents);
+    if (content != nullptr) content->GetNativeEventsEvent().Connect(m_contentEvents);
+  }
   m_content.Set(content, owned);
   Native::SetDocumentView(Native::AsScrollView(m_nativeView), content != nullptr ? content->GetNativeView() : nullptr);
+}
+
+void CScrollablePane::OnContentNativeEvent(IEvent& event) {
+  Native::CEvent* wheel = event.GetNativeEvent().GetNSEvent();
+  if (wheel == nullptr || Native::EventType(wheel) != Native::kScrollWheel) return;
+  // A notch away from the user (positive) shows more of the document's top.
+  Native::ScrollLinesDown(Native::AsScrollView(m_nativeView), -Native::DeltaY(wheel) * kLinesPerNotch);
 }
 
 void CScrollablePane::SetHorizontalLineScroll(int amount) {

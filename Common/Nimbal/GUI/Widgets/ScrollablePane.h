@@ -2,8 +2,10 @@
 // A native scroll view showing one content widget, with top-down document
 // coordinates and scroll bars that hide when not needed. The pane is its own
 // mouse and keyboard target, forwarding everything to the widget's native
-// targets unless a derived pane overrides a handler. Create the pane, create
-// the content inside it, then SetContent. [main] throughout.
+// targets unless a derived pane overrides a handler. A wheel over the content
+// scrolls it three lines a notch. Create the pane, create the content inside
+// it, then SetContent; a content the pane does not own is taken back with
+// SetContent(nullptr) before it goes. [main] throughout.
 
 #include "Nimbal/Core/Ownership.h"
 #include "Nimbal/GUI/Widget.h"
@@ -34,6 +36,13 @@ protected:
   int m_horizontalLineScroll;
   int m_verticalLineScroll;
   Nimbal::Core::TOwnership<IWidget> m_content;
+
+private:
+  // The content's widgets keep the wheel to themselves (a light-widget host
+  // drops it without a focus), and the scroll view draws no scrollers: the
+  // pane scrolls on the content's wheel events.
+  void OnContentNativeEvent(IEvent& event);
+  Nimbal::Core::TArgCommand<CScrollablePane, IEvent&> m_contentEvents;
 };
 
 }  // namespace Widgets
