@@ -132,13 +132,13 @@ void CMixerChannel::ProcessAudio(const IVector<IAudioStream>& inputs, IVector<IA
     if (entries >= 1) ApplyParams(variations->GetAt(0));
   }
 
-  const IAudioStream& in = inputs.GetAt(0);
-  IAudioStream& out = outputs.GetAt(0);
-  const float* source = in.GetSamples();
-  float* destination = out.GetSamples();
+  const Nimbal::Audio::DSP::CConstStreamView in = inputs.GetAt(0).GetView();
+  const Nimbal::Audio::DSP::CStreamView out = outputs.GetAt(0).GetView();
+  const float* source = in.samples;
+  float* destination = out.samples;
   if (source == nullptr || destination == nullptr) return;
-  const int inStride = in.GetStride();
-  const int outStride = out.GetStride();
+  const int inStride = in.stride;
+  const int outStride = out.stride;
 
   m_ramp.Run(samples, entries, [](float gain) { return CGain::HoldRampedGain(gain); },
              [&](int i, float gain) { destination[i * outStride] = gain * source[i * inStride]; });

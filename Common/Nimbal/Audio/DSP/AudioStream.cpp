@@ -32,11 +32,13 @@ void CDynamicAudioStream::Reserve(int count) {
 }
 
 void CopyStream(const IAudioStream& source, IAudioStream& destination, int samples) {
-  float* d = destination.GetSamples();
+  const CStreamView to = destination.GetView();
+  float* d = to.samples;
   if (d == nullptr) return;
-  const int ds = destination.GetStride();
-  const float* s = source.GetSamples();
-  int ss = source.GetStride();
+  const int ds = to.stride;
+  const CConstStreamView from = source.GetView();
+  const float* s = from.samples;
+  int ss = from.stride;
   if (s == d && ss == ds) return;
   if (s == nullptr) {
     s = &kSilence;
@@ -136,11 +138,11 @@ bool AreFinite(const Containers::IVector<IAudioStream>& streams) {
   const Containers::IConstVector<IAudioStream>& list = streams;
   const int count = list.GetCount();
   for (int i = 0; i < count; ++i) {
-    const IAudioStream& stream = list.GetAt(i);
-    const float* s = stream.GetSamples();
+    const CConstStreamView stream = list.GetAt(i).GetView();
+    const float* s = stream.samples;
     if (s == nullptr) continue;
-    const int stride = stream.GetStride();
-    const int n = stream.GetSamplesCount();
+    const int stride = stream.stride;
+    const int n = stream.count;
     // An all-ones exponent (infinity or NaN) carries into the sign bit.
     uint32_t carry = 0;
     if (stride == 1) {

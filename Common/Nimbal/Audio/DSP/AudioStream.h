@@ -15,6 +15,19 @@ namespace Nimbal {
 namespace Audio {
 namespace DSP {
 
+// What a block loop reads of a stream, in one call: the first sample (null
+// as GetSamples gives it), the count and the stride.
+struct CStreamView {
+  float* samples;
+  int count;
+  int stride;
+};
+struct CConstStreamView {
+  const float* samples;
+  int count;
+  int stride;
+};
+
 class IAudioStream {
 public:
   // The first sample; null when there is none.  [audio]
@@ -24,6 +37,9 @@ public:
   virtual int GetSamplesCount() const = 0;  // [audio]
   // Distance between consecutive samples, in floats.  [audio]
   virtual int GetStride() const = 0;
+  // The three getters in one virtual call, for the per-block paths.  [audio]
+  virtual CConstStreamView GetView() const { return {GetSamples(), GetSamplesCount(), GetStride()}; }
+  virtual CStreamView GetView() { return {GetSamples(), GetSamplesCount(), GetStride()}; }
 
 protected:
   // Streams are never deleted through this interface.
@@ -46,6 +62,8 @@ public:
   // span / stride, or span when the stride is 0.
   int GetSamplesCount() const override { return m_stride != 0 ? m_span / m_stride : m_span; }
   int GetStride() const override { return m_stride; }
+  CConstStreamView GetView() const override { return {GetSamples(), GetSamplesCount(), m_stride}; }
+  CStreamView GetView() override { return {GetSamples(), GetSamplesCount(), m_stride}; }
 
   // Points the stream at a buffer (offset 0). An owned buffer held before is
   // deleted first, unless it is the new one.  [audio]
@@ -120,6 +138,8 @@ public:
   float* GetSamples() override { return m_samples.GetBuffer(); }
   int GetSamplesCount() const override { return m_samples.GetCount(); }
   int GetStride() const override { return 1; }
+  CConstStreamView GetView() const override { return {m_samples.GetBuffer(), m_samples.GetCount(), 1}; }
+  CStreamView GetView() override { return {m_samples.GetBuffer(), m_samples.GetCount(), 1}; }
 
   // Sets the number of samples; new room is added only when the count exceeds
   // the capacity, and the samples held stay.  [audio]
@@ -144,6 +164,8 @@ public:
   float* GetSamples() override { return nullptr; }
   int GetSamplesCount() const override { return m_count; }
   int GetStride() const override { return 0; }
+  CConstStreamView GetView() const override { return {&m_zero, m_count, 0}; }
+  CStreamView GetView() override { return {nullptr, m_count, 0}; }
 
 private:
   float m_zero = 0.0f;

@@ -238,13 +238,11 @@ void CCrossoverChain::SplitBand(int crossover, Containers::IVector<IAudioStream>
   int used = 0;
   const int channels = std::min({GetChannelCount(), remainder.GetCount(), band.GetCount()});
   for (int c = 0; c < channels; ++c) {
-    IAudioStream& r = remainder.GetAt(c);
-    IAudioStream& l = band.GetAt(c);
-    float* rs = r.GetSamples();
-    float* ls = l.GetSamples();
-    if (rs == nullptr || ls == nullptr) continue;
-    n = std::min({n, r.GetSamplesCount(), l.GetSamplesCount()});
-    m_cursors[used++] = CCursor{c, rs, r.GetStride(), nullptr, 0, rs, r.GetStride(), ls, l.GetStride(), false};
+    const CStreamView r = remainder.GetAt(c).GetView();
+    const CStreamView l = band.GetAt(c).GetView();
+    if (r.samples == nullptr || l.samples == nullptr) continue;
+    n = std::min({n, r.count, l.count});
+    m_cursors[used++] = CCursor{c, r.samples, r.stride, nullptr, 0, r.samples, r.stride, l.samples, l.stride, false};
   }
 
   CBlockWork& w = *m_work;
@@ -384,15 +382,12 @@ void CCrossoverChain::MergeBand(int crossover, const Containers::IVector<IAudioS
   int used = 0;
   const int channels = std::min({GetChannelCount(), sum.GetCount(), band.GetCount(), out.GetCount()});
   for (int c = 0; c < channels; ++c) {
-    const IAudioStream& s = sum.GetAt(c);
-    const IAudioStream& b = band.GetAt(c);
-    IAudioStream& o = out.GetAt(c);
-    const float* ss = s.GetSamples();
-    const float* bs = b.GetSamples();
-    float* os = o.GetSamples();
-    if (ss == nullptr || bs == nullptr || os == nullptr) continue;
-    n = std::min({n, s.GetSamplesCount(), b.GetSamplesCount(), o.GetSamplesCount()});
-    m_cursors[used++] = CCursor{c, ss, s.GetStride(), bs, b.GetStride(), os, o.GetStride(), nullptr, 0, false};
+    const CConstStreamView s = sum.GetAt(c).GetView();
+    const CConstStreamView b = band.GetAt(c).GetView();
+    const CStreamView o = out.GetAt(c).GetView();
+    if (s.samples == nullptr || b.samples == nullptr || o.samples == nullptr) continue;
+    n = std::min({n, s.count, b.count, o.count});
+    m_cursors[used++] = CCursor{c, s.samples, s.stride, b.samples, b.stride, o.samples, o.stride, nullptr, 0, false};
   }
 
   // The all-pass the sum goes through keeps its coefficients for the whole

@@ -118,13 +118,13 @@ void CGain::ProcessAudio(const Containers::IVector<IAudioStream>& inputs, Contai
     }
   }
 
-  const IAudioStream& in = inputs.GetAt(0);
-  IAudioStream& out = outputs.GetAt(0);
-  const float* s = in.GetSamples();
-  float* d = out.GetSamples();
+  const CConstStreamView in = inputs.GetAt(0).GetView();
+  const CStreamView out = outputs.GetAt(0).GetView();
+  const float* s = in.samples;
+  float* d = out.samples;
   if (s == nullptr || d == nullptr) return;
-  const int inStride = in.GetStride();
-  const int outStride = out.GetStride();
+  const int inStride = in.stride;
+  const int outStride = out.stride;
 
   m_ramp.Run(samples, entries, [](float gain) { return HoldRampedGain(gain); },
              [&](int n, float gain) { d[n * outStride] = s[n * inStride] * gain; });

@@ -212,9 +212,9 @@ void CPeakMeter::ProcessAudio(const Containers::IVector<IAudioStream>& inputs, C
   // frame-by-frame loop would hand it over.
   using CState = Algorithm::TPeakEnvelopeFollower<float>::CChannelState;
   for (int k = 0; k < channels; ++k) {
-    const IAudioStream& stream = inputs.GetAt(k);
-    const float* in = stream.GetSamples();
-    const int stride = stream.GetStride();
+    const CConstStreamView stream = inputs.GetAt(k).GetView();
+    const float* in = stream.samples;
+    const int stride = stream.stride;
     CState peak = m_peak.LoadChannel(k);
     CState hold = m_hold.LoadChannel(k);
     float maximum = m_peak.GetMax(k);
