@@ -380,11 +380,14 @@ void CCrossoverChain::MergeBand(int crossover, const Containers::IVector<IAudioS
 
   int n = samples;
   int used = 0;
-  const int channels = std::min({GetChannelCount(), sum.GetCount(), band.GetCount(), out.GetCount()});
+  // The band splitter sums in place: sum and out are then one vector, read once.
+  const bool inPlace = &sum == &out;
+  const int outCount = out.GetCount();
+  const int channels = std::min({GetChannelCount(), inPlace ? outCount : sum.GetCount(), band.GetCount(), outCount});
   for (int c = 0; c < channels; ++c) {
-    const CConstStreamView s = sum.GetAt(c).GetView();
-    const CConstStreamView b = band.GetAt(c).GetView();
     const CStreamView o = out.GetAt(c).GetView();
+    const CConstStreamView s = inPlace ? CConstStreamView{o.samples, o.count, o.stride} : sum.GetAt(c).GetView();
+    const CConstStreamView b = band.GetAt(c).GetView();
     if (s.samples == nullptr || b.samples == nullptr || o.samples == nullptr) continue;
     n = std::min({n, s.count, b.count, o.count});
     m_cursors[used++] = CCursor{c, s.samples, s.stride, b.samples, b.stride, o.samples, o.stride, nullptr, 0, false};
