@@ -167,6 +167,33 @@ TEST(AudioStreamTest, SampleCountFollowsSpanAndStride) {
   EXPECT_EQ(0, none.GetCount());
 }
 
+// Each kind of stream, read and written through the interface: the view
+// agrees with the three getters.
+TEST(AudioStreamTest, ViewAgreesWithTheGettersOfEveryKindOfStream) {
+  float samples[8] = {};
+  CAudioStream plain(samples, 8);
+  CAudioStream strided(samples, 8, 2);
+  strided.SetOffset(1);
+  CAudioStream repeated(samples, 5, 0);
+  CAudioStream unset;
+  CDynamicAudioStream dynamic;
+  dynamic.SetSamplesCount(6);
+  CDynamicAudioStream none;
+  CEmptyStream silent(7);
+  IAudioStream* const streams[] = {&plain, &strided, &repeated, &unset, &dynamic, &none, &silent};
+  for (IAudioStream* stream : streams) {
+    const IAudioStream& reader = *stream;
+    const CConstStreamView read = reader.GetView();
+    EXPECT_EQ(reader.GetSamples(), read.samples);
+    EXPECT_EQ(reader.GetSamplesCount(), read.count);
+    EXPECT_EQ(reader.GetStride(), read.stride);
+    const CStreamView written = stream->GetView();
+    EXPECT_EQ(stream->GetSamples(), written.samples);
+    EXPECT_EQ(stream->GetSamplesCount(), written.count);
+    EXPECT_EQ(stream->GetStride(), written.stride);
+  }
+}
+
 TEST(AudioStreamTest, EmptyStreamsReadZerosAndCannotBeWritten) {
   CEmptyStreams silence(3, 64);
   const Nimbal::Containers::IConstVector<IAudioStream>& channels = silence;

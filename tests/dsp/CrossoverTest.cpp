@@ -539,6 +539,34 @@ TEST(CrossoverChainTest, MovingFrequencyRedesignsAfterEveryOddSampleOnChannelZer
   EXPECT_EQ(values[FreqIndex(0)] * factor, f.chain.GetTrack(0, 0));
 }
 
+// The band splitter sums in place; a caller may also sum into other streams.
+// Both give the same bits, block after block, and the sum read stays as it was.
+TEST(CrossoverChainTest, MergeIntoOtherStreamsMatchesTheInPlaceSum) {
+  CChainFixture inPlace(2);
+  CChainFixture apart(2);
+  const std::vector<float> values = Values(kFreqs, {4, 8, 3, 16, 1, 4});
+  inPlace.Update(values, 7);
+  apart.Update(values, 7);
+  const int n = 37;
+  for (int block = 0; block < 3; ++block) {
+    for (int j = 0; j < kBands - 1; ++j) {
+      CBuffers band = CBuffers::Ramp(2, n, 0.25f - 0.1f * j, 0.5f, 0.003f * (block + 1));
+      CBuffers sum = CBuffers::Ramp(2, n, -0.5f + 0.05f * j, 0.25f, 0.01f);
+      CBuffers kept(sum);
+      CBuffers out(2, n, 9.0f);
+      inPlace.chain.MergeBand(j, sum.Streams(), band.Streams(), sum.Streams(), n, nullptr);
+      apart.chain.MergeBand(j, kept.Streams(), band.Streams(), out.Streams(), n, nullptr);
+      CBuffers before = CBuffers::Ramp(2, n, -0.5f + 0.05f * j, 0.25f, 0.01f);
+      for (int c = 0; c < 2; ++c) {
+        for (int i = 0; i < n; ++i) {
+          EXPECT_EQ(Bits(sum.Channel(c)[i]), Bits(out.Channel(c)[i])) << block << " " << j << " " << c << " " << i;
+          EXPECT_EQ(Bits(before.Channel(c)[i]), Bits(kept.Channel(c)[i]));
+        }
+      }
+    }
+  }
+}
+
 TEST(CrossoverChainTest, MergeMovesTheCompensationAllPassOfItsOwnCrossover) {
   CChainFixture f(2);
   std::vector<float> values = Values(kFreqs, {4, 4, 4, 4, 4, 4});
