@@ -78,6 +78,7 @@ CCrossoverChain::CCrossoverChain(int channels, int bandCount, int maxSlope, int 
   for (int c = 0; c < count; ++c) m_banks.emplace_back(new CCrossoverBank(m_maxSlope, m_bandCount));
   for (std::vector<float>& track : m_tracks) track.assign(m_bandCount, 0.0f);
   m_cursors.resize(count);
+  m_remainder.resize(count);
   m_work.reset(new CBlockWork(m_maxSlope / 2 + 1, m_bandCount - 1));
   m_designedValues.assign(2 * std::max(m_bandCount - 1, 0), 0);
 }
@@ -225,20 +226,33 @@ void CCrossoverChain::SplitBands(int count, Containers::IVector<IAudioStream>& r
                                  Containers::IVector<IAudioStream>* const* bands, int samples,
                                  const IParamsVariations* variations) {
   const int crossovers = std::min(count, m_bandCount - 1);
-  for (int j = 0; j < crossovers; ++j) SplitBand(j, remainder, *bands[j], samples, variations);
+  // Every split of the block works on the same remainder streams: read once.
+  const int channels = ReadRemainder(remainder);
+  for (int j = 0; j < crossovers; ++j) SplitRead(j, channels, *bands[j], samples, variations);
 }
 
 void CCrossoverChain::SplitBand(int crossover, Containers::IVector<IAudioStream>& remainder,
                                 Containers::IVector<IAudioStream>& band, int samples,
                                 const IParamsVariations* variations) {
+  SplitRead(crossover, ReadRemainder(remainder), band, samples, variations);
+}
+
+int CCrossoverChain::ReadRemainder(Containers::IVector<IAudioStream>& remainder) {
+  const int channels = std::min(GetChannelCount(), remainder.GetCount());
+  for (int c = 0; c < channels; ++c) m_remainder[c] = remainder.GetAt(c).GetView();
+  return channels;
+}
+
+void CCrossoverChain::SplitRead(int crossover, int remainderChannels, Containers::IVector<IAudioStream>& band,
+                                int samples, const IParamsVariations* variations) {
   if (crossover < 0 || crossover >= m_bandCount - 1) return;
   const int moving = SetUpTrack(crossover, variations);
 
   int n = samples;
   int used = 0;
-  const int channels = std::min({GetChannelCount(), remainder.GetCount(), band.GetCount()});
+  const int channels = std::min(remainderChannels, band.GetCount());
   for (int c = 0; c < channels; ++c) {
-    const CStreamView r = remainder.GetAt(c).GetView();
+    const CStreamView r = m_remainder[c];
     const CStreamView l = band.GetAt(c).GetView();
     if (r.samples == nullptr || l.samples == nullptr) continue;
     n = std::min({n, r.count, l.count});

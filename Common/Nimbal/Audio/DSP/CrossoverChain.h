@@ -167,6 +167,11 @@ private:
   // Designs compensation all-pass i (crossover i + 1's all-pass) on channel 0
   // and copies it to the other channels.
   void DesignAllPass(int allPass);
+  // The remainder's streams into m_remainder; returns how many channels split.
+  int ReadRemainder(Containers::IVector<IAudioStream>& remainder);
+  // SplitBand over the remainder ReadRemainder read.
+  void SplitRead(int crossover, int remainderChannels, Containers::IVector<IAudioStream>& band, int samples,
+                 const IParamsVariations* variations);
   // SplitBand's chunks for all but a constant split of one even order: the
   // streams are in the first `used` cursors, n samples of them in range.
   void SplitInChunks(int crossover, int used, int n, int samples, int moving);
@@ -181,6 +186,7 @@ private:
   std::unique_ptr<CBlockWork> m_work;
   std::vector<float> m_tracks[3];
   std::vector<CCursor> m_cursors;
+  std::vector<CStreamView> m_remainder;  // per channel, as ReadRemainder left it
   int m_bandCount;
   int m_maxSlope;
   int m_defaultSlope;
