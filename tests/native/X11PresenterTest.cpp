@@ -68,15 +68,28 @@ std::string ShownTitle(::Display* dpy, unsigned long xwindow) {
   return title;
 }
 
-TEST(X11Presenter, AWindowOnTheDisplayTakesClicksKeysSizeAndTitleAndClosesCleanly) {
-  if (!NimbalTest::CXvfb::Installed()) GTEST_SKIP() << "Xvfb is not installed";
-  NimbalTest::CXvfb server;
-  ASSERT_FALSE(server.Name().empty()) << "Xvfb did not start";
-  std::unique_ptr<CX11Presenter> presenter = CX11Presenter::Open(server.Name().c_str());
-  ASSERT_TRUE(presenter);
-  SetWindowPresenter(presenter.get());
-  ::Display* dpy = static_cast< ::Display*>(presenter->Connection());
-  NativeTest::Log().clear();
+// A presenter on a virtual X server of the test's own, the layer's presenter
+// while the test runs.
+class X11Presenter : public ::testing::Test {
+protected:
+  void SetUp() override {
+    if (!NimbalTest::CXvfb::Installed()) GTEST_SKIP() << "Xvfb is not installed";
+    server.reset(new NimbalTest::CXvfb);
+    ASSERT_FALSE(server->Name().empty()) << "Xvfb did not start";
+    presenter = CX11Presenter::Open(server->Name().c_str());
+    ASSERT_TRUE(presenter);
+    SetWindowPresenter(presenter.get());
+    dpy = static_cast< ::Display*>(presenter->Connection());
+    NativeTest::Log().clear();
+  }
+  void TearDown() override { presenter.reset(); }  // before its server goes
+
+  std::unique_ptr<NimbalTest::CXvfb> server;
+  std::unique_ptr<CX11Presenter> presenter;
+  ::Display* dpy = nullptr;
+};
+
+TEST_F(X11Presenter, AWindowOnTheDisplayTakesClicksKeysSizeAndTitleAndClosesCleanly) {
 
   // Content 120 x 80 at the screen's left, 40 above its bottom; the view covers
   // x 10 to 70 and, counted from the top as the display does, y 30 to 70.
@@ -150,15 +163,7 @@ TEST(X11Presenter, AWindowOnTheDisplayTakesClicksKeysSizeAndTitleAndClosesCleanl
 // A window opened while X's reports of an earlier focus change are still on
 // their way: those reports are out of date and the new window keeps the keys,
 // on the display too; a window manager's focus change made after it counts.
-TEST(X11Presenter, LateFocusReportsLeaveTheKeysWithTheWindowOpenedSince) {
-  if (!NimbalTest::CXvfb::Installed()) GTEST_SKIP() << "Xvfb is not installed";
-  NimbalTest::CXvfb server;
-  ASSERT_FALSE(server.Name().empty()) << "Xvfb did not start";
-  std::unique_ptr<CX11Presenter> presenter = CX11Presenter::Open(server.Name().c_str());
-  ASSERT_TRUE(presenter);
-  SetWindowPresenter(presenter.get());
-  ::Display* dpy = static_cast< ::Display*>(presenter->Connection());
-  NativeTest::Log().clear();
+TEST_F(X11Presenter, LateFocusReportsLeaveTheKeysWithTheWindowOpenedSince) {
   auto open = [&](const char* tag, double x) {
     CWindow* window = CreateWindow(nullptr, MakeRect(x, 40, 120, 80), kTitledWindowMask);
     CView* view = NativeTest::MakeView(tag, 0, 0, 120, 80, 0x808080);

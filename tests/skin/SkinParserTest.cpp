@@ -123,6 +123,7 @@ TEST(SkinParser, TheXMLReaderModuleIsOpenOnlyWhileAParseRuns) {
   EXPECT_FALSE(Nimbal::SkinEngine::IsXMLReaderLoaded());
   {
     const Nimbal::SkinEngine::CXMLReaderHold hold;  // reads in a row share one opening
+    EXPECT_FALSE(Nimbal::SkinEngine::IsXMLReaderLoaded());  // opened by a read only
     EXPECT_TRUE(skin.Parse("<SKIN/>"));
     EXPECT_TRUE(Nimbal::SkinEngine::IsXMLReaderLoaded());
   }

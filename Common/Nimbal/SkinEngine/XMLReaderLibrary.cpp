@@ -21,7 +21,8 @@ struct SLibrary {
   std::string reason;
   void* handle = nullptr;
   PCreateXMLFileReader create = nullptr;
-  int readers = 0;  // readers and holds alive, which keep the module open
+  int readers = 0;  // alive, made by the open module
+  int holds = 0;    // CXMLReaderHold alive: the module stays open after its readers
 
   void Close() {
     if (handle != nullptr) dlclose(handle);
@@ -88,19 +89,9 @@ void Open(SLibrary& library) {
   library.create = reinterpret_cast<PCreateXMLFileReader>(create);
 }
 
-// Opens the module unless it is open or failed to open once; false when it
-// is not open.
-bool EnsureOpen(SLibrary& library, std::string* error) {
-  if (library.handle == nullptr && !(library.tried && !library.reason.empty())) {
-    library.tried = true;
-    Open(library);
-  }
-  if (library.handle == nullptr && error != nullptr) *error = library.reason;
-  return library.handle != nullptr;
-}
-
-void Release(SLibrary& library) {
-  if (--library.readers == 0) library.Close();
+// Closes the module once neither a reader nor a hold needs it.
+void CloseIfUnused(SLibrary& library) {
+  if (library.readers == 0 && library.holds == 0) library.Close();
 }
 
 // A reader of the module that closes the module when it is the last to go:
@@ -114,7 +105,8 @@ public:
     delete m_reader;
     SLibrary& library = Library();
     std::lock_guard<std::mutex> lock(library.mutex);
-    Release(library);
+    --library.readers;
+    CloseIfUnused(library);
   }
   EResult Read(const char* path, unsigned long entityExpansionLimit, IXMLReadEvents& events) override {
     return m_reader->Read(path, entityExpansionLimit, events);
@@ -130,10 +122,18 @@ private:
 std::unique_ptr<IXMLFileReader> CreateXMLFileReader(std::string* error) {
   SLibrary& library = Library();
   std::lock_guard<std::mutex> lock(library.mutex);
-  if (!EnsureOpen(library, error)) return nullptr;
+  // A module that failed to open once is not tried again.
+  if (library.handle == nullptr && !(library.tried && !library.reason.empty())) {
+    library.tried = true;
+    Open(library);
+  }
+  if (library.handle == nullptr) {
+    if (error != nullptr) *error = library.reason;
+    return nullptr;
+  }
   IXMLFileReader* reader = library.create(kXMLFileReaderVersion);
   if (reader == nullptr) {
-    if (library.readers == 0) library.Close();
+    CloseIfUnused(library);
     if (error != nullptr) *error = "the XML library cannot be set up";
     return nullptr;
   }
@@ -144,15 +144,14 @@ std::unique_ptr<IXMLFileReader> CreateXMLFileReader(std::string* error) {
 CXMLReaderHold::CXMLReaderHold() {
   SLibrary& library = Library();
   std::lock_guard<std::mutex> lock(library.mutex);
-  m_held = EnsureOpen(library, nullptr);
-  if (m_held) ++library.readers;
+  ++library.holds;
 }
 
 CXMLReaderHold::~CXMLReaderHold() {
-  if (!m_held) return;
   SLibrary& library = Library();
   std::lock_guard<std::mutex> lock(library.mutex);
-  Release(library);
+  --library.holds;
+  CloseIfUnused(library);
 }
 
 bool IsXMLReaderLoaded() {

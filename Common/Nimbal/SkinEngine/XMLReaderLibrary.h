@@ -21,21 +21,18 @@ extern const char* const kXMLReaderLibrary;
 // A failure to open is not retried.  [any]
 std::unique_ptr<IXMLFileReader> CreateXMLFileReader(std::string* error);
 
-// Keeps the module open while it lives (opening it if need be), so that reads
-// in a row share one opening: the two parses of each of an instance's model
-// files. Holds nothing when the module cannot be opened.  [any]
+// While it lives, a module that a read opens stays open after the read, so
+// that reads in a row share one opening: the two parses of each of an
+// instance's model files. Opens nothing itself: without a read, no module.  [any]
 class CXMLReaderHold {
 public:
   CXMLReaderHold();
   ~CXMLReaderHold();
   CXMLReaderHold(const CXMLReaderHold&) = delete;
   CXMLReaderHold& operator=(const CXMLReaderHold&) = delete;
-
-private:
-  bool m_held;
 };
 
-// Whether the module is open (a reader or hold is alive), without opening it.  [any]
+// Whether the module is open, without opening it.  [any]
 bool IsXMLReaderLoaded();
 
 // Another file name for the module, taken only before the first attempt to

@@ -94,8 +94,8 @@ void CAudioPluginModel::SetConnections(const IPluginGUIConnections* connections)
   m_loadReport.Empty();
   if (connections != nullptr) {
     m_connections.CopyFrom(*connections);
-    // Both model files' parses share one opening of the XML reader, which
-    // closes after them.
+    // Both model files' parses share one opening of the XML reader (when
+    // there is any to read), which closes after them.
     const SkinEngine::CXMLReaderHold xmlReader;
     LoadSharedModelIfNeeded();
     ReloadModel();
