@@ -460,7 +460,9 @@ void CX11Presenter::Dispatch(void* raw) {
       break;
     case FocusIn:
     case FocusOut: {
-      if (event.type == FocusOut) m_tooltips->Cancel();
+      // A tip goes with the keys; the focus moving from the pointer's to the
+      // window itself reports "out" first and leaves the keys where they were.
+      if (event.type == FocusOut && !KeysStillReach(*shown)) m_tooltips->Cancel();
       // A menu's keyboard grab lends the keys for a while; the window stays key.
       if (event.xfocus.mode == NotifyGrab || event.xfocus.mode == NotifyUngrab) break;
       // A report older than the focus the program chose since is out of date;

@@ -123,6 +123,10 @@ protected:
   }
 
   void TearDown() override {
+    if (tipOwner != nullptr) {
+      RemoveAllToolTips(view);
+      Release(tipOwner);
+    }
     if (menu != nullptr) Release(menu);
     if (target != nullptr) Release(target);
     if (view != nullptr) Release(view);
@@ -150,6 +154,17 @@ protected:
     return answer;
   }
 
+  // The view's left half, counted from the top (x 0 to 100, y 0 to 150), answers "Band gain".
+  void AddTip() {
+    tipOwner = CreateInstance(TipOwnerClass());
+    AddToolTipRect(view, MakeRect(0, 0, 100, 150), tipOwner, nullptr);
+  }
+
+  void Run(double seconds) {
+    presenter->ProcessEvents();
+    RunFor(seconds);
+  }
+
   std::unique_ptr<NimbalTest::CXvfb> server;
   std::unique_ptr<CX11Presenter> presenter;
   ::Display* dpy = nullptr;
@@ -158,6 +173,7 @@ protected:
   unsigned long xwindow = 0;
   CObject* target = nullptr;
   CMenu* menu = nullptr;
+  CObject* tipOwner = nullptr;
   std::vector<SXPopup> shown;  // the pop-ups when the user began
 };
 
@@ -316,13 +332,8 @@ TEST_F(X11MenuTest, AMenuOfAViewNotOnTheDisplayIsLeftToTheScript) {
 }
 
 TEST_F(X11MenuTest, ATooltipShowsBelowTheRestingPointerWithoutTakingTheFocusAndGoesWhenItLeaves) {
-  CObject* owner = CreateInstance(TipOwnerClass());
-  // The view's left half, counted from the top: x 0 to 100, y 0 to 150.
-  AddToolTipRect(view, MakeRect(0, 0, 100, 150), owner, nullptr);
-  auto run = [&](double seconds) {
-    presenter->ProcessEvents();
-    RunFor(seconds);
-  };
+  AddTip();
+  auto run = [&](double seconds) { Run(seconds); };
   NimbalTest::XMovePointerTo(dpy, xwindow, 40, 60);
   XSync(dpy, False);
   // Not before the pointer has rested.
@@ -359,8 +370,23 @@ TEST_F(X11MenuTest, ATooltipShowsBelowTheRestingPointerWithoutTakingTheFocusAndG
   // Resting where no rectangle is shows nothing.
   run(kTooltipDelay * 2);
   EXPECT_TRUE(XShownPopups(dpy).empty());
-  RemoveAllToolTips(view);
-  Release(owner);
+}
+
+// Setting the focus on a window that had it only through the pointer tells
+// it "focus out" first; the window keeps its keys, and the tip its wait.
+TEST_F(X11MenuTest, ATipStillShowsWhenTheFocusMovesFromThePointerToItsWindow) {
+  AddTip();
+  XSetInputFocus(dpy, PointerRoot, RevertToPointerRoot, CurrentTime);
+  XSync(dpy, False);
+  Run(0.05);
+  NimbalTest::XMovePointerTo(dpy, xwindow, 40, 60);
+  XSetInputFocus(dpy, xwindow, RevertToParent, CurrentTime);
+  XSync(dpy, False);
+  EXPECT_TRUE(NimbalTest::WaitUntil([&] {
+    Run(0.1);
+    return !XShownPopups(dpy).empty();
+  }));
+  EXPECT_TRUE(IsKeyWindow(window));
 }
 
 }  // namespace
