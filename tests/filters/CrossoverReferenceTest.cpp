@@ -30,6 +30,26 @@ uint32_t Bits(float x) {
   return bits;
 }
 
+// The kernel builds a chain can run: the two-lane loops for every processor,
+// their AVX-512 build, and the four-lane split for AVX2; each where this
+// processor has it.
+struct CBuild {
+  const char* name;
+  bool wide;
+  bool quad;
+};
+const CBuild kBuilds[] = {{"two lanes", false, false}, {"AVX-512", true, false}, {"four lanes", false, true}};
+
+bool Runs(const CBuild& build) {
+  return (!build.wide || Nimbal::Audio::DSP::CCrossoverChain::HasWideRegisters()) &&
+         (!build.quad || Nimbal::Audio::DSP::CCrossoverChain::HasQuadLanes());
+}
+
+void Choose(Nimbal::Audio::DSP::CCrossoverChain& chain, const CBuild& build) {
+  chain.SetWideRegisters(build.wide);
+  chain.SetQuadLanes(build.quad);
+}
+
 std::vector<float> Noise(int count, unsigned seed) {
   std::mt19937 generator(seed);
   std::uniform_real_distribution<float> distribution(-1.0f, 1.0f);
@@ -61,9 +81,9 @@ struct CCase {
 
 class CSplitterRun {
 public:
-  CSplitterRun(int bandCount, bool wide)
+  CSplitterRun(int bandCount, const CBuild& build)
       : m_core(Settings(bandCount)), m_reference(1, bandCount, 16, 4, 20.0f, 22000.0f) {
-    m_core.GetCrossovers().SetWideRegisters(wide);
+    Choose(m_core.GetCrossovers(), build);
     m_core.SetMaxBlockSize(kMaxBlock);
     bool ok = true;
     m_core.Init(kRate, ok);
@@ -128,7 +148,10 @@ public:
   }
   // Samples of the output that were not 0.
   long GetSounding() const { return m_sounding; }
-  bool UsesWideRegisters() const { return m_core.GetCrossovers().UsesWideRegisters(); }
+  bool Uses(const CBuild& build) const {
+    const Nimbal::Audio::DSP::CCrossoverChain& chain = m_core.GetCrossovers();
+    return chain.UsesWideRegisters() == build.wide && chain.UsesQuadLanes() == build.quad;
+  }
 
 private:
   static CMonoMixerCore::CSettings Settings(int bandCount) {
@@ -187,13 +210,12 @@ class CrossoverReferenceTest : public testing::TestWithParam<CCase> {};
 
 TEST_P(CrossoverReferenceTest, SplitterOutputIsBitIdenticalToThePerSampleReference) {
   const CCase& c = GetParam();
-  // The loops for every processor, and those built for AVX-512 where this one has it.
-  for (bool wide : {false, true}) {
-    if (wide && !Nimbal::Audio::DSP::CCrossoverChain::HasWideRegisters()) continue;
-    CSplitterRun run(c.bandCount, wide);
-    ASSERT_EQ(wide, run.UsesWideRegisters());
+  for (const CBuild& build : kBuilds) {
+    if (!Runs(build)) continue;
+    CSplitterRun run(c.bandCount, build);
+    ASSERT_TRUE(run.Uses(build)) << build.name;
     const std::pair<int, int> difference = run.Run(c.phases, c.bandCount);
-    EXPECT_EQ(-1, difference.first) << "wide " << wide << ", block " << difference.first << ", sample "
+    EXPECT_EQ(-1, difference.first) << build.name << ", block " << difference.first << ", sample "
                                     << difference.second;
     EXPECT_GT(run.GetSounding(), 0);
   }
@@ -205,12 +227,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, CrossoverReferenceTest, testing::ValuesIn(kCases
 // Two channels, the second with stride 2, the sum written in place; moving and
 // constant blocks alternate. Crossovers split one by one between the merges,
 // or all at once into their own streams before them.
-void RunTwoChannelsWithStrides(const float (&slopes)[6], bool allSplitsFirst, bool wide) {
+void RunTwoChannelsWithStrides(const float (&slopes)[6], bool allSplitsFirst, const CBuild& build) {
   const int bands = 7;
   const int n = 96;
   Nimbal::Audio::DSP::CCrossoverChain chain(2, bands, 16, 4, 20.0f, 22000.0f);
   CCrossoverReference reference(2, bands, 16, 4, 20.0f, 22000.0f);
-  chain.SetWideRegisters(wide);
+  Choose(chain, build);
   chain.SetSampleRate(kRate);
   chain.SetBandParamsCount(2);
   reference.SetSampleRate(kRate);
@@ -301,13 +323,19 @@ void RunTwoChannelsWithStrides(const float (&slopes)[6], bool allSplitsFirst, bo
 }
 
 TEST(CrossoverChainReferenceTest, TwoChannelsWithStridesMatchThePerSampleReference) {
-  for (bool wide : {false, true}) RunTwoChannelsWithStrides({3, 5, 7, 9, 11, 13}, false, wide);
+  for (const CBuild& build : kBuilds) {
+    SCOPED_TRACE(build.name);
+    if (Runs(build)) RunTwoChannelsWithStrides({3, 5, 7, 9, 11, 13}, false, build);
+  }
 }
 
 TEST(CrossoverChainReferenceTest, AllSplitsAtOnceMatchThePerSampleReference) {
-  for (bool wide : {false, true}) {
-    RunTwoChannelsWithStrides({8, 8, 6, 6, 16, 16}, true, wide);
-    RunTwoChannelsWithStrides({4, 4, 4, 7, 2, 2}, true, wide);
+  for (const CBuild& build : kBuilds) {
+    SCOPED_TRACE(build.name);
+    if (!Runs(build)) continue;
+    RunTwoChannelsWithStrides({8, 8, 6, 6, 16, 16}, true, build);
+    RunTwoChannelsWithStrides({4, 4, 4, 7, 2, 2}, true, build);
+    RunTwoChannelsWithStrides({2, 6, 10, 14, 12, 4}, true, build);
   }
 }
 
@@ -381,13 +409,13 @@ const CCoefficientChange kCoefficientChanges[] = {
 TEST(CrossoverChainReferenceTest, BlocksAfterACoefficientChangeMatchThePerSampleReference) {
   const int bandCount = 7;
   const int n = 64;
-  for (bool wide : {false, true}) {
-    if (wide && !Nimbal::Audio::DSP::CCrossoverChain::HasWideRegisters()) continue;
+  for (const CBuild& build : kBuilds) {
+    if (!Runs(build)) continue;
     for (const CCoefficientChange& change : kCoefficientChanges) {
       SCOPED_TRACE(change.name);
       Nimbal::Audio::DSP::CCrossoverChain chain(1, bandCount, 16, 4, 20.0f, 22000.0f);
       CCrossoverReference reference(1, bandCount, 16, 4, 20.0f, 22000.0f);
-      chain.SetWideRegisters(wide);
+      Choose(chain, build);
       chain.SetBandParamsCount(2);
       reference.SetBandParamsCount(2);
       // Even slopes within one wavefront: every split and all-pass of 2 or
@@ -444,7 +472,7 @@ TEST(CrossoverChainReferenceTest, BlocksAfterACoefficientChangeMatchThePerSample
         }
         const int difference = runBlock(block, given);
         if (difference >= 0) {
-          ADD_FAILURE() << "wide " << wide << ", block " << block << ", sample " << difference % n;
+          ADD_FAILURE() << build.name << ", block " << block << ", sample " << difference % n;
           break;
         }
       }

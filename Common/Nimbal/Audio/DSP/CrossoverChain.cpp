@@ -89,6 +89,10 @@ bool CCrossoverChain::HasWideRegisters() { return HasWideKernels(); }
 
 void CCrossoverChain::SetWideRegisters(bool on) { m_wide = on && HasWideRegisters(); }
 
+bool CCrossoverChain::HasQuadLanes() { return HasQuadKernels(); }
+
+void CCrossoverChain::SetQuadLanes(bool on) { m_quad = on && HasQuadLanes(); }
+
 void CCrossoverChain::SetSampleRate(double sampleRate) {
   m_angularFactor = sampleRate != 0.0 ? static_cast<float>(kTwoPi / sampleRate) : 0.0f;
   m_minOmega = m_minFrequency * m_angularFactor;
@@ -295,7 +299,7 @@ void CCrossoverChain::SplitRead(int crossover, int remainderChannels, Containers
       continue;
     }
     CCrossover& x = m_banks[cur.channel]->GetCrossover(crossover);
-    RunSplit(x.GetLowPassA(), x.GetLowPassB(), x.GetAllPassC(), w.packedSplits[crossover], m_wide,
+    RunSplit(x.GetLowPassA(), x.GetLowPassB(), x.GetAllPassC(), w.packedSplits[crossover], m_wide, m_quad,
              CSplitTarget{cur.out1, cur.out1Stride, cur.out2, cur.out2Stride}, w.ring, count);
   }
 }
@@ -440,7 +444,8 @@ void CCrossoverChain::MergeBand(int crossover, const Containers::IVector<IAudioS
         continue;
       }
       for (int i = 0; i < count; ++i) w.samples[i] = s[i * sStride];
-      RunCascadeInPlace(*allPass, packed, w.samples, count, m_wide, w.coefficients.get(), w.states.get());
+      RunCascadeInPlace(*allPass, packed, w.samples, count, m_wide, m_quad, w.coefficients.get(),
+                        w.states.get());
       for (int i = 0; i < count; ++i) {
         const float passed = Crossovers::FlushFloat(static_cast<float>(w.samples[i]));
         o[i * oStride] = Crossovers::FlushFloat(passed + b[i * bStride]);

@@ -25,7 +25,9 @@
 // Constant splits and the compensation all-passes read their coefficients
 // packed for the wavefronts, kept between blocks until a design changes them. On
 // processors with AVX-512 the same loops run from a second build that keeps a
-// whole split's states in registers (SetWideRegisters chooses).
+// whole split's states in registers (SetWideRegisters chooses); on processors
+// with AVX2 the splits and the compensation all-passes run four lanes to a
+// vector instead (SetQuadLanes chooses), with the same results.
 //
 // Values that may come from stored states or controllers are held in range:
 // a slope rounds to an order within 1 ... max slope (not a number: the default
@@ -70,6 +72,12 @@ public:
   // every processor.  [main]
   void SetWideRegisters(bool on);
   bool UsesWideRegisters() const { return m_wide; }
+  // Whether this processor runs the split built four lanes to a vector (AVX2:
+  // same results, half the instructions); that split (the default where the
+  // processor has it) or the two-lane one.  [any] / [main]
+  static bool HasQuadLanes();
+  void SetQuadLanes(bool on);
+  bool UsesQuadLanes() const { return m_quad; }
 
   // Angular frequency factor = (float)(2π / rate), 0 when the rate is 0.  [main]
   void SetSampleRate(double sampleRate);
@@ -194,6 +202,7 @@ private:
   float m_maxFrequency;
   CMultibandParamLayout m_layout;
   bool m_wide = HasWideRegisters();
+  bool m_quad = HasQuadLanes();
   float m_angularFactor = 0.0f;
   float m_minOmega = 0.0f;
   float m_maxOmega = 0.0f;

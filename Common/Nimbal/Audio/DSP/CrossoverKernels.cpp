@@ -706,18 +706,21 @@ void RunCascadeStages(const TCoefficients<double>* coefficients, int stride, boo
   }
 }
 
-void RunCascadeInPlace(CCrossoverFilter& filter, const CPackedPairs* packed, double* v, int n, bool wide,
+void RunCascadeInPlace(CCrossoverFilter& filter, const CPackedPairs* packed, double* v, int n, bool wide, bool quad,
                        TCoefficients<double>* coefficients, TState<double>* states) {
   const int sections = filter.usedSections;
-  if (sections < 2 || sections > kWavefront) {
+  if (quad && packed != nullptr && HasQuadKernels()) {
+    RunQuadSections(filter, packed->quad, v, n);
+  } else if (sections < 2 || sections > kWavefront) {
     LoadCoefficients(filter, coefficients);
     LoadStates(filter, states);
     RunCascadeStages(coefficients, 0, false, states, StageCount(filter), filter.useOddStage, v, n, wide);
     StoreStates(states, filter);
     return;
+  } else {
+    CWavefronts::sectionPairsIn[wide ? 1 : 0][sections](packed != nullptr ? packed->pairs : nullptr,
+                                                         filter.sections.get(), v, n);
   }
-  CWavefronts::sectionPairsIn[wide ? 1 : 0][sections](packed != nullptr ? packed->pairs : nullptr,
-                                                       filter.sections.get(), v, n);
   if (filter.useOddStage) {
     CCrossoverFilter::COddStage& o = filter.oddStage;
     const TCoefficients<double> c = {o.b0, o.b1, 0.0, o.a1, 0.0};
@@ -845,17 +848,23 @@ void StoreStates(const TState<double>* in, CCrossoverFilter& filter) {
 void PackSplit(const CCrossoverFilter& a, const CCrossoverFilter& b, const CCrossoverFilter& c, CPackedSplit& out) {
   if (a.usedSections < 1 || a.usedSections > kWavefront) return;
   CWavefronts::packSplit[a.usedSections](a.sections.get(), b.sections.get(), c.sections.get(), out);
+  PackQuadSplit(a, b, c, out.quad);
 }
 
 bool PackPairs(const CCrossoverFilter& filter, CPackedPairs& out) {
   const int sections = filter.usedSections;
   if (sections < 2 || sections > kWavefront) return false;
   CWavefronts::packPairs[sections](filter.sections.get(), out);
+  PackQuadSections(filter, out.quad);
   return true;
 }
 
 void RunSplit(CCrossoverFilter& a, CCrossoverFilter& b, CCrossoverFilter& c, const CPackedSplit& packed, bool wide,
-              const CSplitTarget& target, float* all, int n) {
+              bool quad, const CSplitTarget& target, float* all, int n) {
+  if (quad && HasQuadKernels()) {
+    RunQuadSplit(a, b, c, packed.quad, target, all, n);
+    return;
+  }
   CWavefronts::split[wide ? 1 : 0][a.usedSections](packed, a.sections.get(), b.sections.get(), c.sections.get(),
                                                    target, all, n);
 }

@@ -5,7 +5,9 @@
 // stage before it, so that their recurrences overlap; every sample meets the
 // same double operations in the same order as in a sample-by-sample cascade.
 // A and C of a crossover share the two lanes of one SSE2 register (CLanes).
-// Each loop is built twice, the second time for processors with AVX-512.
+// Each loop is built twice, the second time for processors with AVX-512; the
+// splits and packed cascades also run four lanes to a vector on processors
+// with AVX2 (CrossoverQuadKernels.cpp).
 //
 // All of it runs on the audio thread [audio]: no allocation, lock or virtual call.
 
@@ -68,20 +70,36 @@ struct CSplitTarget {
   int bandStride;
 };
 
+// Coefficients of four lanes, one vector each, as the four-lane loops read
+// them (spare lanes 0).
+struct alignas(32) CQuadCoefficients {
+  double b0[4], b1[4], b2[4], a1[4], a2[4];
+};
 // A cascade's second-order sections as the wavefronts read them, two to a
-// register (sections 2p and 2p + 1 in the lanes of pair p; a spare high lane 0).
+// register (sections 2p and 2p + 1 in the lanes of pair p; a spare high lane 0),
+// and four to a vector (sections 4r … 4r + 3 in quad[r]).
 struct CPackedPairs {
   TCoefficients<CLanes> pairs[(kWavefront + 1) / 2];
+  CQuadCoefficients quad[(kWavefront + 3) / 4];
 };
-// A split's coefficients as its wavefront reads them: A and C side by side
-// per section, then B's pairs.
+// A split's coefficients four lanes to a vector: A and C of sections 2q and
+// 2q + 1 in ac[q] (A, C, A, C), B's sections 4r … 4r + 3 in b[r].
+struct CQuadSplit {
+  CQuadCoefficients ac[(kWavefront + 1) / 2];
+  CQuadCoefficients b[(kWavefront + 3) / 4];
+};
+// A split's coefficients as its wavefronts read them: A and C side by side
+// per section, then B's pairs; and the same four lanes to a vector.
 struct CPackedSplit {
   TCoefficients<CLanes> ac[kWavefront];
   CPackedPairs b;
+  CQuadSplit quad;
 };
 
 // Whether this processor runs the loops built for AVX-512.  [any]
 bool HasWideKernels();
+// Whether it runs the split built four lanes to a vector, for AVX2.  [any]
+bool HasQuadKernels();
 
 // Stages [0, count) of a cascade whose stage count − 1 is the first-order
 // stage when odd, in passes of at most kWavefront stages, over v[0 … n − 1] in
@@ -98,7 +116,8 @@ void RunCascadeStages(const TCoefficients<double>* coefficients, int stride, boo
 // (packed by PackPairs when given, else read from its sections), its states
 // read from its sections and stored back there; coefficients and states are
 // scratch of a whole cascade for the shapes the section pairs do not take.
-void RunCascadeInPlace(CCrossoverFilter& filter, const CPackedPairs* packed, double* v, int n, bool wide,
+// Quad runs packed sections four lanes to a vector where HasQuadKernels.
+void RunCascadeInPlace(CCrossoverFilter& filter, const CPackedPairs* packed, double* v, int n, bool wide, bool quad,
                        TCoefficients<double>* coefficients, TState<double>* states);
 // The section pairs of a cascade of 2 … kWavefront sections, as
 // RunCascadeInPlace reads them; false, leaving out alone, for other shapes.
@@ -116,8 +135,19 @@ void PackSplit(const CCrossoverFilter& a, const CCrossoverFilter& b, const CCros
 // of these cascades), runs it and stores the states back there; `all` holds
 // kSplitRing floats of scratch. One wavefront over the whole block: its start
 // and end are its dearest passes.
+// Quad runs the split four lanes to a vector (where HasQuadKernels), else
+// wide chooses the AVX-512 build of the two-lane one.
 void RunSplit(CCrossoverFilter& a, CCrossoverFilter& b, CCrossoverFilter& c, const CPackedSplit& packed, bool wide,
-              const CSplitTarget& target, float* all, int n);
+              bool quad, const CSplitTarget& target, float* all, int n);
+// The sections of a cascade of 1 … kWavefront sections four lanes to a vector
+// over v[0 … n − 1] in place, from PackQuadSections' coefficients (the
+// first-order stage is left to the caller); and that packing.
+void RunQuadSections(CCrossoverFilter& filter, const CQuadCoefficients* packed, double* v, int n);
+void PackQuadSections(const CCrossoverFilter& filter, CQuadCoefficients* out);
+// The four-lane split of the same shapes, and its packing.
+void PackQuadSplit(const CCrossoverFilter& a, const CCrossoverFilter& b, const CCrossoverFilter& c, CQuadSplit& out);
+void RunQuadSplit(CCrossoverFilter& a, CCrossoverFilter& b, CCrossoverFilter& c, const CQuadSplit& packed,
+                  const CSplitTarget& target, float* all, int n);
 
 // Stages of a cascade: second-order sections, then the first-order one when odd.
 inline int StageCount(const CCrossoverFilter& filter) { return filter.usedSections + (filter.useOddStage ? 1 : 0); }
