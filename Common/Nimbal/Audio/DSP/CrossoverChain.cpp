@@ -434,6 +434,10 @@ void CCrossoverChain::MergeBand(int crossover, const Containers::IVector<IAudioS
     const int oStride = cur.out1Stride;
     // The all-pass settled; at rest, it passes silence as it is.
     const bool resting = filtered && Crossovers::Settle(*allPass) && IsPositiveZero(cur.in1, sStride, n);
+    if (filtered && !resting && packed != nullptr && m_quad && !allPass->useOddStage) {
+      RunQuadMerge(*allPass, packed->quad, CMergeTarget{cur.in1, sStride, cur.in2, bStride, cur.out1, oStride}, n);
+      continue;
+    }
     for (int start = 0; start < n; start += kChunk) {
       const int count = std::min(kChunk, n - start);
       const float* s = cur.in1 + start * sStride;

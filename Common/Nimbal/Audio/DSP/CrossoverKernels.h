@@ -144,6 +144,19 @@ void RunSplit(CCrossoverFilter& a, CCrossoverFilter& b, CCrossoverFilter& c, con
 // first-order stage is left to the caller); and that packing.
 void RunQuadSections(CCrossoverFilter& filter, const CQuadCoefficients* packed, double* v, int n);
 void PackQuadSections(const CCrossoverFilter& filter, CQuadCoefficients* out);
+// Where a merge reads the running sum and the band and writes their sum.
+struct CMergeTarget {
+  const float* sum;
+  int sumStride;
+  const float* band;
+  int bandStride;
+  float* out;
+  int outStride;
+};
+// A merge through an all-pass of 1 … kWavefront sections and no first-order
+// stage, four lanes to a vector: out = FlushFloat(FlushFloat(AP(sum)) + band)
+// over n samples, out possibly the sum itself.
+void RunQuadMerge(CCrossoverFilter& allPass, const CQuadCoefficients* packed, const CMergeTarget& target, int n);
 // The four-lane split of the same shapes, and its packing.
 void PackQuadSplit(const CCrossoverFilter& a, const CCrossoverFilter& b, const CCrossoverFilter& c, CQuadSplit& out);
 void RunQuadSplit(CCrossoverFilter& a, CCrossoverFilter& b, CCrossoverFilter& c, const CQuadSplit& packed,

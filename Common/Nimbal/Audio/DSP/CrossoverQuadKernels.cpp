@@ -161,31 +161,32 @@ NIMBAL_QUAD_INLINE CQuad ShiftIn(CQuad p, CQuad c) {
 
 NIMBAL_QUAD_INLINE CQuad Gather(double l0, double l1, double l2, double l3) { return _mm256_set_pd(l3, l2, l1, l0); }
 
-// The states of sections 4r … 4r + 3 of `count` (spare lanes 0), and back.
+// The states of sections 4r … 4r + 3 of `count` (spare lanes 0), and back,
+// lane by lane: no store of a lane is waited on by a wider load.
 NIMBAL_QUAD_INLINE CQuadState LoadRun(const CSection* sections, int count, int r) {
-  double x1[4], x2[4], y1[4], y2[4];
-  for (int l = 0; l < 4; ++l) {
-    const bool in = 4 * r + l < count;
-    x1[l] = in ? sections[4 * r + l].x1 : 0.0;
-    x2[l] = in ? sections[4 * r + l].x2 : 0.0;
-    y1[l] = in ? sections[4 * r + l].y1 : 0.0;
-    y2[l] = in ? sections[4 * r + l].y2 : 0.0;
+  const CSection zero = {};
+  const CSection* s[4];
+  for (int l = 0; l < 4; ++l) s[l] = 4 * r + l < count ? &sections[4 * r + l] : &zero;
+  return {Gather(s[0]->x1, s[1]->x1, s[2]->x1, s[3]->x1), Gather(s[0]->x2, s[1]->x2, s[2]->x2, s[3]->x2),
+          Gather(s[0]->y1, s[1]->y1, s[2]->y1, s[3]->y1), Gather(s[0]->y2, s[1]->y2, s[2]->y2, s[3]->y2)};
+}
+// Lane l of v into *to.
+NIMBAL_QUAD_INLINE void StoreLane(CQuad v, int l, double* to) {
+  const __m128d half = l < 2 ? _mm256_castpd256_pd128(v) : _mm256_extractf128_pd(v, 1);
+  if ((l & 1) != 0) {
+    _mm_storeh_pd(to, half);
+  } else {
+    _mm_store_sd(to, half);
   }
-  return {_mm256_loadu_pd(x1), _mm256_loadu_pd(x2), _mm256_loadu_pd(y1), _mm256_loadu_pd(y2)};
+}
+NIMBAL_QUAD_INLINE void StoreSection(const CQuadState& z, int l, CSection& to) {
+  StoreLane(z.x1, l, &to.x1);
+  StoreLane(z.x2, l, &to.x2);
+  StoreLane(z.y1, l, &to.y1);
+  StoreLane(z.y2, l, &to.y2);
 }
 NIMBAL_QUAD_INLINE void StoreRun(const CQuadState& z, CSection* sections, int count, int r) {
-  double x1[4], x2[4], y1[4], y2[4];
-  _mm256_storeu_pd(x1, z.x1);
-  _mm256_storeu_pd(x2, z.x2);
-  _mm256_storeu_pd(y1, z.y1);
-  _mm256_storeu_pd(y2, z.y2);
-  for (int l = 0; l < 4 && 4 * r + l < count; ++l) {
-    CSection& s = sections[4 * r + l];
-    s.x1 = x1[l];
-    s.x2 = x2[l];
-    s.y1 = y1[l];
-    s.y2 = y2[l];
-  }
+  for (int l = 0; l < 4 && 4 * r + l < count; ++l) StoreSection(z, l, sections[4 * r + l]);
 }
 
 // A whole split in one wavefront, as TSplitWave of the two-lane loops: A and
@@ -234,17 +235,8 @@ struct TQuadSplitWave {
 
   NIMBAL_QUAD_INLINE void Store(CSection* a, CSection* bs, CSection* c) const {
     for (int q = 0; q < Q; ++q) {
-      double x1[4], x2[4], y1[4], y2[4];
-      _mm256_storeu_pd(x1, ac[q].x1);
-      _mm256_storeu_pd(x2, ac[q].x2);
-      _mm256_storeu_pd(y1, ac[q].y1);
-      _mm256_storeu_pd(y2, ac[q].y2);
       for (int l = 0; l < 4 && 2 * q + (l >> 1) < S; ++l) {
-        CSection& s = (l & 1) != 0 ? c[2 * q + (l >> 1)] : a[2 * q + (l >> 1)];
-        s.x1 = x1[l];
-        s.x2 = x2[l];
-        s.y1 = y1[l];
-        s.y2 = y2[l];
+        StoreSection(ac[q], l, (l & 1) != 0 ? c[2 * q + (l >> 1)] : a[2 * q + (l >> 1)]);
       }
     }
     for (int r = 0; r < R; ++r) StoreRun(b[r], bs, S, r);
@@ -347,11 +339,28 @@ NIMBAL_QUAD void RunQuadSplitAs(const CQuadSplit& packed, CSection* a, CSection*
   wave.Store(a, b, c);
 }
 
-// One cascade's sections four to a vector over v[0 … n − 1] in place: section
-// s on sample it − 2s, its input the output of section s − 1 two passes
-// before, so that a section's input chain spans two passes and holds up no
-// pass. Pass it writes its outputs over those of pass it − 2, in carry[it % 2].
-template <int S>
+// Where a cascade reads its samples and puts its outputs: doubles in place.
+struct CInPlace {
+  double* v;
+  NIMBAL_QUAD_INLINE double In(int i) const { return v[i]; }
+  NIMBAL_QUAD_INLINE void Out(int i, double y) const { v[i] = y; }
+};
+// A merge: the sum through the cascade, rounded to float, plus the band, into
+// out (which may be the sum: each sample is read before its output is written).
+struct CMergeInto {
+  CMergeTarget t;
+  NIMBAL_QUAD_INLINE double In(int i) const { return t.sum[i * t.sumStride]; }
+  NIMBAL_QUAD_INLINE void Out(int i, double y) const {
+    const float passed = Crossovers::FlushFloat(static_cast<float>(y));
+    t.out[i * t.outStride] = Crossovers::FlushFloat(passed + t.band[i * t.bandStride]);
+  }
+};
+
+// One cascade's sections four to a vector over n samples of `io`: section s
+// on sample it − 2s, its input the output of section s − 1 two passes before,
+// so that a section's input chain spans two passes and holds up no pass. Pass
+// it writes its outputs over those of pass it − 2, in carry[it % 2].
+template <int S, class IO>
 struct TQuadCascadeWave {
   static constexpr int R = (S + 3) / 4;
   static constexpr int kDelay = 2 * (S - 1);
@@ -368,9 +377,9 @@ struct TQuadCascadeWave {
 
   // Pass `it`, Slot being it % 2; writes sample it − kDelay once it is out.
   template <int Rotate, int Slot, class Pass>
-  NIMBAL_QUAD_INLINE void Step(int it, double* v, const Pass& pass) {
+  NIMBAL_QUAD_INLINE void Step(int it, const IO& v, const Pass& pass) {
     CQuad in[R];
-    in[0] = ShiftIn(_mm256_set1_pd(pass.In(0) ? v[it] : 0.0), carry[Slot][0]);
+    in[0] = ShiftIn(_mm256_set1_pd(pass.In(0) ? v.In(it) : 0.0), carry[Slot][0]);
     for (int r = 1; r < R; ++r) in[r] = ShiftIn(carry[Slot][r - 1], carry[Slot][r]);
     for (int r = 0; r < R; ++r) {
       const int active = Active(pass, r);
@@ -378,17 +387,17 @@ struct TQuadCascadeWave {
       carry[Slot][r] = Rotate != 0 || active == Lanes(r) ? RunQuadSection<Rotate>(k[r], z[r], in[r], Lanes(r))
                                                          : RunQuadSectionIn(k[r], z[r], in[r], active);
     }
-    if (pass.In(kDelay)) v[it - kDelay] = Lane<kLastLane>(carry[Slot][kLast]);
+    if (pass.In(kDelay)) v.Out(it - kDelay, Lane<kLastLane>(carry[Slot][kLast]));
   }
   template <int It>
-  NIMBAL_QUAD_INLINE void Fill(double* v) {
+  NIMBAL_QUAD_INLINE void Fill(const IO& v) {
     if constexpr (It < kDelay) {
       Step<0, It % 2>(It, v, TStartQuadPass<It>());
       Fill<It + 1>(v);
     }
   }
   template <int K, int Parity>
-  NIMBAL_QUAD_INLINE void Drain(double* v, int n) {
+  NIMBAL_QUAD_INLINE void Drain(const IO& v, int n) {
     if constexpr (K < kDelay) {
       Step<0, (Parity + K) % 2>(n + K, v, TEndQuadPass<K>());
       Drain<K + 1, Parity>(v, n);
@@ -400,10 +409,10 @@ struct TQuadCascadeWave {
   CQuad carry[2][R];
 };
 
-template <int S>
-NIMBAL_QUAD void RunQuadSectionsAs(const CQuadCoefficients* packed, CSection* sections, double* v, int n) {
+template <int S, class IO>
+NIMBAL_QUAD_INLINE void QuadCascadeBody(const CQuadCoefficients* packed, CSection* sections, const IO& v, int n) {
   if (n <= 0) return;
-  using CWave = TQuadCascadeWave<S>;
+  using CWave = TQuadCascadeWave<S, IO>;
   CWave wave;
   wave.k = packed;
   for (int r = 0; r < CWave::R; ++r) {
@@ -436,7 +445,18 @@ NIMBAL_QUAD void RunQuadSectionsAs(const CQuadCoefficients* packed, CSection* se
   for (int r = 0; r < CWave::R; ++r) StoreRun(wave.z[r], sections, S, r);
 }
 
+template <int S>
+NIMBAL_QUAD void RunQuadSectionsAs(const CQuadCoefficients* packed, CSection* sections, double* v, int n) {
+  QuadCascadeBody<S>(packed, sections, CInPlace{v}, n);
+}
+template <int S>
+NIMBAL_QUAD void RunQuadMergeAs(const CQuadCoefficients* packed, CSection* sections, const CMergeTarget& target,
+                                int n) {
+  QuadCascadeBody<S>(packed, sections, CMergeInto{target}, n);
+}
+
 using CQuadSectionsKernel = void (*)(const CQuadCoefficients*, CSection*, double*, int);
+using CQuadMergeKernel = void (*)(const CQuadCoefficients*, CSection*, const CMergeTarget&, int);
 
 using CQuadSplitKernel = void (*)(const CQuadSplit&, CSection*, CSection*, CSection*, const CSplitTarget&, float*,
                                   int);
@@ -446,6 +466,7 @@ template <int... S>
 struct TQuadKernels<std::integer_sequence<int, S...>> {
   static constexpr CQuadSplitKernel split[sizeof...(S) + 1] = {nullptr, &RunQuadSplitAs<S + 1>...};
   static constexpr CQuadSectionsKernel sections[sizeof...(S) + 1] = {nullptr, &RunQuadSectionsAs<S + 1>...};
+  static constexpr CQuadMergeKernel merge[sizeof...(S) + 1] = {nullptr, &RunQuadMergeAs<S + 1>...};
 };
 
 }  // namespace
@@ -469,11 +490,18 @@ void RunQuadSections(CCrossoverFilter& filter, const CQuadCoefficients* packed, 
       packed, filter.sections.get(), v, n);
 }
 
+void RunQuadMerge(CCrossoverFilter& allPass, const CQuadCoefficients* packed, const CMergeTarget& target, int n) {
+  TQuadKernels<std::make_integer_sequence<int, kWavefront>>::merge[allPass.usedSections](
+      packed, allPass.sections.get(), target, n);
+}
+
 #else
 
 bool HasQuadKernels() { return false; }
 
 void RunQuadSections(CCrossoverFilter&, const CQuadCoefficients*, double*, int) {}
+
+void RunQuadMerge(CCrossoverFilter&, const CQuadCoefficients*, const CMergeTarget&, int) {}
 
 void RunQuadSplit(CCrossoverFilter&, CCrossoverFilter&, CCrossoverFilter&, const CQuadSplit&, const CSplitTarget&,
                   float*, int) {}
