@@ -260,6 +260,20 @@ struct TQuadSplitWave {
     bIn[0] = ShiftIn(_mm256_set1_pd(low), Newest<Rotate>(b[0]));
     for (int r = 1; r < R; ++r) bIn[r] = ShiftIn(Newest<Rotate>(b[r - 1]), Newest<Rotate>(b[r]));
 
+    // A and C first: B's work waits on A's output of the pass before.
+    CQuad lastAc = acIn[0];
+    for (int q = 0; q < Q; ++q) {
+      const int active = AcActive(pass, q);
+      if (active == 0) continue;
+      const CQuad y = Rotate != 0 || active == AcLanes(q)
+                          ? RunQuadSection<Rotate>(k->ac[q], ac[q], acIn[q], AcLanes(q))
+                          : RunQuadSectionIn(k->ac[q], ac[q], acIn[q], active);
+      if (q == kLastAc) lastAc = y;
+    }
+    if (pass.In(S - 1)) {
+      low = Crossovers::FlushFloat(static_cast<float>(Lane<kLastAcLane>(lastAc)));
+      all[(it - (S - 1)) & (kSplitRing - 1)] = Crossovers::FlushFloat(static_cast<float>(Lane<kLastAcLane + 1>(lastAc)));
+    }
     CQuad lastB = bIn[0];
     for (int r = 0; r < R; ++r) {
       const int active = BActive(pass, r);
@@ -274,19 +288,6 @@ struct TQuadSplitWave {
       const float highOut = Crossovers::FlushFloat(all[done & (kSplitRing - 1)] - lowOut);
       target.band[done * target.bandStride] = lowOut;
       target.remainder[done * target.remainderStride] = highOut;
-    }
-    CQuad lastAc = acIn[0];
-    for (int q = 0; q < Q; ++q) {
-      const int active = AcActive(pass, q);
-      if (active == 0) continue;
-      const CQuad y = Rotate != 0 || active == AcLanes(q)
-                          ? RunQuadSection<Rotate>(k->ac[q], ac[q], acIn[q], AcLanes(q))
-                          : RunQuadSectionIn(k->ac[q], ac[q], acIn[q], active);
-      if (q == kLastAc) lastAc = y;
-    }
-    if (pass.In(S - 1)) {
-      low = Crossovers::FlushFloat(static_cast<float>(Lane<kLastAcLane>(lastAc)));
-      all[(it - (S - 1)) & (kSplitRing - 1)] = Crossovers::FlushFloat(static_cast<float>(Lane<kLastAcLane + 1>(lastAc)));
     }
   }
 
