@@ -1,4 +1,5 @@
 #include "Nimbal/Audio/DSP/CrossoverKernels.h"
+#include "Nimbal/Audio/DSP/CrossoverPasses.h"
 
 #include <algorithm>
 #include <cmath>
@@ -65,29 +66,6 @@ inline double Flush(double y) {
   if (__builtin_expect(std::fabs(y) < Crossovers::kSectionFlush, 0)) return 0.0;
   return y;
 }
-
-// Which stages of a pass have their sample in range, by how many samples a
-// stage works behind the pass's own: every one in the steady passes; in the
-// first and last passes of a block of at least the wavefront's delay, known
-// when compiling, so those passes carry no tests and skip the idle stages.
-struct CSteadyPass {
-  static constexpr bool In(int) { return true; }
-};
-// Pass It (< n).
-template <int It>
-struct TStartPass {
-  static constexpr bool In(int behind) { return It - behind >= 0; }
-};
-// Pass n + K, for stages at most n behind.
-template <int K>
-struct TEndPass {
-  static constexpr bool In(int behind) { return behind > K; }
-};
-// Any pass of any block, tested at run time.
-struct CEdgePass {
-  int it, n;
-  bool In(int behind) const { return it - behind >= 0 && it - behind < n; }
-};
 
 // Calls f(integral_constant<int, K>) for K = 0 … sizeof...(K) − 1, unrolled.
 template <class F, int... K>

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "Nimbal/Audio/DSP/CrossoverKernels.h"
+#include "Nimbal/Audio/DSP/CrossoverPasses.h"
 
 #if defined(__GNUC__) && defined(__x86_64__)
 #include <immintrin.h>
@@ -73,25 +74,6 @@ using CQuad = __m256d;
 
 struct CQuadState {
   CQuad x1, x2, y1, y2;
-};
-
-// Which lanes of a pass have their sample in range, by how many samples a
-// lane's stage works behind the pass: all in the steady passes, known when
-// compiling in the first and last passes, tested at run time otherwise.
-struct CSteadyQuadPass {
-  static constexpr bool In(int) { return true; }
-};
-template <int It>
-struct TStartQuadPass {
-  static constexpr bool In(int behind) { return It - behind >= 0; }
-};
-template <int K>
-struct TEndQuadPass {
-  static constexpr bool In(int behind) { return behind > K; }
-};
-struct CAnyQuadPass {
-  int it, n;
-  bool In(int behind) const { return it - behind >= 0 && it - behind < n; }
 };
 
 // Lane by lane what FlushSection does, for the lanes in `lanes` (bit l for
@@ -295,7 +277,7 @@ struct TQuadSplitWave {
   template <int It>
   NIMBAL_QUAD_INLINE void Fill(const CSplitTarget& target) {
     if constexpr (It < kDelay) {
-      Step<0>(It, target, TStartQuadPass<It>());
+      Step<0>(It, target, TStartPass<It>());
       Fill<It + 1>(target);
     }
   }
@@ -303,7 +285,7 @@ struct TQuadSplitWave {
   template <int K>
   NIMBAL_QUAD_INLINE void Drain(const CSplitTarget& target, int n) {
     if constexpr (K < kDelay) {
-      Step<0>(n + K, target, TEndQuadPass<K>());
+      Step<0>(n + K, target, TEndPass<K>());
       Drain<K + 1>(target, n);
     }
   }
@@ -325,17 +307,17 @@ NIMBAL_QUAD void RunQuadSplitAs(const CQuadSplit& packed, CSection* a, CSection*
   wave.all = all;
   wave.Load(a, b, c);
   if (n < CWave::kDelay) {
-    for (int it = 0; it < n + CWave::kDelay; ++it) wave.template Step<0>(it, target, CAnyQuadPass{it, n});
+    for (int it = 0; it < n + CWave::kDelay; ++it) wave.template Step<0>(it, target, CEdgePass{it, n});
     wave.Store(a, b, c);
     return;
   }
   wave.template Fill<0>(target);
   int it = CWave::kDelay;
   for (; it + 1 < n; it += 2) {
-    wave.template Step<1>(it, target, CSteadyQuadPass());
-    wave.template Step<2>(it + 1, target, CSteadyQuadPass());
+    wave.template Step<1>(it, target, CSteadyPass());
+    wave.template Step<2>(it + 1, target, CSteadyPass());
   }
-  for (; it < n; ++it) wave.template Step<0>(it, target, CSteadyQuadPass());
+  for (; it < n; ++it) wave.template Step<0>(it, target, CSteadyPass());
   wave.template Drain<0>(target, n);
   wave.Store(a, b, c);
 }
@@ -393,14 +375,14 @@ struct TQuadCascadeWave {
   template <int It>
   NIMBAL_QUAD_INLINE void Fill(const IO& v) {
     if constexpr (It < kDelay) {
-      Step<0, It % 2>(It, v, TStartQuadPass<It>());
+      Step<0, It % 2>(It, v, TStartPass<It>());
       Fill<It + 1>(v);
     }
   }
   template <int K, int Parity>
   NIMBAL_QUAD_INLINE void Drain(const IO& v, int n) {
     if constexpr (K < kDelay) {
-      Step<0, (Parity + K) % 2>(n + K, v, TEndQuadPass<K>());
+      Step<0, (Parity + K) % 2>(n + K, v, TEndPass<K>());
       Drain<K + 1, Parity>(v, n);
     }
   }
@@ -423,9 +405,9 @@ NIMBAL_QUAD_INLINE void QuadCascadeBody(const CQuadCoefficients* packed, CSectio
   if (n < CWave::kDelay) {
     for (int it = 0; it < n + CWave::kDelay; ++it) {
       if ((it & 1) != 0) {
-        wave.template Step<0, 1>(it, v, CAnyQuadPass{it, n});
+        wave.template Step<0, 1>(it, v, CEdgePass{it, n});
       } else {
-        wave.template Step<0, 0>(it, v, CAnyQuadPass{it, n});
+        wave.template Step<0, 0>(it, v, CEdgePass{it, n});
       }
     }
   } else {
@@ -433,10 +415,10 @@ NIMBAL_QUAD_INLINE void QuadCascadeBody(const CQuadCoefficients* packed, CSectio
     // kDelay is even: the steady passes start on slot 0.
     int it = CWave::kDelay;
     for (; it + 1 < n; it += 2) {
-      wave.template Step<1, 0>(it, v, CSteadyQuadPass());
-      wave.template Step<2, 1>(it + 1, v, CSteadyQuadPass());
+      wave.template Step<1, 0>(it, v, CSteadyPass());
+      wave.template Step<2, 1>(it + 1, v, CSteadyPass());
     }
-    if (it < n) wave.template Step<0, 0>(it, v, CSteadyQuadPass());
+    if (it < n) wave.template Step<0, 0>(it, v, CSteadyPass());
     if ((n & 1) != 0) {
       wave.template Drain<0, 1>(v, n);
     } else {
