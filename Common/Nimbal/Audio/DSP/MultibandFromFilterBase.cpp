@@ -380,6 +380,16 @@ void CMultibandFilterBase::SplitBands(const CProcessContext& context) {
   }
 }
 
+bool CMultibandFilterBase::AreDirectOutputs(Containers::IVector<IAudioStream>& outputs) const {
+  if (outputs.GetCount() != m_outputChannels) return false;
+  // Only plain writable samples read back as a band buffer would.
+  for (int c = 0; c < m_outputChannels; ++c) {
+    const CStreamView view = outputs.GetAt(c).GetView();
+    if (view.samples == nullptr || view.stride == 0) return false;
+  }
+  return true;
+}
+
 void CMultibandFilterBase::RunBand(int band, const CProcessContext& context, bool tail, bool& sounding) {
   const int n = context.samplesCount;
   CDynamicAudioStreams& input = band < m_activeBands - 1 ? m_bandInputs[band] : m_remainder;
@@ -388,9 +398,13 @@ void CMultibandFilterBase::RunBand(int band, const CProcessContext& context, boo
   const bool silent = tail && IsSilent(input, kSilenceLevel);
   DemuxBandVariations(band, context.variations);
 
+  // Band 0 starts the sum: outside the tail it is written straight into
+  // outputs of its own width (the inputs were copied into the remainder already).
+  const bool direct = band == 0 && !tail && AreDirectOutputs(*context.outputs);
+  Containers::IVector<IAudioStream>& output = direct ? *context.outputs : m_bandOutput;
   CProcessContext bandContext;
   bandContext.inputs = &input;
-  bandContext.outputs = &m_bandOutput;
+  bandContext.outputs = &output;
   bandContext.samplesCount = n;
   bandContext.variations = m_bandSlice;
   bandContext.extra = context.extra;
@@ -401,10 +415,14 @@ void CMultibandFilterBase::RunBand(int band, const CProcessContext& context, boo
     sounding = true;
   }
 
-  CEmptyStreams silence(m_outputChannels, n);
-  m_crossFaders[band].Process(m_bandOutput, silence, m_bandOutput, n);
+  // A fader that holds the band as it is leaves it alone.
+  CCrossFader& fader = m_crossFaders[band];
+  if (fader.IsFading() || fader.IsSecondSelected()) {
+    CEmptyStreams silence(m_outputChannels, n);
+    fader.Process(output, silence, output, n);
+  }
   if (band == 0) {
-    CopyStreams(m_bandOutput, *context.outputs, n);
+    if (!direct) CopyStreams(m_bandOutput, *context.outputs, n);
   } else {
     m_crossovers.MergeBand(band - 1, *context.outputs, m_bandOutput, *context.outputs, n, context.variations);
   }

@@ -181,6 +181,8 @@ private:
   void SplitBands(const CProcessContext& context);
   // Runs one band's filter behind its bypass manager and cross-fader.  [audio]
   void RunBand(int band, const CProcessContext& context, bool tail, bool& sounding);
+  // Whether band 0 may write the block's outputs in place of the band buffer.  [audio]
+  bool AreDirectOutputs(Containers::IVector<IAudioStream>& outputs) const;
   void InitCommon();
   // Makes every work buffer ready for blocks of up to the largest block size.
   void PrepareBuffers();
