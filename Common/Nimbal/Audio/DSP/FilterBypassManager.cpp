@@ -52,7 +52,8 @@ void CFilterBypassManagerBase::Process(IFilter& filter, const CProcessContext& c
   } else {
     inner.inputs = nullptr;
     filter.ProcessTail(inner);
-    CopyStreams(unprocessed, *context.outputs, samples);
+    // In place (a chain's later members) the outputs already hold the input.
+    if (&unprocessed != context.outputs) CopyStreams(unprocessed, *context.outputs, samples);
   }
 }
 
