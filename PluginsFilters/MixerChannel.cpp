@@ -140,7 +140,17 @@ void CMixerChannel::ProcessAudio(const IVector<IAudioStream>& inputs, IVector<IA
   const int inStride = in.stride;
   const int outStride = out.stride;
 
-  m_ramp.Run(samples, entries, [](float gain) { return CGain::HoldRampedGain(gain); },
+  auto hold = [](float gain) { return CGain::HoldRampedGain(gain); };
+  // In a bank the meters' row is written in the same pass as the output.
+  if (float* const row = m_meters.ClaimRow(samples)) {
+    m_ramp.Run(samples, entries, hold, [&](int i, float gain) {
+      const float y = gain * source[i * inStride];
+      destination[i * outStride] = y;
+      row[i] = y;
+    });
+    return;
+  }
+  m_ramp.Run(samples, entries, hold,
              [&](int i, float gain) { destination[i * outStride] = gain * source[i * inStride]; });
   m_meters.Run(&destination, &outStride, 1, samples);
 }

@@ -130,6 +130,10 @@ void CMixerMeters::Run(const float* const* out, const int* strides, int channels
   RunNow(out, strides, channels, samples);
 }
 
+float* CMixerMeters::ClaimRow(int samples) {
+  return m_bank != nullptr && m_peak.GetChannelCount() == 1 ? m_bank->Claim(*this, 1, samples) : nullptr;
+}
+
 void CMixerMeters::RunNow(const float* const* out, const int* strides, int channels, int samples) {
   if (channels > m_peak.GetChannelCount()) channels = m_peak.GetChannelCount();
   bool finite = true;
@@ -167,28 +171,39 @@ void CMixerMeterBank::Reserve(int samples, int lanes) {
   m_samples.reset(new float[static_cast<size_t>(m_capacity) * (m_width > 0 ? m_width : 1)]());
 }
 
-bool CMixerMeterBank::Defer(CMixerMeters& meters, const float* const* out, const int* strides, int channels,
-                            int samples) {
+float* CMixerMeterBank::Claim(CMixerMeters& meters, int channels, int samples) {
   if (channels > meters.GetChannelCount()) channels = meters.GetChannelCount();
   if (channels < 0) channels = 0;
   if (samples < 0) samples = 0;
-  if (samples > m_capacity || channels > m_width) return false;
+  if (samples > m_capacity || channels > m_width) return nullptr;
   if (meters.m_waiting || m_lanes + channels > m_width || (m_lanes > 0 && samples != m_samplesCount)) Flush();
   meters.m_waiting = true;
+  float* const first = m_samples.get() + m_lanes * m_capacity;
   for (int c = 0; c < channels; ++c) {
     const int lane = m_lanes++;
     m_owners[lane] = &meters;
     m_channels[lane] = c;
+  }
+  m_samplesCount = samples;
+  return first;
+}
+
+bool CMixerMeterBank::Defer(CMixerMeters& meters, const float* const* out, const int* strides, int channels,
+                            int samples) {
+  float* const rows = Claim(meters, channels, samples);
+  if (rows == nullptr) return false;
+  if (channels > meters.GetChannelCount()) channels = meters.GetChannelCount();
+  if (samples < 0) samples = 0;
+  for (int c = 0; c < channels; ++c) {
     const float* x = out[c];
     const int stride = strides[c];
-    float* row = m_samples.get() + lane * m_capacity;
+    float* row = rows + c * m_capacity;
     if (stride == 1 && samples > 0) {
       std::memcpy(row, x, sizeof(float) * samples);
     } else {
       for (int i = 0; i < samples; ++i) row[i] = x[i * stride];
     }
   }
-  m_samplesCount = samples;
   return true;
 }
 

@@ -50,6 +50,10 @@ public:
   // in one loop with their state in locals. Followers left non-finite restart
   // (the maxima only ever take finite levels).  [audio]
   void Run(const float* const* out, const int* strides, int channels, int samples);
+  // For meters of one output in a bank: the row that takes that output's
+  // next block of `samples`, which the caller fills in place of a Run (the
+  // bank steps it at its next flush); null otherwise: the caller runs them.  [audio]
+  float* ClaimRow(int samples);
   // The bank that steps these meters beside others' (null: each Run steps
   // them at once).  [main]
   void SetBank(CMixerMeterBank* bank);
@@ -136,6 +140,10 @@ public:
   // Takes a meters' block for the next Flush (first flushing what could not
   // share the pass with it); false when it does not fit: the caller steps it.  [audio]
   bool Defer(CMixerMeters& meters, const float* const* out, const int* strides, int channels, int samples);
+  // Defer without the copy: the rows of the meters' outputs (output c's at
+  // c · the reserved samples from the first), for the caller to fill before
+  // the next Flush; null when they do not fit.  [audio]
+  float* Claim(CMixerMeters& meters, int channels, int samples);
   // Steps every waiting block's meters.  [audio]
   void Flush();
   // The lanes' vectors are read from their meters again at the next flush.  [any]

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -91,7 +92,13 @@ TEST(MixerMetersTest, ABankStepsItsMetersBitForBitAsEachAlone) {
       const int strides[2] = {1, 2};
       const int channels = meters[k]->alone.GetChannelCount();
       meters[k]->alone.Run(out, strides, channels, kind.samples);
-      meters[k]->banked.Run(out, strides, channels, kind.samples);
+      // Every other block a meter of one output fills its claimed row instead.
+      float* const row = channels == 1 && block % 2 == 1 ? meters[k]->banked.ClaimRow(kind.samples) : nullptr;
+      if (row != nullptr) {
+        std::copy(samples[0].begin(), samples[0].end(), row);
+      } else {
+        meters[k]->banked.Run(out, strides, channels, kind.samples);
+      }
     }
     if (kind.flushAfter) {
       bank.Flush();
