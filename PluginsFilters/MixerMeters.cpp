@@ -62,9 +62,14 @@ CMixerMeters::CMixerMeters(int channels, bool resetState)
 }
 
 CMixerMeters::CMixerMeters(const CMixerMeters& other)
-    : m_peak(other.m_peak), m_hold(other.m_hold), m_resetState(other.m_resetState) {}
+    : m_peak((other.Sync(), other.m_peak)), m_hold(other.m_hold), m_resetState(other.m_resetState) {}
+
+void CMixerMeters::Sync() const {
+  if (m_bank != nullptr) m_bank->WriteBack();
+}
 
 void CMixerMeters::SetSampleRate(double sampleRate) {
+  Touch();
   const double rate = std::isfinite(sampleRate) && sampleRate > 0.0 ? sampleRate : 0.0;
   m_hold.SetHold(WholeSamples(1.5 * rate + 0.5));
   m_hold.SetRelease(static_cast<float>(0.8 * rate));
@@ -72,13 +77,12 @@ void CMixerMeters::SetSampleRate(double sampleRate) {
   m_peak.SetHold(0);
   m_peak.SetRelease(static_cast<float>(0.6 * rate));
   m_peak.SetAttack(0.0f);
-  Touch();
 }
 
 void CMixerMeters::Reset() {
+  Touch();
   m_peak.Reset();
   m_hold.Reset();
-  Touch();
 }
 
 int CMixerMeters::GetTailSize() const {
@@ -90,9 +94,9 @@ int CMixerMeters::GetTailSize() const {
 void CMixerMeters::ApplyResetMax(float value) {
   const bool reset = value > 0.5f;
   if (reset != m_resetState) {
+    Touch();
     m_resetState = reset;
     m_peak.ResetMax();
-    Touch();
   }
 }
 
@@ -104,6 +108,7 @@ constexpr int kVectorLanes = 8;
 }  // namespace
 
 CMixerMeters::CLane CMixerMeters::LoadLane(int c) const {
+  Sync();
   return {m_peak.LoadChannel(c), m_hold.LoadChannel(c), m_peak.GetMax(c)};
 }
 
@@ -337,6 +342,30 @@ CMixerMeterBank::CMixerMeterBank() : m_vectors(new CVectors()) {}
 
 CMixerMeterBank::~CMixerMeterBank() {}
 
+void CMixerMeterBank::WriteVector(int v, CMixerMeters* const* owners, const int* channels, int count, bool* finite) {
+  CMeterVector& vector = m_vectors->vectors[v];
+  for (int j = 0; j < count; ++j) {
+    CMixerMeters::CLane lane = {};
+    StoreFollower(vector.peak, j, lane.peak);
+    StoreFollower(vector.hold, j, lane.hold);
+    lane.maximum = vector.maximum[j];
+    finite[j] = owners[j]->WriteLane(channels[j], lane);
+  }
+  // Clip flags are latched in the meters; the vectors gather them afresh.
+  vector.peak.clipped = CInts{};
+  vector.hold.clipped = CInts{};
+}
+
+void CMixerMeterBank::WriteBack() {
+  if (!m_pending) return;
+  m_pending = false;
+  bool finite[kVectorLanes];
+  for (int first = 0; first < m_kept; first += kVectorLanes) {
+    const int count = m_kept - first < kVectorLanes ? m_kept - first : kVectorLanes;
+    WriteVector(first / kVectorLanes, m_keptOwners + first, m_keptChannels + first, count, finite);
+  }
+}
+
 void CMixerMeterBank::Flush() {
   if (m_lanes == 0) return;
   const bool wide = HasWideMeterRegisters();
@@ -348,6 +377,11 @@ void CMixerMeterBank::Flush() {
     kept = m_keptOwners[k] == m_owners[k] && m_keptChannels[k] == m_channels[k] &&
            m_keptChanges[k] == m_owners[k]->m_changes;
   }
+  // Else the levels held for other lanes reach their meters before any is read.
+  if (!kept) WriteBack();
+  m_pending = false;
+  // Vectors [0, stepped) were stepped in this pass and not yet written back.
+  int stepped = 0;
   for (int first = 0; first < m_lanes; first += kVectorLanes) {
     CMeterVector& vector = m_vectors->vectors[first / kVectorLanes];
     const int count = m_lanes - first < kVectorLanes ? m_lanes - first : kVectorLanes;
@@ -369,17 +403,20 @@ void CMixerMeterBank::Flush() {
     } else {
       StepMeterVector(vector, rows, m_samplesCount);
     }
-    bool finite[kVectorLanes];
-    for (int j = 0; j < count; ++j) {
-      CMixerMeters::CLane lane = {};
-      StoreFollower(vector.peak, j, lane.peak);
-      StoreFollower(vector.hold, j, lane.hold);
-      lane.maximum = vector.maximum[j];
-      finite[j] = m_owners[first + j]->WriteLane(m_channels[first + j], lane);
+    // An all-ones exponent: infinity or NaN.
+    const CInts exponent = CInts{} + 0x7f800000;
+    const CInts nonFinite = (((CInts)vector.peak.envelope & exponent) == exponent) |
+                            (((CInts)vector.hold.envelope & exponent) == exponent);
+    if (!restarted && !AnyLane(nonFinite)) {
+      stepped = first / kVectorLanes + 1;
+      continue;
     }
-    // Clip flags are latched in the meters; the vectors start each block clear.
-    vector.peak.clipped = CInts{};
-    vector.hold.clipped = CInts{};
+    bool finite[kVectorLanes];
+    for (int v = 0; v < stepped; ++v) {
+      WriteVector(v, m_owners + v * kVectorLanes, m_channels + v * kVectorLanes, kVectorLanes, finite);
+    }
+    stepped = 0;
+    WriteVector(first / kVectorLanes, m_owners + first, m_channels + first, count, finite);
     // A non-finite sample would leave the envelopes NaN for good.
     for (int j = 0; j < count; ++j) {
       if (finite[j]) continue;
@@ -387,18 +424,22 @@ void CMixerMeterBank::Flush() {
       restarted = true;
     }
   }
-  for (int k = 0; k < m_lanes; ++k) {
-    m_keptOwners[k] = m_owners[k];
-    m_keptChannels[k] = m_channels[k];
-    m_keptChanges[k] = m_owners[k]->m_changes;
-    m_owners[k]->m_waiting = false;
+  if (!kept) {
+    for (int k = 0; k < m_lanes; ++k) {
+      m_keptOwners[k] = m_owners[k];
+      m_keptChannels[k] = m_channels[k];
+      m_keptChanges[k] = m_owners[k]->m_changes;
+    }
   }
+  for (int k = 0; k < m_lanes; ++k) m_owners[k]->m_waiting = false;
   m_kept = restarted ? 0 : m_lanes;
+  m_pending = !restarted;
   m_lanes = 0;
   m_samplesCount = 0;
 }
 
 void CMixerMeters::Publish(Nimbal::Audio::DSP::CParamsValues& outputs) const {
+  Sync();
   const CdBTable& meter = MeterTable();
   for (int c = 0; c < m_peak.GetChannelCount(); ++c) {
     const int base = kOutputsPerChannel * c;

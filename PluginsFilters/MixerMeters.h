@@ -91,16 +91,28 @@ public:
     Touch();
     return m_hold;
   }
-  const CPeakFollower& GetPeakFollower() const { return m_peak; }
-  const CHoldFollower& GetHoldFollower() const { return m_hold; }
+  const CPeakFollower& GetPeakFollower() const {
+    Sync();
+    return m_peak;
+  }
+  const CHoldFollower& GetHoldFollower() const {
+    Sync();
+    return m_hold;
+  }
 
 private:
   friend class CMixerMeterBank;
 
   void RunNow(const float* const* out, const int* strides, int channels, int samples);
   // Every change to the followers that the bank did not make counts here, so
-  // that the bank reads them again instead of stepping on from its copy.
-  void Touch() { ++m_changes; }
+  // that the bank reads them again instead of stepping on from its copy. It
+  // comes before the change: the bank's newer levels are written back first.
+  void Touch() {
+    Sync();
+    ++m_changes;
+  }
+  // The levels the bank stepped and still holds go to their meters.
+  void Sync() const;
   // StoreLane without counting a change: the bank's own write.
   bool WriteLane(int c, const CLane& lane);
 
@@ -119,12 +131,13 @@ private:
 // the recurrences of different outputs now overlap.
 //
 // While the same outputs flush in the same lanes block after block and nothing
-// else changed their meters, the lanes step on from the bank's own vectors;
-// every flush still writes the levels back to the meters.
+// else changed their meters, the lanes step on from the bank's own vectors,
+// and the levels reach the meters only when something reads or changes them
+// (or a lane leaves non-finite levels, which restarts its meters at once).
 //
 // Owned by the mixer core with its channels: Reserve [main]; Defer and Flush
 // [audio], without allocation. Nothing may read the meters between a Run and
-// the next Flush.
+// the next Flush, nor after the bank is gone (the levels it held go with it).
 class CMixerMeterBank {
 public:
   // Outputs one bank takes at most.
@@ -146,11 +159,20 @@ public:
   float* Claim(CMixerMeters& meters, int channels, int samples);
   // Steps every waiting block's meters.  [audio]
   void Flush();
-  // The lanes' vectors are read from their meters again at the next flush.  [any]
-  void Forget() { m_kept = 0; }
+  // The lanes' levels go back to their meters, and the vectors are read from
+  // the meters again at the next flush.  [audio]
+  void Forget() {
+    WriteBack();
+    m_kept = 0;
+  }
+  // The levels the vectors hold and their meters do not yet, written to them.  [audio]
+  void WriteBack();
 
 private:
   struct CVectors;
+  // Vector v's first `count` lanes to the given outputs' meters; false for
+  // each lane left non-finite.
+  void WriteVector(int v, CMixerMeters* const* owners, const int* channels, int count, bool* finite);
   std::unique_ptr<float[]> m_samples;  // sample i of lane k at [k * m_capacity + i]
   int m_capacity = 0;
   int m_width = 0;
@@ -162,7 +184,9 @@ private:
   // as their meters were when their change count read so.
   std::unique_ptr<CVectors> m_vectors;
   int m_kept = 0;
-  const CMixerMeters* m_keptOwners[kMaxLanes] = {};
+  // The kept lanes' levels are newer than their meters'.
+  bool m_pending = false;
+  CMixerMeters* m_keptOwners[kMaxLanes] = {};
   int m_keptChannels[kMaxLanes] = {};
   unsigned m_keptChanges[kMaxLanes] = {};
 };

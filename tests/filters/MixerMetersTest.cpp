@@ -19,8 +19,17 @@ using PluginsFilters::CMixerMeters;
 
 bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
-// Everything a meter shows of one output, compared bit for bit.
+// Everything a meter shows of one output, compared bit for bit: what it
+// publishes (before anything else reads it), then its followers.
 void ExpectSameMeters(const CMixerMeters& expected, const CMixerMeters& actual, int block) {
+  const int outputs = CMixerMeters::kOutputsPerChannel * expected.GetChannelCount();
+  Nimbal::Audio::DSP::CParamsValues published[2] = {Nimbal::Audio::DSP::CParamsValues(outputs),
+                                                     Nimbal::Audio::DSP::CParamsValues(outputs)};
+  expected.Publish(published[0]);
+  actual.Publish(published[1]);
+  for (int i = 0; i < outputs; ++i) {
+    EXPECT_TRUE(SameBits(published[0].GetValue(i), published[1].GetValue(i))) << "block " << block << ", value " << i;
+  }
   for (int c = 0; c < expected.GetChannelCount(); ++c) {
     SCOPED_TRACE(testing::Message() << "block " << block << ", output " << c);
     EXPECT_TRUE(SameBits(expected.GetPeakFollower().GetEnvelope(c), actual.GetPeakFollower().GetEnvelope(c)))
