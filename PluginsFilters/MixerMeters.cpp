@@ -68,6 +68,10 @@ void CMixerMeters::Sync() const {
   if (m_bank != nullptr) m_bank->WriteBack();
 }
 
+void CMixerMeters::Touch() {
+  if (m_bank != nullptr) m_bank->Forget();
+}
+
 void CMixerMeters::SetSampleRate(double sampleRate) {
   Touch();
   const double rate = std::isfinite(sampleRate) && sampleRate > 0.0 ? sampleRate : 0.0;
@@ -374,8 +378,7 @@ void CMixerMeterBank::Flush() {
   bool kept = m_kept == m_lanes;
   bool restarted = false;
   for (int k = 0; k < m_lanes && kept; ++k) {
-    kept = m_keptOwners[k] == m_owners[k] && m_keptChannels[k] == m_channels[k] &&
-           m_keptChanges[k] == m_owners[k]->m_changes;
+    kept = m_keptOwners[k] == m_owners[k] && m_keptChannels[k] == m_channels[k];
   }
   // Else the levels held for other lanes reach their meters before any is read.
   if (!kept) WriteBack();
@@ -403,10 +406,9 @@ void CMixerMeterBank::Flush() {
     } else {
       StepMeterVector(vector, rows, m_samplesCount);
     }
-    // An all-ones exponent: infinity or NaN.
-    const CInts exponent = CInts{} + 0x7f800000;
-    const CInts nonFinite = (((CInts)vector.peak.envelope & exponent) == exponent) |
-                            (((CInts)vector.hold.envelope & exponent) == exponent);
+    // x − x is 0 for finite x, NaN for an infinity or a NaN.
+    const CInts nonFinite = (vector.peak.envelope - vector.peak.envelope != 0.0f) |
+                            (vector.hold.envelope - vector.hold.envelope != 0.0f);
     if (!restarted && !AnyLane(nonFinite)) {
       stepped = first / kVectorLanes + 1;
       continue;
@@ -428,7 +430,6 @@ void CMixerMeterBank::Flush() {
     for (int k = 0; k < m_lanes; ++k) {
       m_keptOwners[k] = m_owners[k];
       m_keptChannels[k] = m_channels[k];
-      m_keptChanges[k] = m_owners[k]->m_changes;
     }
   }
   for (int k = 0; k < m_lanes; ++k) m_owners[k]->m_waiting = false;

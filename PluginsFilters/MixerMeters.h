@@ -104,13 +104,10 @@ private:
   friend class CMixerMeterBank;
 
   void RunNow(const float* const* out, const int* strides, int channels, int samples);
-  // Every change to the followers that the bank did not make counts here, so
-  // that the bank reads them again instead of stepping on from its copy. It
-  // comes before the change: the bank's newer levels are written back first.
-  void Touch() {
-    Sync();
-    ++m_changes;
-  }
+  // Every change to the followers that the bank did not make comes here
+  // first: the bank writes its newer levels back and reads the meters again
+  // at the next flush instead of stepping on from its copy.
+  void Touch();
   // The levels the bank stepped and still holds go to their meters.
   void Sync() const;
   // StoreLane without counting a change: the bank's own write.
@@ -120,7 +117,6 @@ private:
   CHoldFollower m_hold;
   bool m_resetState;
   CMixerMeterBank* m_bank = nullptr;
-  unsigned m_changes = 0;
   bool m_waiting = false;  // a block of these meters waits in the bank
 };
 
@@ -180,15 +176,14 @@ private:
   int m_samplesCount = 0;
   CMixerMeters* m_owners[kMaxLanes] = {};
   int m_channels[kMaxLanes] = {};
-  // Lanes [0, m_kept) of m_vectors hold the levels of the outputs named here,
-  // as their meters were when their change count read so.
+  // Lanes [0, m_kept) of m_vectors hold the levels of the outputs named here;
+  // any other change to their meters forgets them.
   std::unique_ptr<CVectors> m_vectors;
   int m_kept = 0;
   // The kept lanes' levels are newer than their meters'.
   bool m_pending = false;
   CMixerMeters* m_keptOwners[kMaxLanes] = {};
   int m_keptChannels[kMaxLanes] = {};
-  unsigned m_keptChanges[kMaxLanes] = {};
 };
 
 // A mixer channel's flat response curves ("Frequency Response (Gain)", then
