@@ -239,6 +239,22 @@ NIMBAL_METER_INLINE bool AnyLane(const CInts& mask) {
 #endif
 }
 
+// Whether any lane of either vector holds an infinity or a NaN (x − x is then a NaN).
+NIMBAL_METER_INLINE bool AnyNonFinite(const CFloats& a, const CFloats& b) {
+#if defined(__SSE__)
+  __m128 halves[4];
+  __builtin_memcpy(halves, &a, sizeof a);
+  __builtin_memcpy(halves + 2, &b, sizeof b);
+  __m128 any = _mm_setzero_ps();
+  for (const __m128& x : halves) any = _mm_or_ps(any, _mm_cmpunord_ps(_mm_sub_ps(x, x), x));
+  return _mm_movemask_ps(any) != 0;
+#else
+  bool any = false;
+  for (int j = 0; j < 8; ++j) any = any || !std::isfinite(a[j]) || !std::isfinite(b[j]);
+  return any;
+#endif
+}
+
 // One kind of follower for eight outputs: the scalar Step lane by lane, the
 // same operations on the same values, its branches as masks.
 struct CFollowerVector {
@@ -406,10 +422,7 @@ void CMixerMeterBank::Flush() {
     } else {
       StepMeterVector(vector, rows, m_samplesCount);
     }
-    // x − x is 0 for finite x, NaN for an infinity or a NaN.
-    const CInts nonFinite = (vector.peak.envelope - vector.peak.envelope != 0.0f) |
-                            (vector.hold.envelope - vector.hold.envelope != 0.0f);
-    if (!restarted && !AnyLane(nonFinite)) {
+    if (!restarted && !AnyNonFinite(vector.peak.envelope, vector.hold.envelope)) {
       stepped = first / kVectorLanes + 1;
       continue;
     }
