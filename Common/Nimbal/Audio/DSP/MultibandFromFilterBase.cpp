@@ -408,10 +408,16 @@ void CMultibandFilterBase::RunBand(int band, const CProcessContext& context, boo
   bandContext.samplesCount = n;
   bandContext.variations = m_bandSlice;
   bandContext.extra = context.extra;
+  CFilterBypassManager& manager = *m_bypassManagers[band];
   if (!silent) {
-    m_bypassManagers[band]->Process(*m_bands[band], bandContext);
+    // A band that runs unbypassed needs nothing of its manager.
+    if (manager.IsActive() && !manager.IsFading()) {
+      m_bands[band]->Process(bandContext);
+    } else {
+      manager.Process(*m_bands[band], bandContext);
+    }
     sounding = true;
-  } else if (m_bypassManagers[band]->ProcessTail(*m_bands[band], bandContext)) {
+  } else if (manager.ProcessTail(*m_bands[band], bandContext)) {
     sounding = true;
   }
 
@@ -435,12 +441,14 @@ void CMultibandFilterBase::Process(const CProcessContext& context) {
   m_tailActive = true;
   SizeStreams(n);
   CopyStreams(*context.inputs, m_remainder, n);
-  if (context.variations != nullptr && context.variations->GetCount() > 0) {
-    UpdateCrossovers(context.variations->GetAt(0));
-  }
+  const bool varied = context.variations != nullptr && context.variations->GetCount() > 0;
+  if (varied) UpdateCrossovers(context.variations->GetAt(0));
   m_settleSwitches = false;
   CProcessContext block = context;
   block.samplesCount = n;
+  // Most blocks bring no variation: the crossovers and band slices see none
+  // without asking the empty list again.
+  if (!varied) block.variations = nullptr;
   bool sounding = false;
   SplitBands(block);
   for (int b = 0; b < m_activeBands; ++b) RunBand(b, block, false, sounding);
