@@ -236,6 +236,60 @@ TEST(MonoBandSplitterTest, BandGainsScaleTheirOwnBandsOnly) {
   }
 }
 
+// Band 0 may write the host's outputs in place of its own buffer: outputs of
+// every layout give the samples and meters that plain separate ones give,
+// through a mute of band 0 (its fader) and back.
+TEST(MonoBandSplitterTest, OutputsOfAnyLayoutGiveTheSamplesAndMetersOfPlainOnes) {
+  enum class ELayout { kInPlace, kStrideTwo, kStrideZero, kNoSamples };
+  const ELayout layouts[] = {ELayout::kInPlace, ELayout::kStrideTwo, ELayout::kStrideZero, ELayout::kNoSamples};
+  const std::vector<double> signal = Noise(4096);
+  const int block = 64;
+  for (ELayout layout : layouts) {
+    SCOPED_TRACE(testing::Message() << "layout " << static_cast<int>(layout));
+    CMonoSplitter plain(MonoSettings());
+    CMonoSplitter tested(MonoSettings());
+    std::vector<float> values = Defaults(plain);
+    values[0] = 3.0f;
+    values[kLayout.GetBandParamIndex(0) + CMixerChannel::kGain] = -6.0f;
+    for (CMonoSplitter* splitter : {&plain, &tested}) {
+      bool ok = true;
+      splitter->Init(44100.0, ok);
+      splitter->SetParamsValues(MakeValues(values));
+    }
+    for (int start = 0; start < static_cast<int>(signal.size()); start += block) {
+      if (start == 1024 || start == 2048) {
+        values[kLayout.GetMuteIndex(0)] = start == 1024 ? 1.0f : 0.0f;
+        for (CMonoSplitter* splitter : {&plain, &tested}) splitter->SetParamsValues(MakeValues(values));
+      }
+      std::vector<float> in(block), out(block), host(2 * block, 0.0f);
+      for (int i = 0; i < block; ++i) in[i] = host[layout == ELayout::kStrideTwo ? 2 * i : i] = signal[start + i];
+      CAudioStream plainStreams[2] = {{in.data(), block}, {out.data(), block}};
+      CAudioStreams plainIn(1, &plainStreams[0], false), plainOut(1, &plainStreams[1], false);
+      CProcessContext context;
+      context.inputs = &plainIn;
+      context.outputs = &plainOut;
+      context.samplesCount = block;
+      plain.Process(context);
+
+      CAudioStream hostStream;
+      if (layout == ELayout::kStrideTwo) hostStream.Set(host.data(), 2 * block, 2);
+      if (layout == ELayout::kInPlace) hostStream.Set(host.data(), block);
+      if (layout == ELayout::kStrideZero) hostStream.Set(host.data(), block, 0);
+      CAudioStreams hostStreams(1, &hostStream, false);
+      context.inputs = layout == ELayout::kInPlace ? &hostStreams : &plainIn;
+      context.outputs = &hostStreams;
+      tested.Process(context);
+      const int stride = layout == ELayout::kStrideTwo ? 2 : 1;
+      if (layout == ELayout::kInPlace || layout == ELayout::kStrideTwo) {
+        for (int i = 0; i < block; ++i) ASSERT_EQ(out[i], host[i * stride]) << start + i;
+      }
+    }
+    plain.UpdateOutputs();
+    tested.UpdateOutputs();
+    EXPECT_EQ(ReadValues(plain.GetOutputParamsValues()), ReadValues(tested.GetOutputParamsValues()));
+  }
+}
+
 // The low band alone (the band above muted) falls at the order-n low-pass run
 // twice: 12·n dB per octave well above the crossover, as the slope text reads.
 TEST(MonoBandSplitterTest, SlopeTextsReadTheFallPerOctaveAnImpulseResponseShows) {
