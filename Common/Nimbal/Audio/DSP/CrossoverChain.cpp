@@ -79,6 +79,8 @@ CCrossoverChain::CCrossoverChain(int channels, int bandCount, int maxSlope, int 
   for (std::vector<float>& track : m_tracks) track.assign(m_bandCount, 0.0f);
   m_cursors.resize(count);
   m_remainder.resize(count);
+  for (std::vector<CConstStreamView>& views : m_mergeIn) views.resize(count);
+  m_mergeOut.resize(count);
   m_work.reset(new CBlockWork(m_maxSlope / 2 + 1, m_bandCount - 1));
   m_designedValues.assign(2 * std::max(m_bandCount - 1, 0), 0);
 }
@@ -394,18 +396,31 @@ void CCrossoverChain::MergeBand(int crossover, const Containers::IVector<IAudioS
                                 const Containers::IVector<IAudioStream>& band, Containers::IVector<IAudioStream>& out,
                                 int samples, const IParamsVariations* variations) {
   if (crossover < 0 || crossover >= m_bandCount - 1) return;
-  const int moving = SetUpTrack(crossover, variations);
-
-  int n = samples;
-  int used = 0;
   // The band splitter sums in place: sum and out are then one vector, read once.
   const bool inPlace = &sum == &out;
   const int outCount = out.GetCount();
   const int channels = std::min({GetChannelCount(), inPlace ? outCount : sum.GetCount(), band.GetCount(), outCount});
   for (int c = 0; c < channels; ++c) {
     const CStreamView o = out.GetAt(c).GetView();
-    const CConstStreamView s = inPlace ? CConstStreamView{o.samples, o.count, o.stride} : sum.GetAt(c).GetView();
-    const CConstStreamView b = band.GetAt(c).GetView();
+    m_mergeOut[c] = o;
+    m_mergeIn[0][c] = inPlace ? CConstStreamView{o.samples, o.count, o.stride} : sum.GetAt(c).GetView();
+    m_mergeIn[1][c] = band.GetAt(c).GetView();
+  }
+  MergeViews(crossover, m_mergeIn[0].data(), m_mergeIn[1].data(), m_mergeOut.data(), channels, samples, variations);
+}
+
+void CCrossoverChain::MergeViews(int crossover, const CConstStreamView* sum, const CConstStreamView* band,
+                                 const CStreamView* out, int channels, int samples,
+                                 const IParamsVariations* variations) {
+  if (crossover < 0 || crossover >= m_bandCount - 1) return;
+  const int moving = SetUpTrack(crossover, variations);
+
+  int n = samples;
+  int used = 0;
+  for (int c = 0, count = std::min(channels, GetChannelCount()); c < count; ++c) {
+    const CStreamView& o = out[c];
+    const CConstStreamView& s = sum[c];
+    const CConstStreamView& b = band[c];
     if (s.samples == nullptr || b.samples == nullptr || o.samples == nullptr) continue;
     n = std::min({n, s.count, b.count, o.count});
     m_cursors[used++] = CCursor{c, s.samples, s.stride, b.samples, b.stride, o.samples, o.stride, nullptr, 0, false};

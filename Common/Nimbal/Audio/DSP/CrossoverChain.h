@@ -126,6 +126,11 @@ public:
                  const Containers::IVector<IAudioStream>& band, Containers::IVector<IAudioStream>& out, int samples,
                  const IParamsVariations* variations);
 
+  // MergeBand on views of the streams, read by the caller once a block: the
+  // first `channels` of each; sum may have the samples of out.  [audio]
+  void MergeViews(int crossover, const CConstStreamView* sum, const CConstStreamView* band, const CStreamView* out,
+                  int channels, int samples, const IParamsVariations* variations);
+
   // The order a "Slope" value asks for, within 1 ... max slope.
   int OrderFromSlope(float slope) const;
   // The angular frequency a crossover is designed at for a track value.
@@ -195,6 +200,8 @@ private:
   std::vector<float> m_tracks[3];
   std::vector<CCursor> m_cursors;
   std::vector<CStreamView> m_remainder;  // per channel, as ReadRemainder left it
+  std::vector<CConstStreamView> m_mergeIn[2];  // per channel, MergeBand's sum and band
+  std::vector<CStreamView> m_mergeOut;
   int m_bandCount;
   int m_maxSlope;
   int m_defaultSlope;

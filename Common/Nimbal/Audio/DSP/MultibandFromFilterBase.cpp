@@ -219,6 +219,10 @@ void CMultibandFilterBase::InitCommon() {
     m_bandInputPointers.push_back(&m_bandInputs[j]);
   }
   m_bandOutput.GetVector().Resize(m_outputChannels, false);
+  const size_t views = std::max(m_outputChannels, 0);
+  m_outputViews.resize(views);
+  m_sumViews.resize(views);
+  m_bandOutputViews.resize(views);
   m_sizedSamples = -1;
   m_responsesDirty = true;
   CollectBandOutputs();
@@ -380,11 +384,22 @@ void CMultibandFilterBase::SplitBands(const CProcessContext& context) {
   }
 }
 
+void CMultibandFilterBase::ReadMergeViews(Containers::IVector<IAudioStream>& outputs) {
+  m_mergeChannels = std::min({outputs.GetCount(), m_bandOutput.GetCount(), static_cast<int>(m_outputViews.size())});
+  for (int c = 0; c < m_mergeChannels; ++c) {
+    const CStreamView o = outputs.GetAt(c).GetView();
+    const CStreamView b = m_bandOutput.GetAt(c).GetView();
+    m_outputViews[c] = o;
+    m_sumViews[c] = CConstStreamView{o.samples, o.count, o.stride};
+    m_bandOutputViews[c] = CConstStreamView{b.samples, b.count, b.stride};
+  }
+}
+
 bool CMultibandFilterBase::AreDirectOutputs(Containers::IVector<IAudioStream>& outputs) const {
-  if (outputs.GetCount() != m_outputChannels) return false;
+  if (outputs.GetCount() != m_outputChannels || m_mergeChannels != m_outputChannels) return false;
   // Only plain writable samples read back as a band buffer would.
   for (int c = 0; c < m_outputChannels; ++c) {
-    const CStreamView view = outputs.GetAt(c).GetView();
+    const CStreamView& view = m_outputViews[c];
     if (view.samples == nullptr || view.stride == 0) return false;
   }
   return true;
@@ -430,7 +445,8 @@ void CMultibandFilterBase::RunBand(int band, const CProcessContext& context, boo
   if (band == 0) {
     if (!direct) CopyStreams(m_bandOutput, *context.outputs, n);
   } else {
-    m_crossovers.MergeBand(band - 1, *context.outputs, m_bandOutput, *context.outputs, n, context.variations);
+    m_crossovers.MergeViews(band - 1, m_sumViews.data(), m_bandOutputViews.data(), m_outputViews.data(),
+                            m_mergeChannels, n, context.variations);
   }
 }
 
@@ -451,6 +467,7 @@ void CMultibandFilterBase::Process(const CProcessContext& context) {
   if (!varied) block.variations = nullptr;
   bool sounding = false;
   SplitBands(block);
+  ReadMergeViews(*context.outputs);
   for (int b = 0; b < m_activeBands; ++b) RunBand(b, block, false, sounding);
   // Moving frequencies left new coefficients behind.
   if (!m_crossovers.IsDesignCurrent()) m_responsesDirty = true;
@@ -483,6 +500,7 @@ bool CMultibandFilterBase::ProcessTail(const CProcessContext& context) {
   block.samplesCount = n;
   bool any = false;
   SplitBands(block);
+  ReadMergeViews(*context.outputs);
   for (int b = 0; b < m_activeBands; ++b) RunBand(b, block, true, any);
   if (!m_crossovers.IsDesignCurrent()) m_responsesDirty = true;
   m_tailActive = any;

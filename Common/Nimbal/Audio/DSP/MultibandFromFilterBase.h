@@ -181,7 +181,11 @@ private:
   void SplitBands(const CProcessContext& context);
   // Runs one band's filter behind its bypass manager and cross-fader.  [audio]
   void RunBand(int band, const CProcessContext& context, bool tail, bool& sounding);
-  // Whether band 0 may write the block's outputs in place of the band buffer.  [audio]
+  // Reads the views of the block's outputs and of the band buffer, which every
+  // band's merge uses.  [audio]
+  void ReadMergeViews(Containers::IVector<IAudioStream>& outputs);
+  // Whether band 0 may write the block's outputs in place of the band buffer
+  // (after ReadMergeViews).  [audio]
   bool AreDirectOutputs(Containers::IVector<IAudioStream>& outputs) const;
   void InitCommon();
   // Makes every work buffer ready for blocks of up to the largest block size.
@@ -220,6 +224,12 @@ private:
   std::unique_ptr<CDynamicAudioStreams[]> m_bandInputs;
   std::vector<Containers::IVector<IAudioStream>*> m_bandInputPointers;
   CDynamicAudioStreams m_bandOutput;
+  // This block's views for the merges: outputs (as the sum and as where it
+  // goes) and band buffer, m_mergeChannels of each.
+  std::vector<CStreamView> m_outputViews;
+  std::vector<CConstStreamView> m_sumViews;
+  std::vector<CConstStreamView> m_bandOutputViews;
+  int m_mergeChannels = 0;
   CDynamicParamsVariations m_bandVariations;
   CParamsVariationsWindow m_bandWindow;
   // The last band's variations: the window, or the copy for lists it cannot show.
