@@ -188,6 +188,10 @@ const CCase kCases[] = {
                           {1, {8}, 1, 0, 0, 64, 3, false, false},   {6, {10}, 0.8f, 0, 0, 64, 4, false, false},
                           {7, {6, 9}, 0.8f, 0, 0, 64, 4, false, false}, {2, {6, 9}, 1, 0.2f, 0, 64, 3, false, false},
                           {7, {6, 9}, 1, 0, 0, 64, 3, false, false}}},
+    // A block beyond the largest announced size makes the work buffers grow.
+    {"BlocksOutgrowingTheMaxBlockSize", 7, {{7, {8}, 1, 0, 0, 64, 3, false, false},
+                                            {7, {8}, 1, 0, 0, 3000, 2, false, false},
+                                            {7, {8}, 1, 0, 0, 64, 3, false, false}}},
     {"BlocksWithoutVariations", 4, {{4, {8, 2}, 1, 0, 0, 64, 8, false, true}, {3, {12}, 1, 0.3f, 0, 64, 8, false, true}}},
     {"TailsDecayToZero", 7, {{7, {16}, 0.02f, 0, 0, 512, 2, false, false}, {7, {16}, 0.02f, 0, 0, 512, 400, true, false},
                              {7, {3, 4}, 1, 0, 0, 64, 2, false, false}, {7, {3, 4}, 1, 0, 0, 64, 600, true, false}}},

@@ -81,6 +81,7 @@ CCrossoverChain::CCrossoverChain(int channels, int bandCount, int maxSlope, int 
   m_remainder.resize(count);
   for (std::vector<CConstStreamView>& views : m_mergeIn) views.resize(count);
   m_mergeOut.resize(count);
+  m_bandViews.resize(count);
   m_work.reset(new CBlockWork(m_maxSlope / 2 + 1, m_bandCount - 1));
   m_designedValues.assign(2 * std::max(m_bandCount - 1, 0), 0);
 }
@@ -234,13 +235,33 @@ void CCrossoverChain::SplitBands(int count, Containers::IVector<IAudioStream>& r
   const int crossovers = std::min(count, m_bandCount - 1);
   // Every split of the block works on the same remainder streams: read once.
   const int channels = ReadRemainder(remainder);
-  for (int j = 0; j < crossovers; ++j) SplitRead(j, channels, *bands[j], samples, variations);
+  for (int j = 0; j < crossovers; ++j) {
+    const int bandChannels = ReadBand(*bands[j]);
+    SplitRead(j, channels, m_bandViews.data(), bandChannels, samples, variations);
+  }
+}
+
+void CCrossoverChain::SplitBandViews(int count, Containers::IVector<IAudioStream>& remainder,
+                                     const CStreamView* bandViews, int channels, int samples,
+                                     const IParamsVariations* variations) {
+  const int crossovers = std::min(count, m_bandCount - 1);
+  const int remainderChannels = ReadRemainder(remainder);
+  for (int j = 0; j < crossovers; ++j) {
+    SplitRead(j, remainderChannels, bandViews + static_cast<size_t>(j) * channels, channels, samples, variations);
+  }
+}
+
+int CCrossoverChain::ReadBand(Containers::IVector<IAudioStream>& band) {
+  const int channels = std::min(GetChannelCount(), band.GetCount());
+  for (int c = 0; c < channels; ++c) m_bandViews[c] = band.GetAt(c).GetView();
+  return channels;
 }
 
 void CCrossoverChain::SplitBand(int crossover, Containers::IVector<IAudioStream>& remainder,
                                 Containers::IVector<IAudioStream>& band, int samples,
                                 const IParamsVariations* variations) {
-  SplitRead(crossover, ReadRemainder(remainder), band, samples, variations);
+  const int channels = ReadRemainder(remainder);
+  SplitRead(crossover, channels, m_bandViews.data(), ReadBand(band), samples, variations);
 }
 
 int CCrossoverChain::ReadRemainder(Containers::IVector<IAudioStream>& remainder) {
@@ -249,17 +270,17 @@ int CCrossoverChain::ReadRemainder(Containers::IVector<IAudioStream>& remainder)
   return channels;
 }
 
-void CCrossoverChain::SplitRead(int crossover, int remainderChannels, Containers::IVector<IAudioStream>& band,
+void CCrossoverChain::SplitRead(int crossover, int remainderChannels, const CStreamView* band, int bandChannels,
                                 int samples, const IParamsVariations* variations) {
   if (crossover < 0 || crossover >= m_bandCount - 1) return;
   const int moving = SetUpTrack(crossover, variations);
 
   int n = samples;
   int used = 0;
-  const int channels = std::min(remainderChannels, band.GetCount());
+  const int channels = std::min(remainderChannels, bandChannels);
   for (int c = 0; c < channels; ++c) {
     const CStreamView r = m_remainder[c];
-    const CStreamView l = band.GetAt(c).GetView();
+    const CStreamView l = band[c];
     if (r.samples == nullptr || l.samples == nullptr) continue;
     n = std::min({n, r.count, l.count});
     m_cursors[used++] = CCursor{c, r.samples, r.stride, nullptr, 0, r.samples, r.stride, l.samples, l.stride, false};

@@ -119,6 +119,10 @@ public:
   // place) the high part of the last.  [audio]
   void SplitBands(int count, Containers::IVector<IAudioStream>& remainder,
                   Containers::IVector<IAudioStream>* const* bands, int samples, const IParamsVariations* variations);
+  // SplitBands onto bands given as views kept by the caller: band j's channel
+  // c at bandViews[j·channels + c].  [audio]
+  void SplitBandViews(int count, Containers::IVector<IAudioStream>& remainder, const CStreamView* bandViews,
+                      int channels, int samples, const IParamsVariations* variations);
   // Adds band k + 1 to the running sum: out = AP_k(sum) + band while k is below
   // the active all-pass count, else sum + band. sum and out may be the same
   // streams. Moves compensation all-pass k − 1 with crossover k's track.  [audio]
@@ -180,10 +184,12 @@ private:
   // Designs compensation all-pass i (crossover i + 1's all-pass) on channel 0
   // and copies it to the other channels.
   void DesignAllPass(int allPass);
+  // A band's streams into m_bandViews; returns how many channels it has here.
+  int ReadBand(Containers::IVector<IAudioStream>& band);
   // The remainder's streams into m_remainder; returns how many channels split.
   int ReadRemainder(Containers::IVector<IAudioStream>& remainder);
   // SplitBand over the remainder ReadRemainder read.
-  void SplitRead(int crossover, int remainderChannels, Containers::IVector<IAudioStream>& band, int samples,
+  void SplitRead(int crossover, int remainderChannels, const CStreamView* band, int bandChannels, int samples,
                  const IParamsVariations* variations);
   // SplitBand's chunks for all but a constant split of one even order: the
   // streams are in the first `used` cursors, n samples of them in range.
@@ -202,6 +208,7 @@ private:
   std::vector<CStreamView> m_remainder;  // per channel, as ReadRemainder left it
   std::vector<CConstStreamView> m_mergeIn[2];  // per channel, MergeBand's sum and band
   std::vector<CStreamView> m_mergeOut;
+  std::vector<CStreamView> m_bandViews;  // per channel, SplitBand's band
   int m_bandCount;
   int m_maxSlope;
   int m_defaultSlope;

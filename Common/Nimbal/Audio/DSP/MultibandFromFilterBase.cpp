@@ -218,6 +218,7 @@ void CMultibandFilterBase::InitCommon() {
     m_bandInputs[j].GetVector().Resize(m_inputChannels, false);
     m_bandInputPointers.push_back(&m_bandInputs[j]);
   }
+  m_bandInputViews.assign(static_cast<size_t>(splits) * std::max(m_inputChannels, 0), CStreamView{nullptr, 0, 1});
   m_bandOutput.GetVector().Resize(m_outputChannels, false);
   const size_t views = std::max(m_outputChannels, 0);
   m_outputViews.resize(views);
@@ -238,6 +239,7 @@ void CMultibandFilterBase::PrepareBuffers() {
   }
   for (int j = 0; j < m_settings.bandCount; ++j) m_bypassManagers[j]->Prepare(*m_bands[j], m_maxBlockSize);
   m_bandVariations.Reserve(3, m_bandParamsCount);
+  ReadBandInputViews();
 }
 
 void CMultibandFilterBase::SizeStreams(int samples) {
@@ -250,6 +252,18 @@ void CMultibandFilterBase::SizeStreams(int samples) {
   for (size_t j = 0; j < m_bandInputPointers.size(); ++j) {
     CDynamicAudioStreams& streams = m_bandInputs[j];
     for (int c = 0; c < streams.GetCount(); ++c) streams.GetVector()[c].SetSamplesCount(samples);
+  }
+  ReadBandInputViews();
+}
+
+void CMultibandFilterBase::ReadBandInputViews() {
+  const int channels = std::max(m_inputChannels, 0);
+  for (size_t j = 0; j < m_bandInputPointers.size(); ++j) {
+    CDynamicAudioStreams& streams = m_bandInputs[j];
+    for (int c = 0; c < channels; ++c) {
+      m_bandInputViews[j * channels + c] =
+          c < streams.GetCount() ? streams.GetVector()[c].GetView() : CStreamView{nullptr, 0, 1};
+    }
   }
 }
 
@@ -295,6 +309,7 @@ void CMultibandFilterBase::ReleaseResources() {
     streams.GetVector().Resize(count, false);
   }
   m_sizedSamples = -1;
+  ReadBandInputViews();
   for (IFilter* band : m_bands) band->ReleaseResources();
 }
 
@@ -379,8 +394,8 @@ int CMultibandFilterBase::GetLatency() const {
 
 void CMultibandFilterBase::SplitBands(const CProcessContext& context) {
   if (m_activeBands > 1) {
-    m_crossovers.SplitBands(m_activeBands - 1, m_remainder, m_bandInputPointers.data(), context.samplesCount,
-                            context.variations);
+    m_crossovers.SplitBandViews(m_activeBands - 1, m_remainder, m_bandInputViews.data(), m_inputChannels,
+                                context.samplesCount, context.variations);
   }
 }
 

@@ -181,6 +181,7 @@ private:
   void SplitBands(const CProcessContext& context);
   // Runs one band's filter behind its bypass manager and cross-fader.  [audio]
   void RunBand(int band, const CProcessContext& context, bool tail, bool& sounding);
+  void ReadBandInputViews();
   // Reads the views of the block's outputs and of the band buffer, which every
   // band's merge uses.  [audio]
   void ReadMergeViews(Containers::IVector<IAudioStream>& outputs);
@@ -223,6 +224,9 @@ private:
   // (the last band reads the remainder).
   std::unique_ptr<CDynamicAudioStreams[]> m_bandInputs;
   std::vector<Containers::IVector<IAudioStream>*> m_bandInputPointers;
+  // Their views, band j's channel c at j·inputs + c: kept while the streams
+  // keep their size (ReadBandInputViews after every change).
+  std::vector<CStreamView> m_bandInputViews;
   CDynamicAudioStreams m_bandOutput;
   // This block's views for the merges: outputs (as the sum and as where it
   // goes) and band buffer, m_mergeChannels of each.
