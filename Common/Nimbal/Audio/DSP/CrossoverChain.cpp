@@ -79,7 +79,8 @@ CCrossoverChain::CCrossoverChain(int channels, int bandCount, int maxSlope, int 
   for (std::vector<float>& track : m_tracks) track.assign(m_bandCount, 0.0f);
   m_cursors.resize(count);
   m_remainder.resize(count);
-  for (std::vector<CConstStreamView>& views : m_mergeIn) views.resize(count);
+  m_mergeSum.resize(count);
+  m_mergeBand.resize(count);
   m_mergeOut.resize(count);
   m_bandViews.resize(count);
   m_work.reset(new CBlockWork(m_maxSlope / 2 + 1, m_bandCount - 1));
@@ -422,12 +423,12 @@ void CCrossoverChain::MergeBand(int crossover, const Containers::IVector<IAudioS
   const int outCount = out.GetCount();
   const int channels = std::min({GetChannelCount(), inPlace ? outCount : sum.GetCount(), band.GetCount(), outCount});
   for (int c = 0; c < channels; ++c) {
-    const CStreamView o = out.GetAt(c).GetView();
-    m_mergeOut[c] = o;
-    m_mergeIn[0][c] = inPlace ? CConstStreamView{o.samples, o.count, o.stride} : sum.GetAt(c).GetView();
-    m_mergeIn[1][c] = band.GetAt(c).GetView();
+    m_mergeOut[c] = out.GetAt(c).GetView();
+    if (!inPlace) m_mergeSum[c] = sum.GetAt(c).GetView();
+    m_mergeBand[c] = band.GetAt(c).GetView();
   }
-  MergeViews(crossover, m_mergeIn[0].data(), m_mergeIn[1].data(), m_mergeOut.data(), channels, samples, variations);
+  MergeViews(crossover, inPlace ? nullptr : m_mergeSum.data(), m_mergeBand.data(), m_mergeOut.data(), channels,
+             samples, variations);
 }
 
 void CCrossoverChain::MergeViews(int crossover, const CConstStreamView* sum, const CConstStreamView* band,
@@ -440,7 +441,7 @@ void CCrossoverChain::MergeViews(int crossover, const CConstStreamView* sum, con
   int used = 0;
   for (int c = 0, count = std::min(channels, GetChannelCount()); c < count; ++c) {
     const CStreamView& o = out[c];
-    const CConstStreamView& s = sum[c];
+    const CConstStreamView s = sum != nullptr ? sum[c] : CConstStreamView{o.samples, o.count, o.stride};
     const CConstStreamView& b = band[c];
     if (s.samples == nullptr || b.samples == nullptr || o.samples == nullptr) continue;
     n = std::min({n, s.count, b.count, o.count});

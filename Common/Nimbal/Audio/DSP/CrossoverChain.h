@@ -131,7 +131,7 @@ public:
                  const IParamsVariations* variations);
 
   // MergeBand on views of the streams, read by the caller once a block: the
-  // first `channels` of each; sum may have the samples of out.  [audio]
+  // first `channels` of each; a null sum is out itself.  [audio]
   void MergeViews(int crossover, const CConstStreamView* sum, const CConstStreamView* band, const CStreamView* out,
                   int channels, int samples, const IParamsVariations* variations);
 
@@ -206,7 +206,9 @@ private:
   std::vector<float> m_tracks[3];
   std::vector<CCursor> m_cursors;
   std::vector<CStreamView> m_remainder;  // per channel, as ReadRemainder left it
-  std::vector<CConstStreamView> m_mergeIn[2];  // per channel, MergeBand's sum and band
+  // Per channel, MergeBand's streams.
+  std::vector<CConstStreamView> m_mergeSum;
+  std::vector<CConstStreamView> m_mergeBand;
   std::vector<CStreamView> m_mergeOut;
   std::vector<CStreamView> m_bandViews;  // per channel, SplitBand's band
   int m_bandCount;

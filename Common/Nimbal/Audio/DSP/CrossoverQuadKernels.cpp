@@ -4,7 +4,6 @@
 // registers. Each lane rounds exactly as the scalar double cascade (no fused
 // operations), so the results are those of the two-lane loops bit for bit.
 
-#include <algorithm>
 #include <utility>
 
 #include "Nimbal/Audio/DSP/CrossoverKernels.h"
@@ -35,9 +34,7 @@ void PackLanes(const CSection* const lanes[4], CQuadCoefficients& out) {
   }
 }
 
-}  // namespace
-
-// Sections first … first + count − 1, four to a vector from out[0].
+// Sections 0 … count − 1, four to a vector from out[0].
 void PackRun(const CSection* sections, int count, CQuadCoefficients* out) {
   for (int r = 0; 4 * r < count; ++r) {
     const CSection* lanes[4];
@@ -45,6 +42,8 @@ void PackRun(const CSection* sections, int count, CQuadCoefficients* out) {
     PackLanes(lanes, out[r]);
   }
 }
+
+}  // namespace
 
 void PackQuadSections(const CCrossoverFilter& filter, CQuadCoefficients* out) {
   if (filter.usedSections < 1 || filter.usedSections > kWavefront) return;
@@ -238,7 +237,9 @@ struct TQuadSplitWave {
     const CQuad x = _mm256_set1_pd(pass.In(0) ? target.remainder[it * target.remainderStride] : 0.0f);
     CQuad acIn[Q], bIn[R];
     acIn[0] = _mm256_permute2f128_pd(x, Newest<Rotate>(ac[0]), 0x20);
-    for (int q = 1; q < Q; ++q) acIn[q] = _mm256_permute2f128_pd(Newest<Rotate>(ac[q - 1]), Newest<Rotate>(ac[q]), 0x21);
+    for (int q = 1; q < Q; ++q) {
+      acIn[q] = _mm256_permute2f128_pd(Newest<Rotate>(ac[q - 1]), Newest<Rotate>(ac[q]), 0x21);
+    }
     bIn[0] = ShiftIn(_mm256_set1_pd(low), Newest<Rotate>(b[0]));
     for (int r = 1; r < R; ++r) bIn[r] = ShiftIn(Newest<Rotate>(b[r - 1]), Newest<Rotate>(b[r]));
 
@@ -254,7 +255,8 @@ struct TQuadSplitWave {
     }
     if (pass.In(S - 1)) {
       low = Crossovers::FlushFloat(static_cast<float>(Lane<kLastAcLane>(lastAc)));
-      all[(it - (S - 1)) & (kSplitRing - 1)] = Crossovers::FlushFloat(static_cast<float>(Lane<kLastAcLane + 1>(lastAc)));
+      const float c = Crossovers::FlushFloat(static_cast<float>(Lane<kLastAcLane + 1>(lastAc)));
+      all[(it - (S - 1)) & (kSplitRing - 1)] = c;
     }
     CQuad lastB = bIn[0];
     for (int r = 0; r < R; ++r) {
@@ -273,7 +275,7 @@ struct TQuadSplitWave {
     }
   }
 
-  // Passes It … End − 1 of the first ones.
+  // Passes It … kDelay − 1, the first of the block.
   template <int It>
   NIMBAL_QUAD_INLINE void Fill(const CSplitTarget& target) {
     if constexpr (It < kDelay) {
@@ -317,7 +319,7 @@ NIMBAL_QUAD void RunQuadSplitAs(const CQuadSplit& packed, CSection* a, CSection*
     wave.template Step<1>(it, target, CSteadyPass());
     wave.template Step<2>(it + 1, target, CSteadyPass());
   }
-  for (; it < n; ++it) wave.template Step<0>(it, target, CSteadyPass());
+  if (it < n) wave.template Step<0>(it, target, CSteadyPass());
   wave.template Drain<0>(target, n);
   wave.Store(a, b, c);
 }

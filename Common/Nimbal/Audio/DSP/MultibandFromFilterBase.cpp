@@ -213,16 +213,12 @@ void CMultibandFilterBase::InitCommon() {
   m_remainder.GetVector().Resize(m_inputChannels, false);
   const int splits = std::max(m_settings.bandCount - 1, 1);
   m_bandInputs.reset(new CDynamicAudioStreams[splits]);
-  m_bandInputPointers.clear();
-  for (int j = 0; j < splits; ++j) {
-    m_bandInputs[j].GetVector().Resize(m_inputChannels, false);
-    m_bandInputPointers.push_back(&m_bandInputs[j]);
-  }
+  m_splitStreams = splits;
+  for (int j = 0; j < splits; ++j) m_bandInputs[j].GetVector().Resize(m_inputChannels, false);
   m_bandInputViews.assign(static_cast<size_t>(splits) * std::max(m_inputChannels, 0), CStreamView{nullptr, 0, 1});
   m_bandOutput.GetVector().Resize(m_outputChannels, false);
   const size_t views = std::max(m_outputChannels, 0);
   m_outputViews.resize(views);
-  m_sumViews.resize(views);
   m_bandOutputViews.resize(views);
   m_sizedSamples = -1;
   m_responsesDirty = true;
@@ -233,7 +229,7 @@ void CMultibandFilterBase::PrepareBuffers() {
   for (CDynamicAudioStreams* streams : {&m_remainder, &m_bandOutput}) {
     for (int c = 0; c < streams->GetCount(); ++c) streams->GetVector()[c].Reserve(m_maxBlockSize);
   }
-  for (size_t j = 0; j < m_bandInputPointers.size(); ++j) {
+  for (int j = 0; j < m_splitStreams; ++j) {
     CDynamicAudioStreams& streams = m_bandInputs[j];
     for (int c = 0; c < streams.GetCount(); ++c) streams.GetVector()[c].Reserve(m_maxBlockSize);
   }
@@ -249,7 +245,7 @@ void CMultibandFilterBase::SizeStreams(int samples) {
   for (CDynamicAudioStreams* streams : {&m_remainder, &m_bandOutput}) {
     for (int c = 0; c < streams->GetCount(); ++c) streams->GetVector()[c].SetSamplesCount(samples);
   }
-  for (size_t j = 0; j < m_bandInputPointers.size(); ++j) {
+  for (int j = 0; j < m_splitStreams; ++j) {
     CDynamicAudioStreams& streams = m_bandInputs[j];
     for (int c = 0; c < streams.GetCount(); ++c) streams.GetVector()[c].SetSamplesCount(samples);
   }
@@ -258,7 +254,7 @@ void CMultibandFilterBase::SizeStreams(int samples) {
 
 void CMultibandFilterBase::ReadBandInputViews() {
   const int channels = std::max(m_inputChannels, 0);
-  for (size_t j = 0; j < m_bandInputPointers.size(); ++j) {
+  for (int j = 0; j < m_splitStreams; ++j) {
     CDynamicAudioStreams& streams = m_bandInputs[j];
     for (int c = 0; c < channels; ++c) {
       m_bandInputViews[j * channels + c] =
@@ -302,7 +298,7 @@ void CMultibandFilterBase::Init(double sampleRate, bool& ok) {
 }
 
 void CMultibandFilterBase::ReleaseResources() {
-  for (int j = 0; j < static_cast<int>(m_bandInputPointers.size()) + 2; ++j) {
+  for (int j = 0; j < m_splitStreams + 2; ++j) {
     CDynamicAudioStreams& streams = j == 0 ? m_remainder : j == 1 ? m_bandOutput : m_bandInputs[j - 2];
     const int count = streams.GetCount();
     streams.GetVector().Resize(0, true);
@@ -405,7 +401,6 @@ void CMultibandFilterBase::ReadMergeViews(Containers::IVector<IAudioStream>& out
     const CStreamView o = outputs.GetAt(c).GetView();
     const CStreamView b = m_bandOutput.GetAt(c).GetView();
     m_outputViews[c] = o;
-    m_sumViews[c] = CConstStreamView{o.samples, o.count, o.stride};
     m_bandOutputViews[c] = CConstStreamView{b.samples, b.count, b.stride};
   }
 }
@@ -460,8 +455,8 @@ void CMultibandFilterBase::RunBand(int band, const CProcessContext& context, boo
   if (band == 0) {
     if (!direct) CopyStreams(m_bandOutput, *context.outputs, n);
   } else {
-    m_crossovers.MergeViews(band - 1, m_sumViews.data(), m_bandOutputViews.data(), m_outputViews.data(),
-                            m_mergeChannels, n, context.variations);
+    m_crossovers.MergeViews(band - 1, nullptr, m_bandOutputViews.data(), m_outputViews.data(), m_mergeChannels, n,
+                            context.variations);
   }
 }
 

@@ -223,15 +223,14 @@ private:
   // Inputs of bands 0 … a − 2, all split off before the band filters run
   // (the last band reads the remainder).
   std::unique_ptr<CDynamicAudioStreams[]> m_bandInputs;
-  std::vector<Containers::IVector<IAudioStream>*> m_bandInputPointers;
+  int m_splitStreams = 0;  // how many m_bandInputs holds
   // Their views, band j's channel c at j·inputs + c: kept while the streams
   // keep their size (ReadBandInputViews after every change).
   std::vector<CStreamView> m_bandInputViews;
   CDynamicAudioStreams m_bandOutput;
-  // This block's views for the merges: outputs (as the sum and as where it
-  // goes) and band buffer, m_mergeChannels of each.
+  // This block's views for the merges: outputs (the sum, summed in place)
+  // and band buffer, m_mergeChannels of each.
   std::vector<CStreamView> m_outputViews;
-  std::vector<CConstStreamView> m_sumViews;
   std::vector<CConstStreamView> m_bandOutputViews;
   int m_mergeChannels = 0;
   CDynamicParamsVariations m_bandVariations;
