@@ -504,7 +504,10 @@ TEST_F(LiveEditorTest, TheGlobalSettingsDialogStoresTheRateTypedIntoItOnOkAndNot
     NimbalTest::XClickAt(display.Get(), dialog, c.buttonX, kSettingsButtonsY);
     ASSERT_TRUE(WaitUntilGone(display, "TarnixMono Global Settings")) << Errors();
     NimbalTest::GracePeriod(300);
-    EXPECT_TRUE(IsGrey(display.Pixels(editor, kPatchX, kPatchY, kPatchSize, kPatchSize)));
+    // Under load the editor may take a while to repaint what the dialog
+    // covered; a click it took would leave the patch red for good.
+    EXPECT_TRUE(NimbalTest::WaitUntil(
+        [&] { return IsGrey(display.Pixels(editor, kPatchX, kPatchY, kPatchSize, kPatchSize)); }));
     const std::string preferences = NimbalTest::ReadTextFile(stored);
     if (c.stored)
       EXPECT_NE(preferences.find("<outputRefreshRate>120<"), std::string::npos) << preferences;
