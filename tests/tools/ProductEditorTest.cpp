@@ -27,33 +27,25 @@
 #include "Platform/PluginHost/Host/Instance.h"
 #include "Tools/PluginHostTool/HostWindow.h"
 #include "Tools/PluginHostTool/Signals.h"
-#include "Tools/PluginHostTool/StateFile.h"
 #include "support/TempFolder.h"
 #include "tools/HostRun.h"
+#include "tools/ProductPictures.h"
 
 namespace {
 
+using NimbalTest::Blue;
+using NimbalTest::ForgetGlobalSkin;
+using NimbalTest::Green;
+using NimbalTest::kProducts;
+using NimbalTest::ReadPixels;
+using NimbalTest::Red;
 using NimbalTest::RunHost;
+using NimbalTest::SavedControls;
 using NimbalTest::SHostRun;
+using NimbalTest::SPixels;
+using NimbalTest::SProduct;
 
 const bool g_preferences = NimbalTest::RedirectUserPreferences();
-
-struct SProduct {
-  const char* bundle;
-  const char* name;
-};
-
-const SProduct kProducts[] = {
-    {NIMBAL_TARNIX_MONO_BUNDLE, "TarnixMono"},
-    {NIMBAL_TARNIX_DUAL_BUNDLE, "TarnixDual"},
-    {NIMBAL_TARNIX_STEREO_BUNDLE, "TarnixStereo"},
-};
-
-// No global skin chosen yet: the editor starts on the factory default skin.
-void ForgetGlobalSkin(const char* product) {
-  const std::string preferences = std::string(std::getenv("XDG_CONFIG_HOME")) + "/Vornhal Audio/" + product;
-  ASSERT_EQ(std::system(("rm -rf '" + preferences + "'").c_str()), 0);
-}
 
 struct SPicture {
   int width = 0;
@@ -88,36 +80,6 @@ SPicture ReadPicture(const std::string& path) {
   return picture;
 }
 
-// The pixels of a PNG as 0xRRGGBB, row after row.
-struct SPixels {
-  int width = 0;
-  int height = 0;
-  std::vector<uint32_t> rgb;
-  uint32_t At(int x, int y) const { return rgb[size_t(y) * size_t(width) + size_t(x)]; }
-};
-
-SPixels ReadPixels(const std::string& path) {
-  SPixels pixels;
-  cairo_surface_t* surface = cairo_image_surface_create_from_png(path.c_str());
-  if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS) {
-    cairo_surface_flush(surface);
-    pixels.width = cairo_image_surface_get_width(surface);
-    pixels.height = cairo_image_surface_get_height(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
-    const unsigned char* data = cairo_image_surface_get_data(surface);
-    for (int y = 0; y < pixels.height; ++y) {
-      const uint32_t* row = reinterpret_cast<const uint32_t*>(data + size_t(y) * size_t(stride));
-      for (int x = 0; x < pixels.width; ++x) pixels.rgb.push_back(row[x] & 0xffffff);
-    }
-  }
-  cairo_surface_destroy(surface);
-  return pixels;
-}
-
-int Red(uint32_t c) { return int(c >> 16) & 0xff; }
-int Green(uint32_t c) { return int(c >> 8) & 0xff; }
-int Blue(uint32_t c) { return int(c) & 0xff; }
-
 // Pixels of a lit meter segment: the meters' film strips light their lowest
 // segments green (0x2fb84a); unlit ones are a dim trace of it on black.
 int LitMeterPixels(const SPixels& pixels) {
@@ -145,19 +107,6 @@ int ResponseCurveRows(const SPixels& pixels) {
     rows += orange >= 3;
   }
   return rows;
-}
-
-// Control values of a saved state, by their index in the state's text.
-std::map<std::string, std::string> SavedControls(const std::string& path) {
-  const std::string bytes = NimbalTest::ReadTextFile(path);
-  const std::string text = Tools::PluginHostTool::StateText(std::vector<uint8_t>(bytes.begin(), bytes.end()));
-  std::map<std::string, std::string> values;
-  const std::regex param("<(param[0-9]+)>([^<]*)</param[0-9]+>");
-  const size_t end = text.find("</inputParams>");
-  const std::string inputs = text.substr(0, end);
-  for (std::sregex_iterator it(inputs.begin(), inputs.end(), param), last; it != last; ++it)
-    values[(*it)[1]] = (*it)[2];
-  return values;
 }
 
 class ProductEditorTest : public ::testing::Test {
