@@ -1,5 +1,6 @@
 // The products' default skins as a user meets them, through plugin-host
-// editor: the crossover frequencies drag on a log scale.
+// editor: the crossover frequencies drag on a log scale, and a solo that the
+// band count hides is shown in the header.
 
 #include <gtest/gtest.h>
 
@@ -45,6 +46,44 @@ int CrossoverValueX(int k) { return 284 + 100 * k; }
 const int kCrossoverKnobY = 285;
 const int kCrossoverValueY = 281;
 
+// The solo buttons' colour (0xf0c83a), lit.
+bool IsSoloYellow(uint32_t c) {
+  using NimbalTest::Blue;
+  using NimbalTest::Green;
+  using NimbalTest::Red;
+  return Red(c) >= 200 && Green(c) >= 150 && Blue(c) <= 110 && Red(c) - Blue(c) >= 120;
+}
+
+// The part of the header left of BANDS where a hidden solo is shown.
+const int kMarkLeft = 300, kMarkRight = 545, kMarkTop = 25, kMarkBottom = 60;
+
+struct SMark {
+  int pixels = 0;   // lit in the solo colour
+  int left = -1;    // the leftmost column of those, -1 without any
+};
+
+SMark SoloMark(const SPixels& picture) {
+  SMark mark;
+  for (int y = kMarkTop; y < kMarkBottom && y < picture.height; ++y) {
+    for (int x = kMarkLeft; x < kMarkRight && x < picture.width; ++x) {
+      if (!IsSoloYellow(picture.At(x, y))) continue;
+      ++mark.pixels;
+      if (mark.left < 0 || x < mark.left) mark.left = x;
+    }
+  }
+  return mark;
+}
+
+// Pixels that differ between two pictures inside [left, right) x [top, bottom).
+int DifferingPixels(const SPixels& a, const SPixels& b, int left, int top, int right, int bottom) {
+  if (a.width != b.width || a.height != b.height) return -1;
+  int differing = 0;
+  for (int y = top; y < std::min(bottom, a.height); ++y) {
+    for (int x = left; x < std::min(right, a.width); ++x) differing += a.At(x, y) != b.At(x, y);
+  }
+  return differing;
+}
+
 // Pictures of one product's editor on its factory default skin.
 class DefaultSkinPictures : public ::testing::Test {
 protected:
@@ -77,6 +116,11 @@ private:
 class DefaultSkinTest : public DefaultSkinPictures, public ::testing::WithParamInterface<SSkinProduct> {
 protected:
   DefaultSkinTest() : DefaultSkinPictures(GetParam().product) {}
+};
+
+class MonoDefaultSkinTest : public DefaultSkinPictures {
+protected:
+  MonoDefaultSkinTest() : DefaultSkinPictures(NimbalTest::kProducts[0]) {}
 };
 
 std::string Drag(int x, int y, int dy, const char* modifiers) {
@@ -127,6 +171,49 @@ TEST_P(DefaultSkinTest, CrossoverFrequenciesDragOnALogScale) {
       EXPECT_LE(hz, s.drags[k].high);
     }
   }
+}
+
+// A solo on a band above the band count silences the bands in use; the header
+// then shows a lit S (and only then: not for a solo the band strips show, nor
+// for the band's other switches).
+TEST_P(DefaultSkinTest, ASoloBeyondTheBandCountIsShownInTheHeader) {
+  const struct {
+    std::vector<std::string> sets;
+    bool shown;
+  } kCases[] = {
+      {{"Bands=4"}, false},
+      {{"Bands=2", "B4 Solo=On"}, true},
+      {{"Bands=4", "B4 Solo=On"}, false},
+      {{"Bands=2", "B4 Mute=On", "B4 Bypass=On"}, false},
+      {{"Bands=1", "B2 Solo=On"}, true},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.sets.back());
+    const SMark mark = SoloMark(Picture(c.sets));
+    if (c.shown) {
+      EXPECT_GE(mark.pixels, 100);
+    } else {
+      EXPECT_EQ(mark.pixels, 0);
+    }
+  }
+}
+
+// The mark names the hidden bands, and follows the switches the user makes
+// in the editor: band 4's S, then 2 bands from the BANDS list. (The skins
+// share it: the product tests above show that each reads its own switches.)
+TEST_F(MonoDefaultSkinTest, TheHiddenSoloMarkNamesItsBandsAndFollowsTheEditor) {
+  const SPixels four = Picture({"Bands=2", "B4 Solo=On"});
+  const SPixels five = Picture({"Bands=2", "B5 Solo=On"});
+  const SPixels fourAndSeven = Picture({"Bands=2", "B4 Solo=On", "B7 Solo=On"});
+  const SMark markOfFour = SoloMark(four);
+  ASSERT_GE(markOfFour.pixels, 100);
+  EXPECT_GT(DifferingPixels(four, five, kMarkLeft, kMarkTop, kMarkRight, kMarkBottom), 10);
+  EXPECT_LT(SoloMark(fourAndSeven).left, markOfFour.left - 4);
+
+  // Band 4's S in its strip, then the BANDS list (whose field, right of the
+  // mark, may still show the click).
+  const SPixels clicked = Picture({"Bands=4"}, "click 529 453\nclick 619 42\nmenu \"2 \"\nmove 5 5\n");
+  EXPECT_EQ(DifferingPixels(clicked, four, 0, 0, 585, 62), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Products, DefaultSkinTest, ::testing::ValuesIn(kSkinProducts),
