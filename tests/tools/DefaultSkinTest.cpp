@@ -1,6 +1,7 @@
 // The products' default skins as a user meets them, through plugin-host
-// editor: the crossover frequencies drag on a log scale, and a solo that the
-// band count hides is shown in the header.
+// editor: the crossover frequencies drag on a log scale, a solo that the band
+// count hides is shown in the header, and the header stays where it is
+// whatever the band count.
 
 #include <gtest/gtest.h>
 
@@ -214,6 +215,20 @@ TEST_F(MonoDefaultSkinTest, TheHiddenSoloMarkNamesItsBandsAndFollowsTheEditor) {
   // mark, may still show the click).
   const SPixels clicked = Picture({"Bands=4"}, "click 529 453\nclick 619 42\nmenu \"2 \"\nmove 5 5\n");
   EXPECT_EQ(DifferingPixels(clicked, four, 0, 0, 585, 62), 0);
+}
+
+// The header and the master section stay where they are whatever the band
+// count: the content of the editor hangs from its top.
+TEST_P(DefaultSkinTest, TheHeaderStaysPutAtEveryBandCount) {
+  const SPixels four = Picture({"Bands=4"});
+  ASSERT_GT(four.width, 0);
+  for (int bands = 1; bands <= 7; ++bands) {
+    SCOPED_TRACE(bands);
+    const SPixels picture = Picture({"Bands=" + std::to_string(bands)});
+    // Left of BANDS, whose field shows the count.
+    EXPECT_EQ(DifferingPixels(picture, four, 0, 0, 540, 62), 0);
+    EXPECT_EQ(DifferingPixels(picture, four, 735, 62, picture.width, 420), 0);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Products, DefaultSkinTest, ::testing::ValuesIn(kSkinProducts),
