@@ -38,7 +38,8 @@ namespace W = Nimbal::DataModel::GUIWidgets;
 
 const char* const kModel =
     "<MODEL><PARAM id='a' min='0' max='10'/><PARAM id='b' min='0' max='10'/><PARAM id='c' min='0' max='10'/>"
-    "<PARAM id='d' min='0' max='10'/><PARAM id='e' min='0' max='10'/><PARAM id='f' min='0' max='10'/></MODEL>";
+    "<PARAM id='d' min='0' max='10'/><PARAM id='e' min='0' max='10'/><PARAM id='f' min='0' max='10'/>"
+    "<PARAM id='hz' min='20' max='20000'/></MODEL>";
 
 // The shared element fixture; the elements parse with the model above.
 class ParamControlElementsTest : public NimbalTest::CElementFixture {
@@ -99,6 +100,16 @@ TEST_F(ParamControlElementsTest, EachElementBuildsItsWidgetBindsItAndReadsItsAtt
          auto& knob = dynamic_cast<W::CGUIImageParamKnob&>(w);
          EXPECT_EQ(knob.GetParamControl().GetPositionsCount(), 3);
          EXPECT_FALSE(knob.GetMouseControl().IsHorizontalDrag());
+       }},
+      // A log scale: the same ratio for the same travel, 20 Hz to 20 kHz in
+      // three decades.
+      {"<IMAGE_PARAM_KNOB param_id='hz' images_count='5' positions_count='1201' scale='log'/>",
+       [](ParamControlElementsTest& t, ILightWidget& w) {
+         auto& knob = dynamic_cast<W::CGUIImageParamKnob&>(w);
+         t.Find<ICaptureParam>("hz")->SetValue(200.0f);
+         EXPECT_NEAR(knob.GetParamControl().GetPosition(), 1.0f / 3.0f, 1e-4f);
+         knob.GetParamControl().SetPosition(2.0f / 3.0f);
+         EXPECT_NEAR(t.Find<ICaptureParam>("hz")->GetValue(), 2000.0f, 0.5f);
        }},
       {"<IMAGE_PARAM_METER param_id='a' images_count='11' reverse='true'/>",
        [](ParamControlElementsTest& t, ILightWidget& w) {
