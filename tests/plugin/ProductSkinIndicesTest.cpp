@@ -41,7 +41,7 @@ struct SReference {
   std::string image;      // the element's image file name, without folder and extension
   std::string kind;       // "input", "output" or "output_curve"
   int index = -1;
-  std::string target;  // what a PARAM_LINK links it to
+  std::string target;  // what a PARAM_LINK links it to; the id of a FORMULA_PARAM
   std::string Describe() const {
     return element + " " + attribute + "=dsp." + kind + std::to_string(index) + (image.empty() ? "" : " (" + image + ")");
   }
@@ -58,7 +58,7 @@ public:
       image = image.substr(image.rfind('/') + 1);
       image = image.substr(0, image.find('.'));
     }
-    const char* to = attributes.GetAttribute("to");
+    const char* to = attributes.GetAttribute(m_element == "FORMULA_PARAM" ? "id" : "to");
     m_target = to ? to : "";
     std::unique_ptr<Nimbal::Containers::IConstValueIterator<const char*>> names(attributes.CreateNameIterator());
     std::unique_ptr<Nimbal::Containers::IConstValueIterator<const char*>> values(attributes.CreateValueIterator());
@@ -66,8 +66,15 @@ public:
       const std::string name = names->GetCurrent();
       // A model's refresh times are attributes named after their output.
       Add(name, image, name.substr(0, name.find("_refresh_time")));
-      // Lists of objects are separated by semicolons.
       const std::string value = values->GetCurrent();
+      // A formula names its objects among its operators.
+      if (name == "formula") {
+        static const std::regex named("dsp\\.(?:input|output_curve|output)[0-9]+");
+        for (std::sregex_iterator it(value.begin(), value.end(), named), end; it != end; ++it)
+          Add(name, image, it->str());
+        continue;
+      }
+      // Lists of objects are separated by semicolons.
       for (size_t start = 0; start <= value.size();) {
         const size_t end = std::min(value.find(';', start), value.size());
         Add(name, image, value.substr(start, end - start));
@@ -97,7 +104,8 @@ const char* const kElements[] = {"IMAGE_PARAM_KNOB", "IMAGE_PARAM_BUTTON", "IMAG
                                  "PARAM_TEXT_CONTROL", "PARAM_LIST_FIELD", "LIST_FIELD", "PARAM_LIST_BUTTON",
                                  "LIST_BUTTON", "IMAGE_ACTION_BUTTON", "CURVE_GRAPH", "CURVE_GRID", "CURVE_XSCALE",
                                  "CURVE_YSCALE", "PARAM_LINK", "MODEL", "EXPOSED_OBJECTS", "TEXT", "IMAGE",
-                                 "ROW", "COLUMN", "LAYER_STACK", "CELL", "SKIN", "PARAM", "RULER", "GRID"};
+                                 "ROW", "COLUMN", "LAYER_STACK", "CELL", "SKIN", "PARAM", "RULER", "GRID",
+                                 "FORMULA_PARAM"};
 
 std::vector<SReference> ReadReferences(const std::string& path) {
   Nimbal::CoreUtilities::CMemMessageLog log;
@@ -170,7 +178,8 @@ const SRule kRules[] = {
 };
 
 // A model's link names its own end: "meter.left.peak_hold" must come from the
-// left master meter's hold, "master.ch2.gain" from channel 2's master gain.
+// left master meter's hold, "master.ch2.gain" from channel 2's master gain; a
+// formula's id says what it reads the same way.
 std::string LinkPattern(const std::string& target) {
   std::smatch match;
   if (std::regex_match(target, match, std::regex("meter\\.(?:(left|right|ch1|ch2)\\.)?peak(_hold|_max)?"))) {
@@ -187,6 +196,8 @@ std::string LinkPattern(const std::string& target) {
     return "^" + what + (match[1].length() ? " Ch" + match[1].str() : std::string()) + "$";
   }
   if (std::regex_match(target, std::regex("band[1-7]\\.display|crossover[2-7]\\.display"))) return "^Bands$";
+  // Whether band N is soloed beyond the band count.
+  if (std::regex_match(target, match, std::regex("hidden_solo([2-7])"))) return "^Bands$|^B" + match[1].str() + " Solo$";
   return "";
 }
 
@@ -249,7 +260,8 @@ TEST_P(ProductSkinIndicesTest, EveryNumberNamesTheControlOrCurveItsPlaceShows) {
     ASSERT_GE(reference.index, 0);
     ASSERT_LT(reference.index, int(list.size())) << "no such " << reference.kind;
     const std::string& name = list[reference.index];
-    std::string pattern = reference.element == "PARAM_LINK" ? LinkPattern(reference.target) : "";
+    std::string pattern =
+        reference.element == "PARAM_LINK" || reference.element == "FORMULA_PARAM" ? LinkPattern(reference.target) : "";
     if (pattern.empty()) {
       const SRule* rule = RuleFor(reference);
       if (!rule) {
