@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Nimbal/Audio/DSP/Algorithm/FilterCascadeGainResponse.h"
+#include "Nimbal/Audio/DSP/Algorithm/TodBFunction.h"
 #include "Nimbal/Audio/DSP/Algorithm/FiltersCascade.h"
 #include "Nimbal/Runtime/ObjectFactory.h"
 #include "Nimbal/Serialization/MemDataObject.h"
@@ -245,4 +246,51 @@ TEST(FilterCascadeGainResponseTest, IsCreatedByClassIdentifierAsAnEmptyResponse)
   EXPECT_FALSE(response->useOddStage);
   EXPECT_EQ(1.0f, created->Evaluate(100.0f));
   EXPECT_STREQ("{72AD14F5-FAB4-49ca-ADF7-1D4E49DA19FF}", created->GetTypeId());
+}
+
+// The response kinds the products' curves are made of: a record of each, with
+// its values, builds a function that evaluates as it does, without a copy.
+TEST(FilterCascadeGainResponseTest, EveryResponseKindIsRebuiltWithItsValuesFromItsRecord) {
+  using namespace Nimbal::Audio::DSP::Algorithm;
+  const CFilterCascadeGainResponse odd = MakeResponse();
+  CFilterCascadeGainResponse even;
+  even.SetFrom(Filter(4), 48000.0);
+  even.biquads[1].b2 = 0.3;
+  const CFilterCascadeGainResponse none;
+  CBiquadGain biquad;
+  biquad = odd.biquads[0];
+  CBiquadPhaseShift phase;
+  static_cast<CBiquadFrequencyResponse&>(phase) = odd.biquads[1];
+  CMonoQuadGain stage;
+  CMonoQuadPhaseShift stagePhase;
+  for (CMonoQuadFrequencyResponse* r : {static_cast<CMonoQuadFrequencyResponse*>(&stage),
+                                        static_cast<CMonoQuadFrequencyResponse*>(&stagePhase)}) {
+    r->a0 = 0.5;
+    r->a1 = -0.25;
+    r->b1 = 0.125;
+    r->invSampleRate = 1.0 / 32000.0;
+  }
+  CTodBFunction decibels;
+  decibels.SetMindB(-90.0f);
+  decibels.SetMaxdB(12.0f);
+
+  const struct {
+    const char* label;
+    const IFunction& function;
+  } kResponses[] = {
+      {"cascade of odd order", odd},    {"cascade of even order", even}, {"empty cascade", none},
+      {"section gain", biquad},          {"section phase", phase},       {"first-order gain", stage},
+      {"first-order phase", stagePhase}, {"decibels", decibels},
+  };
+  for (const auto& r : kResponses) {
+    SCOPED_TRACE(r.label);
+    Nimbal::Math::CFunctionShape shape;
+    shape.Add(&r.function);
+    ASSERT_TRUE(shape.IsComplete());
+    std::unique_ptr<IFunction> rebuilt(shape.BuildFunction());
+    ASSERT_NE(nullptr, rebuilt);
+    for (float f : kFrequencies) EXPECT_EQ(r.function.Evaluate(f), rebuilt->Evaluate(f)) << f;
+    for (float x : {-1.0f, 0.0f, 1e-6f, 0.5f, 3.0f, 1e9f}) EXPECT_EQ(r.function.Evaluate(x), rebuilt->Evaluate(x)) << x;
+    EXPECT_TRUE(rebuilt->HasShapeOf(r.function));
+  }
 }

@@ -15,6 +15,7 @@
 #include "Nimbal/DataModel/Objects/CurveInfo.h"
 #include "Nimbal/DataModel/Objects/ParamInfo.h"
 #include "Nimbal/DataModel/Objects/ProductInfo.h"
+#include "Nimbal/Math/Function.h"
 #include "PluginsFilters/DualTarnixMixer.h"
 #include "PluginsFilters/StereoTarnixMixer.h"
 #include "PluginsFilters/TarnixMixer.h"
@@ -204,6 +205,36 @@ TYPED_TEST(ProductFilterTest, AnImpulseRingsOutThroughTheTailAsTheCrossoverSum) 
         const double measured = 20.0 * std::log10(std::abs(NimbalTest::NaiveTransformAt(responses[c], w)));
         EXPECT_NEAR(expected, measured, kdBTolerance) << "channel " << c << " at " << f << " Hz";
       }
+    }
+  }
+}
+
+// The editor reads the curves through copies made away from the audio thread
+// from records of them (Math::CFunctionShape): every curve, in every wiring
+// the switches give it, is recorded whole and rebuilt as it evaluates.
+TYPED_TEST(ProductFilterTest, EveryCurveIsRebuiltFromItsRecordInEveryWiring) {
+  TProduct<TypeParam> p;
+  const struct {
+    const char* name;
+    float value;
+  } kSteps[] = {{"Bands", 7.0f},    {"Slope 1-2", 16.0f}, {"Slope 2-3", 3.0f}, {"Slope 6-7", 1.0f},
+                {"B2 Mute", 1.0f},  {"B3 Solo", 1.0f},    {"B4 Bypass", 1.0f}, {"Bands", 3.0f},
+                {"B3 Solo", 0.0f},  {"Bands", 2.0f},      {"Bands", 1.0f},     {"Freq 1-2", 1000.0f}};
+  for (const auto& step : kSteps) {
+    SCOPED_TRACE(std::string(step.name) + " " + std::to_string(step.value));
+    p.Set(step.name, step.value);
+    p.Run(p.mixer, Noise(p.Channels(), 2048, 3));
+    p.mixer.UpdateOutputs();
+    const auto& curves = p.mixer.GetCurveOutputs();
+    for (int c = 0; c < curves.GetCount(); ++c) {
+      SCOPED_TRACE("curve " + std::to_string(c));
+      Nimbal::Math::CFunctionShape shape;
+      shape.Add(&curves.GetValue(c));
+      ASSERT_TRUE(shape.IsComplete());
+      std::unique_ptr<Nimbal::Math::IFunction> rebuilt(shape.BuildFunction());
+      ASSERT_NE(nullptr, rebuilt);
+      for (double f = 20.0; f < 22000.0; f *= 1.45)
+        ASSERT_EQ(curves.GetValue(c).Evaluate(float(f)), rebuilt->Evaluate(float(f))) << f << " Hz";
     }
   }
 }

@@ -198,3 +198,105 @@ TEST(FunctionCopy, TablesCopyWithinTheStorageTheyHold) {
   ASSERT_TRUE(rebuilt->CopyFrom(live));
   ExpectSameValues(live, *rebuilt);
 }
+
+// A record holds every value a copy would take, so what is built from it
+// equals the function at once, with nothing copied into it afterwards.
+TEST(FunctionCopy, EveryKindIsRebuiltWithItsValuesFromItsRecord) {
+  auto ramp = [](float x) { return 3.0f * x - 1.0f; };
+  TLUTFunction<CNearestLookupTable> nearest(5, ramp, -2.0f, 2.0f);
+  TLUTFunction<CLinearLookupTable> linear(9, ramp, 0.0f, 3.0f);
+  TCircularLUTFunction<CSplineLookupTable> circular(12, ramp, 0.0f, 1.0f);
+  circular.SetOffset(5);
+  TDeprecatedCircularLUTFunction<CSplineLookupTable> deprecated(7, ramp, 0.0f, 2.0f);
+  deprecated.SetOffsetValue(0.75f);
+  SLiveGraph live;
+  live.a.SetValue(-1.5f);
+  CConstantFunction c(0.25f);
+  CFunctionProxy proxy(&c, false);
+  TFunctionsOperation<&FL::Difference> difference(3);
+  difference.SetFunction(0, &linear);
+  difference.SetFunction(2, &c);  // a null member in the middle
+  TFunctionsOperation<&FL::Division> quotient(1);
+  quotient.SetFunction(0, &circular);  // one member
+  TFunctionsOperation<&FL::Sum> empty(0);
+
+  const struct {
+    const char* label;
+    const IFunction& function;
+  } kFunctions[] = {
+      {"constant", c},
+      {"unary kind", *TFunction<&FL::Square>::GetInstance()},
+      {"nearest table", nearest},
+      {"linear table", linear},
+      {"circular table", circular},
+      {"older circular table", deprecated},
+      {"proxy", proxy},
+      {"graph of operations and a composition", live.chain},
+      {"difference with a null member", difference},
+      {"quotient of one member", quotient},
+      {"operation without members", empty},
+  };
+  for (const auto& f : kFunctions) {
+    SCOPED_TRACE(f.label);
+    CFunctionShape shape;
+    shape.Add(&f.function);
+    ASSERT_TRUE(shape.IsComplete());
+    std::unique_ptr<IFunction> rebuilt(shape.BuildFunction());
+    ASSERT_NE(nullptr, rebuilt);
+    EXPECT_STREQ(f.function.GetTypeId(), rebuilt->GetTypeId());
+    for (float x : {-3.0f, -1.0f, 0.0f, 0.1f, 0.5f, 0.9f, 1.0f, 1.7f, 2.5f, 4.0f})
+      EXPECT_EQ(f.function.Evaluate(x), rebuilt->Evaluate(x)) << "at " << x;
+    EXPECT_TRUE(rebuilt->HasShapeOf(f.function));
+  }
+
+  CConstantBinaryFunction plane(-4.0f);
+  CBinaryFunctionProxy binaryProxy(&plane, false);
+  CBinaryFunctionComposition surface(&linear, &binaryProxy, false);
+  for (const IBinaryFunction* f : {static_cast<const IBinaryFunction*>(&plane), static_cast<const IBinaryFunction*>(&surface),
+                                   static_cast<const IBinaryFunction*>(TBinaryFunction<&FL::Product>::GetInstance())}) {
+    SCOPED_TRACE(f->GetTypeId());
+    CFunctionShape shape;
+    shape.Add(f);
+    std::unique_ptr<IBinaryFunction> rebuilt(shape.BuildBinaryFunction());
+    ASSERT_NE(nullptr, rebuilt);
+    for (float x : {-1.0f, 0.0f, 0.5f, 2.0f}) EXPECT_EQ(f->Evaluate(x, 2.0f * x), rebuilt->Evaluate(x, 2.0f * x));
+  }
+}
+
+// A record that outgrew its room is not built from, but says what it needed,
+// so that the room can be made before the next record.
+TEST(FunctionCopy, ARecordBeyondItsRoomSaysWhatItNeeded) {
+  auto ramp = [](float x) { return x; };
+  TLUTFunction<CLinearLookupTable> table(100, ramp, 0.0f, 1.0f);
+  Product product(2);
+  product.SetFunction(0, &table);
+  CConstantFunction c(2.0f);
+  product.SetFunction(1, &c);
+
+  CFunctionShape roomy;
+  roomy.Add(&product);
+  ASSERT_TRUE(roomy.IsComplete());
+  const int nodes = roomy.GetNeededCount(), bytes = roomy.GetNeededValueBytes();
+  EXPECT_EQ(3, nodes);
+  EXPECT_GT(bytes, 100 * int(sizeof(float)));
+
+  const struct {
+    int nodes, bytes;
+  } kRooms[] = {{nodes - 1, bytes}, {nodes, bytes - 1}, {1, 0}};
+  for (const auto& room : kRooms) {
+    SCOPED_TRACE(std::to_string(room.nodes) + " nodes, " + std::to_string(room.bytes) + " bytes");
+    CFunctionShape small(room.nodes, room.bytes);
+    small.Add(&product);
+    EXPECT_FALSE(small.IsComplete());
+    EXPECT_TRUE(small.IsSupported());
+    EXPECT_EQ(nullptr, small.BuildFunction());
+    EXPECT_EQ(nodes, small.GetNeededCount());
+    EXPECT_EQ(bytes, small.GetNeededValueBytes());
+    small.Reserve(small.GetNeededCount(), small.GetNeededValueBytes());
+    small.Add(&product);
+    ASSERT_TRUE(small.IsComplete());
+    std::unique_ptr<IFunction> rebuilt(small.BuildFunction());
+    ASSERT_NE(nullptr, rebuilt);
+    EXPECT_EQ(product.Evaluate(0.3f), rebuilt->Evaluate(0.3f));
+  }
+}

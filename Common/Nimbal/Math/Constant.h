@@ -56,7 +56,13 @@ public:
   void CopyValuesFrom(const IFunction& source) override {                                             // [audio]
     m_value = dynamic_cast<const CConstantFunction&>(source).m_value;
   }
-  void DescribeShape(CFunctionShape& shape) const override { shape.AddFunctionNode(GetTypeId(), 0); }  // [audio]
+  void DescribeShape(CFunctionShape& shape) const override {  // [audio]
+    shape.AddFunctionNode(GetTypeId(), 0);
+    shape.AddValue(m_value);
+  }
+  bool AdoptShape(int count, CFunctionShape::CReader& reader) override {  // [any] but not [audio]
+    return count == 0 && reader.NextValue(m_value);
+  }
 
   float GetValue() const { return m_value; }              // [any]
   void SetValue(float value) { m_value = value; }         // [any]
@@ -80,7 +86,13 @@ public:
   void CopyValuesFrom(const IBinaryFunction& source) override {                                             // [audio]
     m_value = dynamic_cast<const CConstantBinaryFunction&>(source).m_value;
   }
-  void DescribeShape(CFunctionShape& shape) const override { shape.AddBinaryFunctionNode(GetTypeId(), 0); }  // [audio]
+  void DescribeShape(CFunctionShape& shape) const override {  // [audio]
+    shape.AddBinaryFunctionNode(GetTypeId(), 0);
+    shape.AddValue(m_value);
+  }
+  bool AdoptShape(int count, CFunctionShape::CReader& reader) override {  // [any] but not [audio]
+    return count == 0 && reader.NextValue(m_value);
+  }
 
   float GetValue() const { return m_value; }              // [any]
   void SetValue(float value) { m_value = value; }         // [any]

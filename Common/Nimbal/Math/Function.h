@@ -18,9 +18,11 @@
 // thread) keeps a clone and refreshes it with CopyFrom, which succeeds only when
 // the clone has the source's shape (the same classes in the same places, room
 // enough for the stored values) and then changes nothing else. When the shape
-// has changed, DescribeShape records the source's shape without allocating and
-// a CFunctionShape built from that record elsewhere gives a new clone to copy
-// into. Classes that do not take part keep the defaults: no copy, no shape.
+// has changed, DescribeShape records the source's shape and values without
+// allocating, and a CFunctionShape built from that record elsewhere gives a
+// new clone equal to the source, to read at once and to copy into later. Every
+// value CopyValuesFrom copies is recorded, so that the two kinds of copy agree.
+// Classes that do not take part keep the defaults: no copy, no shape.
 
 #include <typeinfo>
 
@@ -60,12 +62,13 @@ public:
   }
   // Takes source's values; only after HasShapeOf(source) said yes. [audio]
   virtual void CopyValuesFrom(const IFunction& source) { (void)source; }
-  // Appends this object's node, then its members', to shape; the default
-  // marks the shape as one that cannot be rebuilt. [audio]
+  // Appends this object's node and values, then its members', to shape; the
+  // default marks the shape as one that cannot be rebuilt. [audio]
   virtual void DescribeShape(CFunctionShape& shape) const { shape.MarkUnsupported(); }
   // On a default object made by its factory: makes room for count members or
-  // stored values and takes its members from reader, in order. False when it
-  // cannot take that shape. Default: a node without members. [any] but not [audio]
+  // stored values and takes its values, then its members, from reader, in
+  // order. False when it cannot take that shape. Default: a node without
+  // values or members. [any] but not [audio]
   virtual bool AdoptShape(int count, CFunctionShape::CReader& reader) {
     (void)reader;
     return count == 0;
@@ -93,12 +96,13 @@ public:
   }
   // Takes source's values; only after HasShapeOf(source) said yes. [audio]
   virtual void CopyValuesFrom(const IBinaryFunction& source) { (void)source; }
-  // Appends this object's node, then its members', to shape; the default
-  // marks the shape as one that cannot be rebuilt. [audio]
+  // Appends this object's node and values, then its members', to shape; the
+  // default marks the shape as one that cannot be rebuilt. [audio]
   virtual void DescribeShape(CFunctionShape& shape) const { shape.MarkUnsupported(); }
   // On a default object made by its factory: makes room for count members or
-  // stored values and takes its members from reader, in order. False when it
-  // cannot take that shape. Default: a node without members. [any] but not [audio]
+  // stored values and takes its values, then its members, from reader, in
+  // order. False when it cannot take that shape. Default: a node without
+  // values or members. [any] but not [audio]
   virtual bool AdoptShape(int count, CFunctionShape::CReader& reader) {
     (void)reader;
     return count == 0;

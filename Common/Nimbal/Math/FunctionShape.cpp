@@ -1,20 +1,41 @@
 #include "Nimbal/Math/FunctionShape.h"
 
+#include <climits>
+#include <cstring>
+
 #include "Nimbal/Math/Function.h"
 #include "Nimbal/Runtime/ObjectFactory.h"
 
 namespace Nimbal {
 namespace Math {
 
-CFunctionShape::CFunctionShape(int capacity)
-    : m_nodes(new SNode[capacity > 0 ? capacity : 1]), m_capacity(capacity > 0 ? capacity : 1) {}
+CFunctionShape::CFunctionShape(int capacity, int valueBytes) : m_capacity(0), m_valueCapacity(0) {
+  Reserve(capacity, valueBytes);
+}
 
 CFunctionShape::~CFunctionShape() {}
 
 void CFunctionShape::Clear() {
   m_count = 0;
+  m_valueBytes = 0;
+  m_neededCount = 0;
+  m_neededValueBytes = 0;
   m_supported = true;
   m_overflow = false;
+}
+
+void CFunctionShape::Reserve(int capacity, int valueBytes) {
+  capacity = capacity > 0 ? capacity : 1;
+  valueBytes = valueBytes > 0 ? valueBytes : 0;
+  if (capacity > m_capacity) {
+    m_nodes.reset(new SNode[capacity]);
+    m_capacity = capacity;
+  }
+  if (valueBytes > m_valueCapacity) {
+    m_values.reset(new unsigned char[valueBytes]);
+    m_valueCapacity = valueBytes;
+  }
+  Clear();
 }
 
 void CFunctionShape::Add(const IFunction* function) {
@@ -38,11 +59,23 @@ void CFunctionShape::AddFunctionNode(const char* classId, int count) { AddNode(c
 void CFunctionShape::AddBinaryFunctionNode(const char* classId, int count) { AddNode(classId, count, true); }
 
 void CFunctionShape::AddNode(const char* classId, int count, bool binary) {
-  if (m_count == m_capacity) {
+  if (m_neededCount < INT_MAX) ++m_neededCount;
+  if (m_overflow || m_count == m_capacity) {
     m_overflow = true;
     return;
   }
   m_nodes[m_count++] = SNode{classId, count, binary};
+}
+
+void CFunctionShape::AddValues(const void* data, int bytes) {
+  if (bytes <= 0) return;
+  m_neededValueBytes = bytes <= INT_MAX - m_neededValueBytes ? m_neededValueBytes + bytes : INT_MAX;
+  if (m_overflow || bytes > m_valueCapacity - m_valueBytes) {
+    m_overflow = true;
+    return;
+  }
+  std::memcpy(m_values.get() + m_valueBytes, data, size_t(bytes));
+  m_valueBytes += bytes;
 }
 
 namespace {
@@ -96,6 +129,16 @@ I* CFunctionShape::CReader::NextOf(bool binary) {
     return nullptr;
   }
   return made;
+}
+
+bool CFunctionShape::CReader::NextValues(void* data, int bytes) {
+  if (bytes < 0 || m_failed || bytes > m_shape.m_valueBytes - m_nextValue) {
+    m_failed = true;
+    return false;
+  }
+  if (bytes > 0) std::memcpy(data, m_shape.m_values.get() + m_nextValue, size_t(bytes));
+  m_nextValue += bytes;
+  return true;
 }
 
 IFunction* CFunctionShape::CReader::NextFunction() { return NextOf<IFunction>(false); }

@@ -69,12 +69,35 @@ public:
   void CopyValuesFrom(const IFunction& source) override {  // [audio]
     m_table.CopyWithin(dynamic_cast<const TLUTFunction&>(source).m_table);
   }
-  // The node with the table's count. [audio]
-  void DescribeShape(CFunctionShape& shape) const override { shape.AddFunctionNode(GetTypeId(), m_table.GetCount()); }
-  // Room for count values. [any] but not [audio]
-  bool AdoptShape(int count, CFunctionShape::CReader&) override {
+  // The node with the table's count, then the table. [audio]
+  void DescribeShape(CFunctionShape& shape) const override {
+    shape.AddFunctionNode(GetTypeId(), m_table.GetCount());
+    AddTable(shape);
+  }
+  // count values, and the recorded table. [any] but not [audio]
+  bool AdoptShape(int count, CFunctionShape::CReader& reader) override { return TakeTable(count, reader); }
+
+  // What CopyValuesFrom copies: every stored value with the pads, and the
+  // range (the scale follows from it; without a range it is never used). [audio]
+  void AddTable(CFunctionShape& shape) const {
+    shape.AddValues(m_table.GetValues() - Table::InterpolatorType::kPadsBefore,
+                    int(sizeof(typename Table::ValueType)) * (m_table.GetCount() + Table::kPads));
+    shape.AddValue(m_table.GetMin());
+    shape.AddValue(m_table.GetMax());
+  }
+  // Room for count values, then what AddTable recorded. [any] but not [audio]
+  bool TakeTable(int count, CFunctionShape::CReader& reader) {
+    if (count < 0 || count > Table::kMaxCount) return false;
     m_table.SetCount(count);
-    return count >= 0;
+    typename Table::ValueType min, max;
+    if (!reader.NextValues(m_table.GetValues() - Table::InterpolatorType::kPadsBefore,
+                           int(sizeof(typename Table::ValueType)) * (count + Table::kPads)) ||
+        !reader.NextValue(min) || !reader.NextValue(max)) {
+      return false;
+    }
+    m_table.SetMin(min);
+    m_table.SetMax(max);
+    return true;
   }
 
 private:
@@ -138,8 +161,14 @@ public:
     m_lookup.CopyValuesFrom(other.m_lookup);
     m_offset = other.m_offset;
   }
-  void DescribeShape(CFunctionShape& shape) const override { shape.AddFunctionNode(GetTypeId(), GetCount()); }
-  bool AdoptShape(int count, CFunctionShape::CReader& reader) override { return m_lookup.AdoptShape(count, reader); }
+  void DescribeShape(CFunctionShape& shape) const override {
+    shape.AddFunctionNode(GetTypeId(), GetCount());
+    m_lookup.AddTable(shape);
+    shape.AddValue(m_offset);
+  }
+  bool AdoptShape(int count, CFunctionShape::CReader& reader) override {
+    return m_lookup.TakeTable(count, reader) && reader.NextValue(m_offset);
+  }
 
 private:
   TLUTFunction<Table> m_lookup;
@@ -188,6 +217,13 @@ public:
   void CopyValuesFrom(const IFunction& source) override {
     Base::CopyValuesFrom(source);
     m_offsetValue = dynamic_cast<const TDeprecatedCircularLUTFunction&>(source).m_offsetValue;
+  }
+  void DescribeShape(CFunctionShape& shape) const override {
+    Base::DescribeShape(shape);
+    shape.AddValue(m_offsetValue);
+  }
+  bool AdoptShape(int count, CFunctionShape::CReader& reader) override {
+    return Base::AdoptShape(count, reader) && reader.NextValue(m_offsetValue);
   }
 
 private:

@@ -40,6 +40,23 @@ bool CBiquadFrequencyResponse::DeSerialize(const Serialization::IReadDataStream&
   return stream.ReadDouble("invSampleRate", &invSampleRate) && result;
 }
 
+void CBiquadFrequencyResponse::AddCoefficients(Math::CFunctionShape& shape) const {
+  const double values[] = {b0, b1, b2, a1, a2, invSampleRate};
+  shape.AddValues(values, int(sizeof values));
+}
+
+bool CBiquadFrequencyResponse::TakeCoefficients(Math::CFunctionShape::CReader& reader) {
+  double values[6];
+  if (!reader.NextValues(values, int(sizeof values))) return false;
+  b0 = values[0];
+  b1 = values[1];
+  b2 = values[2];
+  a1 = values[3];
+  a2 = values[4];
+  invSampleRate = values[5];
+  return true;
+}
+
 const char* CBiquadGain::GetStaticClassId() { return Runtime::ClassIds::CBiquadGain; }
 const char* CBiquadGain::GetTypeId() const { return GetStaticClassId(); }
 Math::IFunction* CBiquadGain::Clone() const { return new CBiquadGain(*this); }

@@ -38,7 +38,17 @@ public:
   void CopyValuesFrom(const Math::IFunction& source) override {
     *this = dynamic_cast<const CBiquadFrequencyResponse&>(source);
   }
-  void DescribeShape(Math::CFunctionShape& shape) const override { shape.AddFunctionNode(GetTypeId(), 0); }
+  void DescribeShape(Math::CFunctionShape& shape) const override {
+    shape.AddFunctionNode(GetTypeId(), 0);
+    AddCoefficients(shape);
+  }
+  bool AdoptShape(int count, Math::CFunctionShape::CReader& reader) override {
+    return count == 0 && TakeCoefficients(reader);
+  }
+  // The coefficients and the rate as values of a shape record, for owners
+  // that hold sections by value. [audio]
+  void AddCoefficients(Math::CFunctionShape& shape) const;
+  bool TakeCoefficients(Math::CFunctionShape::CReader& reader);  // [any] but not [audio]
 
   double b0 = 0.0;             // "inputCoeff0": weight of the current input
   double b1 = 0.0;             // "inputCoeff1": weight of the previous input

@@ -103,12 +103,18 @@ void CFilterCascadeGainResponse::CopyValuesFrom(const Math::IFunction& source) {
 
 void CFilterCascadeGainResponse::DescribeShape(Math::CFunctionShape& shape) const {
   shape.AddFunctionNode(GetTypeId(), biquads.GetCount());
+  for (int i = 0; i < biquads.GetCount(); ++i) biquads[i].AddCoefficients(shape);
+  shape.AddValue(useOddStage);
+  oddFilter.AddCoefficients(shape);
 }
 
-bool CFilterCascadeGainResponse::AdoptShape(int count, Math::CFunctionShape::CReader&) {
+bool CFilterCascadeGainResponse::AdoptShape(int count, Math::CFunctionShape::CReader& reader) {
   if (count < 0) return false;
   biquads.Resize(count);
-  return true;
+  for (int i = 0; i < count; ++i) {
+    if (!biquads[i].TakeCoefficients(reader)) return false;
+  }
+  return reader.NextValue(useOddStage) && oddFilter.TakeCoefficients(reader);
 }
 
 namespace {

@@ -47,9 +47,10 @@ public:
   // Room for the source's sections is the whole shape. [audio]
   bool HasShapeOf(const Math::IFunction& source) const override;
   void CopyValuesFrom(const Math::IFunction& source) override;
-  // The node with the number of sections. [audio]
+  // The node with the number of sections, then every section's coefficients,
+  // the stage's flag and its coefficients. [audio]
   void DescribeShape(Math::CFunctionShape& shape) const override;
-  // Room for count sections. [any] but not [audio]
+  // Room for count sections, and what DescribeShape recorded. [any] but not [audio]
   bool AdoptShape(int count, Math::CFunctionShape::CReader& reader) override;
 
   BiquadVector biquads;     // one magnitude function per second-order section

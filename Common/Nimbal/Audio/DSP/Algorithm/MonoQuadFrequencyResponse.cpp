@@ -32,6 +32,21 @@ bool CMonoQuadFrequencyResponse::DeSerialize(const Serialization::IReadDataStrea
   return stream.ReadDouble("invSampleRate", &invSampleRate) && result;
 }
 
+void CMonoQuadFrequencyResponse::AddCoefficients(Math::CFunctionShape& shape) const {
+  const double values[] = {a0, a1, b1, invSampleRate};
+  shape.AddValues(values, int(sizeof values));
+}
+
+bool CMonoQuadFrequencyResponse::TakeCoefficients(Math::CFunctionShape::CReader& reader) {
+  double values[4];
+  if (!reader.NextValues(values, int(sizeof values))) return false;
+  a0 = values[0];
+  a1 = values[1];
+  b1 = values[2];
+  invSampleRate = values[3];
+  return true;
+}
+
 bool CMonoQuadFrequencyResponse::GetAngle(float x, double& omega) const {
   const double ratio = static_cast<double>(x) * invSampleRate;
   if (ratio > 0.5) return false;

@@ -37,7 +37,14 @@ public:
     m_mindB = other.m_mindB;
     m_maxdB = other.m_maxdB;
   }
-  void DescribeShape(Math::CFunctionShape& shape) const override { shape.AddFunctionNode(GetTypeId(), 0); }  // [audio]
+  void DescribeShape(Math::CFunctionShape& shape) const override {  // [audio]
+    shape.AddFunctionNode(GetTypeId(), 0);
+    shape.AddValue(m_mindB);
+    shape.AddValue(m_maxdB);
+  }
+  bool AdoptShape(int count, Math::CFunctionShape::CReader& reader) override {  // [any] but not [audio]
+    return count == 0 && reader.NextValue(m_mindB) && reader.NextValue(m_maxdB);
+  }
 
 private:
   float m_mindB = -200.0f;
