@@ -15,6 +15,7 @@
 #include "Nimbal/Audio/Plugin/OutputCaptures.h"
 #include "Nimbal/Math/Constant.h"
 #include "Nimbal/Math/FunctionsOperation.h"
+#include "Nimbal/Math/LUTFunction.h"
 #include "Nimbal/Math/UnaryFunction.h"
 #include "support/AllocationCounter.h"
 
@@ -149,4 +150,90 @@ TEST(OutputCaptures, ReadersSeeWholeRefreshesWhileTheWriterNeverWaitsNorAllocate
   EXPECT_EQ(0, writerAllocations.load());
   EXPECT_GE(shapesSeen.load(), 6);  // each new shape reached the reader
   EXPECT_LT(reads, 1000000);
+}
+
+namespace {
+
+// The writer's side of one refresh of the curves only, counting what it allocated.
+int Refresh(COutputCaptures& captures, CPointers<IFunction>& curves, bool changed) {
+  static const CPointers<IBinaryFunction> kNoSurfaces{};
+  NimbalTest::CAllocationScope scope;
+  if (changed) captures.MarkCurveChanged(0);
+  captures.Publish(curves, kNoSurfaces);
+  captures.TakeCallForCurveReaders(0);
+  return int(scope.GetCount());
+}
+
+float Read(const COutputCaptures& captures, float x) {
+  std::unique_ptr<IFunction> curve(captures.GetCurves().CreatePublishedValue(0));
+  return curve->Evaluate(x);
+}
+
+}  // namespace
+
+// A host may stop rendering right after a refresh that rewired a curve: the
+// reader who comes next reads the new curve all the same, and later refreshes
+// copy into clones of the new shape without allocating.
+TEST(OutputCaptures, ARewiredCurveReachesTheNextReaderWithoutAnotherRefresh) {
+  SLiveCurve live;
+  CPointers<IFunction> curves;
+  curves.items = {&live.product};
+  COutputCaptures captures(curves, CPointers<IBinaryFunction>(), CTexts());
+  EXPECT_EQ(1.0f, Read(captures, 3.0f));
+
+  // Sequences of refreshes between two reads: the values (a = b) and whether
+  // the product is multiplied by x (a new shape) before each refresh.
+  struct SStep {
+    float value;
+    bool withIdentity;
+  };
+  const struct {
+    const char* label;
+    std::vector<SStep> refreshes;
+  } kCases[] = {
+      {"rewired", {{2.0f, true}}},
+      {"new values in the new shape", {{3.0f, true}}},
+      {"rewired back", {{4.0f, false}}},
+      {"rewired twice", {{5.0f, true}, {6.0f, false}}},
+      {"rewired and back", {{7.0f, true}, {8.0f, true}, {9.0f, false}}},
+      {"rewired with nothing read between", {{1.5f, true}}},
+      {"several refreshes", {{2.5f, false}, {3.5f, true}, {4.5f, true}}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.label);
+    for (const SStep& step : c.refreshes) {
+      live.a.SetValue(step.value);
+      live.b.SetValue(step.value);
+      live.Wire(step.withIdentity);
+      EXPECT_EQ(0, Refresh(captures, curves, true));
+    }
+    for (float x : {0.5f, 3.0f}) EXPECT_EQ(live.product.Evaluate(x), Read(captures, x)) << "at " << x;
+  }
+  // Refreshes that change nothing keep the value, allocating nothing.
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(0, Refresh(captures, curves, false));
+    EXPECT_EQ(live.product.Evaluate(3.0f), Read(captures, 3.0f));
+  }
+}
+
+// A record larger than the room held cannot be read from; the readers' side
+// makes the room, and the curve arrives with the refresh after that.
+TEST(OutputCaptures, ARecordBeyondItsRoomGetsRoomFromTheReaders) {
+  using Table = Nimbal::Math::TLUTFunction<Nimbal::Math::CLinearLookupTable>;
+  Table table(8, [](float x) { return -x; }, 0.0f, 1.0f);
+  CPointers<IFunction> curves;
+  curves.items = {&table};
+  COutputCaptures captures(curves, CPointers<IBinaryFunction>(), CTexts());
+
+  // Ten thousand values do not fit the first room, nor into the clones.
+  const int kCount = 10000;
+  table.GetTable().SetCount(kCount);
+  for (int i = 0; i < kCount; ++i) table.GetTable().SetValue(i, float(i));
+  table.GetTable().SetMax(float(kCount - 1));
+  EXPECT_EQ(0, Refresh(captures, curves, true));
+  EXPECT_EQ(-1.0f, Read(captures, 7.0f));  // as before: the room is made now
+  EXPECT_EQ(0, Refresh(captures, curves, false));
+  EXPECT_EQ(5000.0f, Read(captures, 5000.0f));
+  EXPECT_EQ(0, Refresh(captures, curves, true));
+  EXPECT_EQ(9999.0f, Read(captures, 9999.0f));
 }

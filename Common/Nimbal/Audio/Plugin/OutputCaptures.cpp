@@ -1,5 +1,7 @@
 #include "Nimbal/Audio/Plugin/OutputCaptures.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
 
 #include "Nimbal/Math/Function.h"
@@ -15,11 +17,13 @@ constexpr int kSetCount = 3;
 constexpr int kFresh = 4;  // on the newest set's index until a reader took it
 constexpr int kSpareCount = kSetCount;  // one new clone per set when a shape changes
 constexpr int kRetiredCount = kSetCount + kSpareCount;
-
-// The shape record's hand-over: the audio thread writes it while idle (or
-// after taking back an ask nobody has started on); the readers' side reads it
-// while building.
-enum EShapeState { kShapeIdle, kShapeAsked, kShapeBuilding };
+// One record the audio thread writes while the readers' side reads the other.
+constexpr int kRecordCount = 2;
+// Room of a record at first: the products' largest curve, a total of seven
+// bands at the steepest slopes, takes 74 nodes and 10 kB of values. A record
+// that outgrows it is made larger on the readers' side.
+constexpr int kRecordNodes = 256;
+constexpr int kRecordValueBytes = 16384;
 
 Math::IFunction* Build(const Math::CFunctionShape& shape, const Math::IFunction*) { return shape.BuildFunction(); }
 Math::IBinaryFunction* Build(const Math::CFunctionShape& shape, const Math::IBinaryFunction*) {
@@ -33,23 +37,38 @@ Math::IBinaryFunction* Build(const Math::CFunctionShape& shape, const Math::IBin
 template <class F>
 class COutputCaptures::TFunctionOutputs {
 public:
+  // A source's shape and values as they were at one refresh.
+  struct SRecord {
+    Math::CFunctionShape shape{kRecordNodes, kRecordValueBytes};
+    Refresh version = 0;
+  };
   struct SOutput {
     F* values[kSetCount] = {};                // owned; the audio thread swaps its set's only
-    Refresh versions[kSetCount] = {};        // [audio] the refresh each set's value is from
+    Refresh versions[kSetCount] = {};        // the refresh each set's value is from; the set's holder's
     Refresh changed = 0;                     // [audio] the refresh of the last change
     bool late = false;                        // [audio] a copy failed since the last success
     bool caughtUp = false;                    // [audio] a copy succeeded after failing
-    bool callReader = false;                  // [audio] a new shape was asked for
-    std::atomic<F*> spares[kSpareCount] = {};     // clones of the asked shape, made by the readers' side
+    bool callReader = false;                  // [audio] a record waits for the readers' side
+    std::atomic<F*> spares[kSpareCount] = {};     // clones of a recorded shape, made by the readers' side
     std::atomic<F*> retired[kRetiredCount] = {};  // clones the audio thread let go, freed by the readers' side
-    std::atomic<int> shapeState{kShapeIdle};
-    Math::CFunctionShape shape;               // the shape asked for
+    // The records go round: the audio thread writes one (writing), hands it
+    // over (asked), the readers' side takes it and gives it back (returned).
+    SRecord records[kRecordCount];
+    SRecord* writing = nullptr;  // [audio]
+    std::atomic<SRecord*> asked{nullptr};
+    std::atomic<SRecord*> returned[kRecordCount] = {};
+    F* latest = nullptr;         // [readers] owned: built from the newest record taken
+    Refresh latestVersion = 0;   // [readers]
+    int roomNodes = 0, roomBytes = 0;  // [readers] the room records are to have
   };
 
   explicit TFunctionOutputs(const Containers::IConstValueVector<const F&>& sources)
       : m_count(sources.GetCount()), m_outputs(new SOutput[m_count > 0 ? m_count : 1]) {
     for (int i = 0; i < m_count; ++i) {
-      for (F*& value : m_outputs[i].values) value = sources.GetValue(i).Clone();
+      SOutput& output = m_outputs[i];
+      for (F*& value : output.values) value = sources.GetValue(i).Clone();
+      output.writing = &output.records[0];
+      output.returned[0].store(&output.records[1]);
     }
   }
   ~TFunctionOutputs() {
@@ -58,6 +77,7 @@ public:
       for (F* value : output.values) delete value;
       for (auto& spare : output.spares) delete spare.load();
       for (auto& retired : output.retired) delete retired.load();
+      delete output.latest;
     }
   }
 
@@ -97,29 +117,76 @@ public:
     return call;
   }
 
-  F* Create(int set, int index) const {
+  // A copy of the output's newest value the readers hold: set's, or the one
+  // built from a newer record while set lags.
+  F* Create(int set, int index) {
     if (index < 0 || index >= m_count) return nullptr;
-    return m_outputs[index].values[set]->Clone();
+    SOutput& output = m_outputs[index];
+    if (output.latest != nullptr && output.latestVersion <= output.versions[set]) {
+      // The sets caught up.
+      delete output.latest;
+      output.latest = nullptr;
+    }
+    return (output.latest != nullptr ? output.latest : output.values[set])->Clone();
   }
 
-  // Frees what the audio thread let go and builds the shapes it asked for.
+  // Frees what the audio thread let go; builds what its newest record holds,
+  // as the readers' value and as spares for the sets.
   void Maintain() {
     for (int i = 0; i < m_count; ++i) {
       SOutput& output = m_outputs[i];
       for (auto& retired : output.retired) delete retired.exchange(nullptr, std::memory_order_acquire);
-      int asked = kShapeAsked;
-      if (!output.shapeState.compare_exchange_strong(asked, kShapeBuilding, std::memory_order_acq_rel)) continue;
-      for (auto& spare : output.spares) {
-        if (spare.load(std::memory_order_acquire) != nullptr) continue;
-        F* made = Build(output.shape, static_cast<const F*>(nullptr));
-        if (made == nullptr) break;
-        spare.store(made, std::memory_order_release);
+      SRecord* record = output.asked.exchange(nullptr, std::memory_order_acq_rel);
+      if (record == nullptr) continue;
+      const Math::CFunctionShape& shape = record->shape;
+      if (shape.IsComplete()) {
+        F* whole = Build(shape, static_cast<const F*>(nullptr));
+        if (whole != nullptr && (output.latest == nullptr || record->version > output.latestVersion)) {
+          delete output.latest;
+          output.latest = whole;
+          output.latestVersion = record->version;
+        } else {
+          delete whole;
+        }
+        for (auto& spare : output.spares) {
+          if (spare.load(std::memory_order_acquire) != nullptr) continue;
+          F* made = Build(shape, static_cast<const F*>(nullptr));
+          if (made == nullptr) break;
+          spare.store(made, std::memory_order_release);
+        }
       }
-      output.shapeState.store(kShapeIdle, std::memory_order_release);
+      // Room for the next records, with some to spare, before it is needed:
+      // in this one and in the one given back before, which the audio thread
+      // takes next. The readers' side holds one record at a time.
+      const bool grow = shape.IsSupported() && (2LL * shape.GetNeededCount() > shape.GetCapacity() ||
+                                                2LL * shape.GetNeededValueBytes() > shape.GetValueCapacity());
+      if (grow) {
+        const long long nodes = 2LL * shape.GetNeededCount(), bytes = 2LL * shape.GetNeededValueBytes();
+        output.roomNodes = int(std::min<long long>(std::max<long long>(output.roomNodes, nodes), INT_MAX));
+        output.roomBytes = int(std::min<long long>(std::max<long long>(output.roomBytes, bytes), INT_MAX));
+      }
+      GiveBack(output, record);
+      for (int k = 0; grow && k < kRecordCount; ++k) {
+        SRecord* other = output.returned[k].exchange(nullptr, std::memory_order_acq_rel);
+        if (other != nullptr) GiveBack(output, other);
+      }
     }
   }
 
 private:
+  // Makes the room asked for in record and hands it back to the audio thread;
+  // with the readers' side holding no other record, a place is free.
+  static void GiveBack(SOutput& output, SRecord* record) {
+    Math::CFunctionShape& shape = record->shape;
+    if (shape.GetCapacity() < output.roomNodes || shape.GetValueCapacity() < output.roomBytes) {
+      shape.Reserve(std::max(shape.GetCapacity(), output.roomNodes), std::max(shape.GetValueCapacity(), output.roomBytes));
+    }
+    for (auto& slot : output.returned) {
+      SRecord* empty = nullptr;
+      if (slot.compare_exchange_strong(empty, record, std::memory_order_acq_rel)) return;
+    }
+  }
+
   // Hands a clone over for freeing; false when every place is still taken.
   static bool Retire(SOutput& output, F* value) {
     for (auto& retired : output.retired) {
@@ -129,6 +196,21 @@ private:
       }
     }
     return false;
+  }
+
+  // A record to write: the one kept, else one the readers' side gave back,
+  // else an ask it has not taken yet. The readers' side holds at most one
+  // record at a time and gives it back before taking another, so a second
+  // look finds one a first look missed while it moved.
+  static SRecord* AcquireRecord(SOutput& output) {
+    for (int look = 0; look < 2 && output.writing == nullptr; ++look) {
+      for (auto& slot : output.returned) {
+        output.writing = slot.exchange(nullptr, std::memory_order_acq_rel);
+        if (output.writing != nullptr) break;
+      }
+      if (output.writing == nullptr) output.writing = output.asked.exchange(nullptr, std::memory_order_acq_rel);
+    }
+    return output.writing;
   }
 
   static bool CopyInto(SOutput& output, int set, const F& source) {
@@ -148,23 +230,19 @@ private:
       target->CopyValuesFrom(source);
       return true;
     }
-    // Nothing fits: the readers' side builds clones of the new shape. An ask
-    // not started on yet is taken back and written again, as the shape may
-    // have moved on since.
-    int state = output.shapeState.load(std::memory_order_acquire);
-    const bool fresh = state == kShapeIdle;
-    if (state == kShapeAsked &&
-        output.shapeState.compare_exchange_strong(state, kShapeIdle, std::memory_order_acq_rel)) {
-      state = kShapeIdle;
-    }
-    if (state != kShapeIdle) return false;  // being built now
-    output.shape.Clear();
-    output.shape.Add(&source);
-    if (output.shape.IsComplete()) {
-      output.shapeState.store(kShapeAsked, std::memory_order_release);
-      // Readers build when they read, and read when notified.
-      output.callReader = output.callReader || fresh;
-    }
+    // Nothing fits: the source is recorded as it is now, and the readers'
+    // side builds from the record both the value it reads until the sets
+    // catch up and clones of the new shape for them. A record the readers'
+    // side has not taken yet comes back to be written next time.
+    SRecord* record = AcquireRecord(output);
+    if (record == nullptr) return false;
+    record->shape.Clear();
+    record->shape.Add(&source);
+    if (!record->shape.IsSupported()) return false;  // nothing could be built from it
+    record->version = output.changed;
+    output.writing = output.asked.exchange(record, std::memory_order_acq_rel);
+    // Readers build when they read, and read when notified.
+    output.callReader = true;
     return false;
   }
 
@@ -247,16 +325,18 @@ private:
 template <>
 Math::IFunction* COutputCaptures::TReader<const Math::IFunction&>::CreatePublishedValue(int index) const {
   std::lock_guard<std::mutex> guard(m_owner.m_readers);
+  const int set = m_owner.AcquireNewest();
   m_owner.MaintainLocked();
-  return m_owner.m_curves->Create(m_owner.AcquireNewest(), index);
+  return m_owner.m_curves->Create(set, index);
 }
 
 template <>
 Math::IBinaryFunction* COutputCaptures::TReader<const Math::IBinaryFunction&>::CreatePublishedValue(
     int index) const {
   std::lock_guard<std::mutex> guard(m_owner.m_readers);
+  const int set = m_owner.AcquireNewest();
   m_owner.MaintainLocked();
-  return m_owner.m_surfaces->Create(m_owner.AcquireNewest(), index);
+  return m_owner.m_surfaces->Create(set, index);
 }
 
 template <>

@@ -10,16 +10,19 @@
 //
 // Curves are copied into their clones (Math::IFunction::CopyFrom). When a
 // curve's shape changed (rewired, more sections), the audio thread records the
-// new shape and the readers' side builds clones of it, which the audio thread
-// takes on a later refresh; until then readers get the last value that could
-// be copied. Texts are kept in buffers of kTextCapacity bytes, cut at a
-// character boundary.
+// new shape with its values instead (Math::CFunctionShape, in room made
+// beforehand), and the readers' side builds from that record both the value
+// readers get until the sets catch up and clones of the new shape, which the
+// audio thread takes on a later refresh. So a reader that comes after the
+// refresh reads the new value even when no further refresh follows (a host
+// that stopped rendering). Texts are kept in buffers of kTextCapacity bytes,
+// cut at a character boundary.
 //
 // Threads: construction and destruction [main] while the audio thread is
 // stopped; Mark*, CheckText, Publish and TakeCall* [audio]; the readers
 // [any] but not [audio], serialised among themselves by a lock the audio
-// thread never takes. Each reader first builds the clones that shape changes
-// asked for and frees the ones the audio thread let go.
+// thread never takes. Each reader first builds what the records of shape
+// changes hold and frees the clones the audio thread let go.
 
 #include <atomic>
 #include <memory>
@@ -60,8 +63,8 @@ public:
   // from the sources, and makes that set the newest. [audio]
   void Publish(const Curves& curves, const Surfaces& surfaces);
   // Whether the output needs a notification of its own, once: its value
-  // reached the readers late, once its new shape could be copied, or its new
-  // shape waits for a reader to build it. [audio]
+  // reached the sets late, once its new shape could be copied, or a record of
+  // its new shape waits for a reader to build it. [audio]
   bool TakeCallForCurveReaders(int index);
   bool TakeCallForSurfaceReaders(int index);
 
