@@ -109,6 +109,26 @@ int ResponseCurveRows(const SPixels& pixels) {
   return rows;
 }
 
+// The response graph of the mono default skin: 20 Hz to 22 kHz on a log scale
+// across x 43 ... 713; 0 dB at y 155.5, 3.7 pixels a decibel, +-24 dB shown.
+int GraphX(double hz) { return int(std::lround(43.0 + 670.0 * std::log10(hz / 20.0) / std::log10(1100.0))); }
+int GraphY(double dB) { return int(std::lround(155.5 - 3.7 * dB)); }
+
+// The total curve is orange, the band curves a light blue-grey (as the 0 dB
+// line); the graph's background and its other grid lines are darker greys.
+bool IsTotalCurve(uint32_t c) { return Red(c) >= 130 && Red(c) - Blue(c) >= 60 && Red(c) > Green(c) && Green(c) > Blue(c); }
+bool IsBandCurve(uint32_t c) { return Blue(c) >= 80 && Blue(c) - Red(c) >= 10 && Red(c) < 130; }
+
+// Pixels of one kind of curve between two frequencies and two gains.
+int CurvePixels(const SPixels& pixels, bool (*kind)(uint32_t), double lowHz, double highHz, double topdB,
+                double bottomdB) {
+  int count = 0;
+  for (int y = GraphY(topdB); y <= GraphY(bottomdB); ++y) {
+    for (int x = GraphX(lowHz); x <= GraphX(highHz); ++x) count += kind(pixels.At(x, y));
+  }
+  return count;
+}
+
 class ProductEditorTest : public ::testing::Test {
 protected:
   NimbalTest::CTempFolder folder;
@@ -342,6 +362,38 @@ TEST_F(ProductEditorTest, ThePictureShowsTheResponseAndTheValuesTheSessionLeft) 
   }
   EXPECT_GT(draggedDiffers, 20);
   EXPECT_EQ(undoneDiffers, 0);
+}
+
+// The total is the sum of the bands heard and the curves of silent bands are
+// not drawn, in the picture as the plug-in plays: muted, outsoloed or beyond
+// the band count (80, 400 and 2000 Hz crossovers of 48 dB/oct by default).
+TEST_F(ProductEditorTest, TheGraphShowsTheResponseOfTheBandsHeard) {
+  ForgetGlobalSkin("TarnixMono");
+  auto picture = [&](const std::string& name, const std::vector<std::string>& sets) {
+    std::vector<std::string> args = {"editor", NIMBAL_TARNIX_MONO_BUNDLE, "--png", folder.Join(name + ".png")};
+    for (const std::string& set : sets) args.insert(args.end(), {"--set", set});
+    const SHostRun run = RunHost(args);
+    EXPECT_EQ(run.code, 0) << name << ": " << run.err;
+    return ReadPixels(folder.Join(name + ".png"));
+  };
+
+  // Band 2 muted: between 170 and 230 Hz the bands heard lie below -24 dB.
+  const SPixels muted = picture("muted", {"Bands=4", "B2 Mute=On"});
+  ASSERT_EQ(muted.width, 900);
+  EXPECT_EQ(CurvePixels(muted, IsTotalCurve, 170, 230, 24, -24), 0);
+  EXPECT_GT(CurvePixels(muted, IsTotalCurve, 3000, 10000, 1, -1), 20);
+
+  // Band 3 soloed: the total is its band, 0 dB from 700 Hz to 1.2 kHz and off
+  // the graph below 150 Hz and above 5 kHz.
+  const SPixels soloed = picture("soloed", {"Bands=4", "B3 Solo=On"});
+  EXPECT_GT(CurvePixels(soloed, IsTotalCurve, 700, 1200, 1, -1), 20);
+  EXPECT_EQ(CurvePixels(soloed, IsTotalCurve, 20, 150, 24, -24), 0);
+  EXPECT_EQ(CurvePixels(soloed, IsTotalCurve, 5000, 20000, 24, -24), 0);
+
+  // Two bands: band 2 is the high part of the 80 Hz crossover, rising
+  // through -20 ... -14 dB between 58 and 67 Hz, where band 1 is near 0 dB.
+  const SPixels two = picture("two", {"Bands=2"});
+  EXPECT_GT(CurvePixels(two, IsBandCurve, 58, 67, -10, -24), 5);
 }
 
 // Hears of the display passes: how many drew part of a window, how many all of it.
