@@ -61,6 +61,7 @@ TEST(MIDICCMessageTimerProxy, CoalescesChangesIntoOneNotificationPerTick) {
   int seenValue = -1;
   proxy.GetChangedEvent().Connect(recorder.Listener("n", [&] { seenValue = proxy.GetValue(); }));
 
+  EXPECT_FALSE(proxy.IsReceived());  // channel 0 and controller 0 are no message yet
   CMIDICCMessage block;
   for (int i = 1; i <= 5; ++i) {
     Fill(block, 1, 10, 20 + i);
@@ -68,6 +69,7 @@ TEST(MIDICCMessageTimerProxy, CoalescesChangesIntoOneNotificationPerTick) {
     timers.Advance(9);
   }
   EXPECT_EQ(0, recorder.Size());
+  EXPECT_TRUE(proxy.IsReceived());
   timers.Advance(5);  // 50 ms tick
   EXPECT_EQ(1, recorder.Size());
   EXPECT_EQ(25, seenValue);

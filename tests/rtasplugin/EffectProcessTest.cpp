@@ -316,8 +316,12 @@ TEST_F(EffectProcess, MapsControllerMessagesOntoInputParameters) {
 
 TEST_F(EffectProcess, KeepsTheLastControllerMessageOfTheBlock) {
   auto& last = Controller().GetLastMessage();
-  std::vector<PH_MidiEvent> midi{Event(0xB2, 7, 127), Event(0x90, 60, 100)};
+  std::vector<PH_MidiEvent> midi{Event(0x92, 7, 127)};  // a note is no controller message
   Render(32, 0.5f, &midi);
+  EXPECT_FALSE(last.IsReceived());
+  midi = {Event(0xB2, 7, 127), Event(0x90, 60, 100)};
+  Render(32, 0.5f, &midi);
+  EXPECT_TRUE(last.IsReceived());
   EXPECT_EQ(3, last.GetChannel());
   EXPECT_EQ(7, last.GetNumber());
   EXPECT_EQ(127, last.GetValue());

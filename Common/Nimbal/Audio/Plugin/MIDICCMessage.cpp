@@ -16,16 +16,27 @@ bool Change(std::atomic<int>& member, int value) {
 }
 }  // namespace
 
+void CMIDICCMessage::MarkReceived() {
+  // A plain load first: after the first message the audio thread only reads.
+  if (!m_received.load(std::memory_order_relaxed)) m_received.store(true, std::memory_order_release);
+}
+
 void CMIDICCMessage::SetChannel(int channel) {
-  if (Change(m_channel, channel)) m_changed.Notify();
+  const bool changed = Change(m_channel, channel);
+  MarkReceived();
+  if (changed) m_changed.Notify();
 }
 
 void CMIDICCMessage::SetNumber(int number) {
-  if (Change(m_number, number)) m_changed.Notify();
+  const bool changed = Change(m_number, number);
+  MarkReceived();
+  if (changed) m_changed.Notify();
 }
 
 void CMIDICCMessage::SetValue(int value) {
-  if (Change(m_value, value)) m_changed.Notify();
+  const bool changed = Change(m_value, value);
+  MarkReceived();
+  if (changed) m_changed.Notify();
 }
 
 void CMIDICCMessage::Set(const IConstMIDICCMessage& other, bool force) {
@@ -35,6 +46,7 @@ void CMIDICCMessage::Set(const IConstMIDICCMessage& other, bool force) {
   bool changed = Change(m_value, value);
   changed = Change(m_number, number) || changed;
   changed = Change(m_channel, channel) || changed;
+  MarkReceived();
   if (changed || force) m_changed.Notify();
 }
 

@@ -19,17 +19,21 @@ public:
   virtual int GetChannel() const = 0;  // [any] 1..16, 0 before any message
   virtual int GetNumber() const = 0;   // [any] 0..127
   virtual int GetValue() const = 0;    // [any] 0..127
+  // Whether any message has been received since the record was made: before
+  // that, channel, number and value are placeholders, not a message. [any]
+  virtual bool IsReceived() const = 0;
   virtual Nimbal::Core::IEventProvider& GetChangedEvent() = 0;  // [any]
   virtual ~IConstMIDICCMessage() {}
 };
 
 class IMIDICCMessage : public virtual IConstMIDICCMessage {
 public:
-  // Each notifies only on a change. [audio]
+  // Each marks a message received and notifies only on a change. [audio]
   virtual void SetChannel(int channel) = 0;
   virtual void SetNumber(int number) = 0;
   virtual void SetValue(int value) = 0;
-  // Copies other; notifies once when anything changed, or always with force. [audio]
+  // Copies other and marks a message received; notifies once when anything
+  // changed, or always with force. [audio]
   virtual void Set(const IConstMIDICCMessage& other, bool force) = 0;
 };
 
@@ -37,7 +41,7 @@ public:
 // on the audio thread without a lock, while editors connect and disconnect.
 class CMIDICCMessage : public virtual IMIDICCMessage {
 public:
-  CMIDICCMessage() : m_channel(0), m_number(0), m_value(0) {}
+  CMIDICCMessage() : m_channel(0), m_number(0), m_value(0), m_received(false) {}
   CMIDICCMessage(const CMIDICCMessage&) = delete;
   CMIDICCMessage& operator=(const CMIDICCMessage&) = delete;
   ~CMIDICCMessage() override {}
@@ -45,6 +49,7 @@ public:
   int GetChannel() const override { return m_channel.load(std::memory_order_relaxed); }
   int GetNumber() const override { return m_number.load(std::memory_order_relaxed); }
   int GetValue() const override { return m_value.load(std::memory_order_relaxed); }
+  bool IsReceived() const override { return m_received.load(std::memory_order_acquire); }
   Nimbal::Core::IEventProvider& GetChangedEvent() override { return m_changed; }
 
   void SetChannel(int channel) override;
@@ -53,9 +58,12 @@ public:
   void Set(const IConstMIDICCMessage& other, bool force) override;
 
 private:
+  void MarkReceived();
+
   std::atomic<int> m_channel;
   std::atomic<int> m_number;
   std::atomic<int> m_value;
+  std::atomic<bool> m_received;  // set once, before the first notification
   Nimbal::Core::CWaitFreeEventProvider m_changed;
 };
 
@@ -74,6 +82,7 @@ public:
   int GetChannel() const override { return m_source->GetChannel(); }
   int GetNumber() const override { return m_source->GetNumber(); }
   int GetValue() const override { return m_source->GetValue(); }
+  bool IsReceived() const override { return m_source->IsReceived(); }
   Nimbal::Core::IEventProvider& GetChangedEvent() override { return m_changed; }
 
   void SetRefreshTime(int ms) override;  // [main]
