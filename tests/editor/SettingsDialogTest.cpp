@@ -397,6 +397,44 @@ TEST_F(SettingsDialogTest, LearnIsExclusiveAndCopiesTheLastMessageAtOnce) {
   EXPECT_NE(untouched, 42);
 }
 
+// Before any message there is nothing to learn: the row keeps its mapping, and
+// the first message that arrives while it learns is taken whole, even one
+// whose controller is 0 like the record's placeholder.
+TEST_F(SettingsDialogTest, LearnBeforeAnyMessageWaitsForTheFirstOne) {
+  const struct {
+    int channel;
+    int number;
+  } firsts[] = {{9, 21}, {1, 0}};
+  for (const auto& first : firsts) {
+    SCOPED_TRACE(first.number);
+    CMIDICCMessage fresh;
+    IMIDICCSetting& setting = controller.GetInputSettings().GetAt(1);
+    setting.SetChannel(3);
+    setting.SetNumber(20);
+    std::unique_ptr<CPluginSettingsDialog> dialog(new CPluginSettingsDialog(
+        fresh, skinPath, readInputs, controller.GetInputSettings(), readOutputs, controller.GetOutputSettings(),
+        controller.GetAutomationSettings(), &rate, nullptr, nullptr, nullptr, nullptr));
+    dialog->Show(false);
+    ASSERT_TRUE(dialog->CreateInNativeWindow(nullptr));
+    const auto& row = dialog->GetMIDIInputPane().GetRows()[1];
+    row.learn->SetValue(1);
+    EXPECT_FALSE(fresh.IsReceived());
+    EXPECT_EQ(row.channel->GetValue(), 3);
+    EXPECT_EQ(row.number->GetValue(), 20);
+
+    CMIDICCMessage block;  // as the render hands a block's last message over
+    block.SetChannel(first.channel);
+    block.SetNumber(first.number);
+    block.SetValue(64);
+    fresh.Set(block, true);
+    EXPECT_EQ(setting.GetChannel(), first.channel);
+    EXPECT_EQ(setting.GetNumber(), first.number);
+    block.SetNumber(first.number + 5);
+    fresh.Set(block, true);
+    EXPECT_EQ(setting.GetNumber(), first.number + 5);  // and every further one
+  }
+}
+
 TEST_F(SettingsDialogTest, AllParametersWritesAColumnOnlyWhenTouched) {
   controller.GetOutputSettings().GetAt(1).SetChannel(7);
   controller.GetAutomationSettings().GetAt(0).SetEnabled(false);
@@ -545,6 +583,24 @@ TEST_F(SettingsCommandTest, LearnHearsMessagesThatArriveWhileTheDialogRuns) {
   });
   EXPECT_EQ(controller.GetInputSettings().GetAt(0).GetChannel(), 7);
   EXPECT_EQ(controller.GetInputSettings().GetAt(0).GetNumber(), 33);
+}
+
+// Learn pressed on an instance that has received no message yet: Ok keeps
+// the mapping the row shows instead of channel 0, controller 0.
+TEST_F(SettingsCommandTest, LearnWithoutAMessageKeepsTheMappingOnOk) {
+  IMIDICCSetting& setting = controller.GetInputSettings().GetAt(0);
+  setting.SetChannel(4);
+  setting.SetNumber(74);
+  Run(&CAudioPluginSettingsGUI::EditPresetSettings, [&](CPluginSettingsDialog& dialog) {
+    const auto& rows = dialog.GetMIDIInputPane().GetRows();
+    rows[0].learn->SetValue(1);
+    Native::RunFor(0.2, Native::kModalMode);
+    EXPECT_EQ(rows[0].channel->GetValue(), 4);
+    EXPECT_EQ(rows[0].number->GetValue(), 74);
+    Ok(dialog);
+  });
+  EXPECT_EQ(setting.GetChannel(), 4);
+  EXPECT_EQ(setting.GetNumber(), 74);
 }
 
 TEST_F(SettingsCommandTest, CancelDiscardsTheEditsAndKeepsThePageShown) {

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "Nimbal/Audio/Plugin/PluginSettingParams.h"
+#include "Nimbal/Core/Command.h"
+#include "Nimbal/Core/Enable.h"
 #include "Nimbal/DataModel/GUIWidgets/GUISysParamCheckBox.h"
 #include "Nimbal/DataModel/GUIWidgets/GUISysParamDropDownList.h"
 #include "Nimbal/DataModel/GUIWidgets/GUIParamTextControl.h"
@@ -46,6 +48,42 @@ CMultipleCaptureParamLink* NewSpreadLink() {
 }
 
 }  // namespace
+
+// What a row's learn switch turns on: the row's two learn links, but only once
+// a message has been received. Before that there is nothing to copy, so the
+// row keeps its channel and CC, and the first message that arrives while the
+// switch is on opens the links, which copy it at once.
+class CMIDICCSettingsPane::CLearnGate : public virtual Core::IEnable {
+public:
+  CLearnGate(IConstMIDICCMessage& message, Core::IEnable& channelLink, Core::IEnable& numberLink)
+      : m_message(message), m_channelLink(channelLink), m_numberLink(numberLink), m_arrived(this, &CLearnGate::Follow) {
+    m_message.GetChangedEvent().Connect(m_arrived);
+  }
+  ~CLearnGate() override { m_message.GetChangedEvent().Disconnect(&m_arrived); }
+
+  bool IsEnabled() const override { return m_on; }
+  Core::IEventProvider& GetEnableChangedEventProvider() override { return m_changed; }
+  void SetEnabled(bool on) override {
+    if (on == m_on) return;
+    m_on = on;
+    Follow();
+    m_changed.Notify();
+  }
+
+private:
+  void Follow() {
+    const bool open = m_on && m_message.IsReceived();
+    m_channelLink.SetEnabled(open);
+    m_numberLink.SetEnabled(open);
+  }
+
+  IConstMIDICCMessage& m_message;
+  Core::IEnable& m_channelLink;
+  Core::IEnable& m_numberLink;
+  Core::TCommand<CLearnGate> m_arrived;
+  Core::CEventProvider m_changed;
+  bool m_on = false;
+};
 
 CMIDICCSettingsPane::CMIDICCSettingsPane(IConstMIDICCMessage& lastMessage, const OutputParams& params,
                                          Containers::IVector<IMIDICCSetting>& settings, Core::TValue<bool>* useGlobal)
@@ -160,8 +198,7 @@ void CMIDICCSettingsPane::AddRow(Layout::CTableLayoutCell& table, int index,
   auto& numberLearn = KeepObject(new CCaptureParamLink(&lastNumber, nullptr));
   m_learnLinks.push_back(&channelLearn);
   m_learnLinks.push_back(&numberLearn);
-  auto& channelLearnOn = KeepParam(NewEnableParam(channelLearn));
-  auto& numberLearnOn = KeepParam(NewEnableParam(numberLearn));
+  auto& learnOn = KeepParam(NewEnableParam(KeepObject(new CLearnGate(m_lastMessage, channelLearn, numberLearn))));
 
   table.AddCell(CellFor(AddLabel(info.GetName(), RegularFont())),
                 Aligned(Core::Align::kHAlignLeft, Core::Align::kVAlignCenter), 1);
@@ -196,8 +233,7 @@ void CMIDICCSettingsPane::AddRow(Layout::CTableLayoutCell& table, int index,
   auto* rowLearn = new CMultipleCaptureParamLink;
   m_links.emplace_back(rowLearn);
   rowLearn->AddSource(row.learn);
-  rowLearn->AddTarget(&channelLearnOn);
-  rowLearn->AddTarget(&numberLearnOn);
+  rowLearn->AddTarget(&learnOn);
   rowLearn->SetEnabled(true);
   auto& learnButton = Keep(new CGUISysParamCheckBox(*row.learn));
   learnButton.SetPushButtonLook(true);

@@ -6,7 +6,8 @@
 // dialog, "Use global setting", which greys out every edit widget.
 //
 // Learn: at most one row learns at a time; switching it on copies the last
-// received message's channel and CC at once and then every further one.
+// received message's channel and CC at once and then every further one. Before
+// any message has been received the row keeps its values until one arrives.
 // Input pages take channels 0 (any) to 16, output pages 1 to 16. [main]
 
 #include "Nimbal/Audio/Plugin/Editor/SettingsPane.h"
@@ -64,6 +65,8 @@ protected:
   void TearDownContent() override;
 
 private:
+  class CLearnGate;
+
   DataModel::Objects::CCaptureParam& NewParam(int type, float min, float max, float value);
   DataModel::GUIWidgets::CGUIParamTextControl* NewRangeControl(DataModel::Objects::ICaptureParam& range,
                                                                const DataModel::Objects::IConstParamInfo& info);
