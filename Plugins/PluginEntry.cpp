@@ -41,7 +41,7 @@ const Nimbal::Audio::DSP::CProcessInfo& GetPluginProcessInfo() {
 
 PluginHost::CProcess* CreatePluginProcess() {
   return NimbalExt::RTASPlugin::CreateRTASEffectProcess(CreatePluginFilter(), GetDefaultOutputRefreshRate(),
-                                                        CreatePluginGUI(), GetPluginProductInfo());
+                                                        CreatePluginGUI(), GetPluginProductInfo(), kProductCode);
 }
 
 }  // namespace TarnixProduct

@@ -9,6 +9,7 @@
 #include "Nimbal/Math/Function.h"
 #include "Nimbal/Math/TransformPair.h"
 #include "NimbalExt/RTASPlugin/RTASPluginControl.h"
+#include "NimbalExt/RTASPlugin/RTASProcessGroup.h"
 
 namespace NimbalExt {
 namespace RTASPlugin {
@@ -31,7 +32,8 @@ void SetPiece(CAudioStream& stream, int offset, int samples) {
 
 CRTASEffectProcess::CRTASEffectProcess(IFilter* filter, double outputRefreshRate,
                                        Nimbal::Audio::Plugin::IPluginGUI* gui,
-                                       const Nimbal::DataModel::Objects::IConstProductInfo* productInfo)
+                                       const Nimbal::DataModel::Objects::IConstProductInfo* productInfo,
+                                       const char* productCode)
     : m_internals(filter, outputRefreshRate, gui, productInfo),
       m_layout(m_internals.GetInputInfos().GetCount(), m_internals.GetOutputInfos().GetCount()),
       m_stateText(m_internals),
@@ -52,6 +54,10 @@ CRTASEffectProcess::CRTASEffectProcess(IFilter* filter, double outputRefreshRate
       m_scratchSample(0.0f),
       m_midiNodesCreated(false) {
   std::memset(m_midiEvents, 0, sizeof(m_midiEvents));
+  // Presets name the product by the codes the host knows it by, as saved states do.
+  if (productCode != nullptr) {
+    m_internals.SetPresetProduct(Nimbal::Audio::Plugin::CPresetProduct(kManufacturerCode, productCode));
+  }
   CRTASStateChunk::Declare(*this);
   m_inputs.Setup(this, m_internals.GetInputInfos(), Layout::ControlOfInput(0));
   m_outputs.Setup(this, m_internals.GetOutputInfos(), m_layout.ControlOfOutput(0));
@@ -408,10 +414,11 @@ void CRTASEffectProcess::SendMIDIOutput(int index, float value) {
 
 PluginHost::CProcess* CreateRTASEffectProcess(IFilter* filter, double outputRefreshRate,
                                               Nimbal::Audio::Plugin::IPluginGUI* gui,
-                                              const Nimbal::DataModel::Objects::IConstProductInfo& productInfo) {
+                                              const Nimbal::DataModel::Objects::IConstProductInfo& productInfo,
+                                              const char* productCode) {
   bool ok = true;
   filter->Init(44100.0, ok);
-  return new CRTASEffectProcess(filter, outputRefreshRate, gui, &productInfo);
+  return new CRTASEffectProcess(filter, outputRefreshRate, gui, &productInfo, productCode);
 }
 
 }  // namespace RTASPlugin

@@ -49,10 +49,13 @@ public:
   static constexpr float kSilenceThreshold = Nimbal::Audio::DSP::kSilenceLevel;
   static constexpr int kMIDINodeBufferSize = 8192;
 
-  // Takes filter (initialised) and editor (may be null: no editor, no view).  [main]
+  // Takes filter (initialised) and editor (may be null: no editor, no view).
+  // The product's four-character code (the effect type's) names the presets
+  // the instance saves and takes; null names none.  [main]
   CRTASEffectProcess(Nimbal::Audio::DSP::IFilter* filter, double outputRefreshRate,
                      Nimbal::Audio::Plugin::IPluginGUI* gui,
-                     const Nimbal::DataModel::Objects::IConstProductInfo* productInfo);
+                     const Nimbal::DataModel::Objects::IConstProductInfo* productInfo,
+                     const char* productCode = nullptr);
   ~CRTASEffectProcess() override;
 
   int32_t GetChunkSize(uint32_t id, int32_t* size) override;
@@ -132,7 +135,8 @@ private:
 // builds the instance, which takes filter and editor.  [main]
 PluginHost::CProcess* CreateRTASEffectProcess(Nimbal::Audio::DSP::IFilter* filter, double outputRefreshRate,
                                               Nimbal::Audio::Plugin::IPluginGUI* gui,
-                                              const Nimbal::DataModel::Objects::IConstProductInfo& productInfo);
+                                              const Nimbal::DataModel::Objects::IConstProductInfo& productInfo,
+                                              const char* productCode = nullptr);
 
 }  // namespace RTASPlugin
 }  // namespace NimbalExt

@@ -17,7 +17,8 @@ namespace RTASPlugin {
 
 // The maker as the host shows it: long name, line feed, short name; and its code.
 extern const char kManufacturerNames[];
-constexpr uint32_t kManufacturerID = PluginHost::FourCharCode("vrnh");
+constexpr char kManufacturerCode[] = "vrnh";
+constexpr uint32_t kManufacturerID = PluginHost::FourCharCode(kManufacturerCode);
 // What every effect type declares to the host.
 constexpr int32_t kEffectTypeAttribute = 6;
 extern const int32_t kEffectTypeCapabilities[4];

@@ -45,8 +45,9 @@ bool CXmlPluginStateText::WriteStateText(Nimbal::Core::CCharString* text, Nimbal
 bool CXmlPluginStateText::ReadStateText(const char* text, int size) {
   Nimbal::Serialization::CXmlDataObject data(kRootName);
   if (!data.LoadFromMemory(text, size)) return false;
-  m_state.DeSerialize(data);  // what is missing falls back to defaults
-  return true;
+  // What is missing falls back to defaults; a preset of another product is
+  // refused whole.
+  return m_state.DeSerialize(data);
 }
 
 const char CRTASStateChunk::kChunkName[] = "Vornhal Audio Plugin State";

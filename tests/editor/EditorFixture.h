@@ -15,6 +15,7 @@
 #include "Nimbal/Audio/Plugin/AudioPluginDllFilePaths.h"
 #include "Nimbal/Audio/Plugin/Editor/AudioPluginSkinGUI.h"
 #include "Nimbal/Audio/Plugin/Preset.h"
+#include "Nimbal/Audio/Plugin/PresetProduct.h"
 #include "Nimbal/DataModel/Objects/ProductInfo.h"
 #include "Nimbal/GUI/WidgetAdapter.h"
 #include "Nimbal/System/FilePath.h"
@@ -45,7 +46,8 @@ public:
   }
 };
 
-// The plug-in state: a value and the editor's part, as the internals keep them.
+// The plug-in state: a value and the editor's part, as the internals keep them;
+// with a product it refuses another product's preset, as the internals do.
 class CEditorTestState : public Nimbal::Serialization::ISerializable {
 public:
   bool Serialize(Nimbal::Serialization::IWriteDataStream& stream) const override {
@@ -54,6 +56,7 @@ public:
     return !failWrite;
   }
   bool DeSerialize(const Nimbal::Serialization::IReadDataStream& stream) override {
+    if (product != nullptr && !product->Accepts(stream)) return false;
     if (!stream.ReadFloat("value", &value)) return false;
     if (gui != nullptr && !stream.ReadObject("GUI", *gui)) {
       Nimbal::Serialization::CMemDataObject empty;
@@ -64,13 +67,19 @@ public:
   float value = 0.0f;
   Nimbal::Serialization::ISerializable* gui = nullptr;
   bool failWrite = false;
+  const Nimbal::Audio::Plugin::CPresetProduct* product = nullptr;
 };
 
 class CEditorTestPreset : public Nimbal::Audio::Plugin::IPreset {
 public:
   CEditorTestPreset(const char* name, float value, CEditorTestState& state) : m_name(name), m_value(value), m_state(state) {}
   const char* GetName() const override { return m_name.c_str(); }
-  void Load() override { m_state.value = m_value; }
+  bool Load() override {
+    if (refused) return false;
+    m_state.value = m_value;
+    return true;
+  }
+  bool refused = false;  // as a preset of another product
 
 private:
   std::string m_name;

@@ -7,6 +7,7 @@
 #include "Nimbal/Audio/DSP/LegacyPresets.h"
 #include "Nimbal/Audio/Plugin/AudioPluginLegacyPresets.h"
 #include "Nimbal/Audio/Plugin/AudioPluginXMLPresets.h"
+#include "Nimbal/Audio/Plugin/PresetProduct.h"
 #include "Nimbal/Core/Random.h"
 #include "Nimbal/Serialization/XmlDataObject.h"
 #include "plugin/PluginStateFixture.h"
@@ -16,6 +17,7 @@ using Nimbal::Audio::DSP::CLegacyPreset;
 using Nimbal::Audio::DSP::CLegacyPresets;
 using Nimbal::Audio::Plugin::CAudioPluginLegacyPresets;
 using Nimbal::Audio::Plugin::CAudioPluginXMLPresets;
+using Nimbal::Audio::Plugin::CPresetProduct;
 using Nimbal::Serialization::CXmlDataObject;
 
 namespace {
@@ -94,7 +96,7 @@ TEST(AudioPluginXMLPresets, MissingEntryKeepsItsNameAndLoadsNothing) {
   ASSERT_EQ(2, presets.GetCount());
   EXPECT_STREQ("", presets.GetAt(0).GetName());
   EXPECT_STREQ("", presets.GetAt(1).GetName());
-  presets.GetAt(1).Load();
+  EXPECT_TRUE(presets.GetAt(1).Load());  // nothing there to refuse
   EXPECT_STREQ("User", owner.parts.programName.GetString());
   presets.GetAt(0).Load();  // no name, but the rest of the state is read
   EXPECT_STREQ("Default", owner.parts.programName.GetString());
@@ -117,6 +119,39 @@ TEST(AudioPluginXMLPresets, UserPresetFileRestoresTheSavedState) {
   EXPECT_TRUE(loader.parts.state.DeSerialize(loaded));
   EXPECT_STREQ("Warm", loader.parts.programName.GetString());
   EXPECT_EQ(4.75f, loader.parts.params.GetAt(2).GetValue());
+}
+
+// A product names itself in the presets it writes and takes those of its own
+// and those that name no product; an unnamed product takes every preset.
+TEST(PresetProduct, TakesItsOwnPresetsAndThoseThatNameNoProduct) {
+  const CPresetProduct mono("vrnh", "13tk");
+  CXmlDataObject written("Preset");
+  ASSERT_TRUE(mono.Write(written));
+  char* text = nullptr;
+  ASSERT_TRUE(written.WriteToString(&text));
+  EXPECT_NE(std::string(text).find("<product>vrnh/13tk</product>"), std::string::npos) << text;
+  delete[] text;
+  CXmlDataObject unnamedWritten("Preset");
+  EXPECT_TRUE(CPresetProduct().Write(unnamedWritten));
+  EXPECT_EQ(0, unnamedWritten.GetValueCount());
+
+  struct SCase {
+    const char* preset;
+    bool mono;     // taken by "vrnh/13tk"
+  } cases[] = {
+      {"<Preset><product>vrnh/13tk</product><version>2</version></Preset>", true},
+      {"<Preset><product>vrnh/k692</product><version>2</version></Preset>", false},
+      {"<Preset><product>acme/13tk</product></Preset>", false},
+      {"<Preset><version>2</version></Preset>", true},  // by hand, or from before presets named it
+      {"<Preset><product></product></Preset>", true},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.preset);
+    CXmlDataObject preset("Preset");
+    ASSERT_TRUE(preset.LoadFromMemory(c.preset, static_cast<int>(std::string(c.preset).size())));
+    EXPECT_EQ(c.mono, mono.Accepts(preset));
+    EXPECT_TRUE(CPresetProduct().Accepts(preset));
+  }
 }
 
 TEST(AudioPluginLegacyPresets, ListFollowsTheFiltersBuiltInPresets) {

@@ -70,16 +70,17 @@ struct SProduct {
 
 struct SBank {
   const char *product;
+  const char *code;  // the product's code, which its presets name
   const char *image;
   IFilter *(*create)();
 };
 
 const SBank kBanks[] = {
-    {"TarnixMono", NIMBAL_TARNIX_MONO_BUNDLE,
+    {"TarnixMono", "13tk", NIMBAL_TARNIX_MONO_BUNDLE,
      [] { return static_cast<IFilter *>(new PluginsFilters::CTarnixMixer()); }},
-    {"TarnixDual", NIMBAL_TARNIX_DUAL_BUNDLE,
+    {"TarnixDual", "k692", NIMBAL_TARNIX_DUAL_BUNDLE,
      [] { return static_cast<IFilter *>(new PluginsFilters::CDualTarnixMixer()); }},
-    {"TarnixStereo", NIMBAL_TARNIX_STEREO_BUNDLE,
+    {"TarnixStereo", "14c0", NIMBAL_TARNIX_STEREO_BUNDLE,
      [] { return static_cast<IFilter *>(new PluginsFilters::CStereoTarnixMixer()); }},
 };
 
@@ -119,6 +120,32 @@ TEST(FactoryPresets, EveryBundleListsAndLoadsItsBank) {
     presets.GetAt(flat).Load();
     for (const auto &param : product.params.items) {
       EXPECT_EQ(param->GetInfo().GetDefault(), param->GetValue()) << param->GetInfo().GetName();
+    }
+  }
+}
+
+// Each bank's presets name their product: a product whose data folder held
+// another product's bank refuses every preset of it and keeps its state (its
+// values would land on unrelated controls); its own bank loads.
+TEST(FactoryPresets, AProductRefusesTheBanksOfTheOthers) {
+  for (const SBank &bank : kBanks) {
+    for (const SBank &instance : kBanks) {
+      SCOPED_TRACE(std::string(bank.product) + " bank in " + instance.product);
+      SProduct product(bank.image, instance.create());
+      product.internals.SetPresetProduct(Nimbal::Audio::Plugin::CPresetProduct("vrnh", instance.code));
+      product.params.items[1]->SetValue(2.0f);  // the first control off its default
+      const std::map<std::string, float> before = product.Values();
+      const bool own = &bank == &instance;
+      auto &presets = product.internals.GetPresets();
+      ASSERT_GE(presets.GetCount(), 7);
+      for (int i = 0; i < presets.GetCount(); ++i) {
+        SCOPED_TRACE(presets.GetAt(i).GetName());
+        EXPECT_EQ(own, presets.GetAt(i).Load());
+        EXPECT_EQ(own, presets.GetAt(i).GetName() == std::string(product.internals.GetProgramName()));
+        if (!own) {
+          EXPECT_EQ(before, product.Values());
+        }
+      }
     }
   }
 }

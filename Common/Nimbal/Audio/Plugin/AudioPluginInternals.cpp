@@ -159,6 +159,7 @@ void CAudioPluginInternalsBase::ConnectDSP(InputParams* inputParams, OutputParam
   m_connections.followMIDIOutputDefaults = &m_midiOutputDefault;
   m_connections.followAutomationDefaults = &m_automationOutputDefault;
   m_connections.presets = m_presets.get();
+  m_connections.presetProduct = &m_presetProduct;
   m_connections.dataPaths = &m_staticSettings->GetDataPaths();
   m_state.SetInputParams(inputParams);
   m_model.SetConnections(&m_connections);
@@ -255,6 +256,7 @@ bool CAudioPluginInternalsBase::Serialize(Serialization::IWriteDataStream& strea
 }
 
 bool CAudioPluginInternalsBase::DeSerialize(const Serialization::IReadDataStream& stream) {
+  if (!m_presetProduct.Accepts(stream)) return false;
   return m_state.DeSerialize(stream);
 }
 

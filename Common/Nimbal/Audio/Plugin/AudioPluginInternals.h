@@ -27,6 +27,7 @@
 #include "Nimbal/Audio/Plugin/OutputCaptures.h"
 #include "Nimbal/Audio/Plugin/PluginGUI.h"
 #include "Nimbal/Audio/Plugin/Preset.h"
+#include "Nimbal/Audio/Plugin/PresetProduct.h"
 #include "Nimbal/Containers/VectorMux.h"
 #include "Nimbal/Core/CharString.h"
 #include "Nimbal/Core/Command.h"
@@ -100,7 +101,15 @@ public:
   bool Serialize(Serialization::IWriteDataStream& stream) const override;
   // The same, naming the parts that could not be written (CAudioPluginState). [main]
   bool Serialize(Serialization::IWriteDataStream& stream, Core::CCharString* unwrittenParts) const;
+  // Reads the state (CAudioPluginState); false, with nothing changed, for a
+  // preset of another product. [main]
   bool DeSerialize(const Serialization::IReadDataStream& stream) override;
+
+  // The product its presets name and the presets it takes; unnamed until the
+  // host adapter names it (Save Preset then names none and every preset is
+  // taken). [main]
+  void SetPresetProduct(const CPresetProduct& product) { m_presetProduct = product; }
+  const CPresetProduct& GetPresetProduct() const { return m_presetProduct; }
 
   DSP::IFilter* GetFilter() const { return m_filter; }
   IPluginGUI* GetGUI() const { return m_gui; }
@@ -162,6 +171,7 @@ private:
   Core::TValue<bool> m_automationOutputDefault;
   Serialization::CXmlDataObject m_presetsData;
   Core::CCharString m_programName;
+  CPresetProduct m_presetProduct;
   CAudioPluginState m_state;
   Serialization::CIncrementalHistoryManager m_history;
   IStaticSettings* m_staticSettings;  // borrowed

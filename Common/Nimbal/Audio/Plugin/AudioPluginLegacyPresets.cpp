@@ -30,9 +30,9 @@ const char* CAudioPluginLegacyPreset::GetName() const {
   return name != nullptr ? name : "";
 }
 
-void CAudioPluginLegacyPreset::Load() {
+bool CAudioPluginLegacyPreset::Load() {
   const DSP::ILegacyPreset* preset = FindPreset(m_owner, m_index);
-  if (preset == nullptr) return;
+  if (preset == nullptr) return true;
   InputParams* params = m_owner->GetConnectedInputParams();
   if (params != nullptr && params->GetCount() > 0) {
     SetInputParamValue(params->GetAt(CPluginParamLayout::kBypassInput), 0.0f);
@@ -59,6 +59,7 @@ void CAudioPluginLegacyPreset::Load() {
     }
   }
   m_owner->SetProgramName(preset->GetName() != nullptr ? preset->GetName() : "");
+  return true;
 }
 
 CAudioPluginLegacyPresets::CAudioPluginLegacyPresets(IPresetOwner& owner, RandomReseed reseed) {

@@ -28,8 +28,8 @@ public:
   // Bypass off, then kind 0 sets every parameter to the preset's value, kind 1
   // draws a value within its range for every parameter whose preset value is
   // not 0; the program name becomes the preset's. Without parameter objects
-  // only the name changes. [main]
-  void Load() override;
+  // only the name changes. Always taken. [main]
+  bool Load() override;
 
 private:
   IPresetOwner* m_owner;

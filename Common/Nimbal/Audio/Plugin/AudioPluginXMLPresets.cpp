@@ -10,6 +10,26 @@ namespace Plugin {
 const char* const kPresetCountName = "PresetCount";
 const char* const kPresetItemName = "Preset";
 
+namespace {
+
+// Passes an entry to the state reader and keeps its answer: the bank's read
+// of a missing entry fails as well, but that entry changed nothing.
+class CRelayedStateReader : public virtual Serialization::IDeSerialize {
+public:
+  explicit CRelayedStateReader(Serialization::IDeSerialize& reader) : m_reader(reader) {}
+  bool DeSerialize(const Serialization::IReadDataStream& stream) override {
+    m_refused = !m_reader.DeSerialize(stream);
+    return !m_refused;
+  }
+  bool IsRefused() const { return m_refused; }
+
+private:
+  Serialization::IDeSerialize& m_reader;
+  bool m_refused = false;
+};
+
+}  // namespace
+
 bool CProgramNameDeSerializer::DeSerialize(const Serialization::IReadDataStream& stream) {
   char* name = nullptr;
   if (!stream.ReadString("progName", &name)) {
@@ -28,10 +48,12 @@ const char* CAudioPluginXMLPreset::GetName() const {
   return m_name.GetString();
 }
 
-void CAudioPluginXMLPreset::Load() {
-  if (m_owner == nullptr) return;
+bool CAudioPluginXMLPreset::Load() {
+  if (m_owner == nullptr) return true;
   const std::string item = Serialization::MakeIndexedName(kPresetItemName, m_index);
-  m_owner->GetPresetsData().ReadObject(item.c_str(), m_owner->GetStateReader());
+  CRelayedStateReader reader(m_owner->GetStateReader());
+  m_owner->GetPresetsData().ReadObject(item.c_str(), reader);
+  return !reader.IsRefused();
 }
 
 int GetBankPresetCount(const Serialization::IReadDataStream& bank) {

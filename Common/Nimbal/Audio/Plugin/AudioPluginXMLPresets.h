@@ -38,8 +38,9 @@ public:
   // The stored "progName"; the last name read when the entry or its name is
   // missing ("" until one was read). [main]
   const char* GetName() const override;
-  // Reads the entry's state into the owner; a missing entry changes nothing. [main]
-  void Load() override;
+  // Reads the entry's state into the owner; a missing entry changes nothing.
+  // False only when the owner's state reader refused the entry. [main]
+  bool Load() override;
 
 private:
   IPresetOwner* m_owner;

@@ -22,6 +22,7 @@ void CGUIConnections::CopyFrom(const IPluginGUIConnections& other) {
   followAutomationDefaults = other.GetFollowAutomationDefaults();
   dataPaths = other.GetDataPaths();
   presets = other.GetPresets();
+  presetProduct = other.GetPresetProduct();
 }
 
 void CGUIConnections::Clear() {
@@ -42,6 +43,7 @@ void CGUIConnections::Clear() {
   followAutomationDefaults = nullptr;
   dataPaths = nullptr;
   presets = nullptr;
+  presetProduct = nullptr;
 }
 
 }  // namespace Plugin

@@ -20,6 +20,7 @@ class IMIDIController;
 class IAudioPluginDefaultSettings;
 class IPreset;
 class IAudioPluginDataPath;
+class CPresetProduct;
 }  // namespace Plugin
 }  // namespace Audio
 namespace DataModel {
@@ -76,6 +77,8 @@ public:
   virtual FollowFlag* GetFollowMIDIOutputDefaults() const = 0;
   virtual FollowFlag* GetFollowAutomationDefaults() const = 0;
   virtual PresetBank* GetPresets() const = 0;
+  // The product the presets the editor saves name.
+  virtual const CPresetProduct* GetPresetProduct() const = 0;
   virtual IAudioPluginDataPath* GetDataPaths() const = 0;
   virtual ~IPluginGUIConnections() {}
 };
@@ -107,6 +110,7 @@ public:
   FollowFlag* GetFollowMIDIOutputDefaults() const override { return followMIDIOutputDefaults; }
   FollowFlag* GetFollowAutomationDefaults() const override { return followAutomationDefaults; }
   PresetBank* GetPresets() const override { return presets; }
+  const CPresetProduct* GetPresetProduct() const override { return presetProduct; }
   IAudioPluginDataPath* GetDataPaths() const override { return dataPaths; }
 
   const DataModel::Objects::IConstProductInfo* productInfo;
@@ -126,6 +130,7 @@ public:
   FollowFlag* followAutomationDefaults;
   IAudioPluginDataPath* dataPaths;
   PresetBank* presets;
+  const CPresetProduct* presetProduct;
 };
 
 }  // namespace Plugin

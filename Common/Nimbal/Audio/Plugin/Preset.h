@@ -18,8 +18,9 @@ class IPreset {
 public:
   // The preset's name, never null; valid until the next call on the preset. [main]
   virtual const char* GetName() const = 0;
-  // Makes the preset the instance's current state. [main]
-  virtual void Load() = 0;
+  // Makes the preset the instance's current state; false when the instance
+  // refused it (a preset of another product), which changes nothing. [main]
+  virtual bool Load() = 0;
   virtual ~IPreset() {}
 };
 

@@ -1,0 +1,34 @@
+#include "Nimbal/Audio/Plugin/PresetProduct.h"
+
+#include <cstring>
+
+#include "Nimbal/Serialization/DataStream.h"
+
+namespace Nimbal {
+namespace Audio {
+namespace Plugin {
+
+const char CPresetProduct::kValueName[] = "product";
+
+CPresetProduct::CPresetProduct(const char* makerCode, const char* productCode) {
+  m_text = makerCode;
+  m_text += "/";
+  m_text += productCode;
+}
+
+bool CPresetProduct::Write(Serialization::IWriteDataStream& preset) const {
+  return !IsNamed() || preset.WriteString(kValueName, GetText());
+}
+
+bool CPresetProduct::Accepts(const Serialization::IReadDataStream& preset) const {
+  if (!IsNamed()) return true;
+  char* named = nullptr;
+  if (!preset.ReadString(kValueName, &named)) return true;
+  const bool same = *named == '\0' || std::strcmp(named, GetText()) == 0;
+  delete[] named;
+  return same;
+}
+
+}  // namespace Plugin
+}  // namespace Audio
+}  // namespace Nimbal
