@@ -202,6 +202,55 @@ TEST_F(EditorMenuTest, LoadingAPresetAppliesItAndCanSwitchTheSkin) {
   EXPECT_EQ(Native::ShownPanels().back().title, "Load Preset");
 }
 
+// Saved presets name the product; a preset of another product, from a file or
+// the factory menu, is refused with the load error and changes nothing, not
+// even the undo history. One that names no product loads.
+TEST_F(EditorMenuTest, APresetOfAnotherProductIsRefusedAndChangesNothing) {
+  const Nimbal::Audio::Plugin::CPresetProduct mono("vrnh", "13tk");
+  connections.presetProduct = &mono;
+  state.product = &mono;
+  AddFactoryPresets();
+  bank.presets[1]->refused = true;
+  OpenEditor();
+  const std::string saved = root.Join("saved.preset");
+  ScriptPanels({saved});
+  editor->SavePreset();
+  const std::string text = NimbalTest::ReadTextFile(saved);
+  const size_t named = text.find("<product>vrnh/13tk</product>");
+  ASSERT_NE(named, std::string::npos) << text;
+  EXPECT_LT(named, text.find("<value>")) << text;  // seen first
+
+  const std::string refused = "Load Preset Error: Could not load preset file. Invalid preset file.";
+  struct SCase {
+    const char* what;
+    const char* file;  // null: the factory menu's second preset
+    float value;       // after the load; 0.5 when refused
+  } cases[] = {
+      {"dual preset", "<Preset><product>vrnh/k692</product><value>0.25</value></Preset>", 0.5f},
+      {"factory preset of another product", nullptr, 0.5f},
+      {"own preset", "<Preset><product>vrnh/13tk</product><value>0.25</value></Preset>", 0.25f},
+      {"preset naming no product", "<Preset><value>0.125</value></Preset>", 0.125f},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    state.value = 0.5f;
+    history.RecordState();
+    const int steps = history.GetCount();
+    Native::ClearShownAlerts();
+    if (c.file != nullptr) {
+      NimbalTest::WriteTextFile(root.Join("chosen.preset"), c.file);
+      ScriptPanels({root.Join("chosen.preset")});
+      editor->LoadPreset();
+    } else {
+      ChooseFromMenu({0, 1});
+    }
+    EXPECT_FLOAT_EQ(state.value, c.value);
+    const bool taken = c.value != 0.5f;
+    EXPECT_EQ(Alerts(), taken ? std::vector<std::string>{} : std::vector<std::string>{refused});
+    EXPECT_EQ(history.GetCount(), steps + (taken ? 1 : 0));
+  }
+}
+
 TEST_F(EditorMenuTest, SkinChoicesOfThePresetAndTheGlobalSkin) {
   const std::string own = Skin("own.xml");
   OpenEditor();

@@ -11,6 +11,7 @@
 #include "Nimbal/Audio/Plugin/PluginSkinModelProxies.h"
 #include "Nimbal/Audio/Plugin/PluginSkinObjects.h"
 #include "Nimbal/Audio/Plugin/Preset.h"
+#include "Nimbal/Audio/Plugin/PresetProduct.h"
 #include "Nimbal/Core/Lock.h"
 #include "Nimbal/GUI/Dialogs/FileDialog.h"
 #include "Nimbal/GUI/Menu.h"
@@ -435,6 +436,8 @@ const char* const kSkinsWebAddress = "https://www.vornhal-audio.example/Skins/?p
 namespace {
 const char kPresetFileType[] = "Presets Files (*.preset)";
 const char kPresetExtension[] = "preset";
+const char kPresetLoadError[] = "Could not load preset file. Invalid preset file.";
+const char kPresetLoadErrorTitle[] = "Load Preset Error";
 }  // namespace
 
 bool CAudioPluginSkinGUI::MenuHasManual() const {
@@ -505,7 +508,11 @@ void CAudioPluginSkinGUI::OpenMenu() {
 void CAudioPluginSkinGUI::LoadFactoryPreset(int index) {
   PresetBank* presets = m_connections.GetPresets();
   if (presets == nullptr || index < 0 || index >= presets->GetCount()) return;
-  presets->GetAt(index).Load();
+  // A refused preset changed nothing: there is no step to undo.
+  if (!presets->GetAt(index).Load()) {
+    GUI::OSXGUIUtils::ShowErrorMessage(m_isolation.GetNativeWindow(), kPresetLoadError, kPresetLoadErrorTitle);
+    return;
+  }
   AddUndoStep();
 }
 
@@ -527,8 +534,11 @@ void CAudioPluginSkinGUI::SavePreset() {
   delete[] name;
   if (!hasDot) path += ".preset";
   // Written beside the old file and renamed over it: a failed save leaves it whole.
+  // The product goes first, so that a reader sees at once whose preset it is.
   Serialization::CXmlDataObject document("Preset");
-  if (!state->Serialize(document) || !document.SaveFile(path.GetString()))
+  const CPresetProduct* product = m_connections.GetPresetProduct();
+  if ((product != nullptr && !product->Write(document)) || !state->Serialize(document) ||
+      !document.SaveFile(path.GetString()))
     GUI::OSXGUIUtils::ShowErrorMessage(m_skinWindow.GetNativeWindow(), "Could not save preset file.",
                                        "Save Preset Error");
 }
@@ -544,11 +554,13 @@ void CAudioPluginSkinGUI::LoadPreset() {
   Core::CCharString path;
   TakeText(chosen, &path);
   Serialization::CXmlDataObject document("Preset");
-  if (!document.LoadFile(path.GetString()) || !state->DeSerialize(document))
-    GUI::OSXGUIUtils::ShowErrorMessage(m_isolation.GetNativeWindow(), "Could not load preset file. Invalid preset file.",
-                                       "Load Preset Error");
-  // Even a partly applied state can be undone.
-  AddUndoStep();
+  const bool loaded = document.LoadFile(path.GetString());
+  // A state that refuses the preset (another product's) changed nothing, so
+  // there is no step to undo; even a partly applied state can be undone.
+  const bool refused = loaded && !state->DeSerialize(document);
+  if (!loaded || refused)
+    GUI::OSXGUIUtils::ShowErrorMessage(m_isolation.GetNativeWindow(), kPresetLoadError, kPresetLoadErrorTitle);
+  if (!refused) AddUndoStep();
 }
 
 void CAudioPluginSkinGUI::UseGlobalSkin() {
