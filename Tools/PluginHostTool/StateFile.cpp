@@ -28,10 +28,17 @@ void WriteCode(std::vector<uint8_t>* record, size_t offset, uint32_t code) {
   if (record->size() >= offset + sizeof(code)) std::memcpy(record->data() + offset, &code, sizeof(code));
 }
 
-std::string CodeText(uint32_t maker, uint32_t product) {
-  return "product \"" + PluginHost::Host::FourCharText(product) + "\" of maker \"" +
-         PluginHost::Host::FourCharText(maker) + "\"";
+std::string CodeText(const std::string& maker, const std::string& product) {
+  return "product \"" + product + "\" of maker \"" + maker + "\"";
 }
+
+std::string CodeText(uint32_t maker, uint32_t product) {
+  return CodeText(PluginHost::Host::FourCharText(maker), PluginHost::Host::FourCharText(product));
+}
+
+// The value presets name their product in, and what separates its two codes.
+const char kPresetProductValue[] = "product";
+const char kPresetProductSeparator = '/';
 
 const char* ChildText(const TiXmlElement* element, const char* name) {
   const TiXmlElement* child = element ? element->FirstChildElement(name) : nullptr;
@@ -74,6 +81,22 @@ bool CheckStateStamp(const SProductCode& code, std::vector<uint8_t>* record, boo
   }
   StampState(SProductCode(), record);
   return true;
+}
+
+bool CheckPresetProduct(const SProductCode& code, const std::string& stateText, std::string* error) {
+  TiXmlDocument document;
+  std::string ignored;
+  if (!ParseXml(stateText, &document, &ignored)) return true;
+  const std::string named = ChildText(document.FirstChildElement(), kPresetProductValue);
+  const std::string maker = PluginHost::Host::FourCharText(code.maker);
+  const std::string product = PluginHost::Host::FourCharText(code.product);
+  if (named.empty() || named == maker + kPresetProductSeparator + product) return true;
+  const size_t separator = named.find(kPresetProductSeparator);
+  *error = "it is a preset of " +
+           (separator == std::string::npos ? "product \"" + named + "\""
+                                           : CodeText(named.substr(0, separator), named.substr(separator + 1))) +
+           ", and this bundle is " + CodeText(maker, product);
+  return false;
 }
 
 std::string XmlRootName(const std::string& text, std::string* error) {

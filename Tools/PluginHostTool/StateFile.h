@@ -7,7 +7,9 @@
 // the maker and product codes of the instance that saved it into two header
 // bytes the library owns, so that a state of another product (whose controls
 // lie elsewhere) is refused. A state saved without the stamp is restored as it
-// is. Pure functions: [any].
+// is. A preset the plug-in saved names the same two codes in a value of its
+// own, "product" ("vrnh/13tk"); one that names none is restored as it is.
+// Pure functions: [any].
 
 #include <cstdint>
 #include <string>
@@ -27,6 +29,10 @@ void StampState(const SProductCode& code, std::vector<uint8_t>* record);
 // of another product. *stamped tells whether it carried codes at all; the
 // codes are cleared from the record.
 bool CheckStateStamp(const SProductCode& code, std::vector<uint8_t>* record, bool* stamped, std::string* error);
+
+// Whether a preset text may go to the product: false with the reason for one
+// that names another product.
+bool CheckPresetProduct(const SProductCode& code, const std::string& stateText, std::string* error);
 
 // The root element's name of an XML text, "" with the parser's reason in
 // *error when the text is not a whole XML document.

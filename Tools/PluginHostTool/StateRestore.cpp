@@ -89,6 +89,12 @@ bool RestoreStateFile(PluginHost::Host::CInstance& instance, const SProductCode&
       return false;
     }
   }
+  // The plug-in refuses another product's preset without a word; the editor
+  // says this to the user.
+  if (form == EStateForm::Preset && !CheckPresetProduct(code, text, &reason)) {
+    *error = "Could not load preset file. Invalid preset file. \"" + path + "\": " + reason;
+    return false;
+  }
   if (!instance.RestoreChunk(id, record, error)) {
     *error = "\"" + path + "\": " + *error;
     return false;

@@ -37,10 +37,11 @@ enum class EStateForm {
 };
 
 // Reads `path` and restores it into the instance. False with the reason when
-// the file is no state of this product (a record of another product or of a
-// chunk the plug-in does not keep, a damaged or foreign XML where the plug-in
-// keeps a "Preset" document) or the plug-in refuses it; nothing is restored
-// then. *warning gets what is taken but worth saying ("" otherwise).
+// the file is no state of this product (a record or a preset of another
+// product, a record of a chunk the plug-in does not keep, a damaged or foreign
+// XML where the plug-in keeps a "Preset" document) or the plug-in refuses it;
+// nothing is restored then. *warning gets what is taken but worth saying
+// ("" otherwise).
 bool RestoreStateFile(PluginHost::Host::CInstance& instance, const SProductCode& code, const std::string& path,
                       EStateForm form, std::string* warning, std::string* error);
 

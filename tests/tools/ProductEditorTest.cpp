@@ -18,9 +18,11 @@
 #include <thread>
 #include <vector>
 
+#include "Platform/Native/Alert.h"
 #include "Platform/Native/Menu.h"
 #include "Platform/Native/Presenter.h"
 #include "Platform/Native/RunLoop.h"
+#include "Platform/Native/SavePanel.h"
 #include "Platform/Native/View.h"
 #include "Platform/Native/Window.h"
 #include "Platform/PluginHost/Host/Bundle.h"
@@ -261,6 +263,112 @@ TEST_F(ProductEditorTest, TheEditorRefusesTheStatesTheRenderRefusesWithTheSameRe
                                      "--seconds", "0.05", "--state", folder.Join(c.file)});
     EXPECT_EQ(render.code, 1);
     EXPECT_EQ(editor.err, render.err);
+  }
+}
+
+// The next file dialog answers with `path`.
+void AnswerFileDialog(const std::string& path) {
+  Platform::Native::CPanelResponse response;
+  response.result = Platform::Native::kPanelOKButton;
+  response.filename = path;
+  Platform::Native::ScriptPanelResponses({response});
+}
+
+// The editor's menu, opened by a right click, then the item at `path`.
+std::string MenuLines(const std::vector<std::string>& paths) {
+  std::string lines;
+  for (const std::string& path : paths) lines += "rclick 5 5\nmenu \"" + path + "\"\n";
+  return lines;
+}
+
+const char kPresetRefused[] = "Could not load preset file. Invalid preset file.";
+
+// A preset saved by one product's editor names that product: the render takes
+// it into that product alone and refuses it in the others, saying so.
+TEST_F(ProductEditorTest, APresetSavedByOneProductRendersOnlyInThatProduct) {
+  const char* const codes[] = {"13tk", "k692", "14c0"};
+  const std::string script = folder.Join("save.txt");
+  NimbalTest::WriteTextFile(script, MenuLines({"Save Preset..."}));
+  for (const SProduct& product : kProducts) {
+    SCOPED_TRACE(product.name);
+    ForgetGlobalSkin(product.name);
+    const std::string preset = folder.Join(std::string(product.name) + ".preset");
+    AnswerFileDialog(preset);
+    const SHostRun run = RunHost({"editor", product.bundle, "--png", folder.Join("save.png"), "--set", "Bands=2",
+                                  "--script", script, "--save-state", folder.Join(std::string(product.name) + ".state")});
+    ASSERT_EQ(run.code, 0) << run.err;
+    const size_t index = &product - kProducts;
+    EXPECT_NE(NimbalTest::ReadTextFile(preset).find(std::string("<product>vrnh/") + codes[index] + "</product>"),
+              std::string::npos);
+  }
+  for (const SProduct& preset : kProducts) {
+    for (const SProduct& product : kProducts) {
+      SCOPED_TRACE(std::string(preset.name) + " preset in " + product.name);
+      const std::string out = folder.Join("out.wav");
+      const std::string state = folder.Join("rendered.state");
+      ::unlink(out.c_str());
+      const SHostRun run = RunHost({"render", product.bundle, "-o", out, "--generate", "demo", "--seconds", "0.05",
+                                    "--preset", folder.Join(std::string(preset.name) + ".preset"), "--save-state", state});
+      if (&preset == &product) {
+        ASSERT_EQ(run.code, 0) << run.err;
+        EXPECT_EQ(SavedControls(state), SavedControls(folder.Join(std::string(product.name) + ".state")));
+        continue;
+      }
+      EXPECT_EQ(run.code, 1);
+      const size_t presetIndex = &preset - kProducts, productIndex = &product - kProducts;
+      EXPECT_NE(run.err.find(std::string("plugin-host: ") + kPresetRefused), std::string::npos) << run.err;
+      EXPECT_NE(run.err.find(std::string("is a preset of product \"") + codes[presetIndex] +
+                             "\" of maker \"vrnh\", and this bundle is product \"" + codes[productIndex] + "\""),
+                std::string::npos)
+          << run.err;
+      EXPECT_EQ(NimbalTest::ReadTextFile(out), "");
+    }
+  }
+}
+
+// Load Preset with another product's preset shows the load error and leaves
+// the instance as it was: its controls, and its undo history, whose last step
+// is still the factory preset chosen before.
+TEST_F(ProductEditorTest, TheEditorRefusesAnotherProductsPresetAndKeepsItsStateAndUndo) {
+  ForgetGlobalSkin("TarnixMono");
+  ForgetGlobalSkin("TarnixDual");
+  const std::string monoPreset = folder.Join("mono.preset");
+  AnswerFileDialog(monoPreset);
+  const std::string saveScript = folder.Join("save.txt");
+  NimbalTest::WriteTextFile(saveScript, MenuLines({"Save Preset..."}));
+  SHostRun run = RunHost({"editor", NIMBAL_TARNIX_MONO_BUNDLE, "--png", folder.Join("mono.png"), "--set", "Bands=5",
+                          "--script", saveScript});
+  ASSERT_EQ(run.code, 0) << run.err;
+  const std::string defaults = folder.Join("defaults.state");
+  run = RunHost({"render", NIMBAL_TARNIX_DUAL_BUNDLE, "-o", folder.Join("out.wav"), "--generate", "demo",
+                 "--seconds", "0.05", "--save-state", defaults});
+  ASSERT_EQ(run.code, 0) << run.err;
+
+  const struct {
+    bool undo;
+    std::map<std::string, std::string> changed;  // controls off their defaults afterwards
+  } cases[] = {
+      {false, {{"param1", "2"}, {"param12", "1000"}}},  // the dual "Two-Way Split"
+      {true, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.undo ? "then undo" : "refused");
+    std::vector<std::string> menus = {"Factory Presets/Two-Way Split", "Load Preset..."};
+    if (c.undo) menus.push_back("Undo");
+    const std::string script = folder.Join("load.txt");
+    NimbalTest::WriteTextFile(script, MenuLines(menus));
+    AnswerFileDialog(monoPreset);
+    Platform::Native::ScriptAlertResponses({});
+    const std::string state = folder.Join("after.state");
+    run = RunHost({"editor", NIMBAL_TARNIX_DUAL_BUNDLE, "--png", folder.Join("dual.png"), "--script", script,
+                   "--save-state", state});
+    ASSERT_EQ(run.code, 0) << run.err;
+    std::vector<std::string> alerts;
+    for (const auto& alert : Platform::Native::ShownAlerts()) alerts.push_back(alert.messageText + ": " + alert.informativeText);
+    EXPECT_EQ(alerts, std::vector<std::string>{std::string("Load Preset Error: ") + kPresetRefused});
+    std::map<std::string, std::string> expected = SavedControls(defaults);
+    for (const auto& control : c.changed) expected[control.first] = control.second;
+    EXPECT_EQ(SavedControls(state), expected);
   }
 }
 
