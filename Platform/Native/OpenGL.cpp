@@ -88,7 +88,7 @@ void ClearDrawable(COpenGLContext* context) {
   if (context == nullptr) return;
   if (t_current == context) ClearCurrentContext();
   context->view = nullptr;
-  context->pixels.clear();
+  std::vector<uint8_t>().swap(context->pixels);
   context->width = context->height = 0;
   context->x = context->y = context->viewHeight = 0;
 }
@@ -107,8 +107,10 @@ bool UpdateContext(COpenGLContext* context) {
   const int viewWidth = bounds.size.width > 0 ? static_cast<int>(bounds.size.width + 0.5) : 0;
   const int viewHeight = bounds.size.height > 0 ? static_cast<int>(bounds.size.height + 0.5) : 0;
   // The visible part in whole pixels, rounded outwards, measured from the
-  // view's bottom-left corner whichever way the view counts.
-  const NRect visible = IntersectRects(VisibleRect(context->view), bounds);
+  // view's bottom-left corner whichever way the view counts. A view in no
+  // window shows nothing, however large it is.
+  const NRect visible =
+      WindowOf(context->view) != nullptr ? IntersectRects(VisibleRect(context->view), bounds) : NRect{};
   const double fromLeft = visible.origin.x - bounds.origin.x;
   const double fromBottom = IsFlipped(context->view) ? MaxY(bounds) - MaxY(visible) : visible.origin.y - bounds.origin.y;
   int left = static_cast<int>(std::floor(fromLeft));
@@ -127,7 +129,9 @@ bool UpdateContext(COpenGLContext* context) {
   context->height = height;
   context->x = left;
   context->y = bottom;
-  context->pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0);
+  // A smaller buffer gives the larger one's memory back.
+  std::vector<uint8_t>().swap(context->pixels);
+  context->pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
   if (t_current == context) MakeCurrentContext(context);  // rebind the new buffer
   return true;
 }

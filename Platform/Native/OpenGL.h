@@ -9,7 +9,8 @@
 // renderer: every call on it does nothing. A context draws into a buffer once
 // it has a view (SetContextView, UpdateContext follows the view): the buffer
 // covers only the part of the view its window can show (VisibleRect), so a
-// view larger than its window costs no more than the window; the caller sets
+// view larger than its window costs no more than the window, and a view taken
+// out of its window gives its buffer back until it shows again; the caller sets
 // its viewport from ContextBufferOrigin. Without a view, making the context
 // current binds a 1 x 1 scratch buffer, enough to read the driver strings.
 // FlushBuffer finishes the frame and, inside the view's "drawRect:", paints

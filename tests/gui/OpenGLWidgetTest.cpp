@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "GUITestWindow.h"
@@ -18,13 +19,15 @@ extern "C" __attribute__((visibility("default"))) const char* __lsan_default_sup
 namespace {
 
 // Clears to red and fills the left half green; records each call with the
-// viewport size it saw.
+// viewport size it saw, and keeps the most pixels a buffer it was given held.
 class CTestGLWidget : public OpenGL::COpenGLWidgetBase {
 public:
   explicit CTestGLWidget(NimbalTest::CEventRecorder& recorder) : m_recorder(recorder) {}
+  size_t LargestBuffer() const { return m_largestBuffer; }
 
 protected:
   void InitGL() override {
+    NoteBuffer();
     const Native::SGLFunctions& gl = *Native::GLFunctions();
     const C2DPoint size = GetSize();
     int x = 0;
@@ -37,6 +40,7 @@ protected:
     m_recorder.Record("init(" + std::to_string(size.x) + "x" + std::to_string(size.y) + ")");
   }
   void RenderGL() override {
+    NoteBuffer();
     const Native::SGLFunctions& gl = *Native::GLFunctions();
     gl.glClearColor(1, 0, 0, 1);
     gl.glClear(GL_COLOR_BUFFER_BIT);
@@ -51,7 +55,12 @@ protected:
     gl.glEnd();
     m_recorder.Record("render");
   }
+  void NoteBuffer() {
+    const Native::COpenGLContext* context = GetContext();
+    m_largestBuffer = std::max(m_largestBuffer, size_t(context->width) * size_t(context->height));
+  }
   NimbalTest::CEventRecorder& m_recorder;
+  size_t m_largestBuffer = 0;
 };
 
 class OpenGLWidgetTest : public GUITestWindow {
@@ -139,6 +148,41 @@ TEST_F(OpenGLWidgetTest, TheBufferHoldsOnlyWhatTheWindowShowsAndLandsInPlace) {
   EXPECT_EQ(recorder.Log(), "init(14000x9000) render");
   EXPECT_EQ(pixel(99, 60), 0x00FF00u);
   EXPECT_EQ(pixel(100, 60), 0xFF0000u);
+}
+
+// Taken out of its window (as closing does) a view shows nothing: its buffer
+// goes instead of growing to the whole view; back in a window, it covers what
+// shows again.
+TEST_F(OpenGLWidgetTest, AViewLeavingItsWindowGivesItsBufferBackAndNeverGrowsIt) {
+  // 2000 x 1000 at (-900, 50) in the 200 x 100 content: 200 x 50 of it shows.
+  CTestGLWidget widget(recorder);
+  widget.SetPosition(C2DPoint(-900, 50));
+  widget.SetSize(C2DPoint(2000, 1000));
+  ASSERT_TRUE(widget.CreateInWidget(*GetWidgetForView(content)));
+  Draw();
+  Native::COpenGLContext* context = widget.GetContext();
+  ASSERT_EQ(context->pixels.size(), 200u * 50u * 4u);
+  const auto released = [context] {
+    return context->width == 0 && context->height == 0 && context->pixels.capacity() == 0;
+  };
+
+  Native::CView* view = widget.GetNativeView();
+  Native::Retain(view);
+  Native::RemoveFromSuperview(view);
+  EXPECT_TRUE(released());
+  widget.SetSize(C2DPoint(2100, 1000));  // a resize out of the window shows nothing either
+  EXPECT_TRUE(released());
+  Native::AddSubview(content, view);
+  Native::Release(view);
+  Draw();
+  EXPECT_EQ(context->width, 200);
+  EXPECT_EQ(context->height, 50);
+  EXPECT_EQ(Native::ContextPixel(context, 999, 10), 0x00FF00u);
+  EXPECT_EQ(Native::ContextPixel(context, 1099, 10), 0xFF0000u);
+
+  widget.Destroy();
+  EXPECT_TRUE(released());
+  EXPECT_EQ(widget.LargestBuffer(), 200u * 50u);
 }
 
 TEST_F(OpenGLWidgetTest, FormatFallbacksStillReadTheDriverStrings) {
