@@ -246,9 +246,10 @@ TEST_F(SkinWindowTest, HugeElementsAreCutWithAWarningAndDrawIntoBuffersNoLargerT
   Native::SetScreens({});
 }
 
-// Only a side the SKIN gives no size of its own stops at the screen, the one
-// under the window: the first is 1000 x 700, the second 1920 x 1080.
-TEST_F(SkinWindowTest, ASideTheSkinLeavesToItsContentStopsAtTheScreenTheWindowOpensOn) {
+// Each side stops at the screen under the window, whether the SKIN gives its
+// size or leaves it to its content: the first screen is 1000 x 700, the second
+// 1920 x 1080.
+TEST_F(SkinWindowTest, EachSideStopsAtTheScreenTheWindowOpensOn) {
   Native::SetScreens({Native::MakeRect(0, 0, 1000, 700), Native::MakeRect(1000, 0, 1920, 1080)});
   const char kContent[] = "<CELL width='3000' height='2000'/></SKIN>";
   const struct {
@@ -259,8 +260,12 @@ TEST_F(SkinWindowTest, ASideTheSkinLeavesToItsContentStopsAtTheScreenTheWindowOp
   } cases[] = {
       {std::string("<SKIN>") + kContent, 0, C2DPoint(1000, 700), true},
       {std::string("<SKIN>") + kContent, 1500, C2DPoint(1920, 1080), true},
-      {std::string("<SKIN width='1200'>") + kContent, 0, C2DPoint(1200, 700), true},
-      {std::string("<SKIN width='1200' height='800'>") + kContent, 0, C2DPoint(1200, 800), false},
+      {std::string("<SKIN width='1200'>") + kContent, 0, C2DPoint(1000, 700), true},
+      {std::string("<SKIN width='1200' height='800'>") + kContent, 0, C2DPoint(1000, 700), true},
+      {std::string("<SKIN width='900' height='580'>") + kContent, 0, C2DPoint(900, 580), false},
+      {"<SKIN width='8192' height='8192'/>", 0, C2DPoint(1000, 700), true},
+      {"<SKIN width='8192' height='8192'/>", 1500, C2DPoint(1920, 1080), true},
+      {"<SKIN width='1920' height='1080'/>", 1500, C2DPoint(1920, 1080), false},
       {"<SKIN><CELL width='300' height='200'/></SKIN>", 0, C2DPoint(300, 200), false},
   };
   for (const auto& c : cases) {
@@ -274,6 +279,12 @@ TEST_F(SkinWindowTest, ASideTheSkinLeavesToItsContentStopsAtTheScreenTheWindowOp
     std::string report;
     for (const Native::CAlertRecord& alert : Native::ShownAlerts()) report += alert.informativeText + "\n";
     EXPECT_EQ(report.find("larger than the screen") != std::string::npos, c.cut) << report;
+    if (c.skin.find("8192") != std::string::npos) {
+      EXPECT_NE(report.find("SKIN: the content is 8192 x 8192, larger than the screen; the window is cut to " +
+                            std::to_string(c.size.x) + " x " + std::to_string(c.size.y) + "."),
+                std::string::npos)
+          << report;
+    }
   }
   Native::SetScreens({});
 }

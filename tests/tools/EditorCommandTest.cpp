@@ -259,6 +259,19 @@ TEST_F(EditorCommandTest, ThePictureShowsTheWholeEditor) {
   cairo_surface_destroy(picture);
 }
 
+// A SKIN that gives itself more than the screen (1920 x 1080 here) is cut to
+// it as content is, with the same warning; the host window and the picture
+// follow.
+TEST_F(EditorCommandTest, ASkinSizedBeyondTheScreenIsCutToIt) {
+  NimbalTest::WriteTextFile(skin, "<SKIN width='8192' height='8192'/>");
+  const NimbalTest::SHostRun run = RunHost({"editor", NIMBAL_TARNIX_MONO_BUNDLE, "--png", folder.Join("cut.png")});
+  ASSERT_EQ(run.code, 0) << run.err;
+  EXPECT_NE(run.out.find("editor 1920 x 1080"), std::string::npos) << run.out;
+  EXPECT_NE(run.err.find("SKIN: the content is 8192 x 8192, larger than the screen; the window is cut to 1920 x 1080."),
+            std::string::npos)
+      << run.err;
+}
+
 TEST_F(EditorCommandTest, ASkinThatDoesNotLoadIsReportedWithWhatTheEditorSaid) {
   NimbalTest::WriteTextFile(skin, "<SKIN><MODEL>");
   const NimbalTest::SHostRun run =

@@ -64,7 +64,7 @@ bool CGUISkinWindow::OnLoad(GUI::IWindowCreateEvent& event) {
     modelThread->AddInterface<Core::IRefreshTime>(&m_modelInvoker, false);
     m_skinData.GetModel().GetAllObjects().Add("model_thread", modelThread, true);
 
-    m_fitsWidth = m_fitsHeight = m_screenCutReported = false;
+    m_screenCutReported = false;
     const bool parsed = m_factory.Parse(m_skinFile.GetString());
     const int errors = m_log.GetCount(Core::IMessageLog::kError);
     if (m_showReport) ShowSkinParsingReport(m_log, NativeWindow(), m_showWarnings, m_showInfos);
@@ -188,26 +188,19 @@ void CGUISkinWindow::SetBackground(Graphics::C2DGraphicsBase* background) {
   if (m_background) m_background->SetSize(GetSize());
 }
 
-void CGUISkinWindow::SetFitsContent(bool width, bool height) {
-  m_fitsWidth = width;
-  m_fitsHeight = height;
-}
-
 void CGUISkinWindow::SetSize(const Core::C2DPoint& size) {
   const int largest = Core::InputLimits::kMaxElementExtent;
-  Core::C2DPoint cut(std::min(size.x, largest), std::min(size.y, largest));
-  if (m_fitsWidth || m_fitsHeight) {
-    const Core::C2DPoint screen = ScreenSize();
-    const Core::C2DPoint before = cut;
-    if (m_fitsWidth) cut.x = std::min(cut.x, screen.x);
-    if (m_fitsHeight) cut.y = std::min(cut.y, screen.y);
-    if (cut != before && !m_screenCutReported) {
-      m_screenCutReported = true;
-      const std::string text = "SKIN: the content is " + std::to_string(before.x) + " x " + std::to_string(before.y) +
-                               ", larger than the screen; the window is cut to " + std::to_string(cut.x) + " x " +
-                               std::to_string(cut.y) + ".";
-      m_log.Log(Core::IMessageLog::kWarning, text.c_str(), 0);
-    }
+  const Core::C2DPoint asked(std::min(size.x, largest), std::min(size.y, largest));
+  // A window larger than its screen shows no more; whether the SKIN gives the
+  // size or its content does, the content beyond is clipped.
+  const Core::C2DPoint screen = ScreenSize();
+  const Core::C2DPoint cut(std::min(asked.x, screen.x), std::min(asked.y, screen.y));
+  if (cut != asked && !m_screenCutReported) {
+    m_screenCutReported = true;
+    const std::string text = "SKIN: the content is " + std::to_string(asked.x) + " x " + std::to_string(asked.y) +
+                             ", larger than the screen; the window is cut to " + std::to_string(cut.x) + " x " +
+                             std::to_string(cut.y) + ".";
+    m_log.Log(Core::IMessageLog::kWarning, text.c_str(), 0);
   }
   CCustomWidget::SetSize(cut);
 }

@@ -78,12 +78,11 @@ public:
   void SetShowWarnings(bool show) override { m_showWarnings = show; }
   void SetShowReport(bool show) { m_showReport = show; }
   void SetBackground(Graphics::C2DGraphicsBase* background) override;
-  // Each side at most kMaxElementExtent (InputLimits), however large the
-  // skin's content: what one window can show. A side the SKIN left to its
-  // content stops at the screen's side, with one warning per load; the
-  // content beyond is clipped.
+  // Each side at most kMaxElementExtent (InputLimits) and at most the
+  // screen's side, whether the SKIN gives it or its content does: what one
+  // window can show. A cut is warned of once per load; the content beyond is
+  // clipped.
   void SetSize(const Core::C2DPoint& size) override;
-  void SetFitsContent(bool width, bool height) override;
 
   // The native window's opacity, mapped so that 0 never hides the editor:
   // alpha = (220 × value + 35.5) / 255. Without a native window it is only stored.
@@ -169,8 +168,6 @@ private:
   bool m_showInfos = false;
   bool m_showReport = true;
   bool m_loaded = false;
-  bool m_fitsWidth = false;
-  bool m_fitsHeight = false;
   bool m_screenCutReported = false;
   Core::CEventProvider m_loadedChanged;
   Core::CEventProvider m_modelChanged;

@@ -107,7 +107,6 @@ bool CSkinUIFactory::OnSkinStart(const IConstNamedAttributes& attributes) {
     const Core::C2DPoint current = window.GetSize();
     background.size = Core::C2DPoint(width != -1 ? width : current.x, height != -1 ? height : current.y);
   }
-  window.SetFitsContent(width == -1, height == -1);
   const bool fitWidth = width == -1 && background.stretchable;
   const bool fitHeight = height == -1 && background.stretchable;
 

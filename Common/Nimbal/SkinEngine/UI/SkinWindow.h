@@ -34,9 +34,6 @@ public:
   // Adopts the drawing the window draws as its background (null: none),
   // sized to the window.  [main]
   virtual void SetBackground(Graphics::C2DGraphicsBase* background) = 0;
-  // Which sides the SKIN element leaves to its content (no width or height of
-  // its own): such a side stops at the screen the window opens on.  [main]
-  virtual void SetFitsContent(bool width, bool height) = 0;
   // SetOpacity and GetOpacity (of the widget) act on the native window.
 };
 
