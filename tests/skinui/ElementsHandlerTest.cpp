@@ -408,6 +408,49 @@ TEST_F(FontSizeBoundsTest, SizesOutsideTheBoundWarnAndKeepTheInheritedFont) {
   EXPECT_EQ(Messages(Nimbal::Core::IMessageLog::kWarning), expected);
 }
 
+// An escapement is any finite angle; one no float holds (an infinity, nan,
+// beyond the float range) keeps the angle the element inherits.
+TEST_F(FontSizeBoundsTest, AnEscapementThatIsNotFiniteWarnsAndKeepsTheInheritedAngle) {
+  const struct {
+    const char* value;
+    float escapement;
+    bool warned;
+  } cases[] = {
+      {"45", 45.0f, false},   {"-90", -90.0f, false}, {"0", 0.0f, false},      {"1e38", 1e38f, false},
+      {"turned", 0.0f, false},  // no number: the default angle, as ever
+      {"inf", 30.0f, true},   {"-inf", 30.0f, true},  {"1e39", 30.0f, true},   {"-1e39", 30.0f, true},
+      {"1e308", 30.0f, true}, {"nan", 30.0f, true},   {"-nan", 30.0f, true},
+  };
+  std::string skin = "<SKIN><OUTER font_escapement='30'>";
+  for (const auto& c : cases) skin += std::string("<PROBE font_escapement='") + c.value + "'/>";
+  std::vector<float> escapements;
+  ASSERT_TRUE(Parse(skin + "</OUTER></SKIN>", [&] {
+    OnStart("OUTER", [&](const IConstNamedAttributes& attributes) {
+      handler.PushFontAndTextColor(attributes);
+      return true;
+    });
+    OnEnd("OUTER", [&] {
+      handler.PopLevel();
+      return true;
+    });
+    OnStart("PROBE", [&](const IConstNamedAttributes& attributes) {
+      handler.PushFontAndTextColor(attributes);
+      escapements.push_back(handler.GetCurrentFont().GetEscapement());
+      handler.PopLevel();
+      return true;
+    });
+  }));
+  ASSERT_EQ(escapements.size(), std::size(cases));
+  std::vector<std::string> expected;
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].value);
+    EXPECT_EQ(escapements[i], cases[i].escapement);
+    if (cases[i].warned)
+      expected.push_back(std::string("PROBE, '") + cases[i].value + "' : Invalid font_escapement. Using default.");
+  }
+  EXPECT_EQ(Messages(Nimbal::Core::IMessageLog::kWarning), expected);
+}
+
 TEST_F(FontSizeBoundsTest, FontHeightsAndWidthsBeyondTheBoundWarnToo) {
   std::vector<std::pair<int, int>> fonts;
   ASSERT_TRUE(Parse("<SKIN><PROBE font_height='-1024' font_width='1024'/><PROBE font_height='5000'/>"

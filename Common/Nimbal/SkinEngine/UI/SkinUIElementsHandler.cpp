@@ -1,6 +1,7 @@
 #include "Nimbal/SkinEngine/UI/SkinUIElementsHandler.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -84,7 +85,7 @@ bool IsFontExtent(long long v) {
   return v >= -Core::InputLimits::kMaxFontSize && v <= Core::InputLimits::kMaxFontSize;
 }
 
-void WarnFontSize(const CSkinModelFactory* reporter, const IConstNamedAttributes& attributes, const char* name) {
+void WarnFontAttribute(const CSkinModelFactory* reporter, const IConstNamedAttributes& attributes, const char* name) {
   if (!reporter) return;
   reporter->LogElementMessage(
       Core::IMessageLog::kWarning,
@@ -103,7 +104,7 @@ void ReadFontExtent(const IConstNamedAttributes& attributes, const char* name, i
     if (size.relative) v += current;
   }
   if (read == ESizeText::kUnreadable || !IsFontExtent(size.value) || !IsFontExtent(v)) {
-    WarnFontSize(reporter, attributes, name);
+    WarnFontAttribute(reporter, attributes, name);
     return;
   }
   set(static_cast<int>(v));
@@ -413,7 +414,7 @@ void CSkinUIElementsHandler::ReadFontAttributes(Graphics::IFontDescription& font
       font.SetHeight(static_cast<int>(height));
       font.SetWidth(static_cast<int>(width));
     } else {
-      WarnFontSize(reporter, attributes, "font_size");
+      WarnFontAttribute(reporter, attributes, "font_size");
     }
   }
   ReadFontExtent(attributes, "font_height", font.GetHeight(), reporter, [&font](int v) { font.SetHeight(v); });
@@ -434,7 +435,13 @@ void CSkinUIElementsHandler::ReadFontAttributes(Graphics::IFontDescription& font
     if (CNamedAttributes::IsAttributeEqual(attributes, "font_quality", quality.word)) font.SetQuality(quality.quality);
   }
   if (attributes.GetAttribute("font_escapement")) {
-    font.SetEscapement(CNamedAttributes::GetFloatAttribute(attributes, "font_escapement", 0.0f));
+    // Beyond the float range reads as an infinity: no angle to turn text by.
+    const float escapement = CNamedAttributes::GetFloatAttribute(attributes, "font_escapement", 0.0f);
+    if (std::isfinite(escapement)) {
+      font.SetEscapement(escapement);
+    } else {
+      WarnFontAttribute(reporter, attributes, "font_escapement");
+    }
   }
 }
 

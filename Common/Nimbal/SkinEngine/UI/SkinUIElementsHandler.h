@@ -228,8 +228,8 @@ public:
   void QueueBindingByPointer(Target* target, Member member, const char* id, Object& placeholder);
 
   // The font attributes of an element applied over the description. A size
-  // outside 1 … kMaxFontSize (InputLimits) leaves the inherited one, with a
-  // warning through `reporter` when one is given.
+  // outside 1 … kMaxFontSize (InputLimits) or an escapement that is not finite
+  // leaves the inherited one, with a warning through `reporter` when one is given.
   static void ReadFontAttributes(Graphics::IFontDescription& font, const IConstNamedAttributes& attributes,
                                  const CSkinModelFactory* reporter = nullptr);
 
