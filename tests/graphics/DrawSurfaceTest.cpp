@@ -177,6 +177,27 @@ TEST(DrawSurface, TurnsTextByTheEscapement) {
   EXPECT_GT(ink.height, ink.width);
 }
 
+// An angle with no sine turns nothing: the text measures and draws as if flat.
+TEST(DrawSurface, AnEscapementThatIsNotFiniteLeavesTheTextFlat) {
+  CFont flat = TestFont(20);
+  const C2DRectangle box(0, 0, 80, 40);
+  const CTextFormat format(CTextFormat::kSingleLine, kVAlignTop, kHAlignLeft);
+  SPlatformCanvas expected(80, 40);
+  expected.surface->SetFont(flat);
+  expected.surface->DrawText("HHH", box, format);
+  const C2DPoint size = expected.surface->GetTextExtent("HHH");
+  ASSERT_GT(size.x, 0);
+  for (const float escapement : {INFINITY, -INFINITY, NAN}) {
+    SCOPED_TRACE(escapement);
+    CFont font = TestFont(20, escapement);
+    SPlatformCanvas canvas(80, 40);
+    canvas.surface->SetFont(font);
+    EXPECT_EQ(size, canvas.surface->GetTextExtent("HHH"));
+    canvas.surface->DrawText("HHH", box, format);
+    EXPECT_EQ(expected.Ink(), canvas.Ink());
+  }
+}
+
 TEST(DrawSurface, OpaqueTextFillsItsRectangleFirst) {
   CFont font = TestFont(20);
   SPlatformCanvas canvas(60, 40);

@@ -26,6 +26,13 @@ typedef std::unique_ptr<CNativeTextLine, SLineRelease> LinePtr;
 
 SFloatRect ToFloat(const Core::C2DRectangle& r) { return SFloatRect{double(r.x), double(r.y), double(r.width), double(r.height)}; }
 
+// The font's text angle in degrees. One that is not finite turns nothing: it
+// has no sine, and the sizes and offsets made from it none either.
+double Escapement(const IFont* font) {
+  const double degrees = font != nullptr ? font->GetEscapement() : 0.0;
+  return std::isfinite(degrees) ? degrees : 0.0;
+}
+
 }  // namespace
 
 // Nearest integer, halves up. Truncating v + 0.5 would move negative
@@ -350,7 +357,7 @@ void CDrawSurface::DrawText(const char* text, const Core::C2DRectangle& r, const
   m_context->TranslateCTM(r.x, r.y);
   const double w = r.width, h = r.height;
   double W = w, H = h;
-  const double e = m_font->GetEscapement();
+  const double e = Escapement(m_font);
   if (e != 0.0) {
     const double a = e * (1.0 / 180.0) * M_PI;
     const double c = std::fabs(std::cos(a)), s = std::fabs(std::sin(a));
@@ -414,11 +421,11 @@ Core::C2DPoint CDrawSurface::MeasureText(const char* text) {
 
 Core::C2DPoint CDrawSurface::GetTextExtent(const char* text) {
   const Core::C2DPoint size = MeasureText(text);
-  if (m_font == nullptr || m_font->GetEscapement() == 0.0f) return size;
-  const double a = m_font->GetEscapement() * (1.0 / 180.0) * M_PI;
+  const double e = Escapement(m_font);
+  if (e == 0.0) return size;
+  const double a = e * (1.0 / 180.0) * M_PI;
   const double c = std::fabs(std::cos(a)), s = std::fabs(std::sin(a));
-  return Core::C2DPoint(static_cast<int>(size.x * c + size.y * s + 0.5),
-                        static_cast<int>(size.x * s + size.y * c + 0.5));
+  return Core::C2DPoint(RoundHalfUp(size.x * c + size.y * s), RoundHalfUp(size.x * s + size.y * c));
 }
 
 Core::C2DPoint CDrawSurface::GetTextExtent(const char* text, const CTextFormat& format, int width) {
