@@ -35,26 +35,24 @@ void ButtonMouseUp(CObject* self, Selector, CMessage& message) {
   if (event == nullptr || PointInRect(local, Bounds(button))) Click(button);
 }
 
-// A plain bezel with the title for push buttons, a box and the title for check boxes.
+// A plain bezel with the title for push buttons, a box and the title for
+// check boxes; both greyed while disabled.
 void ButtonDrawRect(CObject* self, Selector, CMessage&) {
   CButton* button = static_cast<CButton*>(self);
   cairo_t* cr = BeginTopDownDrawing(button);
   if (cr == nullptr) return;
   const NRect bounds = Bounds(button);
   const double size = 12;
+  const bool enabled = button->enabled;
   if (button->buttonType == kSwitchButton) {
-    const SBox box{1, bounds.size.height / 2 - 6, 12, 12};
-    FillBox(cr, box, 1.0);
-    FrameBox(cr, box, 0.3);
-    if (button->state != kOffState) FillBox(cr, SBox{box.x + 3, box.y + 3, 6, 6}, 0.15);
-    DrawText(cr, button->title, 18, bounds.size.height / 2 + size * 0.35, size, false, button->enabled ? 0.0 : 0.5);
+    DrawCheckBox(cr, SBox{1, bounds.size.height / 2 - 6, 12, 12}, button->state, enabled);
+    DrawText(cr, button->title, 18, bounds.size.height / 2 + size * 0.35, size, false, TextGrey(enabled));
   } else {
     const SBox box{0, 0, bounds.size.width, bounds.size.height};
-    FillBox(cr, box, button->pressed || button->state == kOnState ? 0.7 : 0.88);
-    FrameBox(cr, box, 0.35);
-    if (WindowOf(button) != nullptr && DefaultButton(WindowOf(button)) == button)
+    DrawBezel(cr, box, enabled, button->pressed || button->state == kOnState);
+    if (enabled && WindowOf(button) != nullptr && DefaultButton(WindowOf(button)) == button)
       FrameBox(cr, SBox{1, 1, box.width - 2, box.height - 2}, 0.35);
-    DrawCentredText(cr, button->title, box, size);
+    DrawCentredText(cr, button->title, box, size, false, TextGrey(enabled));
   }
   cairo_restore(cr);
 }

@@ -30,6 +30,10 @@ CColor* TextBackgroundColor() {
   static CColor* color = Make(kCatalogSpace, 1, 1, 1, 1);
   return color;
 }
+CColor* DisabledControlTextColor() {
+  static CColor* color = Make(kCatalogSpace, 0.5, 0.5, 0.5, 1);
+  return color;
+}
 CColor* AsColor(CObject* object) { return IsKindOf(object, ColorClass()) ? static_cast<CColor*>(object) : nullptr; }
 int ColorSpaceOf(const CColor* color) { return color != nullptr ? color->space : kPatternSpace; }
 

@@ -21,6 +21,7 @@ NATIVE_API CColor* CreateCalibratedColor(double r, double g, double b, double a)
 NATIVE_API CColor* CreatePatternColor();
 NATIVE_API CColor* TextColor();            // shared; not to be released
 NATIVE_API CColor* TextBackgroundColor();  // shared; not to be released
+NATIVE_API CColor* DisabledControlTextColor();  // the grey of a disabled control's text; shared
 NATIVE_API CColor* AsColor(CObject* object);
 NATIVE_API int ColorSpaceOf(const CColor* color);
 // The components in an RGB space; false when the colour does not convert to it.

@@ -3,6 +3,7 @@
 #include <cairo-ft.h>
 #include <fontconfig/fontconfig.h>
 
+#include "Platform/Native/Color.h"
 #include "Platform/Native/View.h"
 
 namespace Platform {
@@ -84,9 +85,34 @@ double DrawText(cairo_t* cr, const std::string& text, double x, double y, double
   return TextWidth(cr, text, size, bold);
 }
 
-void DrawCentredText(cairo_t* cr, const std::string& text, const SBox& box, double size, bool bold) {
+void DrawCentredText(cairo_t* cr, const std::string& text, const SBox& box, double size, bool bold, double grey) {
   const double width = TextWidth(cr, text, size, bold);
-  DrawText(cr, text, box.x + (box.width - width) / 2, box.y + box.height / 2 + size * 0.35, size, bold);
+  DrawText(cr, text, box.x + (box.width - width) / 2, box.y + box.height / 2 + size * 0.35, size, bold, grey);
+}
+
+double TextGrey(bool enabled) { return enabled ? 0.0 : DisabledControlTextColor()->c[0]; }
+
+void DrawBezel(cairo_t* cr, const SBox& box, bool enabled, bool pressed) {
+  FillBox(cr, box, pressed ? (enabled ? 0.7 : 0.84) : (enabled ? 0.88 : 0.94));
+  FrameBox(cr, box, enabled ? 0.35 : 0.72);
+}
+
+void DrawCheckBox(cairo_t* cr, const SBox& box, int state, bool enabled) {
+  FillBox(cr, box, enabled ? 1.0 : 0.94);
+  FrameBox(cr, box, enabled ? 0.3 : 0.72);
+  if (state == 0) return;
+  const double grey = enabled ? 0.1 : 0.6;
+  cairo_set_source_rgb(cr, grey, grey, grey);
+  cairo_set_line_width(cr, 2);
+  if (state < 0) {
+    cairo_move_to(cr, box.x + 3, box.y + box.height / 2);
+    cairo_line_to(cr, box.x + box.width - 3, box.y + box.height / 2);
+  } else {
+    cairo_move_to(cr, box.x + box.width * 0.22, box.y + box.height * 0.52);
+    cairo_line_to(cr, box.x + box.width * 0.42, box.y + box.height * 0.74);
+    cairo_line_to(cr, box.x + box.width * 0.80, box.y + box.height * 0.26);
+  }
+  cairo_stroke(cr);
 }
 
 }  // namespace Native

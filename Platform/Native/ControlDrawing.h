@@ -31,7 +31,17 @@ double DrawText(cairo_t* cr, const std::string& text, double x, double y, double
                 double grey = 0.0);
 double TextWidth(cairo_t* cr, const std::string& text, double size, bool bold = false);
 // Text centred in the box.
-void DrawCentredText(cairo_t* cr, const std::string& text, const SBox& box, double size, bool bold = false);
+void DrawCentredText(cairo_t* cr, const std::string& text, const SBox& box, double size, bool bold = false,
+                     double grey = 0.0);
+
+// The grey of a control's text, lighter while the control is disabled.
+double TextGrey(bool enabled);
+// A push button's face and frame (a pop-up button's too): pressed (or on)
+// darker, disabled lighter and with a fainter frame.
+void DrawBezel(cairo_t* cr, const SBox& box, bool enabled, bool pressed);
+// A check box's box with a tick when on and a bar when mixed (state as
+// ECellState), greyed while disabled.
+void DrawCheckBox(cairo_t* cr, const SBox& box, int state, bool enabled);
 
 }  // namespace Native
 }  // namespace Platform

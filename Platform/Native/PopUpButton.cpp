@@ -1,5 +1,7 @@
 #include "Platform/Native/PopUpButton.h"
 
+#include "Platform/Native/ControlDrawing.h"
+
 namespace Platform {
 namespace Native {
 
@@ -24,6 +26,9 @@ void PopUpMouseDown(CObject* self, Selector, CMessage&) {
   Retain(button);
   CMenu* menu = button->menu;
   Retain(menu);
+  // The list opens with the shown item ticked.
+  if (!button->pullsDown)
+    for (int i = 0; i < NumberOfItems(menu); ++i) SetItemState(ItemAtIndex(menu, i), i == button->selected ? 1 : 0);
   // Where the click landed does not matter: the menu opens over the button.
   const int chosen = TrackMenu(menu, button, Bounds(button), !button->pullsDown);
   if (chosen >= 0) {
@@ -36,6 +41,49 @@ void PopUpMouseDown(CObject* self, Selector, CMessage&) {
   Release(button);
 }
 
+// The width of the arrows' part at the button's right.
+const double kArrowsWidth = 18;
+
+// A bezel showing the selected item's title (a pull-down list its first
+// item's, its own title) and the arrows of a list at the right; greyed while
+// disabled.
+void PopUpDrawRect(CObject* self, Selector, CMessage&) {
+  CPopUpButton* button = static_cast<CPopUpButton*>(self);
+  cairo_t* cr = BeginTopDownDrawing(button);
+  if (cr == nullptr) return;
+  const NRect bounds = Bounds(button);
+  const SBox box{0, 0, bounds.size.width, bounds.size.height};
+  const bool enabled = button->enabled;
+  DrawBezel(cr, box, enabled, false);
+  const double arrowsX = box.width - kArrowsWidth;
+  FillBox(cr, SBox{arrowsX, 4, 1, box.height - 8}, enabled ? 0.6 : 0.8);
+  const double grey = enabled ? 0.2 : 0.65;
+  cairo_set_source_rgb(cr, grey, grey, grey);
+  const double middleX = arrowsX + kArrowsWidth / 2, middleY = box.height / 2;
+  if (button->pullsDown) {
+    cairo_move_to(cr, middleX - 4, middleY - 2);
+    cairo_line_to(cr, middleX + 4, middleY - 2);
+    cairo_line_to(cr, middleX, middleY + 3);
+  } else {
+    // One arrow up, one down: the list opens over the button.
+    cairo_move_to(cr, middleX - 3.5, middleY - 2);
+    cairo_line_to(cr, middleX + 3.5, middleY - 2);
+    cairo_line_to(cr, middleX, middleY - 6.5);
+    cairo_close_path(cr);
+    cairo_move_to(cr, middleX - 3.5, middleY + 2);
+    cairo_line_to(cr, middleX + 3.5, middleY + 2);
+    cairo_line_to(cr, middleX, middleY + 6.5);
+  }
+  cairo_close_path(cr);
+  cairo_fill(cr);
+  const std::string title = ItemTitle(ItemAtIndex(button->menu, button->pullsDown ? 0 : button->selected));
+  const double size = 12;
+  cairo_rectangle(cr, 1, 0, arrowsX - 2, box.height);
+  cairo_clip(cr);
+  DrawText(cr, title, 6, box.height / 2 + size * 0.35, size, false, TextGrey(enabled));
+  cairo_restore(cr);
+}
+
 void AnswerYes(CObject*, Selector, CMessage& message) { message.boolResult = true; }
 
 }  // namespace
@@ -46,6 +94,7 @@ CClass* PopUpButtonClass() {
     AddMethod(c, "dealloc", &PopUpDealloc);
     AddMethod(c, "mouseDown:", &PopUpMouseDown);
     AddMethod(c, "acceptsFirstMouse:", &AnswerYes);
+    AddMethod(c, "drawRect:", &PopUpDrawRect);
     return c;
   }();
   return cls;

@@ -84,8 +84,8 @@ void TextFieldDrawRect(CObject* self, Selector, CMessage&) {
   const NRect bounds = Bounds(field);
   const SBox box{0, 0, bounds.size.width, bounds.size.height};
   if (field->bordered) {
-    FillBox(cr, box, 1.0);
-    FrameBox(cr, box, 0.45);
+    FillBox(cr, box, field->enabled ? 1.0 : 0.94);
+    FrameBox(cr, box, field->enabled ? 0.45 : 0.7);
   }
   const double size = 12;
   const double width = TextWidth(cr, field->stringValue, size);

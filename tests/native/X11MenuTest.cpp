@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -311,6 +312,51 @@ TEST_F(X11MenuTest, ADropDownListClickedOnTheDisplayOpensItsMenuOverItselfAndTak
   EXPECT_EQ(65, shown[0].y);
   EXPECT_EQ(1, ItemState(PopUpItemAtIndex(list, 2)));
   EXPECT_EQ(0, ItemState(PopUpItemAtIndex(list, 0)));
+  RemoveFromSuperview(list);
+  Release(list);
+  ClearShownMenus();
+}
+
+// Opened on the display, a drop-down list's menu ticks the item the list
+// shows, however that item came to be selected.
+TEST_F(X11MenuTest, ADropDownListsMenuOpensWithTheItemItShowsTicked) {
+  CPopUpButton* list = AsPopUpButton(CreateView(PopUpButtonClass(), MakeRect(40, 60, 80, 25)));
+  for (const char* title : {"Linear", "Soft", "Hard"}) AddPopUpItemWithTitle(list, title);
+  SelectPopUpItemAtIndex(list, 1);
+  AddSubview(view, list);
+  std::vector<int> marks;  // the darkest grey of each item's mark column
+  std::atomic<bool> done{false};
+  const std::string name = server->Name();
+  std::thread user([&] {
+    ::Display* own = XOpenDisplay(name.c_str());
+    if (own != nullptr) {
+      NimbalTest::XClickAt(own, xwindow, 60, 75);
+      if (NimbalTest::WaitUntil([&] { return !(shown = XDrawnPopups(own)).empty(); })) {
+        // The pointer off the menu, so that no item is highlighted.
+        NimbalTest::XMovePointerTo(own, DefaultRootWindow(own), kScreenWidth - 5, kScreenHeight - 5);
+        XSync(own, False);
+        NimbalTest::GracePeriod(200);
+        for (int i = 0; i < 3; ++i)
+          marks.push_back(NimbalTest::DarkestGrey(NimbalTest::XWindowPixels(
+              own, shown[0].window, kMenuBorder + 2, kMenuBorder + kMenuPadding + i * kMenuItemHeight, kMenuMarkWidth - 2,
+              kMenuItemHeight)));
+        XTypeKey(own, XK_Escape);
+      }
+      XCloseDisplay(own);
+    }
+    done = true;
+  });
+  // The click's press tracks the menu inside this loop.
+  NimbalTest::WaitUntil([&] {
+    presenter->ProcessEvents();
+    return done.load();
+  });
+  user.join();
+  ASSERT_EQ(3u, marks.size());
+  EXPECT_GT(marks[0], 0xC0);
+  EXPECT_LT(marks[1], 0x60);
+  EXPECT_GT(marks[2], 0xC0);
+  EXPECT_EQ(1, IndexOfSelectedItem(list));
   RemoveFromSuperview(list);
   Release(list);
   ClearShownMenus();

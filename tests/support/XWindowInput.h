@@ -111,6 +111,29 @@ inline std::vector<SXPopup> XDrawnPopups(::Display* dpy) {
   return popups;
 }
 
+// The pixels a rectangle of the window shows, 0xRRGGBB row by row (empty
+// when the window is gone).
+inline std::vector<unsigned long> XWindowPixels(::Display* dpy, ::Window window, int x, int y, int width, int height) {
+  std::vector<unsigned long> pixels;
+  XImage* image = XGetImage(dpy, window, x, y, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
+  if (image == nullptr) return pixels;
+  for (int row = 0; row < height; ++row)
+    for (int column = 0; column < width; ++column) pixels.push_back(XGetPixel(image, column, row) & 0xFFFFFF);
+  XDestroyImage(image);
+  return pixels;
+}
+
+// The darkest of the pixels as a grey level, the mean of its components
+// (0 black, 255 white; 256 for no pixels).
+inline int DarkestGrey(const std::vector<unsigned long>& pixels) {
+  int darkest = 256;
+  for (unsigned long p : pixels) {
+    const int grey = int(((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF)) / 3;
+    if (grey < darkest) darkest = grey;
+  }
+  return darkest;
+}
+
 // Clicks the middle of item `index` of a menu's pop-up, `separators` of the
 // items before it being separators.
 inline void XClickMenuItem(::Display* dpy, const SXPopup& popup, int index, int separators = 0) {

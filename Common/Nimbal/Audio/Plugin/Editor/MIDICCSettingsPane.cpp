@@ -18,6 +18,7 @@
 #include "Nimbal/Layout/GroupLayoutCell.h"
 #include "Nimbal/Layout/LayoutOptions.h"
 #include "Nimbal/Layout/TableLayoutCell.h"
+#include "Platform/Native/Color.h"
 
 namespace Nimbal {
 namespace Audio {
@@ -282,7 +283,9 @@ CGUIParamTextControl* CMIDICCSettingsPane::NewRangeControl(DataModel::Objects::I
   drawer.SetFont(RegularFont());
   drawer.SetTextFormat(Graphics::CTextFormat(Graphics::CTextFormat::kSingleLine, Core::Align::kVAlignCenter,
                                              Core::Align::kHAlignRight));
-  control->SetStateTextColors(GUI::OSXGUIUtils::GetSystemColor(0), nullptr, nullptr, nullptr, nullptr);
+  // Greyed while "Use global setting" disables it, as the native controls beside it are.
+  const Graphics::CRGBColor disabled = GUI::OSXGUIUtils::ColorToRGB(Platform::Native::DisabledControlTextColor());
+  control->SetStateTextColors(GUI::OSXGUIUtils::GetSystemColor(0), &disabled, nullptr, nullptr, nullptr);
   control->SetPixelRange(100);
   std::unique_ptr<GUI::CCursor> cursor(GUI::CCursor::CreateSystemCursor(GUI::kCursorSizeV));
   control->SetCursor(cursor.get());  // keeps a copy

@@ -1,0 +1,202 @@
+// The layer's controls as a user sees them on an X display (a virtual X
+// server of the test's own; skipped where Xvfb is not installed): drop-down
+// lists show their item and arrows wherever they stand, and disabled controls
+// are drawn greyed.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "NativeTestSupport.h"
+#include "Platform/Native/Button.h"
+#include "Platform/Native/PopUpButton.h"
+#include "Platform/Native/TextField.h"
+#include "Platform/Native/X11Presenter.h"
+#include "support/WaitUntil.h"
+#include "support/Xvfb.h"
+
+// Last: Xlib's macros ("None", "Status") would break the headers above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include "support/XWindowInput.h"
+
+// XInput's constant of that name would stand for the layer's function below.
+#undef ButtonClass
+
+using namespace Platform::Native;
+using NimbalTest::DarkestGrey;
+
+namespace {
+
+const int kWidth = 360;
+const int kHeight = 240;
+
+// A pixel's grey level when it is a grey (its components equal), else -1.
+int GreyOf(unsigned long pixel) {
+  const int r = int((pixel >> 16) & 0xFF), g = int((pixel >> 8) & 0xFF), b = int(pixel & 0xFF);
+  return r == g && g == b ? r : -1;
+}
+
+class X11Controls : public ::testing::Test {
+protected:
+  void SetUp() override {
+    if (!NimbalTest::CXvfb::Installed()) GTEST_SKIP() << "Xvfb is not installed";
+    server.reset(new NimbalTest::CXvfb(400, 300));
+    ASSERT_FALSE(server->Name().empty()) << "Xvfb did not start";
+    presenter = CX11Presenter::Open(server->Name().c_str());
+    ASSERT_TRUE(presenter);
+    SetWindowPresenter(presenter.get());
+    dpy = static_cast< ::Display*>(presenter->Connection());
+    // Content at the screen's top-left, white.
+    window = CreateWindow(nullptr, MakeRect(0, 300 - kHeight, kWidth, kHeight), kTitledWindowMask);
+    SetBackgroundColor(window, 1, 1, 1);
+    MakeKeyAndOrderFront(window);
+    Platform::Native::Display(window);
+    xwindow = presenter->XWindowOf(window);
+    ASSERT_TRUE(NimbalTest::WaitUntil([&] {
+      presenter->ProcessEvents();
+      XWindowAttributes a = {};
+      return XGetWindowAttributes(dpy, xwindow, &a) && a.map_state == IsViewable &&
+             Shown(5, 5, 1, 1) == std::vector<unsigned long>{0xFFFFFF};
+    }));
+  }
+  void TearDown() override {
+    for (CView* view : views) Release(view);
+    if (window != nullptr) {
+      Close(window);
+      Release(window);
+    }
+    presenter.reset();
+  }
+
+  // A white view filling the window, top-down or bottom-up, to place controls in.
+  CView* Parent(bool flipped) {
+    CView* parent = Keep(NativeTest::MakeView(flipped ? "top-down" : "bottom-up", 0, 0, kWidth, kHeight, 0xFFFFFF, flipped));
+    AddSubview(ContentView(window), parent);
+    return parent;
+  }
+  // Puts the view into the parent (which fills the window) at a rectangle
+  // counted from the window's top-left corner.
+  template <typename View>
+  View* Place(CView* parent, View* view, int x, int top, int width, int height) {
+    const double y = IsFlipped(parent) ? top : kHeight - top - height;
+    SetFrame(view, MakeRect(x, y, width, height));
+    AddSubview(parent, view);
+    return view;
+  }
+  template <typename View>
+  View* Keep(View* view) {
+    views.push_back(view);
+    return view;
+  }
+  // What the display shows of a rectangle of the window, counted from its
+  // top-left corner, once the window has drawn what changed.
+  std::vector<unsigned long> Shown(int x, int top, int width, int height) {
+    DisplayIfNeeded(window);
+    presenter->ProcessEvents();
+    XSync(dpy, False);
+    return NimbalTest::XWindowPixels(dpy, xwindow, x, top, width, height);
+  }
+  int ShownGrey(int x, int top) { return GreyOf(Shown(x, top, 1, 1).at(0)); }
+
+  std::unique_ptr<NimbalTest::CXvfb> server;
+  std::unique_ptr<CX11Presenter> presenter;
+  ::Display* dpy = nullptr;
+  CWindow* window = nullptr;
+  unsigned long xwindow = 0;
+  std::vector<CView*> views;
+};
+
+TEST_F(X11Controls, ADropDownListShowsItsItemAndArrowsWhereverItStandsGreyedWhileDisabled) {
+  for (const bool flipped : {false, true}) {
+    SCOPED_TRACE(flipped ? "in a top-down view" : "in a bottom-up view");
+    CView* parent = Parent(flipped);
+    // 100 x 22 at x 20, from the top at 20 (enabled) and 60 (disabled): its
+    // title from x 24, its arrows round x 111.
+    CPopUpButton* lists[2];
+    for (int i = 0; i < 2; ++i) {
+      lists[i] = Place(parent, Keep(AsPopUpButton(CreateView(PopUpButtonClass(), MakeRect(0, 0, 0, 0)))), 20, 20 + 40 * i,
+                       100, 22);
+      for (const char* title : {"Fast", "Linear", "Slow 2"}) AddPopUpItemWithTitle(lists[i], title);
+      SelectPopUpItemAtIndex(lists[i], 1);
+    }
+    SetEnabled(lists[1], false);
+    struct SLook {
+      int title, arrows, frame;  // the darkest grey of each
+    } looks[2];
+    for (int i = 0; i < 2; ++i) {
+      const int top = 20 + 40 * i;
+      looks[i] = {DarkestGrey(Shown(24, top + 3, 76, 16)), DarkestGrey(Shown(106, top + 3, 10, 16)),
+                  DarkestGrey(Shown(20, top + 5, 1, 12))};
+    }
+    EXPECT_LT(looks[0].title, 0x50);
+    EXPECT_LT(looks[0].arrows, 0x70);
+    EXPECT_LT(looks[0].frame, 0x70);
+    EXPECT_GE(looks[1].title, 0x70);
+    EXPECT_LT(looks[1].title, 0xB0);
+    EXPECT_GT(looks[1].arrows, 0x90);
+    EXPECT_LT(looks[1].arrows, 0xD0);
+    EXPECT_GT(looks[1].frame, 0xA0);
+    EXPECT_LT(looks[1].frame, 0xE0);
+
+    // Another item selected shows its title instead.
+    const std::vector<unsigned long> linear = Shown(24, 23, 76, 16);
+    SelectPopUpItemAtIndex(lists[0], 2);
+    EXPECT_NE(linear, Shown(24, 23, 76, 16));
+    RemoveFromSuperview(parent);
+  }
+}
+
+// Each control enabled in a row at the top, disabled in a row below: every
+// part of a disabled one is lighter, none of it white.
+TEST_F(X11Controls, DisabledControlsAreDrawnGreyedAndACheckBoxShowsATick) {
+  CView* parent = Parent(false);
+  struct SControl {
+    const char* name;
+    int x, width, height;
+  } controls[] = {{"push button", 20, 60, 25}, {"on/off button, on", 90, 60, 25}, {"check box, on", 160, 18, 18},
+                  {"text field", 190, 40, 20}, {"drop-down list", 240, 72, 22}};
+  for (int row = 0; row < 2; ++row) {
+    const int top = 20 + 40 * row;
+    CView* made[5];
+    for (int i = 0; i < 5; ++i) {
+      CClass* cls = i < 3 ? ButtonClass() : i == 3 ? TextFieldClass() : PopUpButtonClass();
+      made[i] = Keep(CreateView(cls, MakeRect(0, 0, 0, 0)));
+    }
+    SetButtonTitle(AsButton(made[0]), "Learn");
+    SetButtonTitle(AsButton(made[1]), "Learn");
+    SetButtonType(AsButton(made[1]), kPushOnPushOffButton);
+    SetState(AsButton(made[1]), kOnState);
+    SetButtonType(AsButton(made[2]), kSwitchButton);
+    SetState(AsButton(made[2]), kOnState);
+    SetStringValue(AsTextField(made[3]), "42");
+    AddPopUpItemWithTitle(AsPopUpButton(made[4]), "Linear");
+    for (int i = 0; i < 5; ++i) {
+      Place(parent, made[i], controls[i].x, top, controls[i].width, controls[i].height);
+      SetEnabled(made[i], row == 0);
+    }
+  }
+  for (const SControl& c : controls) {
+    SCOPED_TRACE(c.name);
+    EXPECT_LT(DarkestGrey(Shown(c.x, 20, c.width, c.height)), 0x60);
+    const int disabled = DarkestGrey(Shown(c.x, 60, c.width, c.height));
+    EXPECT_GE(disabled, 0x78);
+    EXPECT_LT(disabled, 0xD0);
+  }
+  // The check box's 12-pixel box from (161, 23): a tick from its lower left
+  // to its upper right (lighter while disabled), the box's upper left clear.
+  struct STick {
+    int top, darkestAtMost;
+  };
+  for (const STick& tick : {STick{20, 0x60}, STick{60, 0xC0}}) {
+    EXPECT_GT(ShownGrey(165, tick.top + 7), 0xD0) << tick.top;
+    EXPECT_LT(DarkestGrey(Shown(168, tick.top + 7, 3, 3)), tick.darkestAtMost) << tick.top;
+  }
+}
+
+}  // namespace
