@@ -1,9 +1,11 @@
 #include "Platform/Native/ScrollView.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "Platform/Native/ControlDrawing.h"
 #include "Platform/Native/Event.h"
+#include "Platform/Native/Notification.h"
 
 namespace Platform {
 namespace Native {
@@ -14,11 +16,282 @@ CObject* MakeScrollView() { return new CScrollView; }
 CObject* MakeTabView() { return new CTabView; }
 CObject* MakeTabViewItem() { return new CTabViewItem; }
 
-// The clip view fills the scroll view.
-void FitClipView(CScrollView* scrollView) {
-  if (scrollView->clipView == nullptr) return;
+// Scroll bars. Their parts are laid out top-down from the scroll view's
+// top-left corner, as drawn; offsets count from the document's top and left.
+const double kMinThumbLength = 20;
+const double kThumbInset = 3;
+const double kLinesPerNotch = 3;
+const char* const kDocumentFrameChanged = "documentFrameDidChange:";
+
+struct SBar {
+  SBox track;            // the whole bar; empty when not shown
+  SBox thumb;            // empty when the document fits
+  double overflow = 0;   // how far the document scrolls along the bar
+  double offset = 0;     // how far it is scrolled now
+  double page = 0;       // how far a press in the track scrolls
+};
+
+struct SScrollLayout {
+  SBox clip;
+  SBar vertical, horizontal;
+};
+
+NSize DocumentSize(const CScrollView* scrollView) {
+  CView* document = DocumentView(scrollView);
+  return document != nullptr ? Frame(document).size : NSize{};
+}
+
+// How far the clip view shows the document down from its top: a bottom-up
+// clip view's origin counts up from the document's bottom.
+double TopOffset(CView* clip, double documentHeight) {
+  const NRect visible = Bounds(clip);
+  if (IsFlipped(clip)) return visible.origin.y;
+  return std::max(0.0, documentHeight - visible.size.height) - visible.origin.y;
+}
+
+double Clamp(double value, double high) { return std::max(0.0, std::min(high, value)); }
+
+// Which bars stand in the scroll view: asked for and, with autohiding, needed
+// beside the room the other bar leaves.
+void ChooseScrollers(const CScrollView* scrollView, bool* vertical, bool* horizontal) {
+  const NSize size = Bounds(scrollView).size;
+  const NSize document = DocumentSize(scrollView);
+  const bool autohides = scrollView->autohidesScrollers;
+  *vertical = *horizontal = false;
+  // A second pass settles a bar that the other one's room made necessary.
+  for (int pass = 0; pass < 2; ++pass) {
+    *vertical = scrollView->hasVerticalScroller &&
+                (!autohides || document.height > size.height - (*horizontal ? kScrollerWidth : 0));
+    *horizontal = scrollView->hasHorizontalScroller &&
+                  (!autohides || document.width > size.width - (*vertical ? kScrollerWidth : 0));
+  }
+}
+
+void LayOutBar(SBar& bar, bool vertical, double visible, double document, double offset, double line) {
+  bar.overflow = std::max(0.0, document - visible);
+  bar.offset = Clamp(offset, bar.overflow);
+  bar.page = std::max(line, visible - line);
+  const double room = (vertical ? bar.track.height : bar.track.width) - 2 * kThumbInset;
+  if (bar.overflow <= 0 || room <= 0) return;
+  const double length = std::min(room, std::max(kMinThumbLength, room * visible / document));
+  const double start = kThumbInset + (room - length) * bar.offset / bar.overflow;
+  bar.thumb = vertical ? SBox{bar.track.x + kThumbInset, bar.track.y + start, bar.track.width - 2 * kThumbInset, length}
+                       : SBox{bar.track.x + start, bar.track.y + kThumbInset, length, bar.track.height - 2 * kThumbInset};
+}
+
+SScrollLayout LayOut(const CScrollView* scrollView, bool vertical, bool horizontal) {
+  SScrollLayout layout;
+  const NSize size = Bounds(scrollView).size;
+  const NSize document = DocumentSize(scrollView);
+  CView* clip = scrollView->clipView;
+  const double width = std::max(0.0, size.width - (vertical ? kScrollerWidth : 0));
+  const double height = std::max(0.0, size.height - (horizontal ? kScrollerWidth : 0));
+  layout.clip = SBox{0, 0, width, height};
+  const double top = clip != nullptr ? TopOffset(clip, document.height) : 0;
+  const double left = clip != nullptr ? Bounds(clip).origin.x : 0;
+  if (vertical) {
+    layout.vertical.track = SBox{width, 0, kScrollerWidth, height};
+    LayOutBar(layout.vertical, true, height, document.height, top, scrollView->verticalLineScroll);
+  }
+  if (horizontal) {
+    layout.horizontal.track = SBox{0, height, width, kScrollerWidth};
+    LayOutBar(layout.horizontal, false, width, document.width, left, scrollView->horizontalLineScroll);
+  }
+  if (!vertical) layout.vertical.offset = Clamp(top, std::max(0.0, document.height - height));
+  if (!horizontal) layout.horizontal.offset = Clamp(left, std::max(0.0, document.width - width));
+  return layout;
+}
+
+SScrollLayout CurrentLayout(const CScrollView* scrollView) {
+  return LayOut(scrollView, scrollView->showsVerticalScroller, scrollView->showsHorizontalScroller);
+}
+
+// A top-down box of the scroll view in its own coordinates.
+NRect ViewRect(CScrollView* scrollView, const SBox& box) {
   const NRect bounds = Bounds(scrollView);
-  SetFrame(scrollView->clipView, MakeRect(0, 0, bounds.size.width, bounds.size.height));
+  const double y = IsFlipped(scrollView) ? bounds.origin.y + box.y : MaxY(bounds) - box.y - box.height;
+  return MakeRect(bounds.origin.x + box.x, y, box.width, box.height);
+}
+
+// Where an event happened, top-down from the view's top-left corner.
+NPoint TopDownLocation(CView* view, CEvent* event) {
+  const NPoint local = ConvertPoint(nullptr, LocationInWindow(event), view);
+  const NRect bounds = Bounds(view);
+  return MakePoint(local.x - bounds.origin.x, IsFlipped(view) ? local.y - bounds.origin.y : MaxY(bounds) - local.y);
+}
+
+bool InBox(const NPoint& p, const SBox& box) {
+  return box.width > 0 && box.height > 0 && p.x >= box.x && p.x < box.x + box.width && p.y >= box.y &&
+         p.y < box.y + box.height;
+}
+
+void RedrawScrollers(CScrollView* scrollView) {
+  if (!scrollView->showsVerticalScroller && !scrollView->showsHorizontalScroller) return;
+  const SScrollLayout layout = CurrentLayout(scrollView);
+  for (const SBar* bar : {&layout.vertical, &layout.horizontal})
+    if (bar->track.width > 0) SetNeedsDisplayInRect(scrollView, ViewRect(scrollView, bar->track));
+}
+
+// Shows the document from `left` and `top` (clamped to its ends), the thumbs following.
+void ScrollToOffsets(CScrollView* scrollView, double left, double top) {
+  CView* clip = scrollView->clipView;
+  if (clip == nullptr) return;
+  const NRect visible = Bounds(clip);
+  const NSize document = DocumentSize(scrollView);
+  const double overflowY = std::max(0.0, document.height - visible.size.height);
+  const double x = Clamp(left, std::max(0.0, document.width - visible.size.width));
+  const double y = IsFlipped(clip) ? Clamp(top, overflowY) : overflowY - Clamp(top, overflowY);
+  if (x == visible.origin.x && y == visible.origin.y) return;
+  SetBoundsOrigin(clip, MakePoint(x, y));
+  RedrawScrollers(scrollView);
+}
+
+// Lays the bars and the clip view out for the scroll view's and the
+// document's sizes, keeping what the clip view shows where it can.
+void Tile(CScrollView* scrollView) {
+  CView* clip = scrollView->clipView;
+  if (clip == nullptr) return;
+  bool vertical = false, horizontal = false;
+  ChooseScrollers(scrollView, &vertical, &horizontal);
+  const SScrollLayout layout = LayOut(scrollView, vertical, horizontal);
+  const bool changed = vertical != scrollView->showsVerticalScroller || horizontal != scrollView->showsHorizontalScroller;
+  scrollView->showsVerticalScroller = vertical;
+  scrollView->showsHorizontalScroller = horizontal;
+  SetFrame(clip, ViewRect(scrollView, layout.clip));
+  ScrollToOffsets(scrollView, layout.horizontal.offset, layout.vertical.offset);
+  if (changed)
+    SetNeedsDisplay(scrollView, true);
+  else
+    RedrawScrollers(scrollView);
+}
+
+void ScrollViewResized(CObject* self, Selector, CMessage&) { Tile(static_cast<CScrollView*>(self)); }
+
+void ScrollViewDocumentFrameChanged(CObject* self, Selector, CMessage&) { Tile(static_cast<CScrollView*>(self)); }
+
+void ScrollViewDealloc(CObject* self, Selector selector, CMessage& message) {
+  RemoveObserver(self, nullptr, nullptr);
+  SendSuper(self, ViewClass(), selector, message);
+}
+
+// Each bar: its track, a line along its inner edge and its thumb.
+void ScrollViewDrawRect(CObject* self, Selector, CMessage&) {
+  CScrollView* scrollView = static_cast<CScrollView*>(self);
+  if (!scrollView->showsVerticalScroller && !scrollView->showsHorizontalScroller) return;
+  cairo_t* cr = BeginTopDownDrawing(scrollView);
+  if (cr == nullptr) return;
+  const SScrollLayout layout = CurrentLayout(scrollView);
+  const NSize size = Bounds(scrollView).size;
+  FillBox(cr, SBox{layout.clip.width, layout.clip.height, size.width - layout.clip.width,
+                   size.height - layout.clip.height},
+          0.94);
+  for (const EScroller which : {kVerticalScroller, kHorizontalScroller}) {
+    const SBar& bar = which == kVerticalScroller ? layout.vertical : layout.horizontal;
+    const SBox& track = bar.track;
+    if (track.width <= 0 || track.height <= 0) continue;
+    FillBox(cr, track, 0.94);
+    FillBox(cr, which == kVerticalScroller ? SBox{track.x, track.y, 1, track.height} : SBox{track.x, track.y, track.width, 1},
+            0.8);
+    const SBox& thumb = bar.thumb;
+    if (thumb.width <= 0 || thumb.height <= 0) continue;
+    const double grey = scrollView->draggedScroller == which ? 0.45 : 0.62;
+    const double radius = std::min(thumb.width, thumb.height) / 2;
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, thumb.x + thumb.width - radius, thumb.y + radius, radius, -M_PI / 2, 0);
+    cairo_arc(cr, thumb.x + thumb.width - radius, thumb.y + thumb.height - radius, radius, 0, M_PI / 2);
+    cairo_arc(cr, thumb.x + radius, thumb.y + thumb.height - radius, radius, M_PI / 2, M_PI);
+    cairo_arc(cr, thumb.x + radius, thumb.y + radius, radius, M_PI, 3 * M_PI / 2);
+    cairo_close_path(cr);
+    cairo_set_source_rgb(cr, grey, grey, grey);
+    cairo_fill(cr);
+  }
+  cairo_restore(cr);
+}
+
+double Along(EScroller which, const NPoint& p) { return which == kVerticalScroller ? p.y : p.x; }
+double ThumbStart(EScroller which, const SBox& thumb) { return which == kVerticalScroller ? thumb.y : thumb.x; }
+
+// Scrolls the bar's way to `offset`, the other way staying.
+void ScrollAlong(CScrollView* scrollView, const SScrollLayout& layout, EScroller which, double offset) {
+  if (which == kVerticalScroller)
+    ScrollToOffsets(scrollView, layout.horizontal.offset, offset);
+  else
+    ScrollToOffsets(scrollView, offset, layout.vertical.offset);
+}
+
+// A press on a thumb takes hold of it; one elsewhere in a track scrolls a
+// page towards the press. Presses beside the bars go on up.
+void ScrollViewMouseDown(CObject* self, Selector selector, CMessage& message) {
+  CScrollView* scrollView = static_cast<CScrollView*>(self);
+  CEvent* event = AsEvent(message.object);
+  if (event != nullptr) {
+    const NPoint p = TopDownLocation(scrollView, event);
+    const SScrollLayout layout = CurrentLayout(scrollView);
+    for (const EScroller which : {kVerticalScroller, kHorizontalScroller}) {
+      const SBar& bar = which == kVerticalScroller ? layout.vertical : layout.horizontal;
+      if (!InBox(p, bar.track)) continue;
+      if (InBox(p, bar.thumb)) {
+        scrollView->draggedScroller = which;
+        scrollView->thumbGrab = Along(which, p) - ThumbStart(which, bar.thumb);
+        RedrawScrollers(scrollView);
+      } else if (bar.thumb.width > 0) {
+        const double direction = Along(which, p) < ThumbStart(which, bar.thumb) ? -1 : 1;
+        ScrollAlong(scrollView, layout, which, bar.offset + direction * bar.page);
+      }
+      return;
+    }
+  }
+  SendSuper(self, ViewClass(), selector, message);
+}
+
+// The held thumb follows the pointer along its track.
+void ScrollViewMouseDragged(CObject* self, Selector selector, CMessage& message) {
+  CScrollView* scrollView = static_cast<CScrollView*>(self);
+  CEvent* event = AsEvent(message.object);
+  const EScroller which = static_cast<EScroller>(scrollView->draggedScroller);
+  if (event == nullptr || which == 0) {
+    SendSuper(self, ViewClass(), selector, message);
+    return;
+  }
+  const SScrollLayout layout = CurrentLayout(scrollView);
+  const SBar& bar = which == kVerticalScroller ? layout.vertical : layout.horizontal;
+  const double thumbLength = which == kVerticalScroller ? bar.thumb.height : bar.thumb.width;
+  const double trackStart = ThumbStart(which, bar.track) + kThumbInset;
+  const double travel = (which == kVerticalScroller ? bar.track.height : bar.track.width) - 2 * kThumbInset - thumbLength;
+  if (travel <= 0) return;
+  const double start = Along(which, TopDownLocation(scrollView, event)) - scrollView->thumbGrab;
+  ScrollAlong(scrollView, layout, which, (start - trackStart) / travel * bar.overflow);
+}
+
+void ScrollViewMouseUp(CObject* self, Selector selector, CMessage& message) {
+  CScrollView* scrollView = static_cast<CScrollView*>(self);
+  if (scrollView->draggedScroller == 0) {
+    SendSuper(self, ViewClass(), selector, message);
+    return;
+  }
+  scrollView->draggedScroller = 0;
+  RedrawScrollers(scrollView);
+}
+
+// The wheel over the bars scrolls lines down the document, or along it with
+// Shift. Over the document it goes on up: what the document leaves of it is
+// its owner's to use (the toolkit's panes scroll for it themselves).
+void ScrollViewScrollWheel(CObject* self, Selector selector, CMessage& message) {
+  CScrollView* scrollView = static_cast<CScrollView*>(self);
+  CEvent* event = AsEvent(message.object);
+  if (event == nullptr) return;
+  const SScrollLayout layout = CurrentLayout(scrollView);
+  if (InBox(TopDownLocation(scrollView, event), layout.clip)) {
+    SendSuper(self, ViewClass(), selector, message);
+    return;
+  }
+  const double lines = -DeltaY(event) * kLinesPerNotch;
+  if (lines == 0) return;
+  if (ModifierFlags(event) & kShiftKeyMask)
+    ScrollAlong(scrollView, layout, kHorizontalScroller,
+                layout.horizontal.offset + lines * scrollView->horizontalLineScroll);
+  else
+    ScrollLinesDown(scrollView, lines);
 }
 
 void TabItemDealloc(CObject* self, Selector selector, CMessage& message) {
@@ -144,7 +417,18 @@ void Select(CTabView* tabView, CTabViewItem* item) {
 }  // namespace
 
 CClass* ScrollViewClass() {
-  static CClass* cls = DefineBuiltinClass("NScrollView", ViewClass(), &MakeScrollView);
+  static CClass* cls = [] {
+    CClass* c = DefineBuiltinClass("NScrollView", ViewClass(), &MakeScrollView);
+    AddMethod(c, "dealloc", &ScrollViewDealloc);
+    AddMethod(c, "drawRect:", &ScrollViewDrawRect);
+    AddMethod(c, "mouseDown:", &ScrollViewMouseDown);
+    AddMethod(c, "mouseDragged:", &ScrollViewMouseDragged);
+    AddMethod(c, "mouseUp:", &ScrollViewMouseUp);
+    AddMethod(c, "scrollWheel:", &ScrollViewScrollWheel);
+    AddMethod(c, "resizeSubviewsWithOldSize:", &ScrollViewResized);
+    AddMethod(c, kDocumentFrameChanged, &ScrollViewDocumentFrameChanged);
+    return c;
+  }();
   return cls;
 }
 
@@ -161,17 +445,22 @@ CView* ClipView(const CScrollView* scrollView) {
     AddSubview(mutableView, clip);
     mutableView->clipView = clip;
     Release(clip);
-    FitClipView(mutableView);
+    Tile(mutableView);
   }
   return scrollView->clipView;
 }
 
 void SetClipView(CScrollView* scrollView, CView* clipView) {
   if (scrollView == nullptr || clipView == nullptr || clipView == scrollView->clipView) return;
-  if (scrollView->clipView != nullptr) RemoveFromSuperview(scrollView->clipView);
+  CView* old = scrollView->clipView;
+  if (old != nullptr) {
+    // The document leaves with the old clip view: its size no longer matters here.
+    if (!old->subviews.empty()) RemoveObserver(scrollView, kViewFrameDidChangeNotification, old->subviews.front());
+    RemoveFromSuperview(old);
+  }
   AddSubview(scrollView, clipView);
   scrollView->clipView = clipView;
-  FitClipView(scrollView);
+  Tile(scrollView);
 }
 
 CView* DocumentView(const CScrollView* scrollView) {
@@ -185,26 +474,43 @@ void SetDocumentView(CScrollView* scrollView, CView* documentView) {
   CView* old = DocumentView(scrollView);
   if (old == documentView) return;
   Retain(documentView);
-  if (old != nullptr) RemoveFromSuperview(old);
+  if (old != nullptr) {
+    RemoveObserver(scrollView, kViewFrameDidChangeNotification, old);
+    RemoveFromSuperview(old);
+  }
   if (documentView != nullptr) {
     RemoveFromSuperview(documentView);
     AddSubview(clip, documentView);
     SetFrameOrigin(documentView, MakePoint(0, 0));  // the document starts at the clip view's origin
+    // The bars follow the document's size.
+    SetPostsFrameChangedNotifications(documentView, true);
+    AddObserver(scrollView, kDocumentFrameChanged, kViewFrameDidChangeNotification, documentView);
   }
   Release(documentView);
   SetBoundsOrigin(clip, MakePoint(0, 0));
+  Tile(scrollView);
 }
 
 void SetHasHorizontalScroller(CScrollView* scrollView, bool has) {
-  if (scrollView != nullptr) scrollView->hasHorizontalScroller = has;
+  if (scrollView == nullptr) return;
+  scrollView->hasHorizontalScroller = has;
+  Tile(scrollView);
 }
 void SetHasVerticalScroller(CScrollView* scrollView, bool has) {
-  if (scrollView != nullptr) scrollView->hasVerticalScroller = has;
+  if (scrollView == nullptr) return;
+  scrollView->hasVerticalScroller = has;
+  Tile(scrollView);
 }
 bool HasHorizontalScroller(const CScrollView* scrollView) { return scrollView != nullptr && scrollView->hasHorizontalScroller; }
 bool HasVerticalScroller(const CScrollView* scrollView) { return scrollView != nullptr && scrollView->hasVerticalScroller; }
+bool ShowsScroller(const CScrollView* scrollView, EScroller scroller) {
+  if (scrollView == nullptr) return false;
+  return scroller == kVerticalScroller ? scrollView->showsVerticalScroller : scrollView->showsHorizontalScroller;
+}
 void SetAutohidesScrollers(CScrollView* scrollView, bool autohides) {
-  if (scrollView != nullptr) scrollView->autohidesScrollers = autohides;
+  if (scrollView == nullptr) return;
+  scrollView->autohidesScrollers = autohides;
+  Tile(scrollView);
 }
 bool AutohidesScrollers(const CScrollView* scrollView) { return scrollView != nullptr && scrollView->autohidesScrollers; }
 void SetLineScroll(CScrollView* scrollView, double horizontal, double vertical) {
@@ -215,20 +521,18 @@ void SetLineScroll(CScrollView* scrollView, double horizontal, double vertical) 
 double HorizontalLineScroll(const CScrollView* scrollView) { return scrollView != nullptr ? scrollView->horizontalLineScroll : 0; }
 double VerticalLineScroll(const CScrollView* scrollView) { return scrollView != nullptr ? scrollView->verticalLineScroll : 0; }
 
-void ScrollClipViewTo(CScrollView* scrollView, const NPoint& origin) { SetBoundsOrigin(ClipView(scrollView), origin); }
+void ScrollClipViewTo(CScrollView* scrollView, const NPoint& origin) {
+  SetBoundsOrigin(ClipView(scrollView), origin);
+  if (scrollView != nullptr) RedrawScrollers(scrollView);
+}
 
 void ScrollLinesDown(CScrollView* scrollView, double lines) {
   CView* clip = ClipView(scrollView);
   CView* document = DocumentView(scrollView);
   if (document == nullptr || lines == 0) return;
   const NRect visible = Bounds(clip);
-  const double overflow = std::max(0.0, Frame(document).size.height - visible.size.height);
-  // Down the document is a larger origin in a top-down clip view, a smaller
-  // one in a bottom-up one, whose document starts at the bottom.
-  const double step = lines * scrollView->verticalLineScroll;
-  const double wanted = IsFlipped(clip) ? visible.origin.y + step : visible.origin.y - step;
-  const double y = std::max(0.0, std::min(overflow, wanted));
-  if (y != visible.origin.y) SetBoundsOrigin(clip, MakePoint(visible.origin.x, y));
+  ScrollToOffsets(scrollView, visible.origin.x,
+                  TopOffset(clip, Frame(document).size.height) + lines * scrollView->verticalLineScroll);
 }
 
 CClass* TabViewClass() {

@@ -3,8 +3,13 @@
 //
 // A scroll view holds a clip view (its content view) that shows part of a
 // document view, placed at the clip view's origin; scrolling moves the clip
-// view's bounds origin. Scrollers are
-// flags only: nothing is drawn for them.
+// view's bounds origin. The scroll bars asked for stand at the right and
+// bottom edges, the clip view filling the rest; with autohiding, a bar shows
+// only while the document is longer (wider) than the clip view. The bars
+// follow the sizes of the scroll view and of the document as they change: a
+// drag on a bar's thumb scrolls along, a press in its track scrolls a page
+// towards the press, and the wheel over a bar scrolls lines (with Shift,
+// sideways); over the document the wheel goes on up the views.
 //
 // A tab view holds items, each with a label and a view; the selected item's
 // view is the tab view's one subview, filling it below a strip of tabs, one
@@ -32,7 +37,15 @@ public:
   bool autohidesScrollers = false;
   double horizontalLineScroll = 10;
   double verticalLineScroll = 10;
+  bool showsHorizontalScroller = false;  // asked for and, with autohiding, needed
+  bool showsVerticalScroller = false;
+  int draggedScroller = 0;  // while a thumb is dragged: kVerticalScroller or kHorizontalScroller
+  double thumbGrab = 0;     // where along the dragged thumb the pointer holds it
 };
+
+// The width of a vertical scroll bar, the height of a horizontal one.
+constexpr double kScrollerWidth = 15;
+enum EScroller : int { kVerticalScroller = 1, kHorizontalScroller = 2 };
 
 NATIVE_API CClass* ScrollViewClass();
 NATIVE_API CScrollView* AsScrollView(CObject* object);
@@ -45,6 +58,9 @@ NATIVE_API void SetHasHorizontalScroller(CScrollView* scrollView, bool has);
 NATIVE_API void SetHasVerticalScroller(CScrollView* scrollView, bool has);
 NATIVE_API bool HasHorizontalScroller(const CScrollView* scrollView);
 NATIVE_API bool HasVerticalScroller(const CScrollView* scrollView);
+// Whether the bar stands in the scroll view now (asked for and, with
+// autohiding, needed by the document).
+NATIVE_API bool ShowsScroller(const CScrollView* scrollView, EScroller scroller);
 NATIVE_API void SetAutohidesScrollers(CScrollView* scrollView, bool autohides);
 NATIVE_API bool AutohidesScrollers(const CScrollView* scrollView);
 NATIVE_API void SetLineScroll(CScrollView* scrollView, double horizontal, double vertical);

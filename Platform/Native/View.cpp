@@ -225,6 +225,7 @@ CClass* ViewClass() {
     AddMethod(c, "viewDidHide", &DoNothing);
     AddMethod(c, "viewDidUnhide", &DoNothing);
     AddMethod(c, "viewDidMoveToWindow", &DoNothing);
+    AddMethod(c, "resizeSubviewsWithOldSize:", &DoNothing);
     return c;
   }();
   return cls;
@@ -257,7 +258,10 @@ void SetFrame(CView* view, const NRect& frame) {
   DirtyInSuperview(view, old);
   view->frame = frame;
   DirtyInSuperview(view, frame);
-  if (!(old.size == frame.size)) SetNeedsDisplay(view, true);
+  if (!(old.size == frame.size)) {
+    SetNeedsDisplay(view, true);
+    Send(view, "resizeSubviewsWithOldSize:");
+  }
   if (view->postsFrameChanged) PostNotification(kViewFrameDidChangeNotification, view);
 }
 

@@ -8,7 +8,9 @@
 // "becomeFirstResponder", "resignFirstResponder", "canBecomeKeyView",
 // "acceptsFirstMouse:", the input selectors of Event.h (which by default climb
 // to the superview and, from the content view, to the window), "viewDidHide",
-// "viewDidUnhide", "viewDidMoveToWindow" and "dealloc". Controls add "setEnabled:".
+// "viewDidUnhide", "viewDidMoveToWindow", "resizeSubviewsWithOldSize:" (sent
+// when the frame's size changed; nothing by default) and "dealloc". Controls
+// add "setEnabled:".
 //
 // Drawing: SetNeedsDisplay marks a view or a rectangle; DisplayIfNeeded runs the
 // window's display pass, which repaints the dirty area from the content view

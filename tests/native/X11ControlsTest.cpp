@@ -1,10 +1,13 @@
-// The layer's controls as a user sees them on an X display (a virtual X
-// server of the test's own; skipped where Xvfb is not installed): drop-down
-// lists show their item and arrows wherever they stand, and disabled controls
-// are drawn greyed.
+// The layer's controls as a user sees and works them on an X display (a
+// virtual X server of the test's own; skipped where Xvfb is not installed):
+// drop-down lists show their item and arrows wherever they stand, scroll bars
+// stand where the document needs them and scroll by thumb, track and wheel,
+// and disabled controls are drawn greyed.
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +15,7 @@
 #include "NativeTestSupport.h"
 #include "Platform/Native/Button.h"
 #include "Platform/Native/PopUpButton.h"
+#include "Platform/Native/ScrollView.h"
 #include "Platform/Native/TextField.h"
 #include "Platform/Native/X11Presenter.h"
 #include "support/WaitUntil.h"
@@ -150,6 +154,77 @@ TEST_F(X11Controls, ADropDownListShowsItsItemAndArrowsWhereverItStandsGreyedWhil
     EXPECT_NE(linear, Shown(24, 23, 76, 16));
     RemoveFromSuperview(parent);
   }
+}
+
+// A scroll view 200 x 120 at (20, 20) over a document 300 x 600: both bars,
+// the vertical one at x 205 to 220 over a clip view 185 x 105. Its thumb is 20
+// high in 99 pixels of track (3 inset at either end), and moves 79 pixels for
+// the document's 495 of overflow.
+TEST_F(X11Controls, ScrollBarsStandWhereTheDocumentNeedsThemAndScrollByThumbTrackAndWheel) {
+  CView* parent = Parent(false);
+  CScrollView* scrollView =
+      Place(parent, Keep(AsScrollView(CreateView(ScrollViewClass(), MakeRect(0, 0, 0, 0)))), 20, 20, 200, 120);
+  // A top-down clip view, as the toolkit's panes have: the document shows from its top.
+  SetClipView(scrollView, Keep(NativeTest::MakeView("clip", 0, 0, 200, 120, 0, true)));
+  SetHasVerticalScroller(scrollView, true);
+  SetHasHorizontalScroller(scrollView, true);
+  SetAutohidesScrollers(scrollView, true);
+  CView* document = Keep(NativeTest::MakeView("doc", 0, 0, 300, 600, 0x3366aa));
+  SetDocumentView(scrollView, document);
+  // What the clip view shows, counted from the document's top and left.
+  auto top = [&] { return Frame(document).size.height - MaxY(VisibleRect(document)); };
+  auto left = [&] { return VisibleRect(document).origin.x; };
+  auto isThumb = [&](int x, int y) {
+    const int grey = ShownGrey(x, y);
+    return grey >= 0x60 && grey < 0xC0;
+  };
+  auto isTrack = [&](int x, int y) { return ShownGrey(x, y) > 0xE0; };
+  EXPECT_TRUE(isThumb(212, 33));
+  EXPECT_TRUE(isTrack(212, 110));
+  EXPECT_TRUE(isThumb(30, 132));  // the horizontal thumb, at the left
+  EXPECT_TRUE(isTrack(200, 132));
+  EXPECT_EQ(Shown(100, 60, 1, 1).at(0), 0x3366aau);  // the document
+
+  auto settles = [&](const std::function<bool()>& done) {
+    return NimbalTest::WaitUntil([&] {
+      presenter->ProcessEvents();
+      return done();
+    });
+  };
+  // The thumb dragged down 40 pixels scrolls 40 / 79 of the overflow.
+  NimbalTest::XMovePointerTo(dpy, xwindow, 212, 33);
+  XTestFakeButtonEvent(dpy, 1, True, CurrentTime);
+  NimbalTest::XMovePointerTo(dpy, xwindow, 212, 53);
+  NimbalTest::XMovePointerTo(dpy, xwindow, 212, 73);
+  XTestFakeButtonEvent(dpy, 1, False, CurrentTime);
+  XFlush(dpy);
+  EXPECT_TRUE(settles([&] { return std::abs(top() - 40.0 / 79 * 495) < 1; })) << top();
+  EXPECT_TRUE(isThumb(212, 73));
+  EXPECT_TRUE(isTrack(212, 33));
+
+  // A press in the track below the thumb: a page (the clip view's 105 less a
+  // line of 10); the wheel over the bar: three lines a notch.
+  double before = top();
+  NimbalTest::XClickAt(dpy, xwindow, 212, 110);
+  EXPECT_TRUE(settles([&] { return std::abs(top() - (before + 95)) < 0.5; })) << top();
+  before = top();
+  NimbalTest::XClickAt(dpy, xwindow, 212, 110, 5);
+  EXPECT_TRUE(settles([&] { return std::abs(top() - (before + 30)) < 0.5; })) << top();
+
+  // With Shift, the wheel scrolls sideways.
+  const ::KeyCode shift = XKeysymToKeycode(dpy, XK_Shift_L);
+  XTestFakeKeyEvent(dpy, shift, True, CurrentTime);
+  NimbalTest::XClickAt(dpy, xwindow, 100, 132, 5);
+  XTestFakeKeyEvent(dpy, shift, False, CurrentTime);
+  XFlush(dpy);
+  EXPECT_TRUE(settles([&] { return left() == 30; })) << left();
+
+  // A document that fits leaves no bar, and shows from its start.
+  SetFrameSize(document, MakeSize(200, 120));
+  EXPECT_EQ(Shown(212, 33, 1, 1).at(0), 0x3366aau);
+  EXPECT_EQ(Shown(100, 132, 1, 1).at(0), 0x3366aau);
+  EXPECT_EQ(top(), 0);
+  EXPECT_EQ(left(), 0);
 }
 
 // Each control enabled in a row at the top, disabled in a row below: every
