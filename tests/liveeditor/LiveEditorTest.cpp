@@ -197,14 +197,7 @@ public:
 
   // The pixels of a rectangle of the window, 0xRRGGBB row by row.
   std::vector<unsigned long> Pixels(Window window, int x, int y, int width, int height) const {
-    std::vector<unsigned long> pixels;
-    XImage* image = XGetImage(m_dpy, window, x, y, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
-    if (image == nullptr) return pixels;
-    for (int row = 0; row < height; ++row) {
-      for (int column = 0; column < width; ++column) pixels.push_back(XGetPixel(image, column, row) & 0xFFFFFF);
-    }
-    XDestroyImage(image);
-    return pixels;
+    return NimbalTest::XWindowPixels(m_dpy, window, x, y, width, height);
   }
 
 private:
@@ -521,6 +514,132 @@ TEST_F(LiveEditorTest, TheGlobalSettingsDialogStoresTheRateTypedIntoItOnOkAndNot
     NimbalTest::XAskToClose(display.Get(), editor);
     EXPECT_EQ(host->WaitForExit(), 0) << Errors();
   }
+}
+
+// Points of the settings dialogs' MIDI Input page, in the dialog's pixels:
+// its tab; in the global dialog the first row's response list (72 x 22 from
+// (387, 101); its title from x 391) and the page's vertical scroll bar (x 669
+// to 684, y 28 to 543). The preset dialog's rows stand 23 pixels lower,
+// below its "Use global setting" check box; there the first row's "Learn"
+// button spans x 297 to 357 and y 123 to 148, and its minimum "Off" ends at
+// x 540.
+const int kMIDIInputTabX = 130, kMIDIInputTabY = 16;
+const int kResponseX = 391, kResponseY = 104, kResponseWidth = 46, kResponseHeight = 16;
+const int kScrollBarX = 676, kScrollBarTop = 28, kScrollBarBottom = 543;
+const int kUseGlobalX = 25, kUseGlobalY = 41;
+const int kLearnX = 300, kLearnY = 127, kLearnWidth = 54, kLearnHeight = 16;
+const int kMinimumX = 515, kMinimumY = 127, kMinimumWidth = 26, kMinimumHeight = 16;
+// "Global Settings..." in the editor's menu: its twelfth item, three separators above it.
+const int kGlobalSettingsItem = 11, kGlobalSettingsSeparators = 3;
+
+int GreyAt(const CDisplay& display, Window window, int x, int y) {
+  return NimbalTest::DarkestGrey(display.Pixels(window, x, y, 1, 1));
+}
+
+// The MIDI Input page shows each row's response in its drop-down list and a
+// scroll bar for its 52 rows; a response chosen in a list shows there, is
+// stored by Ok and shows again when the dialog opens anew; a drag on the
+// bar's thumb takes the page to its last rows.
+TEST_F(LiveEditorTest, TheMIDIInputPageShowsEachResponseAndScrollsByItsBar) {
+  const std::string stored = folder.Join("preferences/Vornhal Audio/TarnixMono/global.pref");
+  // The program answers the first menu; the list's and the second opening of
+  // the dialog are the user's, on the display.
+  CHostProcess* host = Start({"editor", NIMBAL_TARNIX_MONO_BUNDLE, "--menu", "Global Settings..."});
+  CDisplay display(server->Name());
+  ::Display* dpy = display.Get();
+  const Window editor = WaitForEditor(host, display, Errors());
+  ASSERT_NE(editor, 0u) << host->Printed() << Errors();
+  Window dialog = OpenFromMenu(display, editor, "TarnixMono Global Settings", 650);
+  ASSERT_NE(dialog, 0u) << Errors() << display.Titles();
+  NimbalTest::XClickAt(dpy, dialog, kMIDIInputTabX, kMIDIInputTabY);
+  auto response = [&] { return display.Pixels(dialog, kResponseX, kResponseY, kResponseWidth, kResponseHeight); };
+  ASSERT_TRUE(NimbalTest::WaitUntil([&] { return NimbalTest::DarkestGrey(response()) < 0x50; })) << Errors();
+  const std::vector<unsigned long> linear = response();
+  // The thumb at the top of the bar's track.
+  auto thumbAt = [&](int y) {
+    const int grey = GreyAt(display, dialog, kScrollBarX, y);
+    return grey >= 0x60 && grey < 0xC0;
+  };
+  EXPECT_TRUE(NimbalTest::WaitUntil([&] {
+    return thumbAt(kScrollBarTop + 20) && GreyAt(display, dialog, kScrollBarX, kScrollBarBottom - 20) > 0xE0;
+  })) << GreyAt(display, dialog, kScrollBarX, kScrollBarTop + 20);
+
+  // "Slow 2", the tenth response, chosen in the first row's list.
+  NimbalTest::XClickAt(dpy, dialog, kResponseX + 20, kResponseY + 7);
+  std::vector<NimbalTest::SXPopup> popups;
+  ASSERT_TRUE(NimbalTest::WaitUntil([&] { return (popups = NimbalTest::XDrawnPopups(dpy)).size() == 1; }));
+  NimbalTest::XClickMenuItem(dpy, popups[0], 9);
+  ASSERT_TRUE(NimbalTest::WaitUntil([&] { return NimbalTest::XShownPopups(dpy).empty() && response() != linear; }));
+  NimbalTest::GracePeriod(200);
+  const std::vector<unsigned long> slow2 = response();
+  EXPECT_LT(NimbalTest::DarkestGrey(slow2), 0x50);
+
+  // The thumb dragged past the track's end: the last rows in view.
+  NimbalTest::XMovePointerTo(dpy, dialog, kScrollBarX, kScrollBarTop + 20);
+  XTestFakeButtonEvent(dpy, 1, True, CurrentTime);
+  NimbalTest::XMovePointerTo(dpy, dialog, kScrollBarX, kScrollBarTop + 200);
+  NimbalTest::XMovePointerTo(dpy, dialog, kScrollBarX, kScrollBarBottom + 40);
+  XTestFakeButtonEvent(dpy, 1, False, CurrentTime);
+  XFlush(dpy);
+  EXPECT_TRUE(NimbalTest::WaitUntil([&] {
+    return thumbAt(kScrollBarBottom - 20) && !thumbAt(kScrollBarTop + 20) && response() != slow2;
+  }));
+
+  NimbalTest::XClickAt(dpy, dialog, kSettingsOkX, kSettingsButtonsY);
+  ASSERT_TRUE(WaitUntilGone(display, "TarnixMono Global Settings")) << Errors();
+  // The first row's setting.
+  auto firstRow = [&] {
+    const std::string preferences = NimbalTest::ReadTextFile(stored);
+    const size_t first = preferences.find("<item0>");
+    return first == std::string::npos ? std::string() : preferences.substr(first, preferences.find("</item0>") - first);
+  };
+  EXPECT_TRUE(NimbalTest::WaitUntil([&] { return firstRow().find("<curve>Exp0</curve>") != std::string::npos; }))
+      << firstRow();
+
+  // Opened anew from the menu on the display, the first row shows "Slow 2".
+  NimbalTest::XRightClickAt(dpy, editor, 5, 5);
+  ASSERT_TRUE(NimbalTest::WaitUntil([&] { return (popups = NimbalTest::XDrawnPopups(dpy)).size() == 1; }));
+  NimbalTest::XClickMenuItem(dpy, popups[0], kGlobalSettingsItem, kGlobalSettingsSeparators);
+  ASSERT_TRUE(NimbalTest::WaitUntil([&] { return (dialog = display.Find("TarnixMono Global Settings")) != 0; }))
+      << Errors() << display.Titles();
+  NimbalTest::GracePeriod(200);
+  NimbalTest::XClickAt(dpy, dialog, 650, 4);
+  NimbalTest::XClickAt(dpy, dialog, kMIDIInputTabX, kMIDIInputTabY);
+  EXPECT_TRUE(NimbalTest::WaitUntil([&] { return response() == slow2; })) << Errors();
+  NimbalTest::XClickAt(dpy, dialog, kSettingsCancelX, kSettingsButtonsY);
+  ASSERT_TRUE(WaitUntilGone(display, "TarnixMono Global Settings")) << Errors();
+  NimbalTest::XAskToClose(dpy, editor);
+  EXPECT_EQ(host->WaitForExit(), 0) << Errors();
+}
+
+// A preset that uses the global MIDI settings shows its MIDI Input page
+// greyed: the "Learn" buttons and the minimum and maximum texts are lighter
+// until "Use global setting" is switched off.
+TEST_F(LiveEditorTest, ThePresetsMIDIInputPageIsGreyedWhileItUsesTheGlobalSetting) {
+  CHostProcess* host = Start({"editor", NIMBAL_TARNIX_MONO_BUNDLE, "--menu", "Preset Settings..."});
+  CDisplay display(server->Name());
+  ::Display* dpy = display.Get();
+  const Window editor = WaitForEditor(host, display, Errors());
+  ASSERT_NE(editor, 0u) << host->Printed() << Errors();
+  const Window dialog = OpenFromMenu(display, editor, "TarnixMono Current Preset Settings", 650);
+  ASSERT_NE(dialog, 0u) << Errors() << display.Titles();
+  NimbalTest::XClickAt(dpy, dialog, kMIDIInputTabX, kMIDIInputTabY);
+  auto learn = [&] { return NimbalTest::DarkestGrey(display.Pixels(dialog, kLearnX, kLearnY, kLearnWidth, kLearnHeight)); };
+  auto minimum = [&] {
+    return NimbalTest::DarkestGrey(display.Pixels(dialog, kMinimumX, kMinimumY, kMinimumWidth, kMinimumHeight));
+  };
+  // Drawn, greyed: darker than white, lighter than black text.
+  EXPECT_TRUE(NimbalTest::WaitUntil([&] { return learn() < 0xB0 && minimum() < 0xB0; })) << Errors();
+  EXPECT_GE(learn(), 0x70);
+  EXPECT_GE(minimum(), 0x70);
+
+  NimbalTest::XClickAt(dpy, dialog, kUseGlobalX, kUseGlobalY);
+  EXPECT_TRUE(NimbalTest::WaitUntil([&] { return learn() < 0x40 && minimum() < 0x40; }))
+      << learn() << " " << minimum();
+  NimbalTest::XClickAt(dpy, dialog, kSettingsCancelX, kSettingsButtonsY);
+  ASSERT_TRUE(WaitUntilGone(display, "TarnixMono Current Preset Settings")) << Errors();
+  NimbalTest::XAskToClose(dpy, editor);
+  EXPECT_EQ(host->WaitForExit(), 0) << Errors();
 }
 
 // Save Preset through the file chooser writes the file (Cancel writes none);
