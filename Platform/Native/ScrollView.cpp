@@ -420,6 +420,9 @@ CClass* ScrollViewClass() {
   static CClass* cls = [] {
     CClass* c = DefineBuiltinClass("NScrollView", ViewClass(), &MakeScrollView);
     AddMethod(c, "dealloc", &ScrollViewDealloc);
+    // Top-down, as on the desktop: a widget's view keeps its subviews' distance
+    // to the top only in a bottom-up view, and would move the clip view off its bars.
+    AddMethod(c, "isFlipped", &AnswerYes);
     AddMethod(c, "drawRect:", &ScrollViewDrawRect);
     AddMethod(c, "mouseDown:", &ScrollViewMouseDown);
     AddMethod(c, "mouseDragged:", &ScrollViewMouseDragged);

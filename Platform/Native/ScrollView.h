@@ -1,9 +1,9 @@
 #pragma once
 // Scroll views and tab views.
 //
-// A scroll view holds a clip view (its content view) that shows part of a
-// document view, placed at the clip view's origin; scrolling moves the clip
-// view's bounds origin. The scroll bars asked for stand at the right and
+// A scroll view (flipped) holds a clip view (its content view) that shows part
+// of a document view, placed at the clip view's origin; scrolling moves the
+// clip view's bounds origin. The scroll bars asked for stand at the right and
 // bottom edges, the clip view filling the rest; with autohiding, a bar shows
 // only while the document is longer (wider) than the clip view. The bars
 // follow the sizes of the scroll view and of the document as they change: a

@@ -152,6 +152,37 @@ TEST_F(ScrollAndTabTest, ThePaneShowsItsContentTopDownAndOwnsItOnlyWhenAsked) {
   EXPECT_EQ(Native::DocumentView(scrollView), nullptr);
 }
 
+// A pane resized once it shows its bars (as a dialog's page is when its tab
+// view places it) keeps its clip view beside them: the document's first line
+// at the pane's top, the vertical bar's whole height beside it.
+TEST_F(ScrollAndTabTest, AResizedPaneKeepsTheDocumentsTopInViewBesideItsBar) {
+  Widgets::CScrollablePane pane;
+  pane.SetSize(C2DPoint(100, 80));
+  ASSERT_TRUE(pane.CreateInWidget(Content()));
+  CPage document;
+  document.SetSize(C2DPoint(80, 300));
+  ASSERT_TRUE(document.CreateInWidget(pane));
+  pane.SetContent(&document, false);
+  pane.SetHasHorizontalScroller(true);
+  pane.SetHasVerticalScroller(true);
+  Native::CScrollView* scrollView = Native::AsScrollView(pane.GetNativeView());
+  // A view's rectangle and top-left corner in the window.
+  auto inWindow = [](Native::CView* view) { return Native::ConvertRect(view, Native::Bounds(view), nullptr); };
+  auto topLeft = [&](Native::CView* view) {
+    const Native::NRect r = inWindow(view);
+    return Native::MakePoint(r.origin.x, Native::MaxY(r));
+  };
+  for (const C2DPoint& size : {C2DPoint(120, 90), C2DPoint(110, 60), C2DPoint(110, 200)}) {
+    SCOPED_TRACE(testing::Message() << size.x << " x " << size.y);
+    pane.SetSize(size);
+    Native::CView* clip = Native::ClipView(scrollView);
+    EXPECT_EQ(topLeft(clip), topLeft(pane.GetNativeView()));
+    EXPECT_EQ(inWindow(clip).size, Native::MakeSize(size.x - Native::kScrollerWidth, size.y));
+    EXPECT_EQ(topLeft(document.GetNativeView()), topLeft(pane.GetNativeView()));
+  }
+  pane.SetContent(nullptr, false);
+}
+
 // A wheel over the content scrolls it three lines a notch, down for a notch
 // towards the user, and no further than the document's ends.
 TEST_F(ScrollAndTabTest, AWheelOverTheContentScrollsThePaneWithinTheDocument) {

@@ -518,17 +518,17 @@ TEST_F(LiveEditorTest, TheGlobalSettingsDialogStoresTheRateTypedIntoItOnOkAndNot
 
 // Points of the settings dialogs' MIDI Input page, in the dialog's pixels:
 // its tab; in the global dialog the first row's response list (72 x 22 from
-// (387, 101); its title from x 391) and the page's vertical scroll bar (x 669
+// (387, 107); its title from x 391) and the page's vertical scroll bar (x 669
 // to 684, y 28 to 543). The preset dialog's rows stand 23 pixels lower,
 // below its "Use global setting" check box; there the first row's "Learn"
-// button spans x 297 to 357 and y 123 to 148, and its minimum "Off" ends at
+// button spans x 297 to 357 and y 129 to 154, and its minimum "Off" ends at
 // x 540.
 const int kMIDIInputTabX = 130, kMIDIInputTabY = 16;
-const int kResponseX = 391, kResponseY = 104, kResponseWidth = 46, kResponseHeight = 16;
+const int kResponseX = 391, kResponseY = 110, kResponseWidth = 46, kResponseHeight = 16;
 const int kScrollBarX = 676, kScrollBarTop = 28, kScrollBarBottom = 543;
 const int kUseGlobalX = 25, kUseGlobalY = 41;
-const int kLearnX = 300, kLearnY = 127, kLearnWidth = 54, kLearnHeight = 16;
-const int kMinimumX = 515, kMinimumY = 127, kMinimumWidth = 26, kMinimumHeight = 16;
+const int kLearnX = 300, kLearnY = 133, kLearnWidth = 54, kLearnHeight = 16;
+const int kMinimumX = 515, kMinimumY = 133, kMinimumWidth = 26, kMinimumHeight = 16;
 // "Global Settings..." in the editor's menu: its twelfth item, three separators above it.
 const int kGlobalSettingsItem = 11, kGlobalSettingsSeparators = 3;
 

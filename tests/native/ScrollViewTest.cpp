@@ -39,15 +39,15 @@ TEST_F(ScrollViewTest, TheBarsStandWhereTheDocumentNeedsThemAndTheClipViewFillsT
     NSize document;
     bool vertical, horizontal, autohides;  // asked for
     bool showsVertical, showsHorizontal;
-    NRect clip;  // in the scroll view, bottom-up: a horizontal bar lies below it
+    NRect clip;  // in the (top-down) scroll view: a horizontal bar lies below it
   } cases[] = {
       {"the document fits", {180, 100}, true, true, true, false, false, {0, 0, 200, 120}},
       {"taller", {180, 600}, true, true, true, true, false, {0, 0, 185, 120}},
-      {"taller, and wider than what the vertical bar leaves", {190, 600}, true, true, true, true, true, {0, 15, 185, 105}},
-      {"wider", {300, 100}, true, true, true, false, true, {0, 15, 200, 105}},
+      {"taller, and wider than what the vertical bar leaves", {190, 600}, true, true, true, true, true, {0, 0, 185, 105}},
+      {"wider", {300, 100}, true, true, true, false, true, {0, 0, 200, 105}},
       {"wider, and taller than what the horizontal bar leaves", {300, 110}, true, true, true, true, true,
-       {0, 15, 185, 105}},
-      {"bars that never hide", {180, 100}, true, true, false, true, true, {0, 15, 185, 105}},
+       {0, 0, 185, 105}},
+      {"bars that never hide", {180, 100}, true, true, false, true, true, {0, 0, 185, 105}},
       {"taller, the vertical bar not asked for", {180, 600}, false, true, true, false, false, {0, 0, 200, 120}},
   };
   for (const SCase& c : cases) {
