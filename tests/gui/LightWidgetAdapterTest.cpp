@@ -271,20 +271,31 @@ TEST(LightWidgetAdapterCacheTest, TheCacheCoversOnlyTheVisiblePartAndDrawsItInPl
     EXPECT_EQ(adapter.GetCacheOrigin(), c.origin);
   }
 
-  // The mark at (60, 30) in the adapter shows at (30, 10) in the window.
+  // The mark at (60, 30) in the adapter shows at (30, 10) in the window, also
+  // when it is drawn again into the same cache (twice, in another colour).
   adapter.SetPosition(C2DPoint(-30, -20));
   Native::Display(window);
   cairo_surface_t* surface = Native::Surface(window);
-  cairo_surface_flush(surface);
   const auto pixel = [surface](int x, int y) {
+    cairo_surface_flush(surface);
     const uint8_t* row = cairo_image_surface_get_data(surface) + y * cairo_image_surface_get_stride(surface);
     return reinterpret_cast<const uint32_t*>(row)[x] & 0xFFFFFFu;
   };
-  EXPECT_EQ(pixel(30, 10), 0x00FF00u);
-  EXPECT_EQ(pixel(49, 29), 0x00FF00u);
-  EXPECT_EQ(pixel(29, 10), 0x0000FFu);
-  EXPECT_EQ(pixel(50, 29), 0x0000FFu);
-  EXPECT_EQ(pixel(199, 99), 0x0000FFu);
+  for (const uint32_t colour : {0x00FF00u, 0xFF00FFu}) {
+    SCOPED_TRACE(colour);
+    if (colour != mark.drawer.color) {
+      mark.drawer.color = colour;
+      for (int pass = 0; pass < 2; ++pass) {
+        mark.drawer.NotifyRedraw();
+        Native::DisplayIfNeeded(window);
+      }
+    }
+    EXPECT_EQ(pixel(30, 10), colour);
+    EXPECT_EQ(pixel(49, 29), colour);
+    EXPECT_EQ(pixel(29, 10), 0x0000FFu);
+    EXPECT_EQ(pixel(50, 29), 0x0000FFu);
+    EXPECT_EQ(pixel(199, 99), 0x0000FFu);
+  }
 
   adapter.Destroy();
   root.RemoveAll();

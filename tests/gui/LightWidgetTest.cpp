@@ -339,6 +339,14 @@ TEST_F(LightWidgetWindowTest, AHugeTranslucentOrOffscreenWidgetCachesOnlyWhatSho
         EXPECT_EQ(PixelAt(window, 30, 10), mode.mark);
         EXPECT_EQ(PixelAt(window, 49, 29), mode.mark);
         EXPECT_EQ(PixelAt(window, 50, 30), mode.widget);
+        // Drawn again into the same cache, more than once, the mark stays where it is.
+        for (int pass = 0; pass < 2; ++pass) {
+          mark.drawer.NotifyRedraw();
+          Native::Display(window);
+        }
+        EXPECT_EQ(PixelAt(window, 30, 10), mode.mark);
+        EXPECT_EQ(PixelAt(window, 49, 29), mode.mark);
+        EXPECT_EQ(PixelAt(window, 50, 30), mode.widget);
       }
       root.RemoveAll();
       child.RemoveAll();

@@ -472,12 +472,15 @@ void CLightWidget::CRecursiveGraphics::Draw(IDrawSurface& surface, const ISimple
       if (transparent) m_bitmap->Clear();
       std::unique_ptr<IDrawSurface> offscreen(m_bitmap->GetDrawSurface());
       if (offscreen) {
+        // Every surface on the bitmap shares its context: the shift must not outlast this one.
+        offscreen->SaveState();
         offscreen->TranslateOrigin(C2DPoint(-m_bitmapOrigin.x, -m_bitmapOrigin.y));
         if (m_offscreen) {
           DrawContent(*offscreen, Nimbal::Graphics::CSimple2DRegion(part));
         } else {
           DrawContent(*offscreen, work);
         }
+        offscreen->RestoreState();
         offscreen.reset();
         m_dirty = false;
       }

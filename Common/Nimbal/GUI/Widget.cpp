@@ -709,8 +709,11 @@ void CWidget::OnDraw(COSXNativeDrawEvent& message) {
         if (IsTransparent()) cache->Clear();
         std::unique_ptr<Nimbal::Graphics::IDrawSurface> bitmapSurface(cache->GetDrawSurface());
         if (bitmapSurface) {
+          // Every surface on the cache shares its context: the shift must not outlast this one.
+          bitmapSurface->SaveState();
           bitmapSurface->TranslateOrigin(C2DPoint(-m_cacheOrigin.x, -m_cacheOrigin.y));
           graphics->Draw(*bitmapSurface, &region);
+          bitmapSurface->RestoreState();
         }
         // The rectangles drawn lie in the visible part the cache covers.
         for (const C2DRectangle& r : dirty) {
