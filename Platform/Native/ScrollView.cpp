@@ -20,7 +20,6 @@ CObject* MakeTabViewItem() { return new CTabViewItem; }
 // top-left corner, as drawn; offsets count from the document's top and left.
 const double kMinThumbLength = 20;
 const double kThumbInset = 3;
-const double kLinesPerNotch = 3;
 const char* const kDocumentFrameChanged = "documentFrameDidChange:";
 
 struct SBar {
@@ -285,7 +284,7 @@ void ScrollViewScrollWheel(CObject* self, Selector selector, CMessage& message) 
     SendSuper(self, ViewClass(), selector, message);
     return;
   }
-  const double lines = -DeltaY(event) * kLinesPerNotch;
+  const double lines = -DeltaY(event) * kLinesPerWheelNotch;
   if (lines == 0) return;
   if (ModifierFlags(event) & kShiftKeyMask)
     ScrollAlong(scrollView, layout, kHorizontalScroller,

@@ -45,6 +45,8 @@ public:
 
 // The width of a vertical scroll bar, the height of a horizontal one.
 constexpr double kScrollerWidth = 15;
+// The lines a notch of the wheel scrolls.
+constexpr double kLinesPerWheelNotch = 3;
 enum EScroller : int { kVerticalScroller = 1, kHorizontalScroller = 2 };
 
 NATIVE_API CClass* ScrollViewClass();

@@ -10,10 +10,6 @@ namespace Widgets {
 
 namespace Native = Platform::Native;
 
-namespace {
-const double kLinesPerNotch = 3;
-}  // namespace
-
 CScrollablePane::CScrollablePane()
     : CMouseTarget(&m_mouseTarget),
       CKeyboardTarget(&m_keyboardTarget),
@@ -57,7 +53,7 @@ void CScrollablePane::OnContentNativeEvent(IEvent& event) {
   Native::CEvent* wheel = event.GetNativeEvent().GetNSEvent();
   if (wheel == nullptr || Native::EventType(wheel) != Native::kScrollWheel) return;
   // A notch away from the user (positive) shows more of the document's top.
-  Native::ScrollLinesDown(Native::AsScrollView(m_nativeView), -Native::DeltaY(wheel) * kLinesPerNotch);
+  Native::ScrollLinesDown(Native::AsScrollView(m_nativeView), -Native::DeltaY(wheel) * Native::kLinesPerWheelNotch);
 }
 
 void CScrollablePane::SetHorizontalLineScroll(int amount) {
