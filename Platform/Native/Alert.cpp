@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "Platform/Native/AlertWindow.h"
+#include "Platform/Native/LayerLifetime.h"
 #include "Platform/Native/LivePump.h"
 #include "Platform/Native/Presenter.h"
 
@@ -26,7 +27,7 @@ struct CScript {
   std::vector<CAlertRecord> shown;
 };
 CScript& Script() {
-  static CScript* script = new CScript;
+  static CScript* const script = LayerTable(new CScript);
   return *script;
 }
 

@@ -1,5 +1,7 @@
 #include "Platform/Native/Color.h"
 
+#include "Platform/Native/LayerLifetime.h"
+
 namespace Platform {
 namespace Native {
 
@@ -23,11 +25,11 @@ CColor* Make(int space, double r, double g, double b, double a) {
 CColor* CreateCalibratedColor(double r, double g, double b, double a) { return Make(kCalibratedRGBSpace, r, g, b, a); }
 CColor* CreatePatternColor() { return Make(kPatternSpace, 0, 0, 0, 1); }
 CColor* TextColor() {
-  static CColor* color = Make(kCatalogSpace, 0, 0, 0, 1);
+  static CColor* const color = LayerTable(Make(kCatalogSpace, 0, 0, 0, 1));
   return color;
 }
 CColor* TextBackgroundColor() {
-  static CColor* color = Make(kCatalogSpace, 1, 1, 1, 1);
+  static CColor* const color = LayerTable(Make(kCatalogSpace, 1, 1, 1, 1));
   return color;
 }
 CColor* DisabledControlTextColor() {

@@ -3,6 +3,8 @@
 #include <atomic>
 #include <string>
 
+#include "Platform/Native/LayerLifetime.h"
+
 namespace Platform {
 namespace Native {
 
@@ -11,7 +13,7 @@ namespace {
 CObject* MakeCursor() { return new CCursor; }
 
 void KeepForever(CObject* self, Selector, CMessage&) {
-  self->m_references = 1;  // system cursors are never freed
+  self->m_references = 1;  // system cursors go only with the layer
 }
 
 CClass* CursorClass() {
@@ -38,10 +40,13 @@ struct CCursors {
     }
     current = cursors[kArrowCursor];
   }
+  ~CCursors() {
+    for (CCursor* cursor : cursors) delete cursor;
+  }
 };
 
 CCursors& Cursors() {
-  static CCursors* cursors = new CCursors;
+  static CCursors* const cursors = LayerTable(new CCursors);
   return *cursors;
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// The system's cursors: one shared object each, alive for the whole process
+// The system's cursors: one shared object each, alive as long as the layer
 // (retains and releases of them balance but never free them). Setting a cursor
 // makes it the current one and counts the switch, so that tests can tell a
 // redundant set from a real one. [main]

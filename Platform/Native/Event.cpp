@@ -1,8 +1,9 @@
 #include <mutex>
 
 #include "Platform/Native/Event.h"
-#include "Platform/Native/ViewInternal.h"
+#include "Platform/Native/LayerLifetime.h"
 #include "Platform/Native/Utf8.h"
+#include "Platform/Native/ViewInternal.h"
 
 namespace Platform {
 namespace Native {
@@ -20,7 +21,7 @@ struct CPointer {
   unsigned modifiers = 0;
 };
 CPointer& Pointer() {
-  static CPointer* pointer = new CPointer;
+  static CPointer* const pointer = LayerTable(new CPointer);
   return *pointer;
 }
 

@@ -4,6 +4,7 @@
 #include <mutex>
 #include <utility>
 
+#include "Platform/Native/LayerLifetime.h"
 #include "Platform/Native/Presenter.h"
 
 namespace Platform {
@@ -62,7 +63,7 @@ struct CScript {
 };
 
 CScript& Script() {
-  static CScript* script = new CScript;
+  static CScript* const script = LayerTable(new CScript);
   return *script;
 }
 

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Native/LayerLifetime.h"
+
 namespace Platform {
 namespace Native {
 
@@ -30,7 +32,7 @@ struct CCentre {
 };
 
 CCentre& Centre() {
-  static CCentre* centre = new CCentre;
+  static CCentre* const centre = LayerTable(new CCentre);
   return *centre;
 }
 

@@ -7,6 +7,7 @@
 #include <set>
 #include <unordered_map>
 
+#include "Platform/Native/LayerLifetime.h"
 #include "Platform/Native/ThreadCheck.h"
 
 namespace Platform {
@@ -29,17 +30,19 @@ namespace {
 struct CClassTable {
   std::recursive_mutex lock;
   std::unordered_map<std::string, CClass*> byName;  // allocated or registered
+  ~CClassTable() {
+    for (auto& entry : byName) delete entry.second;
+  }
 };
 
 CClassTable& Classes() {
-  static CClassTable* table = new CClassTable;  // lives as long as the process
+  static CClassTable* const table = LayerTable(new CClassTable);
   return *table;
 }
 
-std::mutex& SelectorLock() {
-  static std::mutex* lock = new std::mutex;
-  return *lock;
-}
+// Constant-initialised and trivially destroyed: usable from first to last.
+std::mutex g_selectorLock;
+std::set<std::string>* g_selectors = nullptr;  // under g_selectorLock
 
 const Selector kDealloc = Sel("dealloc");
 
@@ -64,9 +67,9 @@ thread_local CPool* t_innermostPool = nullptr;
 
 Selector Sel(const char* name) {
   if (name == nullptr) return nullptr;
-  std::lock_guard<std::mutex> guard(SelectorLock());
-  static std::set<std::string>* names = new std::set<std::string>;
-  return names->insert(name).first->c_str();
+  std::lock_guard<std::mutex> guard(g_selectorLock);
+  if (g_selectors == nullptr) g_selectors = LayerTable(new std::set<std::string>);
+  return g_selectors->insert(name).first->c_str();
 }
 
 CObject::CObject() : m_references(1), m_class(nullptr), m_owner(std::this_thread::get_id()) {}

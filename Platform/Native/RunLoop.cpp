@@ -1,5 +1,6 @@
 #include "Platform/Native/RunLoop.h"
 
+#include <pthread.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include <mutex>
 #include <string>
 
+#include "Platform/Native/LayerLifetime.h"
 #include "Platform/Native/LivePump.h"
 
 namespace Platform {
@@ -26,14 +28,12 @@ const int kModalNothingToDo = -1002;
 
 namespace {
 
-std::atomic<double>& Clock() {
-  static std::atomic<double>* clock = new std::atomic<double>(0.0);
-  return *clock;
-}
+// Constant-initialised and trivially destroyed: usable from first to last.
+std::atomic<double> g_clock{0.0};
 
 void AdvanceClockTo(double time) {
-  double now = Clock().load();
-  while (time > now && !Clock().compare_exchange_weak(now, time)) {
+  double now = g_clock.load();
+  while (time > now && !g_clock.compare_exchange_weak(now, time)) {
   }
 }
 
@@ -76,13 +76,16 @@ public:
 
 namespace {
 
-// Every live loop, for CancelPerforms.
-struct CLoopList {
+// Every thread record alive, for CancelPerforms and for the layer's end,
+// which ends those still alive.
+struct CThreadList {
   std::mutex lock;
-  std::vector<CRunLoop*> loops;
+  std::vector<CThread*> threads;
+  ~CThreadList();
 };
-CLoopList& Loops() {
-  static CLoopList* list = new CLoopList;
+
+CThreadList& Threads() {
+  static CThreadList* const list = LayerTable(new CThreadList);
   return *list;
 }
 
@@ -100,14 +103,14 @@ void ReleasePerform(CPerform& perform) {
 }  // namespace
 
 CThread::CThread() : loop(new CRunLoop) {
-  std::lock_guard<std::mutex> guard(Loops().lock);
-  Loops().loops.push_back(loop);
+  std::lock_guard<std::mutex> guard(Threads().lock);
+  Threads().threads.push_back(this);
 }
 CThread::~CThread() {
   {
-    std::lock_guard<std::mutex> guard(Loops().lock);
-    std::vector<CRunLoop*>& loops = Loops().loops;
-    loops.erase(std::remove(loops.begin(), loops.end(), loop), loops.end());
+    std::lock_guard<std::mutex> guard(Threads().lock);
+    std::vector<CThread*>& threads = Threads().threads;
+    threads.erase(std::remove(threads.begin(), threads.end(), this), threads.end());
   }
   if (loop->wakeFd >= 0) close(loop->wakeFd);
   delete loop;
@@ -117,8 +120,9 @@ int CancelPerforms(const CClass* cls) {
   if (cls == nullptr) return 0;
   std::vector<CPerform> taken;
   {
-    std::lock_guard<std::mutex> listGuard(Loops().lock);
-    for (CRunLoop* loop : Loops().loops) {
+    std::lock_guard<std::mutex> listGuard(Threads().lock);
+    for (CThread* thread : Threads().threads) {
+      CRunLoop* loop = thread->loop;
       std::lock_guard<std::mutex> guard(loop->lock);
       auto kept = std::stable_partition(loop->queue.begin(), loop->queue.end(),
                                         [cls](const CPerform& perform) { return !IsKindOf(perform.target, cls); });
@@ -155,28 +159,37 @@ void DropQueue(CRunLoop& loop) {
   for (CPerform& perform : dropped) ReleasePerform(perform);
 }
 
-// The thread's record is a plain thread-local pointer, readable at any time:
-// at exit the main thread's thread-local destructors run before the statics,
-// whose objects may still use the loop. The holder lets the first record go
-// when the thread ends; one made after that stays to the end of the thread.
+// The thread's record is a plain thread-local pointer, readable at any time.
+// A thread key, not a thread-local object, ends it with its thread: the key's
+// destructor runs after the thread's thread-local objects are gone, and a key
+// keeps no module loaded. Exit ends no thread that way, so the main thread's
+// record stays for the statics that go at exit and goes with the layer.
 thread_local CThread* t_thread = nullptr;
-thread_local bool t_threadEnded = false;
 
-struct CThreadHolder {
-  bool armed = false;
-  ~CThreadHolder() {
-    t_threadEnded = true;
-    CThread* thread = t_thread;
-    t_thread = nullptr;
-    if (thread == nullptr) return;
-    thread->running = false;
-    DropQueue(*thread->loop);
-    for (auto& entry : thread->loop->timers) Release(entry.first);
-    thread->loop->timers.clear();
-    Release(thread);
-  }
-};
-thread_local CThreadHolder t_threadHolder;
+pthread_key_t g_threadKey;
+bool g_threadKeyMade = false;
+
+// Marks the thread ended, drops its queue and releases its timers.
+void EndThread(CThread* thread) {
+  thread->running = false;
+  DropQueue(*thread->loop);
+  for (auto& entry : thread->loop->timers) Release(entry.first);
+  thread->loop->timers.clear();
+}
+
+// The thread's reference goes with it. A record made while this runs is
+// ended in the key's next round.
+void EndThreadRecord(void* record) {
+  CThread* thread = static_cast<CThread*>(record);
+  if (t_thread == thread) t_thread = nullptr;
+  EndThread(thread);
+  Release(thread);
+}
+
+bool ThreadKey() {
+  static const bool made = g_threadKeyMade = pthread_key_create(&g_threadKey, &EndThreadRecord) == 0;
+  return made;
+}
 
 void Deliver(CPerform& perform) {
   CMessage message;
@@ -247,9 +260,26 @@ bool StopRequested(CRunLoop& loop, size_t sessions) { return loop.modalStops.siz
 CThread* CurrentThread() {
   if (t_thread == nullptr) {
     t_thread = static_cast<CThread*>(CreateInstance(ThreadClass()));
-    if (!t_threadEnded) t_threadHolder.armed = true;  // first use: the holder ends it with the thread
+    if (ThreadKey()) pthread_setspecific(g_threadKey, t_thread);
   }
   return t_thread;
+}
+
+CThreadList::~CThreadList() {
+  if (g_threadKeyMade) pthread_key_delete(g_threadKey);
+  g_threadKeyMade = false;
+  t_thread = nullptr;
+  // Every record still alive, whoever retains it: the layer is going.
+  for (;;) {
+    CThread* thread = nullptr;
+    {
+      std::lock_guard<std::mutex> guard(lock);
+      if (threads.empty()) break;
+      thread = threads.back();
+    }
+    EndThread(thread);
+    delete thread;
+  }
 }
 
 CThread* RetainThread(CThread* thread) { return static_cast<CThread*>(Retain(thread)); }
@@ -297,7 +327,7 @@ bool PerformOnThread(CObject* target, Selector selector, CThread* thread, CObjec
   return true;
 }
 
-double AbsoluteTimeNow() { return Clock().load(); }
+double AbsoluteTimeNow() { return g_clock.load(); }
 
 CTimer* CreateTimer(double fireTime, double interval, TimerCallout callout, void* info) {
   CTimer* timer = static_cast<CTimer*>(CreateInstance(TimerClass()));

@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "Platform/Native/FileChooser.h"
+#include "Platform/Native/LayerLifetime.h"
 #include "Platform/Native/LivePump.h"
 #include "Platform/Native/Presenter.h"
 
@@ -34,7 +35,7 @@ struct CScript {
 };
 
 CScript& Script() {
-  static CScript* script = new CScript;
+  static CScript* const script = LayerTable(new CScript);
   return *script;
 }
 

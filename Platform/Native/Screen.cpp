@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include "Platform/Native/LayerLifetime.h"
+
 namespace Platform {
 namespace Native {
 
@@ -11,7 +13,7 @@ struct CScreens {
   std::vector<NRect> frames{MakeRect(0, 0, 1920, 1080)};
 };
 CScreens& All() {
-  static CScreens* screens = new CScreens;
+  static CScreens* const screens = LayerTable(new CScreens);
   return *screens;
 }
 }  // namespace

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "Platform/Native/Event.h"
+#include "Platform/Native/LayerLifetime.h"
 #include "Platform/Native/Notification.h"
 #include "Platform/Native/Presenter.h"
 #include "Platform/Native/RunLoop.h"
@@ -24,7 +25,7 @@ struct CWindowServer {
 };
 
 CWindowServer& Server() {
-  static CWindowServer* server = new CWindowServer;
+  static CWindowServer* const server = LayerTable(new CWindowServer);
   return *server;
 }
 
