@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <link.h>
 
 #include <algorithm>
 #include <memory>
@@ -106,28 +107,32 @@ TEST(SkinParser, AMissingXMLReaderModuleIsNamedByTheParse) {
   EXPECT_FALSE(Nimbal::SkinEngine::IsXMLReaderLoaded());
 }
 
-// The XML module is open while a parse runs, its includes too, and closed
-// after it: a process keeps no XML library between reads.
-TEST(SkinParser, TheXMLReaderModuleIsOpenOnlyWhileAParseRuns) {
+// How many objects the loader has mapped in this process so far.
+unsigned long long LoaderAdds() {
+  unsigned long long adds = 0;
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void* data) {
+        *static_cast<unsigned long long*>(data) = info->dlpi_adds;
+        return 1;
+      },
+      &adds);
+  return adds;
+}
+
+// The XML module is opened by the first parse and stays open: later parses
+// and their includes map nothing, the XML library under it included.
+TEST(SkinParser, TheXMLReaderModuleIsOpenedOnceFromTheFirstParse) {
   CSkinFixture skin;
-  std::vector<bool> openDuring;
-  for (const char* name : {"SKIN", "A"}) {
-    skin.parser.SetStartElementHandler(name, new NimbalTest::CFunctionStartHandler([&openDuring](const auto&) {
-                                         openDuring.push_back(Nimbal::SkinEngine::IsXMLReaderLoaded());
-                                         return true;
-                                       }));
-  }
+  skin.Record({"SKIN", "A"});
   skin.Write("part.xml", "<A/>");
-  EXPECT_TRUE(skin.Parse("<SKIN><INCLUDE file=\"part.xml\"/><A/></SKIN>"));
-  EXPECT_EQ((std::vector<bool>{true, true, true}), openDuring);
-  EXPECT_FALSE(Nimbal::SkinEngine::IsXMLReaderLoaded());
-  {
-    const Nimbal::SkinEngine::CXMLReaderHold hold;  // reads in a row share one opening
-    EXPECT_FALSE(Nimbal::SkinEngine::IsXMLReaderLoaded());  // opened by a read only
-    EXPECT_TRUE(skin.Parse("<SKIN/>"));
-    EXPECT_TRUE(Nimbal::SkinEngine::IsXMLReaderLoaded());
-  }
-  EXPECT_FALSE(Nimbal::SkinEngine::IsXMLReaderLoaded());
+  const char* const text = "<SKIN><INCLUDE file=\"part.xml\"/><A/></SKIN>";
+  EXPECT_TRUE(skin.Parse(text));
+  EXPECT_TRUE(Nimbal::SkinEngine::IsXMLReaderLoaded());
+  const unsigned long long adds = LoaderAdds();
+  for (int parse = 0; parse < 3; ++parse) EXPECT_TRUE(skin.Parse(text));
+  EXPECT_EQ(4 * 6u, skin.events.size());  // every parse read its include
+  EXPECT_TRUE(Nimbal::SkinEngine::IsXMLReaderLoaded());
+  EXPECT_EQ(adds, LoaderAdds());
 }
 
 TEST(SkinParser, MissingRootFileFailsWithItsPath) {

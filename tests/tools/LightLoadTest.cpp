@@ -59,20 +59,25 @@ TEST(LightLoad, ProductBundlesDescribedRenderedAndDrawnMapNoOpenGL) {
   EXPECT_EQ(MappedHeavyLibraries(), "");
 }
 
-// A host that loads bundles to learn what they are maps no XML library, nor
-// does one that holds an instance: the instance's model files open the XML
-// reader module, and with it the XML library, only while they are read.
-TEST(LightLoad, TheXMLLibraryIsMappedOnlyWhileAModelIsRead) {
-  if (!Mapped(kXMLLibraries).empty()) GTEST_SKIP() << "an earlier test of this process read XML";
-  std::string error;
-  std::shared_ptr<PluginHost::Host::CBundle> bundle = PluginHost::Host::CBundle::Load(NIMBAL_TARNIX_MONO_BUNDLE, &error);
-  ASSERT_TRUE(bundle) << error;
-  EXPECT_EQ(Mapped(kXMLLibraries), "");
-  std::unique_ptr<PluginHost::Host::CInstance> instance = bundle->CreateInstance(0, 44100, &error);
-  ASSERT_TRUE(instance) << error;
-  const std::string report = instance->GetModelReport();
-  EXPECT_NE(report.find("shared.model loaded"), std::string::npos) << report;
-  EXPECT_NE(report.find("model.model loaded"), std::string::npos) << report;
+// A host that loads bundles to learn what they are maps no XML library. An
+// instance's model files open the XML reader module, and with it the XML
+// library, which then stay for the bundle's later reads and go when the
+// bundle is unloaded.
+TEST(LightLoad, TheXMLLibraryComesWithTheFirstReadAndGoesWithTheBundle) {
+  if (!Mapped(kXMLLibraries).empty()) GTEST_SKIP() << "a bundle this process holds read XML";
+  {
+    std::string error;
+    std::shared_ptr<PluginHost::Host::CBundle> bundle =
+        PluginHost::Host::CBundle::Load(NIMBAL_TARNIX_MONO_BUNDLE, &error);
+    ASSERT_TRUE(bundle) << error;
+    EXPECT_EQ(Mapped(kXMLLibraries), "");
+    std::unique_ptr<PluginHost::Host::CInstance> instance = bundle->CreateInstance(0, 44100, &error);
+    ASSERT_TRUE(instance) << error;
+    const std::string report = instance->GetModelReport();
+    EXPECT_NE(report.find("shared.model loaded"), std::string::npos) << report;
+    EXPECT_NE(report.find("model.model loaded"), std::string::npos) << report;
+    EXPECT_NE(Mapped({"libnimbal_xmlreader"}), "");
+  }
   EXPECT_EQ(Mapped(kXMLLibraries), "");
 }
 
@@ -100,6 +105,25 @@ std::string LoadedByHost(const std::vector<std::string>& args, const NimbalTest:
     if (at != std::string::npos) loaded += line.substr(at) + "\n";
   }
   return loaded;
+}
+
+// A host process opens the XML reader module once, whatever it reads: an
+// instance's two model files, the editor's skin in its two passes.
+TEST(LightLoad, AHostProcessOpensTheXMLReaderModuleOnce) {
+  NimbalTest::CTempFolder folder;
+  const std::vector<std::string> commands[] = {
+      {"render", NIMBAL_TARNIX_MONO_BUNDLE, "-o", folder.Join("x.wav"), "--generate", "noise", "--seconds", "0.01"},
+      {"editor", NIMBAL_TARNIX_MONO_BUNDLE, "--png", folder.Join("editor.png")},
+  };
+  for (const std::vector<std::string>& args : commands) {
+    SCOPED_TRACE(args[0]);
+    const std::string loaded = LoadedByHost(args, folder);
+    size_t openings = 0;
+    for (size_t at = loaded.find("libnimbal_xmlreader.so [0];  generating link map"); at != std::string::npos;
+         at = loaded.find("libnimbal_xmlreader.so [0];  generating link map", at + 1))
+      ++openings;
+    EXPECT_EQ(openings, 1u) << loaded;
+  }
 }
 
 // Reading and writing audio files takes libsndfile and its codecs: only a

@@ -137,10 +137,8 @@ bool CSkinParser::ParseFile(const char* path) {
     return false;
   }
   std::string reason;
-  // Held for the whole parse: the XML module stays open from the root file
-  // through its last include, and closes after it.
-  const std::unique_ptr<IXMLFileReader> parseReader = CreateXMLFileReader(&reason);
-  const bool platform = parseReader != nullptr;
+  // Without the XML reader module, one message and nothing read.
+  const bool platform = CreateXMLFileReader(&reason) != nullptr;
   if (!platform) Log(IMessageLog::kError, reason.c_str());
   BeginParse();
   bool result = false;

@@ -7,6 +7,8 @@
 #include <mutex>
 #include <vector>
 
+#include "Nimbal/Core/LastingInstance.h"
+
 namespace Nimbal {
 namespace SkinEngine {
 
@@ -14,6 +16,8 @@ const char* const kXMLReaderLibrary = "libnimbal_xmlreader.so";
 
 namespace {
 
+// A lasting object: the module, once opened, stays open until this bundle (or
+// program) goes, after its last parse, and a parse at teardown still finds it.
 struct SLibrary {
   std::mutex mutex;
   bool tried = false;
@@ -21,22 +25,13 @@ struct SLibrary {
   std::string reason;
   void* handle = nullptr;
   PCreateXMLFileReader create = nullptr;
-  int readers = 0;  // alive, made by the open module
-  int holds = 0;    // CXMLReaderHold alive: the module stays open after its readers
 
-  void Close() {
+  ~SLibrary() {
     if (handle != nullptr) dlclose(handle);
-    handle = nullptr;
-    create = nullptr;
   }
-  // Runs when the bundle (or program) goes, after its last parse.
-  ~SLibrary() { Close(); }
 };
 
-SLibrary& Library() {
-  static SLibrary library;
-  return library;
-}
+SLibrary& Library() { return Core::LastingInstance<SLibrary>(); }
 
 // Where the object this code is linked into finds libraries: its own folder,
 // then the folders its run path (and LD_LIBRARY_PATH) name. Asked of the
@@ -89,41 +84,13 @@ void Open(SLibrary& library) {
   library.create = reinterpret_cast<PCreateXMLFileReader>(create);
 }
 
-// Closes the module once neither a reader nor a hold needs it.
-void CloseIfUnused(SLibrary& library) {
-  if (library.readers == 0 && library.holds == 0) library.Close();
-}
-
-// A reader of the module that closes the module when it is the last to go:
-// the XML library and the network and cryptography libraries under it hold
-// megabytes that a plug-in instance would otherwise keep for the rest of its
-// life, though it reads its model only when it is made.
-class CCountedReader : public IXMLFileReader {
-public:
-  explicit CCountedReader(IXMLFileReader* reader) : m_reader(reader) {}
-  ~CCountedReader() override {
-    delete m_reader;
-    SLibrary& library = Library();
-    std::lock_guard<std::mutex> lock(library.mutex);
-    --library.readers;
-    CloseIfUnused(library);
-  }
-  EResult Read(const char* path, unsigned long entityExpansionLimit, IXMLReadEvents& events) override {
-    return m_reader->Read(path, entityExpansionLimit, events);
-  }
-  unsigned long long GetLine() const override { return m_reader->GetLine(); }
-
-private:
-  IXMLFileReader* m_reader;
-};
-
 }  // namespace
 
 std::unique_ptr<IXMLFileReader> CreateXMLFileReader(std::string* error) {
   SLibrary& library = Library();
   std::lock_guard<std::mutex> lock(library.mutex);
-  // A module that failed to open once is not tried again.
-  if (library.handle == nullptr && !(library.tried && !library.reason.empty())) {
+  // Opened once: a module that failed to open is not tried again either.
+  if (!library.tried) {
     library.tried = true;
     Open(library);
   }
@@ -131,27 +98,9 @@ std::unique_ptr<IXMLFileReader> CreateXMLFileReader(std::string* error) {
     if (error != nullptr) *error = library.reason;
     return nullptr;
   }
-  IXMLFileReader* reader = library.create(kXMLFileReaderVersion);
-  if (reader == nullptr) {
-    CloseIfUnused(library);
-    if (error != nullptr) *error = "the XML library cannot be set up";
-    return nullptr;
-  }
-  ++library.readers;
-  return std::unique_ptr<IXMLFileReader>(new CCountedReader(reader));
-}
-
-CXMLReaderHold::CXMLReaderHold() {
-  SLibrary& library = Library();
-  std::lock_guard<std::mutex> lock(library.mutex);
-  ++library.holds;
-}
-
-CXMLReaderHold::~CXMLReaderHold() {
-  SLibrary& library = Library();
-  std::lock_guard<std::mutex> lock(library.mutex);
-  --library.holds;
-  CloseIfUnused(library);
+  std::unique_ptr<IXMLFileReader> reader(library.create(kXMLFileReaderVersion));
+  if (!reader && error != nullptr) *error = "the XML library cannot be set up";
+  return reader;
 }
 
 bool IsXMLReaderLoaded() {

@@ -9,7 +9,6 @@
 #include "Nimbal/CoreUtilities/MemMessageLog.h"
 #include "Nimbal/Serialization/DataStream.h"
 #include "Nimbal/Serialization/MemDataObject.h"
-#include "Nimbal/SkinEngine/XMLReaderLibrary.h"
 #include "Nimbal/System/FilePath.h"
 
 namespace Nimbal {
@@ -94,9 +93,6 @@ void CAudioPluginModel::SetConnections(const IPluginGUIConnections* connections)
   m_loadReport.Empty();
   if (connections != nullptr) {
     m_connections.CopyFrom(*connections);
-    // Both model files' parses share one opening of the XML reader (when
-    // there is any to read), which closes after them.
-    const SkinEngine::CXMLReaderHold xmlReader;
     LoadSharedModelIfNeeded();
     ReloadModel();
     return;
