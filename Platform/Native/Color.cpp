@@ -33,7 +33,7 @@ CColor* TextBackgroundColor() {
   return color;
 }
 CColor* DisabledControlTextColor() {
-  static CColor* color = Make(kCatalogSpace, 0.5, 0.5, 0.5, 1);
+  static CColor* const color = LayerTable(Make(kCatalogSpace, 0.5, 0.5, 0.5, 1));
   return color;
 }
 CColor* AsColor(CObject* object) { return IsKindOf(object, ColorClass()) ? static_cast<CColor*>(object) : nullptr; }
