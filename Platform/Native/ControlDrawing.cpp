@@ -4,6 +4,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include "Platform/Native/Color.h"
+#include "Platform/Native/LayerLifetime.h"
 #include "Platform/Native/View.h"
 
 namespace Platform {
@@ -75,6 +76,17 @@ double TextWidth(cairo_t* cr, const std::string& text, double size, bool bold) {
   cairo_text_extents_t extents;
   cairo_text_extents(cr, text.c_str(), &extents);
   return extents.x_advance;
+}
+
+cairo_t* MeasuringContext() {
+  static cairo_t* const cr = [] {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+    cairo_t* context = cairo_create(surface);
+    cairo_surface_destroy(surface);  // the context keeps it
+    FreeWithLayer([](void* made) { cairo_destroy(static_cast<cairo_t*>(made)); }, context);
+    return context;
+  }();
+  return cr;
 }
 
 double DrawText(cairo_t* cr, const std::string& text, double x, double y, double size, bool bold, double grey) {

@@ -30,6 +30,9 @@ cairo_font_face_t* SansFace(bool bold = false);
 double DrawText(cairo_t* cr, const std::string& text, double x, double y, double size, bool bold = false,
                 double grey = 0.0);
 double TextWidth(cairo_t* cr, const std::string& text, double size, bool bold = false);
+// A context to measure text with outside any drawing, kept until the layer
+// goes; [main] only, as the views are.
+cairo_t* MeasuringContext();
 // Text centred in the box.
 void DrawCentredText(cairo_t* cr, const std::string& text, const SBox& box, double size, bool bold = false,
                      double grey = 0.0);

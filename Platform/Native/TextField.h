@@ -1,12 +1,20 @@
 #pragma once
 // One-line text fields. A field that is first responder edits its text from
-// the keys it gets, as the desktop's field editor would: the first change
-// sends "textDidBeginEditing:", every change "textDidChange:", and Return or
-// losing the first-responder status "textDidEndEditing:" (each to the field,
-// with the field as the object argument). Setting the text in code sends none
-// of them. Printable characters are inserted at the end, Delete (0x7F) removes
-// the last character; other keys change nothing. A press in the field makes it
-// first responder and goes no further up the views.
+// the keys it gets, as the desktop's field editor would (the rules are
+// TextEditing's): the first change sends "textDidBeginEditing:", every change
+// "textDidChange:", and Return, Tab or losing the first-responder status
+// "textDidEndEditing:" (each to the field, with the field as the object
+// argument). Setting the text in code sends none of them. Keys the field has
+// no use for (Tab, Escape outside an edit, command keys but select-all) go on
+// up the views to the window, whose key-view loop takes Tab.
+//
+// Becoming first responder selects the whole text; a press places the caret
+// (with shift, extends the selection to it), a drag selects, a double press
+// selects the word, a triple press all. While first responder the field
+// draws its selection, and its caret where typing goes while nothing is
+// selected; a text wider than the field scrolls to keep the caret in view,
+// and shows its beginning while all of it is selected. The caret is steady: a
+// field being edited costs nothing while nobody types.
 //
 // [main] for everything here.
 
@@ -14,6 +22,7 @@
 
 #include "Platform/Native/Color.h"
 #include "Platform/Native/Control.h"
+#include "Platform/Native/TextEditing.h"
 
 namespace Platform {
 namespace Native {
@@ -21,11 +30,11 @@ namespace Native {
 // The object's fields are the layer's own: callers use the functions below.
 class NATIVE_API CTextField : public CControl {
 public:
-  std::string stringValue;  // UTF-8
+  CTextEditing edit;   // the text (UTF-8), the caret and the selection
+  double scroll = 0;   // pixels of the text scrolled out at the left
   bool editing = false;
   bool bordered = true;
   bool scrollable = false;
-  bool selectedAll = false;
   CColor* textColor = nullptr;        // retained
   CColor* backgroundColor = nullptr;  // retained
   int stringValueWrites = 0;          // SetStringValue calls, for tests
@@ -36,6 +45,7 @@ NATIVE_API CClass* TextFieldClass();
 NATIVE_API CTextField* AsTextField(CObject* object);
 
 NATIVE_API std::string StringValue(const CTextField* field);
+// The caret to the end; the field scrolls to show it.
 NATIVE_API void SetStringValue(CTextField* field, const char* value);  // null: empty
 NATIVE_API int StringValueWrites(const CTextField* field);
 NATIVE_API void SetTextFieldTextColor(CTextField* field, CColor* color);
@@ -51,7 +61,12 @@ NATIVE_API bool IsEditing(const CTextField* field);
 // Makes the field first responder and selects its whole text ("selectText:");
 // the next key typed (or the delete key) replaces the selected text.
 NATIVE_API void SelectText(CTextField* field);
-NATIVE_API bool IsTextSelected(const CTextField* field);
+NATIVE_API bool IsTextSelected(const CTextField* field);  // the whole text, and not empty
+// The selection as byte offsets into the text, start <= end; equal: the caret.
+NATIVE_API void TextFieldSelection(const CTextField* field, size_t* start, size_t* end);
+NATIVE_API void SetTextFieldSelection(CTextField* field, size_t anchor, size_t caret);
+// How many pixels of the text are scrolled out at the field's left.
+NATIVE_API double TextFieldScroll(const CTextField* field);
 
 }  // namespace Native
 }  // namespace Platform

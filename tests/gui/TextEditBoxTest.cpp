@@ -100,6 +100,25 @@ TEST_F(TextEditBoxTest, EscapeDropsTheTypedTextAndEndsTheCapture) {
   }
 }
 
+// The toolkit passes on the first press of a series and each release: a
+// double click on the box still selects the word under it.
+TEST_F(TextEditBoxTest, PressesOnTheBoxPlaceTheCaretAndADoubleClickSelectsAWord) {
+  text.SetValue("ab cd");
+  CTestBox& b = MakeBox();
+  const Native::NRect frame = Native::Frame(b.GetNativeView());
+  const Native::NPoint start = Native::MakePoint(frame.origin.x + 4, frame.origin.y + 10);
+  const Native::NPoint past = Native::MakePoint(Native::MaxX(frame) - 2, frame.origin.y + 10);
+  size_t from = 0, to = 0;
+  for (int clicks : {1, 2}) {
+    Native::InjectMouseDown(window, 0, clicks == 1 ? start : past, clicks);
+    Native::InjectMouseUp(window, 0, clicks == 1 ? start : past, clicks);
+    Native::TextFieldSelection(b.Field(), &from, &to);
+    EXPECT_EQ(from, clicks == 1 ? 0u : 3u);
+    EXPECT_EQ(to, clicks == 1 ? 0u : 5u);
+  }
+  EXPECT_EQ(Native::FirstResponder(window), b.GetNativeView());
+}
+
 TEST_F(TextEditBoxTest, DefaultsAndColoursSentOnlyOnAChange) {
   box.reset(new CTestBox(text, recorder));
   EXPECT_EQ(box->GetSize(), C2DPoint(75, 23));
