@@ -57,6 +57,14 @@ void ButtonDrawRect(CObject* self, Selector, CMessage&) {
   cairo_restore(cr);
 }
 
+// Space clicks the button the keyboard is on; other keys go on up.
+void ButtonKeyDown(CObject* self, Selector selector, CMessage& message) {
+  if (Characters(AsEvent(message.object)) == U" ")
+    Click(static_cast<CButton*>(self));
+  else
+    SendSuper(self, ControlClass(), selector, message);
+}
+
 // A click on a button of a window that is not key still clicks it.
 void ButtonAcceptsFirstMouse(CObject*, Selector, CMessage& message) { message.boolResult = true; }
 
@@ -68,6 +76,7 @@ CClass* ButtonClass() {
     AddMethod(c, "performClick:", &ButtonPerformClick);
     AddMethod(c, "mouseDown:", &ButtonMouseDown);
     AddMethod(c, "mouseUp:", &ButtonMouseUp);
+    AddMethod(c, "keyDown:", &ButtonKeyDown);
     AddMethod(c, "acceptsFirstMouse:", &ButtonAcceptsFirstMouse);
     AddMethod(c, "drawRect:", &ButtonDrawRect);
     return c;

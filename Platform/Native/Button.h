@@ -2,7 +2,8 @@
 // Buttons: push buttons, on/off push buttons and check boxes. A click (a press
 // and a release inside the button, or "performClick:") toggles the state of
 // the on/off kinds and then sends the action. A window's default button is
-// clicked by Return when nothing else takes the key.
+// clicked by Return when nothing else takes the key; Space clicks the button
+// the keyboard is on (Tab reaches buttons: KeyViewLoop.h).
 //
 // [main] for everything here.
 

@@ -1,6 +1,7 @@
 #include "Platform/Native/PopUpButton.h"
 
 #include "Platform/Native/ControlDrawing.h"
+#include "Platform/Native/Event.h"
 
 namespace Platform {
 namespace Native {
@@ -84,6 +85,16 @@ void PopUpDrawRect(CObject* self, Selector, CMessage&) {
   cairo_restore(cr);
 }
 
+// Space and the up and down arrows open the list the keyboard is on, as a
+// press does; other keys go on up.
+void PopUpKeyDown(CObject* self, Selector selector, CMessage& message) {
+  const std::u32string keys = Characters(AsEvent(message.object));
+  if (keys == U" " || keys == U"\uF700" || keys == U"\uF701")
+    PopUpMouseDown(self, selector, message);
+  else
+    SendSuper(self, ControlClass(), selector, message);
+}
+
 void AnswerYes(CObject*, Selector, CMessage& message) { message.boolResult = true; }
 
 }  // namespace
@@ -93,6 +104,7 @@ CClass* PopUpButtonClass() {
     CClass* c = DefineBuiltinClass("NPopUpButton", ControlClass(), &MakePopUpButton);
     AddMethod(c, "dealloc", &PopUpDealloc);
     AddMethod(c, "mouseDown:", &PopUpMouseDown);
+    AddMethod(c, "keyDown:", &PopUpKeyDown);
     AddMethod(c, "acceptsFirstMouse:", &AnswerYes);
     AddMethod(c, "drawRect:", &PopUpDrawRect);
     return c;

@@ -2,7 +2,9 @@
 // Pop-up buttons: a control showing one item of its menu. A click tracks the
 // menu (Menu.h: the choice comes from the script); the chosen item becomes the
 // selected one, then its own action goes to its target, or the button's
-// action when the item has none. Selecting in code sends nothing.
+// action when the item has none. Selecting in code sends nothing. Space and
+// the up and down arrows open the menu as a click does while the keyboard is
+// on the button.
 //
 // [main] for everything here.
 

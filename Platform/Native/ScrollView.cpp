@@ -6,6 +6,7 @@
 #include "Platform/Native/ControlDrawing.h"
 #include "Platform/Native/Event.h"
 #include "Platform/Native/Notification.h"
+#include "Platform/Native/ViewInternal.h"
 
 namespace Platform {
 namespace Native {
@@ -398,6 +399,31 @@ void TabViewMouseDown(CObject* self, Selector, CMessage& message) {
   }
 }
 
+// The left and right arrows select the page before or after the selected
+// one while the keyboard is on the tabs; other keys go on up.
+void TabViewKeyDown(CObject* self, Selector selector, CMessage& message) {
+  CTabView* tabView = static_cast<CTabView*>(self);
+  const std::u32string keys = Characters(AsEvent(message.object));
+  const int step = keys == U"\uF702" ? -1 : (keys == U"\uF703" ? 1 : 0);
+  if (step == 0) {
+    SendSuper(self, ViewClass(), selector, message);
+    return;
+  }
+  const int index = IndexOfTabViewItem(tabView, tabView->selected) + step;
+  if (index >= 0 && index < NumberOfTabViewItems(tabView)) Select(tabView, tabView->items[size_t(index)]);
+}
+
+// The focus ring goes round the selected tab.
+void TabViewFocusRingRect(CObject* self, Selector, CMessage& message) {
+  CTabView* tabView = static_cast<CTabView*>(self);
+  const int index = IndexOfTabViewItem(tabView, tabView->selected);
+  if (index < 0) return;
+  const SBox box = TabBoxes(tabView, MeasuringContext())[size_t(index)];
+  const NRect bounds = Bounds(tabView);
+  const double y = IsFlipped(tabView) ? bounds.origin.y + box.y : MaxY(bounds) - box.y - box.height;
+  message.rect = MakeRect(bounds.origin.x + box.x, y, box.width, box.height);
+}
+
 void AnswerYes(CObject*, Selector, CMessage& message) { message.boolResult = true; }
 
 void Select(CTabView* tabView, CTabViewItem* item) {
@@ -543,6 +569,9 @@ CClass* TabViewClass() {
     AddMethod(c, "dealloc", &TabViewDealloc);
     AddMethod(c, "drawRect:", &TabViewDrawRect);
     AddMethod(c, "mouseDown:", &TabViewMouseDown);
+    AddMethod(c, "keyDown:", &TabViewKeyDown);
+    AddMethod(c, "focusRingRect", &TabViewFocusRingRect);
+    AddMethod(c, "canBecomeKeyView", &AnswerShown);
     AddMethod(c, "acceptsFirstMouse:", &AnswerYes);
     return c;
   }();

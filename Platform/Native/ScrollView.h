@@ -13,7 +13,9 @@
 //
 // A tab view holds items, each with a label and a view; the selected item's
 // view is the tab view's one subview, filling it below a strip of tabs, one
-// per item, that a press selects. Every selection, whether in
+// per item, that a press selects (and the left and right arrows, while the
+// keyboard is on the tabs: a tab view takes part in the key-view loop, its
+// focus ring round the selected tab). Every selection, whether in
 // code, by the user or after a removal, is reported to the delegate as
 // "tabView:didSelectTabViewItem:" with the item as the object argument (its
 // tab view through TabViewOfItem).

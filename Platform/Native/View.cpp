@@ -100,6 +100,25 @@ void ControlSetEnabled(CObject* self, Selector, CMessage& message) {
   SetNeedsDisplay(view, true);
 }
 
+void ControlFocusRingRect(CObject* self, Selector, CMessage& message) { message.rect = Bounds(static_cast<CView*>(self)); }
+
+// The key view the keys go to shows where it is: a ring inside the rectangle
+// it answers to "focusRingRect" (views that answer nothing show none).
+void DrawFocusRing(CView* view, cairo_t* cr) {
+  CWindow* window = view->window;
+  if (window == nullptr || window->firstResponder != view || !IsKeyWindow(window)) return;
+  CMessage message;
+  Send(view, "focusRingRect", message);
+  const NRect& r = message.rect;
+  if (r.size.width < 4 || r.size.height < 4) return;
+  cairo_save(cr);
+  cairo_set_source_rgba(cr, 0.25, 0.5, 0.95, 0.85);
+  cairo_set_line_width(cr, 2);
+  cairo_rectangle(cr, r.origin.x + 1, r.origin.y + 1, r.size.width - 2, r.size.height - 2);
+  cairo_stroke(cr);
+  cairo_restore(cr);
+}
+
 
 NPoint ToSuperview(CView* view, const NPoint& p) {
   const bool flipped = IsFlipped(view);
@@ -185,6 +204,7 @@ void DrawTree(CView* view, cairo_t* cr, const std::vector<NRect>& region, double
   CMessage message;
   message.rect = all;
   Send(view, "drawRect:", message);
+  DrawFocusRing(view, cr);
   t_draw.pop_back();
   cairo_restore(cr);
 
@@ -201,6 +221,11 @@ void DrawTree(CView* view, cairo_t* cr, const std::vector<NRect>& region, double
 }
 
 }  // namespace
+
+// Controls, and other views the keyboard works, take part in the key-view loop while shown.
+void AnswerShown(CObject* self, Selector, CMessage& message) {
+  message.boolResult = !IsHiddenOrHasHiddenAncestor(static_cast<CView*>(self));
+}
 
 const char* const kInputSelectors[13] = {
     "mouseDown:",    "mouseUp:",    "mouseDragged:",    "rightMouseDown:", "rightMouseUp:",
@@ -235,6 +260,8 @@ CClass* ControlClass() {
   static CClass* cls = [] {
     CClass* c = DefineBuiltinClass("NControl", ViewClass(), &MakeControl);
     AddMethod(c, "setEnabled:", &ControlSetEnabled);
+    AddMethod(c, "focusRingRect", &ControlFocusRingRect);
+    AddMethod(c, "canBecomeKeyView", &AnswerShown);
     return c;
   }();
   return cls;

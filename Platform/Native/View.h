@@ -10,7 +10,9 @@
 // to the superview and, from the content view, to the window), "viewDidHide",
 // "viewDidUnhide", "viewDidMoveToWindow", "resizeSubviewsWithOldSize:" (sent
 // when the frame's size changed; nothing by default) and "dealloc". Controls
-// add "setEnabled:".
+// add "setEnabled:" and "focusRingRect" (their bounds): a view answering it
+// with a rectangle shows a focus ring there while it is first responder of
+// the key window.
 //
 // Drawing: SetNeedsDisplay marks a view or a rectangle; DisplayIfNeeded runs the
 // window's display pass, which repaints the dirty area from the content view

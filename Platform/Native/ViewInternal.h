@@ -12,6 +12,8 @@ namespace Native {
 extern const char* const kInputSelectors[13];
 NRect BaseVisibleRect(CView* view);  // in base coordinates
 void SetWindowOfTree(CView* view, CWindow* window);
+// "canBecomeKeyView" of views the keyboard works: YES while shown.
+void AnswerShown(CObject* self, Selector selector, CMessage& message);
 
 }  // namespace Native
 }  // namespace Platform

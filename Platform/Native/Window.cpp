@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "Platform/Native/Event.h"
+#include "Platform/Native/KeyViewLoop.h"
 #include "Platform/Native/LayerLifetime.h"
 #include "Platform/Native/Notification.h"
 #include "Platform/Native/Presenter.h"
@@ -54,12 +55,27 @@ void WindowClose(CObject* self, Selector, CMessage&) {
   Release(window);
 }
 
-// Return clicks the default button when nothing before the window took the key.
+// Return clicks the default button and Tab steps through the key-view loop
+// when nothing before the window took the key.
 void WindowKeyDown(CObject* self, Selector, CMessage& message) {
   CWindow* window = static_cast<CWindow*>(self);
   CEvent* event = AsEvent(message.object);
-  if (event == nullptr || window->defaultButton == nullptr || event->characters != U"\r") return;
+  if (event == nullptr) return;
+  if (event->characters == U"\t" || event->characters == U"\x19") {
+    SelectNextKeyView(window, event->characters == U"\t" && !(event->modifiers & kShiftKeyMask));
+    return;
+  }
+  if (window->defaultButton == nullptr || event->characters != U"\r") return;
   Send(window->defaultButton, "performClick:");
+}
+
+// The focus ring of the first responder (a view that shows one) is drawn
+// anew as the focus or the key window changes.
+void RedrawFocus(CWindow* window) {
+  if (window == nullptr || window->firstResponder == nullptr) return;
+  CMessage message;
+  Send(window->firstResponder, "focusRingRect", message);
+  if (!IsEmptyRect(message.rect)) SetNeedsDisplayInRect(window->firstResponder, message.rect);
 }
 
 void DropContentView(CWindow* window) {
@@ -239,11 +255,13 @@ bool MakeFirstResponder(CWindow* window, CView* view) {
   if (view != nullptr && view->window != window) return false;
   if (window->firstResponder != nullptr) {
     if (!SendBool(window->firstResponder, "resignFirstResponder")) return false;
+    RedrawFocus(window);
     window->firstResponder = nullptr;
   }
   if (view == nullptr) return true;
   if (!SendBool(view, "becomeFirstResponder")) return false;
   if (view->window == window) window->firstResponder = view;
+  RedrawFocus(window);
   return true;
 }
 
@@ -285,6 +303,7 @@ void ResignKeyWindow(CWindow* window) {
   if (window == nullptr || server.key != window) return;
   server.key = nullptr;
   if (g_presenter != nullptr) g_presenter->KeyWindowChanged(nullptr);
+  RedrawFocus(window);
   Send(window, "resignKeyWindow");
   PostNotification(kWindowDidResignKeyNotification, window);
 }
@@ -296,6 +315,8 @@ void MakeKeyWindow(CWindow* window) {
   CWindow* old = server.key;
   server.key = window;
   if (g_presenter != nullptr) g_presenter->KeyWindowChanged(window);
+  RedrawFocus(old);
+  RedrawFocus(window);
   if (old != nullptr) {
     Send(old, "resignKeyWindow");
     PostNotification(kWindowDidResignKeyNotification, old);

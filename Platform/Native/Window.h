@@ -4,7 +4,8 @@
 //
 // Overridable methods of the window classes: "close" (by default posts the
 // will-close notification, orders the window out and, when asked for, releases
-// it), "keyDown:" (Return clicks the default button), "canBecomeKeyWindow",
+// it), "keyDown:" (Return clicks the default button, Tab and shift-Tab step
+// through the key-view loop of KeyViewLoop.h), "canBecomeKeyWindow",
 // "becomeKeyWindow" and "resignKeyWindow" (sent as the key window changes),
 // the input selectors that climb from the content view (which end here and do
 // nothing) and "dealloc".

@@ -76,6 +76,7 @@ char32_t CharacterOf(KeySym key) {
     case XK_KP_Enter:
       return U'\r';
     case XK_Tab:
+    case XK_ISO_Left_Tab:  // shift-Tab on most keymaps; the shift flag tells
       return U'\t';
     case XK_Escape:
       return 27;

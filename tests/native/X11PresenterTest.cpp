@@ -1,18 +1,21 @@
 // Windows shown on an X display: a virtual X server of the test's own (the
 // test is skipped where Xvfb is not installed) shows the window, a click and a
 // key made on the display reach the view, the window on the display changes
-// with the view's drawing, size and title follow either side, and closing from
-// the display closes the window.
+// with the view's drawing, size and title follow either side, closing from
+// the display closes the window, and text fields there show their caret and
+// selection and take the user's Tab, shift-Tab, control-A and double clicks.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "NativeTestSupport.h"
+#include "Platform/Native/TextField.h"
 #include "Platform/Native/X11Presenter.h"
 #include "support/WaitUntil.h"
 #include "support/Xvfb.h"
@@ -213,6 +216,73 @@ TEST_F(X11Presenter, LateFocusReportsLeaveTheKeysWithTheWindowOpenedSince) {
   Release(first);
   Release(second);
   presenter.reset();
+}
+
+// Two text fields side by side: the keys, presses and Tab a user makes on the
+// display edit them, and the display shows the caret and the selection.
+TEST_F(X11Presenter, TextFieldsShowTheirCaretAndSelectionAndTabMovesBetweenThem) {
+  CWindow* window = CreateWindow(nullptr, MakeRect(0, 40, 240, 60), kTitledWindowMask);
+  // Counted from the window's top: both fields 10 to 33, the first from x 10, the second from x 120.
+  CTextField* first = AsTextField(CreateView(TextFieldClass(), MakeRect(10, 27, 100, 23)));
+  CTextField* second = AsTextField(CreateView(TextFieldClass(), MakeRect(120, 27, 100, 23)));
+  AddSubview(ContentView(window), first);
+  AddSubview(ContentView(window), second);
+  SetStringValue(second, "ab cd");
+  MakeKeyAndOrderFront(window);
+  Platform::Native::Display(window);
+  const unsigned long xwindow = presenter->XWindowOf(window);
+  ASSERT_NE(0u, xwindow);
+  auto shown = [&](int x, int y, bool (*wanted)(unsigned long)) {
+    return NimbalTest::WaitUntil([&] {
+      presenter->ProcessEvents();
+      DisplayIfNeeded(window);
+      return wanted(ShownPixel(dpy, xwindow, x, y));
+    });
+  };
+  auto dark = [](unsigned long pixel) { return (pixel & 0xFF) < 0x60; };
+  auto blue = [](unsigned long pixel) { return pixel == 0xB3CCFF || pixel == 0xB2CCFF; };
+  auto settled = [&](const std::function<bool()>& done) {
+    return NimbalTest::WaitUntil([&] {
+      presenter->ProcessEvents();
+      return done();
+    });
+  };
+  ASSERT_TRUE(shown(100, 5, [](unsigned long pixel) { return pixel == 0xFFFFFF; }));
+
+  // A click: the caret at the start of the empty field.
+  NimbalTest::XClickAt(dpy, xwindow, 60, 21);
+  EXPECT_TRUE(shown(14, 21, dark)) << std::hex << ShownPixel(dpy, xwindow, 14, 21);
+  // "42", Tab, "9": each field takes its own.
+  NimbalTest::XTypeText(dpy, "42");
+  NimbalTest::XPressKey(dpy, XK_Tab);
+  NimbalTest::XTypeText(dpy, "9");
+  EXPECT_TRUE(settled([&] { return StringValue(second) == "9"; })) << StringValue(second);
+  EXPECT_EQ(StringValue(first), "42");
+  // Shift-Tab: back to the first, its text selected on the display.
+  NimbalTest::XPressKey(dpy, XK_Tab, true);
+  EXPECT_TRUE(settled([&] { return FirstResponder(window) == first && IsTextSelected(first); }));
+  EXPECT_TRUE(shown(15, 14, blue)) << std::hex << ShownPixel(dpy, xwindow, 15, 14);
+  // End, then control-A: all selected again, no "a" typed.
+  NimbalTest::XPressKey(dpy, XK_End);
+  EXPECT_TRUE(settled([&] { return !IsTextSelected(first); }));
+  NimbalTest::XPressKey(dpy, XK_a, false, true);
+  EXPECT_TRUE(settled([&] { return IsTextSelected(first); }));
+  EXPECT_EQ(StringValue(first), "42");
+
+  // A double click past the end of "ab cd": its last word selected.
+  SetStringValue(second, "ab cd");
+  NimbalTest::XClickAt(dpy, xwindow, 215, 21);
+  NimbalTest::XClickAt(dpy, xwindow, 215, 21);
+  size_t start = 0, end = 0;
+  EXPECT_TRUE(settled([&] {
+    TextFieldSelection(second, &start, &end);
+    return FirstResponder(window) == second && start == 3 && end == 5;
+  })) << start << " " << end;
+  EXPECT_TRUE(shown(215, 14, [](unsigned long pixel) { return pixel == 0xFFFFFF; }));  // past the text
+  Release(first);
+  Release(second);
+  Close(window);
+  Release(window);
 }
 
 }  // namespace

@@ -64,13 +64,16 @@ inline std::vector<SXPopup> XShownPopups(::Display* dpy) {
 inline void XRightClickAt(::Display* dpy, ::Window window, int x, int y) { XClickAt(dpy, window, x, y, 3); }
 
 // Presses and releases the key of the keysym (XK_Return, XK_a, …), with shift
-// held when asked, on whichever window has the keyboard.
-inline void XPressKey(::Display* dpy, KeySym key, bool shift = false) {
+// or control held when asked, on whichever window has the keyboard.
+inline void XPressKey(::Display* dpy, KeySym key, bool shift = false, bool control = false) {
   const KeyCode shiftCode = XKeysymToKeycode(dpy, XK_Shift_L);
+  const KeyCode controlCode = XKeysymToKeycode(dpy, XK_Control_L);
   const KeyCode code = XKeysymToKeycode(dpy, key);
   if (shift) XTestFakeKeyEvent(dpy, shiftCode, True, CurrentTime);
+  if (control) XTestFakeKeyEvent(dpy, controlCode, True, CurrentTime);
   XTestFakeKeyEvent(dpy, code, True, CurrentTime);
   XTestFakeKeyEvent(dpy, code, False, CurrentTime);
+  if (control) XTestFakeKeyEvent(dpy, controlCode, False, CurrentTime);
   if (shift) XTestFakeKeyEvent(dpy, shiftCode, False, CurrentTime);
   XFlush(dpy);
 }

@@ -96,6 +96,27 @@ TEST(ParamFineEditDialog, OpensAtTheClickWithTheValueAsAPlainNumberAndTheUnitBes
   }
 }
 
+// "120.000000" is wider than the 75-pixel box: opened with all of it
+// selected, the box shows its beginning. Tab ends the edit, writing the
+// value, and leaves the box, the one key view, with its text selected anew.
+TEST(ParamFineEditDialog, AWideValueShowsItsBeginningAndTabWritesWithoutClosing) {
+  CRecordingParam frequency(2, 20, 22000, 120, "Freq 1-2", "Hz");
+  SOpener opener(frequency);
+  CGUISysParamFineEditDialog& dialog = opener.Open();
+  Native::CTextField* field = Native::AsTextField(dialog.GetEditBox().GetNativeView());
+  EXPECT_EQ(FieldText(dialog.GetEditBox()), "120.000000");
+  EXPECT_TRUE(Native::IsTextSelected(field));
+  EXPECT_EQ(Native::TextFieldScroll(field), 0);
+  TypeInto(dialog, "440");
+  PressInto(dialog, "\t");
+  EXPECT_EQ(frequency.GetValue(), 440.0f);
+  ASSERT_TRUE(dialog.IsCreated());
+  EXPECT_TRUE(dialog.HasFocus());
+  EXPECT_EQ(FieldText(dialog.GetEditBox()), "440.000000");
+  EXPECT_TRUE(Native::IsTextSelected(field));
+  PressInto(dialog, "\x1b");
+}
+
 TEST(ParamFineEditDialog, EscapeDropsTheTypedTextAndEndsTheOneCapture) {
   CRecordingParam gain(2, 0, 10, 5, "Gain", "dB");
   SOpener opener(gain);
