@@ -9,7 +9,7 @@
 #include "Platform/Native/FileChooserModel.h"
 #include "Platform/Native/RunLoop.h"
 #include "Platform/Native/Screen.h"
-#include "Platform/Native/Utf8.h"
+#include "Platform/Native/TextField.h"
 #include "Platform/Native/View.h"
 #include "Platform/Native/Window.h"
 
@@ -31,8 +31,9 @@ const int kCancelled = 0;
 class CChooserView : public CView {
 public:
   std::unique_ptr<CFileChooserModel> model;
-  CButton* ok = nullptr;  // owned by the view's subviews
-  int firstRow = 0;       // the first row in view
+  CButton* ok = nullptr;       // owned by the view's subviews
+  CTextField* name = nullptr;  // likewise
+  int firstRow = 0;            // the first row in view
 };
 
 CObject* MakeChooserView() { return new CChooserView; }
@@ -40,8 +41,13 @@ CObject* MakeChooserView() { return new CChooserView; }
 double ListBottom(const CChooserView*) { return kHeight - kMargin - kButtonHeight - kMargin - 28; }
 int VisibleRows(const CChooserView* view) { return std::max(1, int((ListBottom(view) - kListTop) / kRowHeight)); }
 
-// Keeps the selected row in view, then redraws.
+// The name's line, from the top.
+double NameTop(const CChooserView* view) { return ListBottom(view) + 8; }
+
+// Keeps the selected row in view and the name field showing the model's
+// name, then redraws.
 void Changed(CChooserView* view) {
+  if (view->model->Name() != StringValue(view->name)) SetStringValue(view->name, view->model->Name().c_str());
   const int selected = view->model->Selected();
   const int rows = VisibleRows(view);
   if (selected < view->firstRow) view->firstRow = std::max(0, selected);
@@ -76,49 +82,74 @@ void ChooserDrawRect(CObject* self, Selector, CMessage&) {
     DrawText(cr, label, list.x + 6, top + kRowHeight - 5, kTextSize, entry.folder);
   }
   cairo_restore(cr);
-  {
-    const double y = ListBottom(view) + 8;
-    DrawText(cr, model.IsSave() ? "Save as:" : "File:", kMargin, y + 14, kTextSize);
-    const SBox field{kMargin + 64, y, kWidth - 2 * kMargin - 64, 20};
-    FillBox(cr, field, 1.0);
-    FrameBox(cr, field, 0.45);
-    DrawText(cr, model.Name() + "|", field.x + 4, y + 14, kTextSize);
-  }
+  DrawText(cr, model.IsSave() ? "Save as:" : "File:", kMargin, NameTop(view) + 14, kTextSize);
   cairo_restore(cr);
 }
 
-void ChooserKeyDown(CObject* self, Selector, CMessage& message) {
+// The chooser's own keys, wherever the keyboard is in it (the name field
+// passes them on): the others go on to the window.
+bool IsChooserKey(char32_t c) { return c == 27 || c == U'\r' || (c >= 0xF700 && c <= 0xF701) || c == 0xF72C || c == 0xF72D; }
+
+void ChooserKeyDown(CObject* self, Selector selector, CMessage& message) {
   CChooserView* view = static_cast<CChooserView*>(self);
   CEvent* event = AsEvent(message.object);
   if (event == nullptr) return;
   CFileChooserModel& model = *view->model;
-  for (char32_t c : Characters(event)) {
-    if (c == 27) {
-      StopModal(kCancelled);
-      return;
-    }
-    if (c == U'\r') {
-      if (!model.Name().empty())
-        model.Confirm();
-      else
-        model.Activate();
-    } else if (c == 0xF700) {
-      model.MoveSelection(-1);
-    } else if (c == 0xF701) {
-      model.MoveSelection(1);
-    } else if (c == 0xF72C) {
-      model.MoveSelection(-VisibleRows(view));
-    } else if (c == 0xF72D) {
-      model.MoveSelection(VisibleRows(view));
-    } else if (c == 0x7F || c == 8) {
-      model.Erase();
-    } else if (c >= 0x20 && c != 0x7F && (c < 0xF700 || c > 0xF8FF)) {
-      std::string text;
-      AppendUTF8(text, c);
-      model.Type(text);
-    }
-    Changed(view);
+  const std::u32string keys = Characters(event);
+  if (keys.size() != 1 || !(IsChooserKey(keys[0]) || keys[0] == 0x7F || keys[0] == 8)) {
+    SendSuper(self, ViewClass(), selector, message);
+    return;
   }
+  const char32_t c = keys[0];
+  if (c == 27) {
+    StopModal(kCancelled);
+    return;
+  }
+  if (c == U'\r') {
+    if (!model.Name().empty())
+      model.Confirm();
+    else
+      model.Activate();
+  } else if (c == 0xF700) {
+    model.MoveSelection(-1);
+  } else if (c == 0xF701) {
+    model.MoveSelection(1);
+  } else if (c == 0xF72C) {
+    model.MoveSelection(-VisibleRows(view));
+  } else if (c == 0xF72D) {
+    model.MoveSelection(VisibleRows(view));
+  } else {
+    model.Erase();  // Backspace the name field had no use for: up a folder
+  }
+  Changed(view);
+}
+
+CChooserView* ChooserOfField(CObject* field) { return static_cast<CChooserView*>(Superview(AsView(field))); }
+
+// The name field edits the text; the list's keys, and Backspace in an empty
+// name, are the chooser's.
+void NameFieldKeyDown(CObject* self, Selector selector, CMessage& message) {
+  const std::u32string keys = Characters(AsEvent(message.object));
+  const bool chooserKey = keys.size() == 1 && (IsChooserKey(keys[0]) || ((keys[0] == 0x7F || keys[0] == 8) &&
+                                                                       StringValue(AsTextField(self)).empty()));
+  if (chooserKey)
+    ChooserKeyDown(ChooserOfField(self), selector, message);
+  else
+    SendSuper(self, TextFieldClass(), selector, message);
+}
+
+void NameFieldChanged(CObject* self, Selector, CMessage&) {
+  ChooserOfField(self)->model->SetName(StringValue(AsTextField(self)));
+}
+
+CClass* NameFieldClass() {
+  static CClass* cls = [] {
+    CClass* c = DefineBuiltinClass("NFileChooserNameField", TextFieldClass(), nullptr);
+    AddMethod(c, "keyDown:", &NameFieldKeyDown);
+    AddMethod(c, "textDidChange:", &NameFieldChanged);
+    return c;
+  }();
+  return cls;
 }
 
 void ChooserMouseDown(CObject* self, Selector, CMessage& message) {
@@ -152,8 +183,6 @@ void ChooserOk(CObject* self, Selector, CMessage&) {
 
 void ChooserCancel(CObject*, Selector, CMessage&) { StopModal(kCancelled); }
 
-void AnswerYes(CObject*, Selector, CMessage& message) { message.boolResult = true; }
-
 CClass* ChooserViewClass() {
   static CClass* cls = [] {
     CClass* c = DefineBuiltinClass("NFileChooserView", ViewClass(), &MakeChooserView);
@@ -161,7 +190,6 @@ CClass* ChooserViewClass() {
     AddMethod(c, "keyDown:", &ChooserKeyDown);
     AddMethod(c, "mouseDown:", &ChooserMouseDown);
     AddMethod(c, "scrollWheel:", &ChooserScrollWheel);
-    AddMethod(c, "acceptsFirstResponder", &AnswerYes);
     AddMethod(c, "chooserOk:", &ChooserOk);
     AddMethod(c, "chooserCancel:", &ChooserCancel);
     return c;
@@ -209,10 +237,15 @@ bool RunFileChooser(const CPanelRecord& record, std::string* chosen) {
   CChooserView* view = static_cast<CChooserView*>(CreateView(ChooserViewClass(), MakeRect(0, 0, kWidth, kHeight)));
   view->model.reset(new CFileChooserModel(!record.open, record.directory, record.file, record.anyType, record.types));
   SetContentView(window, view);
+  const double nameHeight = 20;
+  view->name = static_cast<CTextField*>(CreateView(
+      NameFieldClass(), MakeRect(kMargin + 64, kHeight - NameTop(view) - nameHeight, kWidth - 2 * kMargin - 64, nameHeight)));
+  AddSubview(view, view->name);
+  Release(view->name);
   view->ok = AddButton(view, "Ok", kWidth - kMargin, "chooserOk:");
   AddButton(view, "Cancel", kWidth - kMargin - 88, "chooserCancel:");
   Changed(view);
-  MakeFirstResponder(window, view);
+  MakeFirstResponder(window, view->name);
 
   const int code = RunModalForWindow(window);
   const bool ok = code == kChosen && !view->model->Chosen().empty();

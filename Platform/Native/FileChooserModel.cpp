@@ -119,6 +119,7 @@ void CFileChooserModel::Select(int row) {
 void CFileChooserModel::MoveSelection(int delta) { Select(m_selected + delta); }
 
 void CFileChooserModel::Type(const std::string& text) { m_name += text; }
+void CFileChooserModel::SetName(const std::string& name) { m_name = name; }
 
 void CFileChooserModel::Erase() {
   if (m_name.empty()) {

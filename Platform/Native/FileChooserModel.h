@@ -50,6 +50,7 @@ public:
   void Select(int row);  // clamped to the rows
   void MoveSelection(int delta);
   void Type(const std::string& text);  // added to the name
+  void SetName(const std::string& name);
   void Erase();  // the name's last character; up a folder when the name is empty
   // The selected row activated (Return, a double click): ".." goes up, a
   // folder is entered, a file is chosen (saving: its name is only taken into
