@@ -458,6 +458,15 @@ Window OpenFromMenu(const CDisplay& display, Window editor, const char* title, i
   return dialog;
 }
 
+// A knob clicked and its 'e' pressed: the fine-edit dialog's window (0 when it does not come).
+Window OpenFineEdit(const CDisplay& display, Window editor, int knobX, int knobY) {
+  NimbalTest::XClickAt(display.Get(), editor, knobX, knobY);
+  NimbalTest::XPressKey(display.Get(), XK_e);
+  Window dialog = 0;
+  NimbalTest::WaitUntil([&] { return (dialog = display.FindOther(editor)) != 0; }, 20000);
+  return dialog;
+}
+
 bool WaitUntilGone(const CDisplay& display, const char* title) {
   return NimbalTest::WaitUntil([&] { return display.Find(title) == 0; }, 20000);
 }
@@ -736,11 +745,8 @@ TEST_F(LiveEditorTest, TheKnobsEOpensTheFineEditDialogAtOnceAndTheValueTypedTher
   CDisplay display(server->Name());
   const Window editor = WaitForEditor(host, display, Errors());
   ASSERT_NE(editor, 0u) << host->Printed() << Errors();
-  NimbalTest::XClickAt(display.Get(), editor, kKnobX, kKnobY);
-  NimbalTest::XPressKey(display.Get(), XK_e);
-  Window dialog = 0;
-  ASSERT_TRUE(NimbalTest::WaitUntil([&] { return (dialog = display.FindOther(editor)) != 0; }, 20000))
-      << display.Titles() << Errors();
+  const Window dialog = OpenFineEdit(display, editor, kKnobX, kKnobY);
+  ASSERT_NE(dialog, 0u) << display.Titles() << Errors();
   const std::pair<int, int> at = display.Position(dialog), size = display.Size(dialog);
   EXPECT_GE(at.first, 0);
   EXPECT_GE(at.second, 0);
@@ -757,6 +763,79 @@ TEST_F(LiveEditorTest, TheKnobsEOpensTheFineEditDialogAtOnceAndTheValueTypedTher
   NimbalTest::XAskToClose(display.Get(), editor);
   EXPECT_EQ(host->WaitForExit(), 0) << Errors();
   EXPECT_EQ("-6.5", SavedParam(NimbalTest::ReadTextFile(state), 4)) << NimbalTest::ReadTextFile(state).substr(0, 300);
+}
+
+// The channel field of the MIDI Input page's first parameter row, in the
+// global settings dialog's pixels, with the left edge of its frame.
+const int kFirstChannelX = 163, kFirstChannelEdgeX = 149, kFirstRowY = 118;
+
+// The keys of a desktop dialog in the settings' fields: Ctrl+A selects what a
+// field holds, so typing replaces it, and Tab goes on to the next field, where
+// typing replaces what that one holds; Ok stores both.
+TEST_F(LiveEditorTest, CtrlASelectsAFieldAndTabMovesToTheNextInTheSettingsDialog) {
+  const std::string stored = folder.Join("preferences/Vornhal Audio/TarnixMono/global.pref");
+  CHostProcess* host = Start({"editor", NIMBAL_TARNIX_MONO_BUNDLE, "--menu", "Global Settings..."});
+  CDisplay display(server->Name());
+  const Window editor = WaitForEditor(host, display, Errors());
+  ASSERT_NE(editor, 0u) << host->Printed() << Errors();
+  std::remove(stored.c_str());  // as the editor wrote it when it opened
+  const Window dialog = OpenFromMenu(display, editor, "TarnixMono Global Settings", 650);
+  ASSERT_NE(dialog, 0u) << Errors() << display.Titles();
+  ::Display* dpy = display.Get();
+  NimbalTest::XClickAt(dpy, dialog, kMIDIInputTabX, kMIDIInputTabY);
+  ASSERT_TRUE(NimbalTest::WaitUntil([&] {
+    return display.Pixels(dialog, kFirstChannelEdgeX, kFirstRowY, 1, 1) == std::vector<unsigned long>{0x737373};
+  })) << "the MIDI Input page is not shown";
+  NimbalTest::XClickAt(dpy, dialog, kFirstChannelX, kFirstRowY);
+  NimbalTest::XPressKey(dpy, XK_a, false, true);
+  NimbalTest::XTypeText(dpy, "12");
+  NimbalTest::XPressKey(dpy, XK_Tab);
+  NimbalTest::XTypeText(dpy, "9");
+  NimbalTest::XClickAt(dpy, dialog, kSettingsOkX, kSettingsButtonsY);
+  ASSERT_TRUE(WaitUntilGone(display, "TarnixMono Global Settings")) << Errors();
+  std::string preferences;
+  EXPECT_TRUE(NimbalTest::WaitUntil([&] {
+    preferences = NimbalTest::ReadTextFile(stored);
+    return !preferences.empty();
+  }));
+  // The first of the MIDI input settings.
+  const size_t first = preferences.find("<item0>", preferences.find("<inputCCSettings>"));
+  ASSERT_NE(first, std::string::npos) << preferences;
+  const std::string setting = preferences.substr(first, preferences.find("</item0>", first) - first);
+  EXPECT_NE(setting.find("<channel>12</channel>"), std::string::npos) << setting;
+  EXPECT_NE(setting.find("<number>9</number>"), std::string::npos) << setting;
+  NimbalTest::XAskToClose(dpy, editor);
+  EXPECT_EQ(host->WaitForExit(), 0) << Errors();
+}
+
+// The first crossover's knob in the editor.
+const int kCrossoverX = 236, kCrossoverY = 285;
+
+// The fine-edit dialog of a crossover at 120 Hz opens with "120.000000"
+// selected, wider than its box: the box shows the value's beginning, its
+// selection starting where the text starts; End brings the end into view.
+TEST_F(LiveEditorTest, TheFineEditDialogShowsTheBeginningOfAValueWiderThanItsBox) {
+  CHostProcess* host = Start({"editor", NIMBAL_TARNIX_MONO_BUNDLE, "--set", "Freq 1-2=120"});
+  CDisplay display(server->Name());
+  const Window editor = WaitForEditor(host, display, Errors());
+  ASSERT_NE(editor, 0u) << host->Printed() << Errors();
+  const Window dialog = OpenFineEdit(display, editor, kCrossoverX, kCrossoverY);
+  ASSERT_NE(dialog, 0u) << display.Titles() << Errors();
+  // The box fills the dialog's left; a pixel above the text, in the margin
+  // before it and just inside where it starts.
+  auto pixel = [&](int x) {
+    const std::vector<unsigned long> pixels = display.Pixels(dialog, x, 5, 1, 1);
+    return pixels.empty() ? 0ul : pixels[0];
+  };
+  auto selected = [](unsigned long p) { return (p & 0xFF) == 0xFF && ((p >> 16) & 0xFF) < 0xC0; };
+  EXPECT_TRUE(NimbalTest::WaitUntil([&] { return selected(pixel(5)); })) << std::hex << pixel(5);
+  EXPECT_EQ(pixel(3), 0xFFFFFFul) << std::hex << pixel(3);
+  NimbalTest::XPressKey(display.Get(), XK_End);
+  EXPECT_TRUE(NimbalTest::WaitUntil([&] { return pixel(5) == 0xFFFFFFul; })) << std::hex << pixel(5);
+  NimbalTest::XPressKey(display.Get(), XK_Escape);
+  EXPECT_TRUE(NimbalTest::WaitUntil([&] { return display.FindOther(editor) == 0; }, 20000)) << display.Titles();
+  NimbalTest::XAskToClose(display.Get(), editor);
+  EXPECT_EQ(host->WaitForExit(), 0) << Errors();
 }
 
 }  // namespace
