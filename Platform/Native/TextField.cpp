@@ -23,24 +23,41 @@ double CaretX(const CTextField* field, size_t offset) { return Measure(field->ed
 // The width the text shows through, less a pixel for the caret at its end.
 double VisibleWidth(const CTextField* field) { return Bounds(field).size.width - 2 * kInset - 1; }
 
-// Scrolls to the caret (to the start while all is selected) and redraws.
-void Follow(CTextField* field) {
-  const CTextEditing& edit = field->edit;
-  field->scroll = edit.AllSelected() ? 0
-                                     : ScrollToShowCaret(field->scroll, CaretX(field, edit.Caret()),
-                                                         Measure(edit.Text()), VisibleWidth(field));
-  SetNeedsDisplay(field, true);
-}
-
 bool IsFocused(const CTextField* field) {
   const CWindow* window = WindowOf(field);
   return window != nullptr && FirstResponder(window) == field;
 }
 
+// How far to scroll from where the field is scrolled: as little as keeps the
+// caret in view while the field is edited, none while all is selected or
+// the keys go elsewhere.
+double ScrollFor(const CTextField* field) {
+  const CTextEditing& edit = field->edit;
+  if (edit.AllSelected() || !IsFocused(field)) return 0;
+  return ScrollToShowCaret(field->scroll, CaretX(field, edit.Caret()), Measure(edit.Text()), VisibleWidth(field));
+}
+
+// The scroll for the field's present width: a field resized since it last
+// scrolled (laid out after its text was set) works it out anew.
+double Scroll(const CTextField* field) {
+  return field->scrolledWidth == VisibleWidth(field) ? field->scroll : ScrollFor(field);
+}
+
+void Rescroll(CTextField* field) {
+  field->scroll = ScrollFor(field);
+  field->scrolledWidth = VisibleWidth(field);
+}
+
+// Scrolls to the caret and redraws.
+void Follow(CTextField* field) {
+  Rescroll(field);
+  SetNeedsDisplay(field, true);
+}
+
 // The character boundary nearest to a point `x` pixels from the field's left.
 size_t OffsetAt(const CTextField* field, double x) {
   const std::string& text = field->edit.Text();
-  const double target = x - kInset + field->scroll;
+  const double target = x - kInset + Scroll(field);
   size_t best = 0;
   double previous = 0;
   for (size_t offset = 0; offset < text.size();) {
@@ -128,7 +145,8 @@ void TextFieldResign(CObject* self, Selector, CMessage& message) {
   CTextField* field = static_cast<CTextField*>(self);
   Retain(field);
   EndEditing(field);
-  SetNeedsDisplay(field, true);  // the caret and the selection go
+  field->scroll = 0;             // the text shows from its start again
+  SetNeedsDisplay(field, true);  // without the caret and the selection
   Release(field);
   message.boolResult = true;
 }
@@ -147,6 +165,7 @@ void TextFieldDrawRect(CObject* self, Selector, CMessage&) {
     FrameBox(cr, box, field->enabled ? 0.45 : 0.7);
   }
   const CTextEditing& edit = field->edit;
+  if (field->scrolledWidth != VisibleWidth(field)) Rescroll(field);
   const double x = kInset - field->scroll;
   const double top = box.height / 2 - kTextSize * 0.65, height = kTextSize * 1.3;
   cairo_rectangle(cr, 2, 0, box.width - 4, box.height);
@@ -314,7 +333,7 @@ void SetTextFieldSelection(CTextField* field, size_t anchor, size_t caret) {
   Follow(field);
 }
 
-double TextFieldScroll(const CTextField* field) { return field != nullptr ? field->scroll : 0; }
+double TextFieldScroll(const CTextField* field) { return field != nullptr ? Scroll(field) : 0; }
 
 }  // namespace Native
 }  // namespace Platform

@@ -12,9 +12,11 @@
 // (with shift, extends the selection to it), a drag selects, a double press
 // selects the word, a triple press all. While first responder the field
 // draws its selection, and its caret where typing goes while nothing is
-// selected; a text wider than the field scrolls to keep the caret in view,
-// and shows its beginning while all of it is selected. The caret is steady: a
-// field being edited costs nothing while nobody types.
+// selected; a text wider than the field scrolls to keep the caret in view
+// (for the width the field has, however it was sized since), and shows its
+// beginning while all of it is selected and while the field is not first
+// responder. The caret is steady: a field being edited costs nothing while
+// nobody types.
 //
 // [main] for everything here.
 
@@ -30,8 +32,9 @@ namespace Native {
 // The object's fields are the layer's own: callers use the functions below.
 class NATIVE_API CTextField : public CControl {
 public:
-  CTextEditing edit;   // the text (UTF-8), the caret and the selection
-  double scroll = 0;   // pixels of the text scrolled out at the left
+  CTextEditing edit;          // the text (UTF-8), the caret and the selection
+  double scroll = 0;          // pixels of the text scrolled out at the left
+  double scrolledWidth = 0;   // how wide the text showed when it last scrolled
   bool editing = false;
   bool bordered = true;
   bool scrollable = false;
@@ -45,7 +48,7 @@ NATIVE_API CClass* TextFieldClass();
 NATIVE_API CTextField* AsTextField(CObject* object);
 
 NATIVE_API std::string StringValue(const CTextField* field);
-// The caret to the end; the field scrolls to show it.
+// The caret to the end, scrolled into view while the field is first responder.
 NATIVE_API void SetStringValue(CTextField* field, const char* value);  // null: empty
 NATIVE_API int StringValueWrites(const CTextField* field);
 NATIVE_API void SetTextFieldTextColor(CTextField* field, CColor* color);

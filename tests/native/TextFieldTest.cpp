@@ -3,7 +3,8 @@
 // shift extends; select-all is a command key, not an "a"; the edit's
 // notifications come only with changes; and the field draws its caret, its
 // selection and its focus ring, showing the beginning of a long text while
-// all of it is selected.
+// all of it is selected or the field is not being edited, and scrolling for
+// the width the field has.
 
 #include <gtest/gtest.h>
 
@@ -190,6 +191,30 @@ TEST_F(TextFieldTest, ALongTextShowsItsBeginningWhileAllIsSelectedAndFollowsTheC
   Key("\xEF\x9C\xA9");  // Home
   EXPECT_EQ(TextFieldScroll(field), 0);
   EXPECT_EQ(StringValue(field), text + "7");
+}
+
+// A wide text shows from its start while the field is not being edited; an
+// edited field scrolls for the width it has, however a layout sized it since.
+TEST_F(TextFieldTest, AWideTextShowsItsStartUnlessEditedAndScrollsForTheFieldsWidth) {
+  const std::string text = "/a/rather/long/folder/path/to/a/skin.xml";
+  SetStringValue(field, text.c_str());
+  EXPECT_EQ(TextFieldScroll(field), 0);
+  // A press where the field shows its text places the caret there.
+  Press(4, 1);
+  EXPECT_EQ(Selection(field), "[0,0)");
+  Key("\xEF\x9C\xAB");  // End
+  const double narrow = TextFieldScroll(field);
+  EXPECT_GT(narrow, 0);
+  SetFrameSize(field, MakeSize(180, kHeight));
+  EXPECT_GT(TextFieldScroll(field), 0);
+  EXPECT_LT(TextFieldScroll(field), narrow);
+  SetFrameSize(field, MakeSize(400, kHeight));
+  EXPECT_EQ(TextFieldScroll(field), 0);
+  SetFrameSize(field, MakeSize(100, kHeight));
+  EXPECT_DOUBLE_EQ(TextFieldScroll(field), narrow);
+  // The keys go elsewhere: the start shows again.
+  MakeFirstResponder(window, nullptr);
+  EXPECT_EQ(TextFieldScroll(field), 0);
 }
 
 }  // namespace
