@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "NativeTestSupport.h"
+#include "X11TestDisplay.h"
 #include "Platform/Native/Button.h"
 #include "Platform/Native/PopUpButton.h"
 #include "Platform/Native/ScrollView.h"
@@ -46,28 +47,17 @@ int GreyOf(unsigned long pixel) {
   return r == g && g == b ? r : -1;
 }
 
-class X11Controls : public ::testing::Test {
+class X11Controls : public NativeTest::CX11TestDisplay {
 protected:
   void SetUp() override {
-    if (!NimbalTest::CXvfb::Installed()) GTEST_SKIP() << "Xvfb is not installed";
-    server.reset(new NimbalTest::CXvfb(400, 300));
-    ASSERT_FALSE(server->Name().empty()) << "Xvfb did not start";
-    presenter = CX11Presenter::Open(server->Name().c_str());
-    ASSERT_TRUE(presenter);
-    SetWindowPresenter(presenter.get());
-    dpy = static_cast< ::Display*>(presenter->Connection());
+    OpenDisplay(400, 300);
+    if (IsSkipped() || HasFatalFailure()) return;
     // Content at the screen's top-left, white.
     window = CreateWindow(nullptr, MakeRect(0, 300 - kHeight, kWidth, kHeight), kTitledWindowMask);
     SetBackgroundColor(window, 1, 1, 1);
-    MakeKeyAndOrderFront(window);
-    Platform::Native::Display(window);
-    xwindow = presenter->XWindowOf(window);
-    ASSERT_TRUE(NimbalTest::WaitUntil([&] {
-      presenter->ProcessEvents();
-      XWindowAttributes a = {};
-      return XGetWindowAttributes(dpy, xwindow, &a) && a.map_state == IsViewable &&
-             Shown(5, 5, 1, 1) == std::vector<unsigned long>{0xFFFFFF};
-    }));
+    xwindow = ShowWindow(window);
+    ASSERT_NE(0u, xwindow);
+    ASSERT_TRUE(NimbalTest::WaitUntil([&] { return Shown(5, 5, 1, 1) == std::vector<unsigned long>{0xFFFFFF}; }));
   }
   void TearDown() override {
     for (CView* view : views) Release(view);
@@ -108,9 +98,6 @@ protected:
   }
   int ShownGrey(int x, int top) { return GreyOf(Shown(x, top, 1, 1).at(0)); }
 
-  std::unique_ptr<NimbalTest::CXvfb> server;
-  std::unique_ptr<CX11Presenter> presenter;
-  ::Display* dpy = nullptr;
   CWindow* window = nullptr;
   unsigned long xwindow = 0;
   std::vector<CView*> views;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "NativeTestSupport.h"
+#include "X11TestDisplay.h"
 #include "Platform/Native/Menu.h"
 #include "Platform/Native/MenuTracking.h"
 #include "Platform/Native/PopUpButton.h"
@@ -77,29 +78,18 @@ CClass* TipOwnerClass() {
   return cls;
 }
 
-class X11MenuTest : public ::testing::Test {
+class X11MenuTest : public NativeTest::CX11TestDisplay {
 protected:
   void SetUp() override {
-    if (!NimbalTest::CXvfb::Installed()) GTEST_SKIP() << "Xvfb is not installed";
-    server.reset(new NimbalTest::CXvfb(kScreenWidth, kScreenHeight));
-    ASSERT_FALSE(server->Name().empty()) << "Xvfb did not start";
     NimbalTest::XToleratesGoneWindows();  // the pop-ups come and go while the test lists them
-    presenter = CX11Presenter::Open(server->Name().c_str());
-    ASSERT_TRUE(presenter);
-    SetWindowPresenter(presenter.get());
-    dpy = static_cast< ::Display*>(presenter->Connection());
+    OpenDisplay(kScreenWidth, kScreenHeight);
+    if (IsSkipped() || HasFatalFailure()) return;
     // Content 200 x 150 against the top of the screen; the view fills it.
     window = CreateWindow(nullptr, MakeRect(0, kScreenHeight - 150, 200, 150), kTitledWindowMask);
     view = NativeTest::MakeView("v", 0, 0, 200, 150, 0x3366aa);
     AddSubview(ContentView(window), view);
-    MakeKeyAndOrderFront(window);
-    Platform::Native::Display(window);
-    xwindow = presenter->XWindowOf(window);
-    ASSERT_TRUE(NimbalTest::WaitUntil([&] {
-      presenter->ProcessEvents();
-      XWindowAttributes a = {};
-      return XGetWindowAttributes(dpy, xwindow, &a) && a.map_state == IsViewable;
-    }));
+    xwindow = ShowWindow(window);
+    ASSERT_NE(0u, xwindow);
     NativeTest::Log().clear();
     target = CreateInstance(TargetClass());
     // Alpha, a separator, a greyed Beta, a checked Gamma, More (One, Two), Delta.
@@ -166,9 +156,6 @@ protected:
     RunFor(seconds);
   }
 
-  std::unique_ptr<NimbalTest::CXvfb> server;
-  std::unique_ptr<CX11Presenter> presenter;
-  ::Display* dpy = nullptr;
   CWindow* window = nullptr;
   CView* view = nullptr;
   unsigned long xwindow = 0;

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "NativeTestSupport.h"
+#include "X11TestDisplay.h"
 #include "Platform/Native/TextField.h"
 #include "Platform/Native/X11Presenter.h"
 #include "support/WaitUntil.h"
@@ -73,23 +74,12 @@ std::string ShownTitle(::Display* dpy, unsigned long xwindow) {
 
 // A presenter on a virtual X server of the test's own, the layer's presenter
 // while the test runs.
-class X11Presenter : public ::testing::Test {
+class X11Presenter : public NativeTest::CX11TestDisplay {
 protected:
   void SetUp() override {
-    if (!NimbalTest::CXvfb::Installed()) GTEST_SKIP() << "Xvfb is not installed";
-    server.reset(new NimbalTest::CXvfb);
-    ASSERT_FALSE(server->Name().empty()) << "Xvfb did not start";
-    presenter = CX11Presenter::Open(server->Name().c_str());
-    ASSERT_TRUE(presenter);
-    SetWindowPresenter(presenter.get());
-    dpy = static_cast< ::Display*>(presenter->Connection());
+    OpenDisplay();
     NativeTest::Log().clear();
   }
-  void TearDown() override { presenter.reset(); }  // before its server goes
-
-  std::unique_ptr<NimbalTest::CXvfb> server;
-  std::unique_ptr<CX11Presenter> presenter;
-  ::Display* dpy = nullptr;
 };
 
 TEST_F(X11Presenter, AWindowOnTheDisplayTakesClicksKeysSizeAndTitleAndClosesCleanly) {
