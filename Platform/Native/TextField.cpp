@@ -89,7 +89,13 @@ bool IsTab(char32_t c) { return c == U'\t' || c == 0x19; }
 void TextFieldKeyDown(CObject* self, Selector selector, CMessage& message) {
   CTextField* field = static_cast<CTextField*>(self);
   CEvent* event = AsEvent(message.object);
-  if (event == nullptr || !field->enabled) return;
+  if (event == nullptr) return;
+  // A field disabled while it had the keys edits nothing, but keeps no key
+  // from the window: Tab still leaves it, Return and Escape still answer.
+  if (!field->enabled) {
+    SendSuper(self, ControlClass(), selector, message);
+    return;
+  }
   const std::u32string characters = Characters(event);
   const unsigned modifiers = ModifierFlags(event);
   // A field that is not being edited has no use for Escape: it goes on to the
@@ -196,6 +202,12 @@ void TextFieldDrawRect(CObject* self, Selector, CMessage&) {
 void AnswerYes(CObject*, Selector, CMessage& message) { message.boolResult = true; }
 void DoNothing(CObject*, Selector, CMessage&) {}
 
+// Only an enabled field takes the keys: a press on a greyed one leaves them
+// where they were.
+void TextFieldAcceptsFirstResponder(CObject* self, Selector, CMessage& message) {
+  message.boolResult = static_cast<CTextField*>(self)->enabled;
+}
+
 // A press places the caret, with shift extends the selection to it; a double
 // press selects the word, a triple press the whole text.
 void SelectForPress(CTextField* field, CEvent* event) {
@@ -268,7 +280,7 @@ CClass* TextFieldClass() {
   static CClass* cls = [] {
     CClass* c = DefineBuiltinClass("NTextField", ControlClass(), &MakeTextField);
     AddMethod(c, "keyDown:", &TextFieldKeyDown);
-    AddMethod(c, "acceptsFirstResponder", &AnswerYes);
+    AddMethod(c, "acceptsFirstResponder", &TextFieldAcceptsFirstResponder);
     AddMethod(c, "acceptsFirstMouse:", &AnswerYes);
     AddMethod(c, "becomeFirstResponder", &TextFieldBecome);
     AddMethod(c, "resignFirstResponder", &TextFieldResign);

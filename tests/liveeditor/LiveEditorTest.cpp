@@ -538,6 +538,7 @@ const int kScrollBarX = 676, kScrollBarTop = 28, kScrollBarBottom = 543;
 const int kUseGlobalX = 25, kUseGlobalY = 41;
 const int kLearnX = 300, kLearnY = 133, kLearnWidth = 54, kLearnHeight = 16;
 const int kMinimumX = 515, kMinimumY = 133, kMinimumWidth = 26, kMinimumHeight = 16;
+const int kGreyedChannelX = 163, kGreyedChannelY = 141;  // the Learn button's row
 // "Global Settings..." in the editor's menu: its twelfth item, three separators above it.
 const int kGlobalSettingsItem = 11, kGlobalSettingsSeparators = 3;
 
@@ -645,7 +646,14 @@ TEST_F(LiveEditorTest, ThePresetsMIDIInputPageIsGreyedWhileItUsesTheGlobalSettin
   NimbalTest::XClickAt(dpy, dialog, kUseGlobalX, kUseGlobalY);
   EXPECT_TRUE(NimbalTest::WaitUntil([&] { return learn() < 0x40 && minimum() < 0x40; }))
       << learn() << " " << minimum();
-  NimbalTest::XClickAt(dpy, dialog, kSettingsCancelX, kSettingsButtonsY);
+  // Greyed again, a click on a greyed field leaves the keys where they were:
+  // Escape still cancels the dialog. (A press within the double-click time
+  // of the last would be its second click, which a check box does not take.)
+  NimbalTest::GracePeriod(450);
+  NimbalTest::XClickAt(dpy, dialog, kUseGlobalX, kUseGlobalY);
+  EXPECT_TRUE(NimbalTest::WaitUntil([&] { return learn() >= 0x70; })) << learn();
+  NimbalTest::XClickAt(dpy, dialog, kGreyedChannelX, kGreyedChannelY);
+  NimbalTest::XPressKey(dpy, XK_Escape);
   ASSERT_TRUE(WaitUntilGone(display, "TarnixMono Current Preset Settings")) << Errors();
   NimbalTest::XAskToClose(dpy, editor);
   EXPECT_EQ(host->WaitForExit(), 0) << Errors();

@@ -157,6 +157,34 @@ TEST_F(KeyViewLoopTest, TabEndsTheEditAndWhatIsTypedNextGoesToTheNextField) {
   EXPECT_FALSE(IsEditing(second));
 }
 
+// A greyed field is passed over by a click as by Tab; one greyed while it has
+// the keys edits nothing and lets Tab, Return and Escape through.
+TEST_F(KeyViewLoopTest, AGreyedFieldTakesNoClickAndOneGreyedWhileFocusedKeepsNoKeys) {
+  CTextField* first = AsTextField(Add(TextFieldClass(), "first", 10, 10, 100, 23));
+  CTextField* greyed = AsTextField(Add(TextFieldClass(), "greyed", 120, 10, 100, 23));
+  CButton* ok = AsButton(Add(ButtonClass(), "ok", 10, 50, 80, 25));
+  SetStringValue(greyed, "7");
+  SetEnabled(greyed, false);
+  SetDefaultButton(window, ok);
+  InjectMouseDown(window, 0, MakePoint(20, kWindowHeight - 20));
+  InjectMouseUp(window, 0, MakePoint(20, kWindowHeight - 20));
+  ASSERT_EQ(Focused(), "first");
+  InjectMouseDown(window, 0, MakePoint(130, kWindowHeight - 20), 2);
+  InjectMouseUp(window, 0, MakePoint(130, kWindowHeight - 20), 2);
+  EXPECT_EQ(Focused(), "first");
+  Key("5");
+  EXPECT_EQ(StringValue(first), "5");
+  EXPECT_EQ(StringValue(greyed), "7");
+
+  SetEnabled(first, false);
+  Key("9");
+  EXPECT_EQ(StringValue(first), "5");
+  Key("\r");  // the default button's
+  EXPECT_EQ(NativeTest::Log(), std::vector<std::string>{"action:ok"});
+  Key("\t");
+  EXPECT_EQ(Focused(), "ok");
+}
+
 TEST_F(KeyViewLoopTest, SpaceWorksTheButtonOrPopUpTheKeyboardIsOnAndArrowsTheTabViewsPages) {
   CButton* ok = AsButton(Add(ButtonClass(), "ok", 10, 10, 80, 25));
   Add(ButtonClass(), "other", 100, 10, 80, 25);
