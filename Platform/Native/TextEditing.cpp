@@ -38,11 +38,13 @@ const char32_t kForwardDelete = 0xF728, kHome = 0xF729, kEnd = 0xF72B;
 void CTextEditing::SetText(const std::string& text) {
   m_text = text;
   m_caret = m_anchor = m_text.size();
+  m_selectedAsAWhole = false;
 }
 
 void CTextEditing::SelectAll() {
   m_anchor = 0;
   m_caret = m_text.size();
+  m_selectedAsAWhole = true;
 }
 
 void CTextEditing::SetCaret(size_t offset, bool extend) {
@@ -50,6 +52,7 @@ void CTextEditing::SetCaret(size_t offset, bool extend) {
   while (offset > 0 && offset < m_text.size() && IsContinuation(m_text[offset])) --offset;
   m_caret = offset;
   if (!extend) m_anchor = offset;
+  m_selectedAsAWhole = false;
 }
 
 size_t CTextEditing::Before(size_t offset) const {
@@ -112,6 +115,7 @@ void CTextEditing::Insert(const std::string& text) {
   const size_t start = SelectionStart();
   m_text.replace(start, SelectionEnd() - start, text);
   m_caret = m_anchor = start + text.size();
+  m_selectedAsAWhole = false;
 }
 
 bool CTextEditing::Erase(bool forward) {

@@ -45,6 +45,9 @@ public:
   size_t SelectionEnd() const { return m_anchor < m_caret ? m_caret : m_anchor; }
   bool HasSelection() const { return m_anchor != m_caret; }
   bool AllSelected() const { return SelectionStart() == 0 && SelectionEnd() == m_text.size() && !m_text.empty(); }
+  // All selected by SelectAll, not by moving the caret or the anchor since:
+  // a field shows such a text from its start, and otherwise follows the caret.
+  bool SelectedAsAWhole() const { return m_selectedAsAWhole && AllSelected(); }
 
   void SelectAll();
   // The caret to the character boundary at or before `offset` (clamped to the
@@ -68,6 +71,7 @@ private:
   std::string m_text;
   size_t m_caret = 0;
   size_t m_anchor = 0;
+  bool m_selectedAsAWhole = false;
 };
 
 // Where a field scrolled by `offset` pixels should be scrolled to, showing

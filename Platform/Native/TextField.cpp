@@ -29,11 +29,11 @@ bool IsFocused(const CTextField* field) {
 }
 
 // How far to scroll from where the field is scrolled: as little as keeps the
-// caret in view while the field is edited, none while all is selected or
-// the keys go elsewhere.
+// caret in view while the field is edited, none while all is selected as a
+// whole (on focus, select-all) or the keys go elsewhere.
 double ScrollFor(const CTextField* field) {
   const CTextEditing& edit = field->edit;
-  if (edit.AllSelected() || !IsFocused(field)) return 0;
+  if (edit.SelectedAsAWhole() || !IsFocused(field)) return 0;
   return ScrollToShowCaret(field->scroll, CaretX(field, edit.Caret()), Measure(edit.Text()), VisibleWidth(field));
 }
 

@@ -3,8 +3,8 @@
 // shift extends; select-all is a command key, not an "a"; the edit's
 // notifications come only with changes; and the field draws its caret, its
 // selection and its focus ring, showing the beginning of a long text while
-// all of it is selected or the field is not being edited, and scrolling for
-// the width the field has.
+// all of it is selected as a whole or the field is not being edited, else
+// following the caret, and scrolling for the width the field has.
 
 #include <gtest/gtest.h>
 
@@ -191,6 +191,12 @@ TEST_F(TextFieldTest, ALongTextShowsItsBeginningWhileAllIsSelectedAndFollowsTheC
   Key("\xEF\x9C\xA9");  // Home
   EXPECT_EQ(TextFieldScroll(field), 0);
   EXPECT_EQ(StringValue(field), text + "7");
+  // All selected by extending to the end: the view follows the caret there.
+  Key("\xEF\x9C\xAB", kShiftKeyMask);  // Shift+End
+  EXPECT_TRUE(IsTextSelected(field));
+  EXPECT_GT(TextFieldScroll(field), 0);
+  Key("a", kControlKeyMask);  // selected as a whole again: the start shows
+  EXPECT_EQ(TextFieldScroll(field), 0);
 }
 
 // A wide text shows from its start while the field is not being edited; an
