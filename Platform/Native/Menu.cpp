@@ -187,13 +187,18 @@ int TrackMenu(CMenu* menu, CView* view, const NRect& rect, bool altersStateOfSel
       answererFirst = script.answererFirst;
     }
   }
+  // A list opens on the item it shows, as the keys' starting point.
+  int current = -1;
+  if (altersStateOfSelectedItem)
+    for (int i = 0; i < NumberOfItems(menu) && current < 0; ++i)
+      if (ItemAtIndex(menu, i)->state == 1) current = i;
   // Outside the lock: the presenter and the answerer may run anything, menus included.
   IWindowPresenter* presenter = WindowPresenter();
   if (!scripted && answerer && answererFirst) {
     path = answerer(menu);
     scripted = !path.empty();
   }
-  if (!scripted && !(presenter != nullptr && presenter->TrackMenu(menu, view, rect, &path)) && answerer &&
+  if (!scripted && !(presenter != nullptr && presenter->TrackMenu(menu, view, rect, current, &path)) && answerer &&
       !answererFirst)
     path = answerer(menu);
   // Walk the path down the sub-menus; a step that leads nowhere is a dismissal.

@@ -26,11 +26,13 @@ public:
   virtual void WindowDisplayed(CWindow* window) = 0;  // after a display pass drew into its surface
   virtual void WindowGone(CWindow* window) = 0;       // being deallocated
   virtual void KeyWindowChanged(CWindow* /*window*/) {}  // the new key window, null when none is
-  // Shows the menu over the rectangle of the view (the view's coordinates)
-  // and tracks it until the user chooses or dismisses it: sets the path of
-  // the choice, one item index per menu level (empty: dismissed), and answers
-  // true. False (the default) leaves the menu to the script (Menu.h).
-  virtual bool TrackMenu(CMenu* /*menu*/, CView* /*view*/, const NRect& /*rect*/, std::vector<int>* /*path*/) {
+  // Shows the menu over the rectangle of the view (the view's coordinates),
+  // its item `current` selected (a list's item; -1: none), and tracks it
+  // until the user chooses or dismisses it: sets the path of the choice, one
+  // item index per menu level (empty: dismissed), and answers true. False
+  // (the default) leaves the menu to the script (Menu.h).
+  virtual bool TrackMenu(CMenu* /*menu*/, CView* /*view*/, const NRect& /*rect*/, int /*current*/,
+                         std::vector<int>* /*path*/) {
     return false;
   }
 };

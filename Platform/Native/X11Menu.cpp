@@ -50,12 +50,13 @@ class CTracker {
 public:
   CTracker(::Display* dpy, const OtherX11Event& other) : m_dpy(dpy), m_other(other), m_screen(X11ScreenRect(dpy)) {}
 
-  std::vector<int> Run(CMenu* menu, const NPoint& corner) {
+  std::vector<int> Run(CMenu* menu, const NPoint& corner, int current) {
     const CMenuLayout layout = LayOutMenu(menu, &PopupTextWidth);
     const NPoint at = PlacePopup(corner, MakeSize(layout.width, layout.height), m_screen);
     // Grabbed as soon as it shows, drawn after: what the user does once it
     // looks like a menu reaches it.
     Open(menu, layout, at, false);
+    if (IsSelectableItem(ItemAtIndex(menu, current))) m_levels.back().selected = current;
     if (!Grab()) {
       Close(0);
       return {};
@@ -341,10 +342,11 @@ private:
 
 }  // namespace
 
-std::vector<int> TrackX11Menu(void* display, CMenu* menu, const NPoint& corner, const OtherX11Event& other) {
+std::vector<int> TrackX11Menu(void* display, CMenu* menu, const NPoint& corner, int current,
+                              const OtherX11Event& other) {
   if (display == nullptr || NumberOfItems(menu) == 0) return {};
   Retain(menu);
-  std::vector<int> path = CTracker(static_cast< ::Display*>(display), other).Run(menu, corner);
+  std::vector<int> path = CTracker(static_cast< ::Display*>(display), other).Run(menu, corner, current);
   Release(menu);
   return path;
 }

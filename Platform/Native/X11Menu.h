@@ -26,10 +26,12 @@ class CMenu;
 using OtherX11Event = std::function<bool(void* event)>;
 
 // Shows the menu with its top-left corner at `corner` (root coordinates,
-// top-down; moved to stay on the screen) and tracks it until a choice or a
+// top-down; moved to stay on the screen), its item `current` selected (-1:
+// none; the keys move on from it), and tracks it until a choice or a
 // dismissal. Returns the path of the choice, one item index per level (an
 // empty path: dismissed, or the display would not give the pointer).
-std::vector<int> TrackX11Menu(void* display, CMenu* menu, const NPoint& corner, const OtherX11Event& other);
+std::vector<int> TrackX11Menu(void* display, CMenu* menu, const NPoint& corner, int current,
+                              const OtherX11Event& other);
 
 }  // namespace Native
 }  // namespace Platform

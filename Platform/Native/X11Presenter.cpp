@@ -513,7 +513,7 @@ void CX11Presenter::Dispatch(void* raw) {
   Release(window);
 }
 
-bool CX11Presenter::TrackMenu(CMenu* menu, CView* view, const NRect& rect, std::vector<int>* path) {
+bool CX11Presenter::TrackMenu(CMenu* menu, CView* view, const NRect& rect, int current, std::vector<int>* path) {
   CWindow* window = Native::WindowOf(view);
   const SShown* shown = Find(window);
   if (shown == nullptr || !IsVisible(window)) return false;
@@ -524,7 +524,7 @@ bool CX11Presenter::TrackMenu(CMenu* menu, CView* view, const NRect& rect, std::
   const NPoint corner = MakePoint(shown->x + base.origin.x, shown->y + height - MaxY(base));
   m_releaseQueued = false;
   Retain(window);
-  *path = TrackX11Menu(m_display, menu, corner, [this](void* event) { return DispatchDuringMenu(event); });
+  *path = TrackX11Menu(m_display, menu, corner, current, [this](void* event) { return DispatchDuringMenu(event); });
   ReleaseConsumedPress();
   Release(window);
   return true;

@@ -57,7 +57,7 @@ public:
   void WindowDisplayed(CWindow* window) override;
   void WindowGone(CWindow* window) override;
   void KeyWindowChanged(CWindow* window) override;
-  bool TrackMenu(CMenu* menu, CView* view, const NRect& rect, std::vector<int>* path) override;
+  bool TrackMenu(CMenu* menu, CView* view, const NRect& rect, int current, std::vector<int>* path) override;
 
 private:
   struct SShown;

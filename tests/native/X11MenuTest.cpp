@@ -305,8 +305,8 @@ TEST_F(X11MenuTest, ADropDownListClickedOnTheDisplayOpensItsMenuOverItselfAndTak
 }
 
 // Opened on the display, a drop-down list's menu ticks the item the list
-// shows, however that item came to be selected.
-TEST_F(X11MenuTest, ADropDownListsMenuOpensWithTheItemItShowsTicked) {
+// shows, however that item came to be selected, and the keys move on from it.
+TEST_F(X11MenuTest, ADropDownListsMenuOpensOnTheItemItShowsTicked) {
   CPopUpButton* list = AsPopUpButton(CreateView(PopUpButtonClass(), MakeRect(40, 60, 80, 25)));
   for (const char* title : {"Linear", "Soft", "Hard"}) AddPopUpItemWithTitle(list, title);
   SelectPopUpItemAtIndex(list, 1);
@@ -329,21 +329,29 @@ TEST_F(X11MenuTest, ADropDownListsMenuOpensWithTheItemItShowsTicked) {
               kMenuItemHeight)));
         XTypeKey(own, XK_Escape);
       }
+      // Opened again, the pointer left where it clicked: Down goes to the
+      // item after the one shown.
+      NimbalTest::WaitUntil([&] { return XDrawnPopups(own).empty(); });
+      NimbalTest::XClickAt(own, xwindow, 60, 75);
+      if (NimbalTest::WaitUntil([&] { return !XDrawnPopups(own).empty(); })) {
+        XTypeKey(own, XK_Down);
+        XTypeKey(own, XK_Return);
+      }
       XCloseDisplay(own);
     }
     done = true;
   });
-  // The click's press tracks the menu inside this loop.
+  // The clicks' presses track the menu inside this loop.
   NimbalTest::WaitUntil([&] {
     presenter->ProcessEvents();
-    return done.load();
+    return done.load() && IndexOfSelectedItem(list) != 1;
   });
   user.join();
   ASSERT_EQ(3u, marks.size());
   EXPECT_GT(marks[0], 0xC0);
   EXPECT_LT(marks[1], 0x60);
   EXPECT_GT(marks[2], 0xC0);
-  EXPECT_EQ(1, IndexOfSelectedItem(list));
+  EXPECT_EQ(2, IndexOfSelectedItem(list));
   RemoveFromSuperview(list);
   Release(list);
   ClearShownMenus();
