@@ -846,4 +846,45 @@ TEST_F(LiveEditorTest, TheFineEditDialogShowsTheBeginningOfAValueWiderThanItsBox
   EXPECT_EQ(host->WaitForExit(), 0) << Errors();
 }
 
+// The BANDS list and band 1 | 2's slope list in the editor.
+const int kBandsX = 618, kBandsY = 42;
+const int kSlopeX = 285, kSlopeY = 296;
+
+// A list of the editor clicked, its menu drawn; false when it does not come.
+bool OpenList(::Display* dpy, Window editor, int x, int y) {
+  NimbalTest::XClickAt(dpy, editor, x, y);
+  return NimbalTest::WaitUntil([&] { return NimbalTest::XDrawnPopups(dpy).size() == 1; }, 20000);
+}
+
+// A skin's list opens on the item it shows, ticked and selected: Up and
+// Return on a slope list at 48 dB/oct give 36 dB/oct, Down and Return on
+// BANDS at 4 give 5 bands, Return alone keeps them.
+TEST_F(LiveEditorTest, TheSkinsListsOpenOnTheItemTheyShowAndTheKeysGoOnFromIt) {
+  const std::string state = folder.Join("lists.state");
+  CHostProcess* host = Start({"editor", NIMBAL_TARNIX_MONO_BUNDLE, "--save-state", state});
+  CDisplay display(server->Name());
+  const Window editor = WaitForEditor(host, display, Errors());
+  ASSERT_NE(editor, 0u) << host->Printed() << Errors();
+  ::Display* dpy = display.Get();
+  struct SCase {
+    int x, y;
+    std::vector<KeySym> keys;
+  };
+  // The slope first: with another band count its list moves.
+  const SCase cases[] = {{kSlopeX, kSlopeY, {XK_Up, XK_Return}},
+                         {kBandsX, kBandsY, {XK_Down, XK_Return}},
+                         {kBandsX, kBandsY, {XK_Return}}};
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.x);
+    ASSERT_TRUE(OpenList(dpy, editor, c.x, c.y)) << Errors();
+    for (KeySym key : c.keys) NimbalTest::XTypeKey(dpy, key);
+    ASSERT_TRUE(NimbalTest::WaitUntil([&] { return NimbalTest::XShownPopups(dpy).empty(); }, 20000));
+  }
+  NimbalTest::XAskToClose(dpy, editor);
+  EXPECT_EQ(host->WaitForExit(), 0) << Errors();
+  const std::string saved = NimbalTest::ReadTextFile(state);
+  EXPECT_EQ("5", SavedParam(saved, 0));
+  EXPECT_EQ("3", SavedParam(saved, 7));  // slope 1-2: 12 dB/oct is 1
+}
+
 }  // namespace
