@@ -161,8 +161,17 @@ std::string ItemKeyEquivalent(const CMenuItem* item) { return item != nullptr ? 
 CMenu* ItemSubmenu(const CMenuItem* item) { return item != nullptr ? item->submenu : nullptr; }
 CMenu* ItemMenu(const CMenuItem* item) { return item != nullptr ? item->menu : nullptr; }
 
+namespace {
+// Menus are tracked on the main thread only.
+bool g_trackingCancelled = false;
+}  // namespace
+
+void CancelMenuTracking() { g_trackingCancelled = true; }
+bool IsMenuTrackingCancelled() { return g_trackingCancelled; }
+
 int TrackMenu(CMenu* menu, CView* view, const NRect& rect, bool altersStateOfSelectedItem, int currentItem) {
   if (menu == nullptr) return -1;
+  g_trackingCancelled = false;
   // A list opens on the item it shows, as the keys' starting point.
   int current = currentItem >= 0 && currentItem < NumberOfItems(menu) ? currentItem : -1;
   if (current < 0 && altersStateOfSelectedItem)

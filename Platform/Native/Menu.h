@@ -98,6 +98,11 @@ struct CShownMenu {
 NATIVE_API int TrackMenu(CMenu* menu, CView* view, const NRect& rect, bool altersStateOfSelectedItem,
                          int currentItem = -1);
 
+// Dismisses the menu being tracked on the display, if any, at its loop's next
+// turn (a live program ending while a menu is open); reset when a menu opens.
+NATIVE_API void CancelMenuTracking();
+NATIVE_API bool IsMenuTrackingCancelled();
+
 // Asked for the path of the choice, given the menu shown; an empty path dismisses it.
 using MenuAnswerer = std::function<std::vector<int>(CMenu* menu)>;
 // An empty answerer removes it. Asked after the presenter, unless `first`: a
