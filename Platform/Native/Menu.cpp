@@ -161,8 +161,22 @@ std::string ItemKeyEquivalent(const CMenuItem* item) { return item != nullptr ? 
 CMenu* ItemSubmenu(const CMenuItem* item) { return item != nullptr ? item->submenu : nullptr; }
 CMenu* ItemMenu(const CMenuItem* item) { return item != nullptr ? item->menu : nullptr; }
 
-int TrackMenu(CMenu* menu, CView* view, const NRect& rect, bool altersStateOfSelectedItem) {
+namespace {
+// Menus are tracked on the main thread only.
+bool g_trackingCancelled = false;
+}  // namespace
+
+void CancelMenuTracking() { g_trackingCancelled = true; }
+bool IsMenuTrackingCancelled() { return g_trackingCancelled; }
+
+int TrackMenu(CMenu* menu, CView* view, const NRect& rect, bool altersStateOfSelectedItem, int currentItem) {
   if (menu == nullptr) return -1;
+  g_trackingCancelled = false;
+  // A list opens on the item it shows, as the keys' starting point.
+  int current = currentItem >= 0 && currentItem < NumberOfItems(menu) ? currentItem : -1;
+  if (current < 0 && altersStateOfSelectedItem)
+    for (int i = 0; i < NumberOfItems(menu) && current < 0; ++i)
+      if (ItemAtIndex(menu, i)->state == 1) current = i;
   std::vector<int> path;
   MenuAnswerer answerer;
   bool answererFirst = false;
@@ -177,6 +191,7 @@ int TrackMenu(CMenu* menu, CView* view, const NRect& rect, bool altersStateOfSel
       shown.states.push_back(item->state);
     }
     shown.rect = rect;
+    shown.current = current;
     script.shown.push_back(shown);
     if (!script.choices.empty()) {
       path = script.choices.front();
@@ -187,11 +202,6 @@ int TrackMenu(CMenu* menu, CView* view, const NRect& rect, bool altersStateOfSel
       answererFirst = script.answererFirst;
     }
   }
-  // A list opens on the item it shows, as the keys' starting point.
-  int current = -1;
-  if (altersStateOfSelectedItem)
-    for (int i = 0; i < NumberOfItems(menu) && current < 0; ++i)
-      if (ItemAtIndex(menu, i)->state == 1) current = i;
   // Outside the lock: the presenter and the answerer may run anything, menus included.
   IWindowPresenter* presenter = WindowPresenter();
   if (!scripted && answerer && answererFirst) {

@@ -84,15 +84,24 @@ struct CShownMenu {
   std::vector<std::string> titles;  // "-" for separators
   std::vector<bool> enabled;
   std::vector<int> states;
-  NRect rect;  // where it was asked for, in the view's coordinates
+  NRect rect;        // where it was asked for, in the view's coordinates
+  int current = -1;  // the item it opened on (selected, where the keys start); -1: none
 };
 
 // Tracks the menu over the rectangle of the view: blocks until the next
 // scripted choice or dismissal. Returns the index of the chosen item of the top
 // level; -1 for a dismissal and for a choice inside a sub-menu. With
 // altersStateOfSelectedItem, the chosen item of the top level is checked and
-// every other unchecked, as a pop-up button's menu does.
-NATIVE_API int TrackMenu(CMenu* menu, CView* view, const NRect& rect, bool altersStateOfSelectedItem);
+// every other unchecked, as a pop-up button's menu does. The menu opens on
+// `currentItem` of its top level, else (-1) with altersStateOfSelectedItem on
+// its checked item: a list opens on the item it shows.
+NATIVE_API int TrackMenu(CMenu* menu, CView* view, const NRect& rect, bool altersStateOfSelectedItem,
+                         int currentItem = -1);
+
+// Dismisses the menu being tracked on the display, if any, at its loop's next
+// turn (a live program ending while a menu is open); reset when a menu opens.
+NATIVE_API void CancelMenuTracking();
+NATIVE_API bool IsMenuTrackingCancelled();
 
 // Asked for the path of the choice, given the menu shown; an empty path dismisses it.
 using MenuAnswerer = std::function<std::vector<int>(CMenu* menu)>;

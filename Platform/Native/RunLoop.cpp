@@ -442,6 +442,25 @@ void RunLiveSession(CRunLoop& loop, const char* mode, ILivePump& pump) {
 
 }  // namespace
 
+bool RunLiveTurn(const char* mode) {
+  ILivePump* pump = LivePump();
+  if (pump == nullptr) return false;
+  CRunLoop& loop = *CurrentRunLoop();
+  CModeScope scope(loop, mode);
+  RunQueued(loop);
+  const double now = pump->Turn();
+  while (CTimer* timer = NextTimer(loop, mode, now)) {
+    AdvanceClockTo(timer->fireTime);
+    Fire(timer);
+    RunQueued(loop);
+  }
+  AdvanceClockTo(now);
+  if (RunQueued(loop)) return true;
+  CTimer* next = NextTimer(loop, mode, std::numeric_limits<double>::infinity());
+  pump->Wait(next != nullptr ? next->fireTime : std::numeric_limits<double>::infinity(), WakeDescriptor());
+  return true;
+}
+
 void SetLivePump(ILivePump* pump) { g_livePump = pump; }
 ILivePump* LivePump() { return g_livePump.load(); }
 

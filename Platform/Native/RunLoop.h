@@ -90,6 +90,12 @@ NATIVE_API void RunWhile(const std::function<bool()>& keepRunning, const char* m
 // kModalNothingToDo instead of hanging. With a live pump set (LivePump.h) the
 // session follows the wall clock instead and waits for input until StopModal.
 NATIVE_API int RunModalSession(const char* mode = kModalMode);
+// One turn of a live session for a loop of its own that waits on the display
+// (a menu tracked there): queued work, the pump's turn, the timers of `mode`
+// due by then, and the pump's wait for input, work or the next timer. So the
+// program's render and timers go on as in a modal session. False, doing
+// nothing, without a live pump.
+NATIVE_API bool RunLiveTurn(const char* mode);
 NATIVE_API void StopModal(int code);  // ends the calling thread's innermost session
 NATIVE_API bool IsInModalSession();
 // When the calling thread's next timer of that mode fires (infinity: none).

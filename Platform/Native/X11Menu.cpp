@@ -48,7 +48,8 @@ struct SLevel {
 
 class CTracker {
 public:
-  CTracker(::Display* dpy, const OtherX11Event& other) : m_dpy(dpy), m_other(other), m_screen(X11ScreenRect(dpy)) {}
+  CTracker(::Display* dpy, const OtherX11Event& other, const std::function<void()>& idle)
+      : m_dpy(dpy), m_other(other), m_idle(idle), m_screen(X11ScreenRect(dpy)) {}
 
   std::vector<int> Run(CMenu* menu, const NPoint& corner, int current) {
     const CMenuLayout layout = LayOutMenu(menu, &PopupTextWidth);
@@ -63,6 +64,17 @@ public:
     }
     Draw(m_levels.back());
     while (!m_done) {
+      if (m_idle) {
+        if (IsMenuTrackingCancelled()) {
+          Dismiss();
+          break;
+        }
+        // The program goes on while nothing comes from the display.
+        if (XPending(m_dpy) == 0) {
+          m_idle();
+          continue;
+        }
+      }
       XEvent event;
       XNextEvent(m_dpy, &event);
       Handle(event);
@@ -331,6 +343,7 @@ private:
 
   ::Display* m_dpy;
   OtherX11Event m_other;
+  std::function<void()> m_idle;
   NRect m_screen;
   std::vector<SLevel> m_levels;
   std::vector<XEvent> m_queued;
@@ -343,10 +356,10 @@ private:
 }  // namespace
 
 std::vector<int> TrackX11Menu(void* display, CMenu* menu, const NPoint& corner, int current,
-                              const OtherX11Event& other) {
+                              const OtherX11Event& other, const std::function<void()>& idle) {
   if (display == nullptr || NumberOfItems(menu) == 0) return {};
   Retain(menu);
-  std::vector<int> path = CTracker(static_cast< ::Display*>(display), other).Run(menu, corner, current);
+  std::vector<int> path = CTracker(static_cast< ::Display*>(display), other, idle).Run(menu, corner, current);
   Release(menu);
   return path;
 }

@@ -30,8 +30,11 @@ using OtherX11Event = std::function<bool(void* event)>;
 // none; the keys move on from it), and tracks it until a choice or a
 // dismissal. Returns the path of the choice, one item index per level (an
 // empty path: dismissed, or the display would not give the pointer).
+// Without `idle` it waits on the display alone; with it, whenever no event
+// is queued it calls `idle`, which may run the program's turn and sleep until
+// the display has input (RunLiveTurn), and CancelMenuTracking dismisses it.
 std::vector<int> TrackX11Menu(void* display, CMenu* menu, const NPoint& corner, int current,
-                              const OtherX11Event& other);
+                              const OtherX11Event& other, const std::function<void()>& idle = nullptr);
 
 }  // namespace Native
 }  // namespace Platform

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "Platform/Native/Event.h"
+#include "Platform/Native/LivePump.h"
+#include "Platform/Native/RunLoop.h"
 #include "Platform/Native/Screen.h"
 #include "Platform/Native/Utf8.h"
 #include "Platform/Native/View.h"
@@ -341,6 +343,9 @@ void CX11Presenter::Present(CWindow* window, bool whole) {
 }
 
 int CX11Presenter::ProcessEvents() {
+  // While a menu is tracked its loop reads the display; a live turn taken
+  // meanwhile leaves the events to it.
+  if (m_trackingMenu) return 0;
   int handled = 0;
   ::Display* dpy = Dpy(m_display);
   while (XPending(dpy) > 0) {
@@ -524,7 +529,18 @@ bool CX11Presenter::TrackMenu(CMenu* menu, CView* view, const NRect& rect, int c
   const NPoint corner = MakePoint(shown->x + base.origin.x, shown->y + height - MaxY(base));
   m_releaseQueued = false;
   Retain(window);
-  *path = TrackX11Menu(m_display, menu, corner, current, [this](void* event) { return DispatchDuringMenu(event); });
+  // With a live pump the program's render, timers and stop signal go on
+  // while the menu is open, in the mode the loop was in when it opened.
+  std::function<void()> idle;
+  if (LivePump() != nullptr) {
+    const std::string mode = *CurrentMode() != '\0' ? CurrentMode() : kDefaultMode;
+    idle = [mode] { RunLiveTurn(mode.c_str()); };
+  }
+  const bool tracking = m_trackingMenu;
+  m_trackingMenu = true;
+  *path = TrackX11Menu(m_display, menu, corner, current, [this](void* event) { return DispatchDuringMenu(event); },
+                       idle);
+  m_trackingMenu = tracking;
   ReleaseConsumedPress();
   Release(window);
   return true;

@@ -84,6 +84,7 @@ private:
   unsigned m_heldButton = 0;
   const CWindow* m_heldIn = nullptr;
   bool m_releaseQueued = false;
+  bool m_trackingMenu = false;  // TrackX11Menu reads the display meanwhile
   std::unique_ptr<CX11Tooltips> m_tooltips;
   // The request from which on X's focus reports are current: the last focus
   // we asked for, or the last key window the layer chose. Earlier reports

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cmath>
 
+#include "Nimbal/Core/PrefixedNumber.h"
 #include "Tools/PluginHostTool/TextNumbers.h"
 
 namespace Tools {
@@ -13,15 +14,6 @@ namespace PluginHostTool {
 namespace {
 
 bool SameText(const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) == 0; }
-
-// The scale of a unit prefix ("k" in "kHz"), 0 for none.
-double PrefixScale(const std::string& prefix) {
-  if (prefix == "k" || prefix == "K") return 1e3;
-  if (prefix == "M") return 1e6;
-  if (prefix == "m") return 1e-3;
-  if (prefix == "u" || prefix == "\xC2\xB5") return 1e-6;
-  return 0.0;
-}
 
 // The unit the plug-in writes after its numbers: what follows the number in
 // the shortest of the texts ("Hz" of "20.0 Hz" and "20.0 kHz").
@@ -36,19 +28,6 @@ std::string UnitOf(const std::vector<std::string>& texts) {
     found = true;
   }
   return unit;
-}
-
-// The factor that brings a number written with `suffix` to the unit; 0 when
-// the suffix is no form of the unit.
-double SuffixScale(const std::string& suffix, const std::string& unit) {
-  if (suffix.empty()) return 1.0;
-  // Without a unit of its own a control still takes a scaled number ("2k").
-  if (unit.empty()) return PrefixScale(suffix);
-  if (suffix == unit || SameText(suffix, unit)) return 1.0;
-  if (suffix.size() <= unit.size()) return 0.0;
-  const std::string tail = suffix.substr(suffix.size() - unit.size());
-  if (tail != unit && !SameText(tail, unit)) return 0.0;
-  return PrefixScale(suffix.substr(0, suffix.size() - unit.size()));
 }
 
 }  // namespace
@@ -120,17 +99,14 @@ bool CControlTable::ReadValue(const SControl& control, const std::string& value,
       return true;
     }
   }
-  double number = 0.0;
-  std::string suffix;
-  double scale = 0.0;
-  // A stepped control's own texts were matched above: with a unit, a number
-  // that is none of them ("13 dB/oct") would be misread.
-  if (SplitLeadingNumber(text, &number, &suffix) && std::isfinite(number) &&
-      (control.stepTexts.empty() || suffix.empty())) {
-    scale = SuffixScale(suffix, control.unit);
-  }
-  if (scale == 0.0 || !std::isfinite(number * scale) ||
-      !m_instance.GetValueOfText(control.info.index, FormatDouble(number * scale).c_str(), controlValue)) {
+  // The whole text is the number, with its prefix and unit if any. A stepped
+  // control's own texts were matched above: with a unit, a number that is
+  // none of them ("13 dB/oct") would be misread.
+  Nimbal::Core::SPrefixedNumber number;
+  const bool read = Nimbal::Core::ReadPrefixedNumber(text.c_str(), control.unit.c_str(), &number) &&
+                    size_t(number.length) == text.size() &&
+                    (control.stepTexts.empty() || size_t(number.numberLength) == text.size());
+  if (!read || !m_instance.GetValueOfText(control.info.index, FormatDouble(number.value).c_str(), controlValue)) {
     std::string takes = control.stepTexts.empty() ? "a number from " + DescribeValues(control)
                                                   : DescribeValues(control) + " or a number";
     if (!control.unit.empty()) takes += " (in " + control.unit + ")";

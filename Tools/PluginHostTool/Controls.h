@@ -8,9 +8,10 @@
 // A value is read here rather than by the plug-in, whose text-to-value takes a
 // leading number alone ("On" would read as 0, "1 kHz" as 1): a stepped control
 // takes one of its own step texts (ignoring case); any control takes a plain
-// number in its own unit, or a number with that unit, the unit optionally
-// scaled by k, M, m or u ("1 kHz", "-6 dB", "250 ms"; "2k" where the plug-in
-// shows no unit). A unit that is not the control's is refused, never dropped.
+// number in its own unit, or a number with that unit, scaled by a prefix
+// before the unit or alone ("1 kHz", "-6 dB", "250 ms", "2k"), read as the
+// editor reads a typed value (Core/PrefixedNumber.h). A unit that is not the
+// control's is refused, never dropped.
 
 #include <cstdint>
 #include <string>

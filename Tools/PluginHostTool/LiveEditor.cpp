@@ -130,7 +130,8 @@ public:
       }
     }
     if (m_presenter.ProcessEvents() > 0) m_turns.Changed(wall);
-    // A dialog or alert up when the session must end is dismissed.
+    // A menu, dialog or alert up when the session must end is dismissed.
+    if (Ended()) Native::CancelMenuTracking();
     if (Ended() && Native::IsInModalSession()) Native::StopModal(0);
     return m_clockStart + (WallSeconds() - m_wallStart);
   }

@@ -8,8 +8,9 @@
 // and the other files get what was rendered. The GUI runs on this thread's
 // loop, the render on the instance's audio thread. Dialogs and alerts are
 // windows of their own on the display; while one is up the editor takes no
-// input, and its loop keeps the render going. The loop sleeps on the display
-// until input, a timer or the render's next turn.
+// input, and its loop keeps the render going, as the menus' loops do while a
+// menu or list is open. The loop sleeps on the display until input, a timer
+// or the render's next turn.
 
 #include <iosfwd>
 #include <string>

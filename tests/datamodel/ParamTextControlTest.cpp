@@ -45,7 +45,7 @@ TEST_F(ParamTextFixture, WritesTheLeadingNumberOfTypedText) {
       {"2.5 dB", 2.5f, 2},      // the record's own formatter shows "2.50"
       {"25", 10, 2},
       {"-1e3", -10, 2},
-      {"1k", 1, 2},
+      {"1k", 10, 2},  // 1000, held to the range
       {"abc", 1, 2},
       {"On", 1, 2},
       {"", 1, 2},
@@ -69,6 +69,57 @@ TEST_F(ParamTextFixture, WritesTheLeadingNumberOfTypedText) {
     gain.GetInfo().GetValueToText()->ToText(c.value, &expected);
     EXPECT_EQ(std::string(control.GetValue()), std::string(expected) + " dB");
     delete[] expected;
+  }
+}
+
+// What is typed is read with the prefixes the value texts are written with,
+// with or without the unit after them, then held to the range.
+TEST(ParamTextPrefixes, TypedPrefixesScaleTheNumberBeforeTheRangeHoldsIt) {
+  const struct {
+    const char* unit;
+    float min, max;
+    const char* typed;
+    float value;  // 100 is the value before typing: nothing written
+  } cases[] = {
+      {"Hz", 20, 20000, "1500", 1500},
+      {"Hz", 20, 20000, "1500 Hz", 1500},
+      {"Hz", 20, 20000, "1.5k", 1500},
+      {"Hz", 20, 20000, "1.5 kHz", 1500},
+      {"Hz", 20, 20000, "1.5khz", 1500},  // units ignore case, prefixes do not
+      {"Hz", 20, 20000, "1.5K", 1500},
+      {"Hz", 20, 20000, "  \t1.5k", 1500},
+      {"Hz", 20, 20000, "-1.5k", 20},
+      {"Hz", 20, 20000, "1e3k", 20000},
+      {"Hz", 20, 20000, "2M", 20000},
+      {"Hz", 20, 20000, "0", 20},
+      {"Hz", 20, 20000, "1.5kx", 20},  // "kx" is no prefix: 1.5, held to 20
+      {"Hz", 20, 20000, "1.5 kilo", 20},
+      {"Hz", 20, 20000, "k", 100},
+      {"Hz", 20, 20000, "abc", 100},
+      {"Hz", 20, 20000, "1e308k", 100},  // too large to be a number once scaled
+      {"dB", -60, 60, "1.5 m", 0.0015f},
+      {"dB", -60, 60, "1.5 mdB", 0.0015f},
+      {"dB", -60, 60, "-3 dB", -3},
+      {"dB", -60, 60, "2 \xC2\xB5", 2e-6f},
+      {"dB", -60, 60, "2u", 2e-6f},
+      {"dB", -60, 60, "1.5 M", 60},
+      {"%", 0, 100, "1.5 m", 0.0015f},
+      {"%", 0, 100, "1.5m%", 0.0015f},
+      {"%", 0, 100, "50 %", 50},
+      {"ms", 0, 1000, "250 ms", 250},  // the unit first: "ms" is no milli-second prefix here
+      {"ms", 0, 1000, "250 mms", 0.25f},
+      {"", 0, 1e6f, "2.5k", 2500},
+      {"", 0, 1e6f, "1n", 1e-9f},
+      {"", 0, 1e6f, "3 G", 1e6f},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.unit) + ": " + c.typed);
+    CCaptureParam param;
+    Configure(param, eParamTypeFloat, c.min, c.max, c.unit);
+    param.SetValue(100);
+    CParamTextControl control(param);
+    control.SetValue(c.typed);
+    EXPECT_FLOAT_EQ(param.GetValue(), c.value);
   }
 }
 

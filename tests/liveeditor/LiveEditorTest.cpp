@@ -846,4 +846,96 @@ TEST_F(LiveEditorTest, TheFineEditDialogShowsTheBeginningOfAValueWiderThanItsBox
   EXPECT_EQ(host->WaitForExit(), 0) << Errors();
 }
 
+// The BANDS list and band 1 | 2's slope list in the editor, and patches of
+// the master meter and of the graph's left part (the analyser), clear of a
+// list's menu.
+const int kBandsX = 618, kBandsY = 42;
+const int kSlopeX = 285, kSlopeY = 296;
+const int kMasterMeterX = 808, kMasterMeterY = 172, kMasterMeterWidth = 14, kMasterMeterHeight = 150;
+const int kGraphX = 50, kGraphY = 75, kGraphWidth = 500, kGraphHeight = 165;
+
+// A list of the editor clicked, its menu drawn; false when it does not come.
+bool OpenList(::Display* dpy, Window editor, int x, int y) {
+  NimbalTest::XClickAt(dpy, editor, x, y);
+  return NimbalTest::WaitUntil([&] { return NimbalTest::XDrawnPopups(dpy).size() == 1; }, 20000);
+}
+
+// A skin's list opens on the item it shows, ticked and selected: Up and
+// Return on a slope list at 48 dB/oct give 36 dB/oct, Down and Return on
+// BANDS at 4 give 5 bands, Return alone keeps them.
+TEST_F(LiveEditorTest, TheSkinsListsOpenOnTheItemTheyShowAndTheKeysGoOnFromIt) {
+  const std::string state = folder.Join("lists.state");
+  CHostProcess* host = Start({"editor", NIMBAL_TARNIX_MONO_BUNDLE, "--save-state", state});
+  CDisplay display(server->Name());
+  const Window editor = WaitForEditor(host, display, Errors());
+  ASSERT_NE(editor, 0u) << host->Printed() << Errors();
+  ::Display* dpy = display.Get();
+  struct SCase {
+    int x, y;
+    std::vector<KeySym> keys;
+  };
+  // The slope first: with another band count its list moves.
+  const SCase cases[] = {{kSlopeX, kSlopeY, {XK_Up, XK_Return}},
+                         {kBandsX, kBandsY, {XK_Down, XK_Return}},
+                         {kBandsX, kBandsY, {XK_Return}}};
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.x);
+    ASSERT_TRUE(OpenList(dpy, editor, c.x, c.y)) << Errors();
+    for (KeySym key : c.keys) NimbalTest::XTypeKey(dpy, key);
+    ASSERT_TRUE(NimbalTest::WaitUntil([&] { return NimbalTest::XShownPopups(dpy).empty(); }, 20000));
+  }
+  NimbalTest::XAskToClose(dpy, editor);
+  EXPECT_EQ(host->WaitForExit(), 0) << Errors();
+  const std::string saved = NimbalTest::ReadTextFile(state);
+  EXPECT_EQ("5", SavedParam(saved, 0));
+  EXPECT_EQ("3", SavedParam(saved, 7));  // slope 1-2: 12 dB/oct is 1
+}
+
+// While a list is open the editor plays on: the meter and the analyser move,
+// the whole input renders, and a choice made after that is in none of the
+// audio written; a stop signal with a list open ends the session.
+TEST_F(LiveEditorTest, WhileAListIsOpenTheRenderAndTheMetersGoOnAndAStopSignalEndsIt) {
+  const std::string out = folder.Join("open-list.wav");
+  const std::string state = folder.Join("open-list.state");
+  CHostProcess* host = Start(
+      {"editor", NIMBAL_TARNIX_MONO_BUNDLE, "--generate", "demo", "--seconds", "5", "-o", out, "--save-state", state});
+  CDisplay display(server->Name());
+  const Window editor = WaitForEditor(host, display, Errors());
+  ASSERT_NE(editor, 0u) << host->Printed() << Errors();
+  ::Display* dpy = display.Get();
+
+  ASSERT_TRUE(OpenList(dpy, editor, kBandsX, kBandsY)) << Errors();
+  const std::vector<unsigned long> meter =
+      display.Pixels(editor, kMasterMeterX, kMasterMeterY, kMasterMeterWidth, kMasterMeterHeight);
+  const std::vector<unsigned long> graph = display.Pixels(editor, kGraphX, kGraphY, kGraphWidth, kGraphHeight);
+  EXPECT_TRUE(NimbalTest::WaitUntil([&] {
+    return display.Pixels(editor, kMasterMeterX, kMasterMeterY, kMasterMeterWidth, kMasterMeterHeight) != meter;
+  }));
+  EXPECT_TRUE(NimbalTest::WaitUntil(
+      [&] { return display.Pixels(editor, kGraphX, kGraphY, kGraphWidth, kGraphHeight) != graph; }));
+  EXPECT_TRUE(host->WaitForOutput("rendered the whole input (5 s)", 30000)) << host->Printed() << Errors();
+  EXPECT_EQ(1u, NimbalTest::XShownPopups(dpy).size());
+  NimbalTest::XTypeKey(dpy, XK_Down);
+  NimbalTest::XTypeKey(dpy, XK_Return);
+  ASSERT_TRUE(NimbalTest::WaitUntil([&] { return NimbalTest::XShownPopups(dpy).empty(); }, 20000));
+
+  ASSERT_TRUE(OpenList(dpy, editor, kBandsX, kBandsY)) << Errors();
+  host->Signal(SIGINT);
+  EXPECT_EQ(host->WaitForExit(20000), 0) << Errors();
+  EXPECT_EQ("5", SavedParam(NimbalTest::ReadTextFile(state), 0));
+
+  // What was written is the input through 4 bands, not 5.
+  const std::string four = folder.Join("four.wav"), five = folder.Join("five.wav");
+  for (const auto& render : {std::make_pair(four, "Bands=4"), std::make_pair(five, "Bands=5")})
+    ASSERT_EQ(NimbalTest::RunHost({"render", NIMBAL_TARNIX_MONO_BUNDLE, "--generate", "demo", "--seconds", "5", "-o",
+                                   render.first, "--set", render.second})
+                  .code,
+              0);
+  int rate = 0, channels = 0;
+  const std::vector<float> live = ReadMono(out, &rate, &channels);
+  ASSERT_EQ(live.size(), 220500u) << host->Printed();
+  EXPECT_LT(TailDifference(live, ReadMono(four, &rate, &channels), live.size()), 1e-4);
+  EXPECT_GT(TailDifference(live, ReadMono(five, &rate, &channels), live.size()), 1e-2);
+}
+
 }  // namespace

@@ -3,9 +3,11 @@
 // thread, a user of the test's own connection works the pop-up with XTest:
 // the answer and the item's action are those a scripted choice gives, the
 // pop-up opens at the rectangle's corner and stays on the screen, and it is
-// gone once the menu is. A tooltip shows in a pop-up once the pointer rests.
+// gone once the menu is; with a live pump the program and its timers go on
+// while the menu is open. A tooltip shows in a pop-up once the pointer rests.
 
 #include <gtest/gtest.h>
+#include <poll.h>
 
 #include <algorithm>
 #include <atomic>
@@ -17,6 +19,7 @@
 
 #include "NativeTestSupport.h"
 #include "X11TestDisplay.h"
+#include "Platform/Native/LivePump.h"
 #include "Platform/Native/Menu.h"
 #include "Platform/Native/MenuTracking.h"
 #include "Platform/Native/PopUpButton.h"
@@ -167,6 +170,65 @@ protected:
 
 // A rectangle near the top-left of the view: the pop-up opens below it.
 const NRect kNearTop = MakeRect(20, 130, 10, 10);
+
+// A live program: its clock a twentieth of a second on each turn, its input
+// read from the presenter (which leaves it to an open menu); it sleeps a
+// moment on the display and may cancel the menu after some turns.
+class CLiveProgram : public ILivePump {
+public:
+  explicit CLiveProgram(CX11Presenter& presenter) : m_presenter(presenter), m_now(AbsoluteTimeNow()) {}
+  double Turn() override {
+    ++turns;
+    m_presenter.ProcessEvents();
+    if (cancelAfter > 0 && turns >= cancelAfter) CancelMenuTracking();
+    return m_now += 0.05;
+  }
+  void Wait(double, int) override {
+    pollfd display = {m_presenter.ConnectionFd(), POLLIN, 0};
+    if (!m_presenter.HasQueuedEvents()) poll(&display, 1, 5);
+  }
+  int turns = 0;
+  int cancelAfter = 0;
+
+private:
+  CX11Presenter& m_presenter;
+  double m_now;
+};
+
+void CountFired(CTimer*, void* count) { ++*static_cast<std::atomic<int>*>(count); }
+
+// With a live pump a menu on the display gives the program its turns while
+// it waits for the user, the timers of the loop's mode fire meanwhile, keys
+// still reach the menu, and CancelMenuTracking dismisses it.
+TEST_F(X11MenuTest, WithALivePumpTheProgramAndItsTimersGoOnWhileAMenuIsOpen) {
+  CLiveProgram program(*presenter);
+  SetLivePump(&program);
+  std::atomic<int> fired{0};
+  CTimer* timer = CreateTimer(AbsoluteTimeNow() + 0.1, 0.1, &CountFired, &fired);
+  AddTimer(CurrentRunLoop(), timer, kDefaultMode);
+  const int chosen = Track(kNearTop, [&](::Display* own) {
+    NimbalTest::WaitUntil([&] { return fired.load() >= 3; }, 5000);
+    XTypeKey(own, XK_Down);
+    XTypeKey(own, XK_Return);
+  });
+  EXPECT_EQ(0, chosen);  // Alpha
+  EXPECT_GE(fired.load(), 3);
+  EXPECT_GT(program.turns, 0);
+  EXPECT_EQ(std::vector<std::string>{"chose Alpha"}, NativeTest::Log());
+
+  // Cancelled, it goes with no key pressed (Escape only if it stays).
+  program.cancelAfter = program.turns + 3;
+  bool stayed = false;
+  EXPECT_EQ(-1, Track(kNearTop, [&](::Display* own) {
+    stayed = !NimbalTest::WaitUntil([&] { return XShownPopups(own).empty(); }, 5000);
+    if (stayed) XTypeKey(own, XK_Escape);
+  }));
+  EXPECT_FALSE(stayed);
+  EXPECT_GE(program.turns, program.cancelAfter);
+  SetLivePump(nullptr);
+  InvalidateTimer(timer);
+  Release(timer);
+}
 
 TEST_F(X11MenuTest, KeysAndClicksAnswerAsAScriptedChoiceDoesAndRunTheItemsAction) {
   struct SCase {

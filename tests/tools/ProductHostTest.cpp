@@ -81,8 +81,11 @@ TEST(HostProductControls, TakeTheTextsTheyShow) {
   ASSERT_TRUE(frequency);
   int32_t value = 0;
   std::string error;
-  ASSERT_TRUE(table.ReadValue(*frequency, "1.5k", &value, &error)) << error;
-  EXPECT_EQ("1500", instance.GetValueText(frequency->info.index, value));
+  // Read as the editor's boxes read a typed value.
+  for (const char* typed : {"1.5k", "1.5 k", "1.5K", "0.0015M", "1500000m"}) {
+    ASSERT_TRUE(table.ReadValue(*frequency, typed, &value, &error)) << typed << ": " << error;
+    EXPECT_EQ("1500", instance.GetValueText(frequency->info.index, value)) << typed;
+  }
 
   // A list entry's unit after a number that is none of its entries, a unit the
   // control does not show, and numbers that are no values: refused, with what it takes.
@@ -93,8 +96,9 @@ TEST(HostProductControls, TakeTheTextsTheyShow) {
     const SControl* control;
     std::string text;
   };
-  const SCase refused[] = {{slope, "13 " + slope->unit}, {frequency, "1 parsec"}, {frequency, "nan"},
-                           {frequency, "inf"},          {frequency, "  "},        {slope, "many"}};
+  const SCase refused[] = {{slope, "13 " + slope->unit}, {frequency, "1 parsec"}, {frequency, "1.5 kx"},
+                           {frequency, "nan"},           {frequency, "inf"},      {frequency, "  "},
+                           {slope, "many"}};
   for (const SCase& c : refused) {
     EXPECT_FALSE(table.ReadValue(*c.control, c.text, &value, &error)) << c.text;
     EXPECT_EQ(0u, error.find("\"" + c.control->name + "\" takes " +

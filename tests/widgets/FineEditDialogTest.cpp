@@ -143,6 +143,20 @@ TEST(ParamFineEditDialog, ReturnWritesThenCloses) {
   EXPECT_EQ(gain.Count("end"), 1);
 }
 
+// A crossover's box takes the value as the ruler writes it, prefix and all.
+TEST(ParamFineEditDialog, ReturnWritesATypedPrefixedValue) {
+  for (const char* typed : {"1.5k", "1.5 kHz"}) {
+    SCOPED_TRACE(typed);
+    CRecordingParam frequency(2, 20, 20000, 400, "Freq 1-2", "Hz");
+    SOpener opener(frequency);
+    CGUISysParamFineEditDialog& dialog = opener.Open();
+    TypeInto(dialog, typed);
+    PressInto(dialog, "\r");
+    EXPECT_FALSE(dialog.IsCreated());
+    EXPECT_EQ(frequency.Log(), "set(1500) changed end");
+  }
+}
+
 TEST(ParamFineEditDialog, LosingTheKeyWindowClosesOnceAfterTheInvokerRuns) {
   CRecordingParam gain(2, 0, 10, 5, "Gain", "dB");
   SOpener opener(gain);

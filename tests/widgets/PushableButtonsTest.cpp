@@ -374,18 +374,21 @@ TEST(ActionButton, AnActionDisabledMidPressNeitherRunsNorStaysPushed) {
 
 // --- menu buttons ----------------------------------------------------------------
 
-// The items of the one menu shown since the last call, with "*" on checked ones.
+// The items of the one menu shown since the last call, with "*" on checked
+// ones and ">" before the one it opened on.
 std::vector<std::string> TakeShownItems() {
   std::vector<std::string> items;
   const std::vector<Native::CShownMenu> shown = Native::ShownMenus();
   if (shown.size() == 1)
     for (size_t i = 0; i < shown[0].titles.size(); ++i)
-      items.push_back(shown[0].titles[i] + (shown[0].states[i] != 0 ? "*" : ""));
+      items.push_back((int(i) == shown[0].current ? ">" : "") + shown[0].titles[i] +
+                      (shown[0].states[i] != 0 ? "*" : ""));
   Native::ClearShownMenus();
   return items;
 }
 
-TEST(MenuButton, ListsThePositionsWithTheCurrentOneCheckedAndSetsTheChoice) {
+// The menu opens on the current item, checked: the keys go on from there.
+TEST(MenuButton, ListsThePositionsOpeningOnTheCurrentOneCheckedAndSetsTheChoice) {
   CRecordingParam param(1, 0, 2, 0, "Mode");
   param.GetParamInfo().SetValueToText(new Nimbal::DataModel::Objects::CEnumToText("Low;Mid;High", 0), true);
   SPlaced<CGUIImageParamDropDownList> t(param);
@@ -396,8 +399,14 @@ TEST(MenuButton, ListsThePositionsWithTheCurrentOneCheckedAndSetsTheChoice) {
   Native::ScriptMenuChoices({{2}});
   param.Clear();
   t.host.Click(kOn);
-  EXPECT_EQ(TakeShownItems(), (std::vector<std::string>{"Low ", "Mid *", "High "}));
+  EXPECT_EQ(TakeShownItems(), (std::vector<std::string>{"Low ", ">Mid *", "High "}));
   EXPECT_EQ(param.Log(), "begin set(2) changed end");
+  // Now on the last item, for the invisible twin too.
+  SPlaced<CGUIInvisibleParamDropDownList> twin(param);
+  twin.widget.GetParamControl().SetPositionsCount(3);
+  Native::ScriptMenuChoices({{2}});
+  twin.host.Click(kOn);
+  EXPECT_EQ(TakeShownItems(), (std::vector<std::string>{"Low ", "Mid ", ">High *"}));
 
   Native::ScriptMenuChoices({{}});  // dismissed
   param.Clear();

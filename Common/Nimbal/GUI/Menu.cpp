@@ -118,14 +118,14 @@ void CPopupMenu::OnItemSelected(int index) {
   RunAction(index);
 }
 
-int CPopupMenu::Show(IWidget& widget, const Nimbal::Core::C2DPoint& screenPoint) {
+int CPopupMenu::Show(IWidget& widget, const Nimbal::Core::C2DPoint& screenPoint, int current) {
   m_selectedIndex = -1;
   Native::CView* view = widget.GetNativeView();
   Nimbal::Core::C2DPoint point = screenPoint;
   Utils::ScreenToClient(view, point);
   const Native::NRect rect = Utils::RectToNative(Nimbal::Core::C2DRectangle(point, Nimbal::Core::C2DPoint(10, 10)), view);
-  // The pop-up cell leaves the check marks alone and tracks the menu from its first item.
-  Native::TrackMenu(m_nativeMenu, view, rect, false);
+  // The pop-up cell leaves the check marks alone.
+  Native::TrackMenu(m_nativeMenu, view, rect, false, current);
   return m_selectedIndex;
 }
 

@@ -17,8 +17,10 @@ public:
   CPopupMenu() : CMenuBase(""), m_selectedIndex(-1) {}
   ~CPopupMenu() override {}
 
-  // Blocks until the user chooses or dismisses.
-  int Show(IWidget& widget, const Nimbal::Core::C2DPoint& screenPoint);
+  // Blocks until the user chooses or dismisses. The menu opens on item
+  // `current` (selected, so the keys go on from it; -1: none), as a list
+  // opens on the item it shows.
+  int Show(IWidget& widget, const Nimbal::Core::C2DPoint& screenPoint, int current = -1);
 
 protected:
   void OnItemSelected(int index) override;

@@ -1,8 +1,6 @@
 #include "Nimbal/DataModel/Controls/ParamTextControl.h"
 
-#include <cmath>
-
-#include "Nimbal/Core/CharString.h"
+#include "Nimbal/Core/PrefixedNumber.h"
 
 namespace Nimbal {
 namespace DataModel {
@@ -14,13 +12,12 @@ void CParamTextControl::Connect(Objects::ICaptureParam& param) {
 }
 
 void CParamTextControl::SetValue(const char* text) {
-  double number = 0.0;
-  int consumed = Core::ParseDouble(text, &number);
-  if (consumed > 0 && !std::isfinite(number)) consumed = 0;
+  const Objects::IConstParamInfo& info = m_param->GetInfo();
+  Core::SPrefixedNumber number;
+  const bool read = Core::ReadPrefixedNumber(text, info.GetUnit(), &number);
   StoreText(text);
-  if (consumed > 0) {
-    const Objects::IConstParamInfo& info = m_param->GetInfo();
-    float value = static_cast<float>(number);
+  if (read) {
+    float value = static_cast<float>(number.value);
     if (value < info.GetMin()) value = info.GetMin();
     if (value > info.GetMax()) value = info.GetMax();
     m_param->SetValue(value);

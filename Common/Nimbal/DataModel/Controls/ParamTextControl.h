@@ -1,9 +1,10 @@
 #pragma once
 // A parameter text viewer that also takes a typed text and writes the number it
-// starts with back to the parameter:
+// starts with back to the parameter, scaled by a unit prefix written after it
+// as the value texts write them (Core/PrefixedNumber.h):
 //
-//   "  -3.75xyz" writes -3.75    "2.5 dB" writes 2.5    "1k" writes 1
-//   "On", "abc", "nan", "inf" write nothing
+//   "  -3.75xyz" writes -3.75    "2.5 dB" writes 2.5    "1.5k", "1.5 kHz" write 1500
+//   "On", "abc", "nan", "inf", "k" write nothing
 //
 // Numbers are read in the "C" locale whatever the process locale is; they are
 // clamped to the record's range before the write. Non-finite numbers are not

@@ -31,11 +31,13 @@ void CDropDownListButtonAction::Execute() {
     item->GetActionInfo().SetName(m_viewer.GetValue());
     menu.AddAction(item, true);
   }
-  menu.SetItemChecked(FilmStripFrame(m_control.GetPosition(), n), true);
+  // Ticked and selected: Down goes on to the next item, Return keeps this one.
+  const int current = FilmStripFrame(m_control.GetPosition(), n);
+  menu.SetItemChecked(current, true);
   m_control.BeginCapture();
   Core::C2DPoint corner(m_widget->GetSize().x, 0);
   GUI::ClientToScreen(*m_widget, corner);
-  const int chosen = menu.Show(*host, corner);
+  const int chosen = menu.Show(*host, corner, current);
   if (chosen >= 0 && chosen < n)
     m_control.SetPosition(n > 1 ? static_cast<float>(chosen) / static_cast<float>(n - 1) : 0.0f);
   m_control.EndCapture();

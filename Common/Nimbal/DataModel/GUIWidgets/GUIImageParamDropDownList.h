@@ -1,7 +1,8 @@
 #pragma once
 // IMAGE_PARAM_MENU_BUTTON: an action button whose action pops up a menu of
 // the parameter's positions, each item the value's text as the parameter's
-// own record formats it, the current one checked; choosing an item sets that
+// own record formats it, opening on the current one, checked and selected
+// (the keys go on from it); choosing an item sets that
 // position inside one capture. A right click, 'd' or 'D' resets the parameter
 // to its default without opening the menu. A control without positions, or
 // with more than a menu can sensibly hold, gives no menu. [main] throughout.

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "Nimbal/Core/PrefixedNumber.h"
+
 namespace Nimbal {
 namespace DataModel {
 namespace Objects {
@@ -11,8 +13,8 @@ const char* const CParamValueToText::kDefaultFormat = "%.2f";
 
 namespace {
 
-// SI prefixes by the exponent group g (value = mantissa * 10^(3g)), from g = 4 down to g = -3.
-const char* const kPrefixes[] = {"T", "G", "M", "k", nullptr, "m", "\xC2\xB5", "n"};
+// The scales of the exponent groups g (value = mantissa * 10^(3g)), from g = 4
+// down to g = -3; their prefixes are the ones typed numbers are read with.
 const float kGroupScales[] = {1e-12f, 1e-9f, 1e-6f, 1e-3f, 1.0f, 1e3f, 1e6f, 1e9f};
 
 char* NewCopy(const Core::CCharString& text) {
@@ -124,7 +126,7 @@ void CParamValueToText::AppendNumber(float value, Core::CCharString& out) const 
     const int exponent = static_cast<int>(std::log10(x));
     const int group = exponent / 3;
     if (group >= -3 && group <= 4 && group != 0) {
-      prefix = kPrefixes[4 - group];
+      prefix = Core::UnitPrefixOf(group);
       x = x * kGroupScales[4 - group];
     }
   }
