@@ -143,6 +143,47 @@ TEST(XmlText, RefusesWhatTheParserWouldMisread) {
   EXPECT_FALSE(CheckXmlText(nullptr, 10, nullptr, nullptr));
 }
 
+// A root holding `count` - 1 children, each `child`, laid out with `between`.
+std::string RootWith(int count, const std::string& child, const std::string& between = "") {
+  std::string text = "<r>";
+  for (int i = 1; i < count; ++i) text += between + child;
+  return text + between + "</r>";
+}
+
+TEST(XmlText, BoundsTheNodesOfADocumentBeforeItIsBuilt) {
+  struct Case {
+    const char* what;
+    std::string text;
+    bool taken;
+  };
+  const Case cases[] = {
+      {"elements at the bound", RootWith(kMaxXmlNodes, "<a/>"), true},
+      {"one element more", RootWith(kMaxXmlNodes + 1, "<a/>"), false},
+      {"blanks between elements are no nodes", RootWith(kMaxXmlNodes, "<a/>", "\n    "), true},
+      {"texts count", RootWith(kMaxXmlNodes / 2 + 1, "<a/>", "t"), false},
+      {"comments count", RootWith(kMaxXmlNodes + 1, "<!--c-->"), false},
+      {"CDATA counts", RootWith(kMaxXmlNodes + 1, "<![CDATA[x]]>"), false},
+      {"what follows the first element is not read", RootWith(10, "<a/>") + RootWith(kMaxXmlNodes + 1, "<a/>"), true},
+  };
+  for (const Case& c : cases) {
+    size_t end = 0;
+    std::string error;
+    EXPECT_EQ(c.taken, CheckXmlText(c.text.data(), c.text.size(), &end, &error)) << c.what;
+    if (!c.taken) {
+      EXPECT_EQ(0u, error.find("XML text holds more than 20000 nodes (byte ")) << c.what << ": " << error;
+    }
+  }
+}
+
+TEST(XmlText, FindsTheStartOfTheFirstElement) {
+  const std::string text = "<?xml version=\"1.0\"?>\n<!-- c --><Preset><a/></Preset>";
+  size_t end = 0, start = 0;
+  std::string error;
+  ASSERT_TRUE(CheckXmlText(text.data(), text.size(), &end, &error, &start)) << error;
+  EXPECT_EQ(text.find("<Preset>"), start);
+  EXPECT_EQ(text.size(), end);
+}
+
 TEST(XmlText, KnowsWhichNamesAreXmlNames) {
   struct Case {
     const char* name;
