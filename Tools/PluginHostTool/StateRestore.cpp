@@ -54,7 +54,8 @@ bool RestoreStateFile(PluginHost::Host::CInstance& instance, const SProductCode&
   if (!ReadWholeFile(path, kMaxStateFileBytes, &bytes, error)) return false;
   std::vector<uint8_t> record;
   uint32_t id = chunks[0].id;
-  std::string text = bytes;
+  // The text the checks read; the file's bytes are held at most twice.
+  std::string text;
   if (form == EStateForm::Saved) {
     if (bytes.size() < size_t(PH_CHUNK_HEADER_SIZE)) {
       *error = "\"" + path + "\" is no saved state (shorter than a chunk header)";
@@ -68,6 +69,7 @@ bool RestoreStateFile(PluginHost::Host::CInstance& instance, const SProductCode&
       return false;
     }
     record.assign(bytes.begin(), bytes.end());
+    std::string().swap(bytes);
     bool stamped = false;
     if (!CheckStateStamp(code, &record, &stamped, error)) {
       *error = "\"" + path + "\" cannot be restored: " + *error;
@@ -77,9 +79,12 @@ bool RestoreStateFile(PluginHost::Host::CInstance& instance, const SProductCode&
     text = StateText(record);
   } else {
     record = MakeChunkRecord(id, bytes);
+    text.swap(bytes);
   }
   // A plug-in whose state is an XML "Preset" takes the defaults for whatever
-  // it cannot read and says nothing: a damaged text is refused here instead.
+  // it cannot find, even in a document of another kind: such a text is
+  // refused here instead. The check builds no document; the plug-in's own
+  // restore is the one parse of the file.
   std::string reason;
   if (XmlRootName(CurrentStateText(instance), &reason) == "Preset") {
     const std::string root = XmlRootName(text, &reason);
@@ -89,14 +94,16 @@ bool RestoreStateFile(PluginHost::Host::CInstance& instance, const SProductCode&
       return false;
     }
   }
-  // The plug-in refuses another product's preset without a word; the editor
-  // says this to the user.
-  if (form == EStateForm::Preset && !CheckPresetProduct(code, text, &reason)) {
-    *error = "Could not load preset file. Invalid preset file. \"" + path + "\": " + reason;
-    return false;
-  }
   if (!instance.RestoreChunk(id, record, error)) {
-    *error = "\"" + path + "\": " + *error;
+    // The plug-in says why it refused (another product's preset, XML it cannot
+    // read); the editor's Load Preset refuses the same files.
+    std::string why;
+    for (const std::string& message : instance.TakeMessages()) {
+      if (message.compare(0, 7, "error: ") == 0) why += (why.empty() ? "" : "; ") + message.substr(7);
+    }
+    if (why.empty()) why = *error;
+    *error = form == EStateForm::Preset ? "Could not load preset file. Invalid preset file. \"" + path + "\": " + why
+                                        : "\"" + path + "\" cannot be restored: " + why;
     return false;
   }
   return true;

@@ -21,6 +21,7 @@
 #include "Tools/PluginHostTool/Controls.h"
 #include "Tools/PluginHostTool/Signals.h"
 #include "Tools/PluginHostTool/StateFile.h"
+#include "Tools/PluginHostTool/StateRestore.h"
 #include "Tools/PluginHostTool/TextNumbers.h"
 #include "support/FileSizeLimit.h"
 #include "support/TempFolder.h"
@@ -184,6 +185,25 @@ TEST(HostProductStates, RefusesAnotherProductsStateAndDamagedOnes) {
                  folder.Join("unstamped.state")});
   ASSERT_EQ(0, run.code) << run.err;
   EXPECT_NE(std::string::npos, run.err.find("does not name the product that saved it")) << run.err;
+}
+
+// The product's chunk restore answers a preset it refuses as refused, with
+// its reason, and keeps the state it had.
+TEST(HostProductStates, TheChunkRestoreAnswersARefusedPresetAsRefused) {
+  SProduct mono = LoadMono();
+  ASSERT_TRUE(mono.instance);
+  const uint32_t id = mono.instance->GetChunks()[0].id;
+  const std::string before = CurrentStateText(*mono.instance);
+  std::string error;
+  EXPECT_FALSE(mono.instance->RestoreChunk(
+      id, MakeChunkRecord(id, "<Preset><product>vrnh/k692</product><progName>Other</progName></Preset>"), &error));
+  const std::vector<std::string> messages = mono.instance->TakeMessages();
+  ASSERT_EQ(1u, messages.size());
+  EXPECT_NE(std::string::npos, messages[0].find("error: it is a preset of product \"vrnh/k692\"")) << messages[0];
+  EXPECT_EQ(before, CurrentStateText(*mono.instance));
+  EXPECT_TRUE(mono.instance->RestoreChunk(id, MakeChunkRecord(id, "<Preset><progName>Mine</progName></Preset>"), &error))
+      << error;
+  EXPECT_NE(std::string::npos, CurrentStateText(*mono.instance).find("Mine"));
 }
 
 // MIDI controllers change controls through the plug-in's MIDI settings: a
