@@ -150,19 +150,28 @@ TEST(HostProductStates, RefusesAnotherProductsStateAndDamagedOnes) {
   NimbalTest::WriteTextFile(folder.Join("cut.preset"), text.substr(0, text.size() / 2));
   NimbalTest::WriteTextFile(folder.Join("words.preset"), "band 2 at +12 dB");
   NimbalTest::WriteTextFile(folder.Join("other.preset"), "<Settings><version>2</version></Settings>");
+  // Whole to the host's check, damaged to the plug-in's reader: its end tag is another's.
+  const std::string crossed = "<Preset><progName>x</Bands></Preset>";
+  NimbalTest::WriteTextFile(folder.Join("crossed.preset"), crossed);
+  NimbalTest::WriteTextFile(folder.Join("crossed.state"), state.substr(0, 56) + crossed + std::string(1, '\0'));
   ::unlink(out.c_str());
 
   struct SCase {
     const char* bundle;
     const char* option;
     const char* file;
-    const char* reason;
+    std::string reason;
   };
   const SCase cases[] = {
       {NIMBAL_TARNIX_STEREO_BUNDLE, "--state", "mono.state", "is a state of product \"13tk\" of maker \"vrnh\""},
       {NIMBAL_TARNIX_MONO_BUNDLE, "--preset", "cut.preset", "is no plug-in state: its XML is damaged"},
       {NIMBAL_TARNIX_MONO_BUNDLE, "--preset", "words.preset", "is no plug-in state: its XML is damaged"},
       {NIMBAL_TARNIX_MONO_BUNDLE, "--preset", "other.preset", "its XML root is <Settings>, not <Preset>"},
+      {NIMBAL_TARNIX_MONO_BUNDLE, "--preset", "crossed.preset",
+       "Could not load preset file. Invalid preset file. \"" + folder.Join("crossed.preset") +
+           "\": the plug-in state is no XML it can read: "},
+      {NIMBAL_TARNIX_MONO_BUNDLE, "--state", "crossed.state",
+       "\"" + folder.Join("crossed.state") + "\" cannot be restored: the plug-in state is no XML it can read: "},
   };
   for (const SCase& c : cases) {
     run = RunHost({"render", c.bundle, "-o", out, "--generate", "demo", "--seconds", "0.05", c.option,
