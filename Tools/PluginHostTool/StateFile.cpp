@@ -80,12 +80,16 @@ bool CheckStateStamp(const SProductCode& code, std::vector<uint8_t>* record, boo
 }
 
 std::string XmlRootName(const std::string& text, std::string* error) {
+  return XmlRootName(text.c_str(), text.size(), error);
+}
+
+std::string XmlRootName(const char* text, size_t size, std::string* error) {
   // The check alone finds the root: no document is built for a name.
   size_t end = 0, start = 0;
-  if (!Nimbal::Serialization::CheckXmlText(text.c_str(), text.size(), &end, error, &start)) return std::string();
+  if (!Nimbal::Serialization::CheckXmlText(text, size, &end, error, &start)) return std::string();
   size_t nameEnd = start + 1;
   while (nameEnd < end && std::strchr(" \t\r\n/>", text[nameEnd]) == nullptr) ++nameEnd;
-  return text.substr(start + 1, nameEnd - start - 1);
+  return std::string(text + start + 1, nameEnd - start - 1);
 }
 
 std::string StateText(const std::vector<uint8_t>& record) {

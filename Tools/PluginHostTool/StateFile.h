@@ -35,6 +35,8 @@ bool CheckStateStamp(const SProductCode& code, std::vector<uint8_t>* record, boo
 // the text is not a whole XML document (as the stored-text check finds it;
 // no document is built).
 std::string XmlRootName(const std::string& text, std::string* error);
+// The same for the first `size` bytes at `text` (a zero byte ends it earlier).
+std::string XmlRootName(const char* text, size_t size, std::string* error);
 
 // The text of a chunk record (what follows the header, up to its zero byte).
 std::string StateText(const std::vector<uint8_t>& record);

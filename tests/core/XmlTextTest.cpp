@@ -99,6 +99,7 @@ TEST(XmlText, FindsTheEndOfTheFirstElement) {
       {"<a><![CDATA[</a>]]><!-- </a> --><?pi x?></a>", 44},
       {"<a>&amp;&#x41;&#65;&unknown; &</a>", 34},
       {"<a><b></b><c/></a>\n", 18},
+      {"<a/>\xe9", 4},  // what the parser never reads needs no whole UTF-8
   };
   for (const Case& c : cases) {
     size_t end = 0;
@@ -150,7 +151,7 @@ std::string RootWith(int count, const std::string& child, const std::string& bet
   return text + between + "</r>";
 }
 
-TEST(XmlText, BoundsTheNodesOfADocumentBeforeItIsBuilt) {
+TEST(XmlText, BoundsTheNodesAndBytesOfADocumentBeforeItIsBuilt) {
   struct Case {
     const char* what;
     std::string text;
@@ -165,6 +166,10 @@ TEST(XmlText, BoundsTheNodesOfADocumentBeforeItIsBuilt) {
       {"CDATA counts", RootWith(kMaxXmlNodes + 1, "<![CDATA[x]]>"), false},
       {"what follows the first element is not read", RootWith(10, "<a/>") + RootWith(kMaxXmlNodes + 1, "<a/>"), true},
   };
+  std::string large = "<r>" + std::string(kMaxXmlTextSize, ' ') + "</r>";
+  std::string error;
+  EXPECT_FALSE(CheckXmlText(large.data(), large.size(), nullptr, &error));
+  EXPECT_EQ("XML text larger than 16 MiB", error);
   for (const Case& c : cases) {
     size_t end = 0;
     std::string error;

@@ -42,6 +42,7 @@ public:
   bool Scan(size_t* firstElementEnd, size_t* firstElementStart);
 
 private:
+  bool ScanMarkup(size_t* firstElementEnd, size_t* firstElementStart);
   bool Fail(const char* what, size_t offset) {
     if (m_error) {
       char message[160];
@@ -156,11 +157,17 @@ bool CTextScanner::SkipStartTag(size_t* i, bool* opened) {
 }
 
 bool CTextScanner::Scan(size_t* firstElementEnd, size_t* firstElementStart) {
-  for (size_t i = 0; i < m_n; ++i) {
+  if (!ScanMarkup(firstElementEnd, firstElementStart)) return false;
+  // Only what the parser reads needs whole UTF-8 sequences; a broken one may
+  // have hidden markup from the scan above, and is refused either way.
+  for (size_t i = 0; i < *firstElementEnd; ++i) {
     const int length = SequenceLength(m_p[i]);
     if (length > 1 && !HasContinuation(m_p + i, m_n - i, length)) return Fail("broken UTF-8 sequence in XML text", i);
   }
+  return true;
+}
 
+bool CTextScanner::ScanMarkup(size_t* firstElementEnd, size_t* firstElementStart) {
   size_t i = 0;
   // Inside a run of text that holds more than blanks: one text node.
   bool inText = false;
@@ -358,7 +365,7 @@ bool CheckXmlText(const char* text, size_t size, size_t* firstElementEnd, std::s
     return false;
   }
   if (size > kMaxXmlTextSize) {
-    if (error) *error = "XML text larger than 64 MiB";
+    if (error) *error = "XML text larger than 16 MiB";
     return false;
   }
   CTextScanner scanner(reinterpret_cast<const unsigned char*>(text), strnlen(text, size), error);

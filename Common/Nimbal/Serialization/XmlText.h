@@ -30,8 +30,10 @@ const int kMaxXmlDepth = 64;
 // Most attributes on one element: the parser checks each new attribute against
 // all earlier ones, so the count is bounded to keep reading linear.
 const int kMaxXmlAttributes = 256;
-// Largest stored document we read, in bytes.
-const size_t kMaxXmlTextSize = 64u * 1024u * 1024u;
+// Largest stored document we read, in bytes: a plug-in state is a few KB, and
+// the parser's texts grow to twice their length while it reads them, so this
+// keeps any accepted document to a fraction of a second and well under 200 MB.
+const size_t kMaxXmlTextSize = 16u * 1024u * 1024u;
 // Most nodes (elements, texts, comments, CDATA sections, declarations) in a
 // stored document: a plug-in state has 90 to 140 elements, under 1 000 with
 // every MIDI table full. Bounded before the document is built, since each node
