@@ -2,6 +2,8 @@
 // The process's peak resident memory, for benchmarks that hold a memory goal:
 // reset the high-water mark before the measured work, read it after.
 
+#include <malloc.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -16,7 +18,10 @@ inline double PeakResidentMB() {
   return 0.0;
 }
 
+// Freed heap goes back to the system first, so that an earlier case's memory
+// does not stand in the next one's peak.
 inline void ResetPeakResident() {
+  malloc_trim(0);
   std::ofstream clear("/proc/self/clear_refs");
   clear << "5";
 }
