@@ -29,6 +29,7 @@
 #include "Nimbal/GUI/WidgetAdapter.h"
 #include "Nimbal/SkinEngine/UI/GUISkinWindow.h"
 #include "Platform/Native/Window.h"
+#include "PeakResident.h"
 #include "SkinFile.h"
 
 namespace {
@@ -43,21 +44,6 @@ const char* const kSkins[] = {
     "<SKIN width='8192' height='8192'/>",
     "<SKIN width='8192' height='8192'><VIEW_3D width='8192' height='8192'/></SKIN>",
 };
-
-// The process's peak resident set in MiB since the last reset (VmHWM).
-double PeakResidentMB() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.compare(0, 6, "VmHWM:") == 0) return std::atof(line.c_str() + 6) / 1024.0;
-  }
-  return 0.0;
-}
-
-void ResetPeakResident() {
-  std::ofstream clear("/proc/self/clear_refs");
-  clear << "5";
-}
 
 void BM_OpenDrawCloseHostileSkin(benchmark::State& state) {
   CSkinFile file(kSkins[state.range(0)]);

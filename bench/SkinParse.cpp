@@ -3,12 +3,16 @@
 // process's first parse, so a parse after it costs only its own reading.
 //
 //   BM_ParseSmallSkin   time of one parse (a fresh parser each time)
+//   BM_ParseDeepSkin    time of one parse of a hostile skin: 100 000 nested
+//                       elements (700 KB), refused at the open-element limit;
+//                       the goal is under 0.2 s
 //
 // Counter: first_ms, the first parse of the process (the module's opening).
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <string>
 
 #include "Nimbal/CoreUtilities/MemMessageLog.h"
 #include "Nimbal/SkinEngine/SkinParser.h"
@@ -44,5 +48,22 @@ void BM_ParseSmallSkin(benchmark::State& state) {
   state.counters["first_ms"] = s_firstMs;
 }
 BENCHMARK(BM_ParseSmallSkin)->Unit(benchmark::kMillisecond);
+
+void BM_ParseDeepSkin(benchmark::State& state) {
+  const int depth = 100000;
+  std::string text = "<SKIN>";
+  for (int i = 0; i < depth; ++i) text += "<E>";
+  for (int i = 0; i < depth; ++i) text += "</E>";
+  text += "</SKIN>";
+  const CSkinFile file(text);
+  for (auto _ : state) {
+    if (Parse(file)) {
+      state.SkipWithError("the deep skin was not refused");
+      break;
+    }
+  }
+  state.counters["file_KB"] = double(text.size()) / 1024.0;
+}
+BENCHMARK(BM_ParseDeepSkin)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

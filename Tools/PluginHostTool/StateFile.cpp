@@ -36,10 +36,6 @@ std::string CodeText(uint32_t maker, uint32_t product) {
   return CodeText(PluginHost::Host::FourCharText(maker), PluginHost::Host::FourCharText(product));
 }
 
-// The value presets name their product in, and what separates its two codes.
-const char kPresetProductValue[] = "product";
-const char kPresetProductSeparator = '/';
-
 const char* ChildText(const TiXmlElement* element, const char* name) {
   const TiXmlElement* child = element ? element->FirstChildElement(name) : nullptr;
   const char* text = child ? child->GetText() : nullptr;
@@ -83,26 +79,17 @@ bool CheckStateStamp(const SProductCode& code, std::vector<uint8_t>* record, boo
   return true;
 }
 
-bool CheckPresetProduct(const SProductCode& code, const std::string& stateText, std::string* error) {
-  TiXmlDocument document;
-  std::string ignored;
-  if (!ParseXml(stateText, &document, &ignored)) return true;
-  const std::string named = ChildText(document.FirstChildElement(), kPresetProductValue);
-  const std::string maker = PluginHost::Host::FourCharText(code.maker);
-  const std::string product = PluginHost::Host::FourCharText(code.product);
-  if (named.empty() || named == maker + kPresetProductSeparator + product) return true;
-  const size_t separator = named.find(kPresetProductSeparator);
-  *error = "it is a preset of " +
-           (separator == std::string::npos ? "product \"" + named + "\""
-                                           : CodeText(named.substr(0, separator), named.substr(separator + 1))) +
-           ", and this bundle is " + CodeText(maker, product);
-  return false;
+std::string XmlRootName(const std::string& text, std::string* error) {
+  return XmlRootName(text.c_str(), text.size(), error);
 }
 
-std::string XmlRootName(const std::string& text, std::string* error) {
-  TiXmlDocument document;
-  if (!ParseXml(text, &document, error)) return std::string();
-  return document.FirstChildElement()->ValueStr();
+std::string XmlRootName(const char* text, size_t size, std::string* error) {
+  // The check alone finds the root: no document is built for a name.
+  size_t end = 0, start = 0;
+  if (!Nimbal::Serialization::CheckXmlText(text, size, &end, error, &start)) return std::string();
+  size_t nameEnd = start + 1;
+  while (nameEnd < end && std::strchr(" \t\r\n/>", text[nameEnd]) == nullptr) ++nameEnd;
+  return std::string(text + start + 1, nameEnd - start - 1);
 }
 
 std::string StateText(const std::vector<uint8_t>& record) {

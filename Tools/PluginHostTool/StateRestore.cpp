@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "Nimbal/Serialization/XmlText.h"
 #include "Platform/PluginHost/Host/Bundle.h"
 #include "Platform/PluginHost/Host/Instance.h"
 #include "Tools/PluginHostTool/OutputFile.h"
@@ -11,8 +12,9 @@ namespace PluginHostTool {
 
 namespace {
 
-// Largest state or preset read: far above any real one.
-const size_t kMaxStateFileBytes = 64u << 20;
+// Largest state or preset read: the largest document the plug-in reads, in a
+// chunk record.
+const size_t kMaxStateFileBytes = Nimbal::Serialization::kMaxXmlTextSize + PH_CHUNK_HEADER_SIZE + 1;
 
 }  // namespace
 
@@ -54,7 +56,6 @@ bool RestoreStateFile(PluginHost::Host::CInstance& instance, const SProductCode&
   if (!ReadWholeFile(path, kMaxStateFileBytes, &bytes, error)) return false;
   std::vector<uint8_t> record;
   uint32_t id = chunks[0].id;
-  std::string text = bytes;
   if (form == EStateForm::Saved) {
     if (bytes.size() < size_t(PH_CHUNK_HEADER_SIZE)) {
       *error = "\"" + path + "\" is no saved state (shorter than a chunk header)";
@@ -74,29 +75,36 @@ bool RestoreStateFile(PluginHost::Host::CInstance& instance, const SProductCode&
       return false;
     }
     if (!stamped) *warning = "\"" + path + "\" does not name the product that saved it; restoring it as it is";
-    text = StateText(record);
   } else {
     record = MakeChunkRecord(id, bytes);
   }
+  // The record alone holds the file from here on; the checks read its text.
+  std::string().swap(bytes);
+  const char* text = reinterpret_cast<const char*>(record.data()) + PH_CHUNK_HEADER_SIZE;
+  const size_t textSize = record.size() > size_t(PH_CHUNK_HEADER_SIZE) ? record.size() - PH_CHUNK_HEADER_SIZE : 0;
   // A plug-in whose state is an XML "Preset" takes the defaults for whatever
-  // it cannot read and says nothing: a damaged text is refused here instead.
+  // it cannot find, even in a document of another kind: such a text is
+  // refused here instead. The check builds no document; the plug-in's own
+  // restore is the one parse of the file.
   std::string reason;
   if (XmlRootName(CurrentStateText(instance), &reason) == "Preset") {
-    const std::string root = XmlRootName(text, &reason);
+    const std::string root = XmlRootName(text, textSize, &reason);
     if (root != "Preset") {
       *error = "\"" + path + "\" is no plug-in state: " +
                (root.empty() ? "its XML is damaged: " + reason : "its XML root is <" + root + ">, not <Preset>");
       return false;
     }
   }
-  // The plug-in refuses another product's preset without a word; the editor
-  // says this to the user.
-  if (form == EStateForm::Preset && !CheckPresetProduct(code, text, &reason)) {
-    *error = "Could not load preset file. Invalid preset file. \"" + path + "\": " + reason;
-    return false;
-  }
   if (!instance.RestoreChunk(id, record, error)) {
-    *error = "\"" + path + "\": " + *error;
+    // The plug-in says why it refused (another product's preset, XML it cannot
+    // read); the editor's Load Preset refuses the same files.
+    std::string why;
+    for (const std::string& message : instance.TakeMessages()) {
+      if (message.compare(0, 7, "error: ") == 0) why += (why.empty() ? "" : "; ") + message.substr(7);
+    }
+    if (why.empty()) why = *error;
+    *error = form == EStateForm::Preset ? "Could not load preset file. Invalid preset file. \"" + path + "\": " + why
+                                        : "\"" + path + "\" cannot be restored: " + why;
     return false;
   }
   return true;

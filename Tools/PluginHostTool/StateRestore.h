@@ -1,9 +1,10 @@
 #pragma once
 // Restoring a saved state (--state) or a preset text (--preset) into an
 // instance, with the checks every command makes before the plug-in sees it:
-// a plug-in's own restore reports nothing and takes its defaults for whatever
-// it cannot read, so a damaged or foreign state would open silently as the
-// defaults. All: [main].
+// a plug-in's own restore takes its defaults for whatever it cannot find, so
+// a damaged or foreign state would open silently as the defaults. What the
+// plug-in refuses itself (another product's preset) fails with its reason.
+// All: [main].
 
 #include <cstdint>
 #include <string>

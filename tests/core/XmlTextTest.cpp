@@ -99,6 +99,7 @@ TEST(XmlText, FindsTheEndOfTheFirstElement) {
       {"<a><![CDATA[</a>]]><!-- </a> --><?pi x?></a>", 44},
       {"<a>&amp;&#x41;&#65;&unknown; &</a>", 34},
       {"<a><b></b><c/></a>\n", 18},
+      {"<a/>\xe9", 4},  // what the parser never reads needs no whole UTF-8
   };
   for (const Case& c : cases) {
     size_t end = 0;
@@ -141,6 +142,51 @@ TEST(XmlText, RefusesWhatTheParserWouldMisread) {
     EXPECT_EQ(77u, end) << text;
   }
   EXPECT_FALSE(CheckXmlText(nullptr, 10, nullptr, nullptr));
+}
+
+// A root holding `count` - 1 children, each `child`, laid out with `between`.
+std::string RootWith(int count, const std::string& child, const std::string& between = "") {
+  std::string text = "<r>";
+  for (int i = 1; i < count; ++i) text += between + child;
+  return text + between + "</r>";
+}
+
+TEST(XmlText, BoundsTheNodesAndBytesOfADocumentBeforeItIsBuilt) {
+  struct Case {
+    const char* what;
+    std::string text;
+    bool taken;
+  };
+  const Case cases[] = {
+      {"elements at the bound", RootWith(kMaxXmlNodes, "<a/>"), true},
+      {"one element more", RootWith(kMaxXmlNodes + 1, "<a/>"), false},
+      {"blanks between elements are no nodes", RootWith(kMaxXmlNodes, "<a/>", "\n    "), true},
+      {"texts count", RootWith(kMaxXmlNodes / 2 + 1, "<a/>", "t"), false},
+      {"comments count", RootWith(kMaxXmlNodes + 1, "<!--c-->"), false},
+      {"CDATA counts", RootWith(kMaxXmlNodes + 1, "<![CDATA[x]]>"), false},
+      {"what follows the first element is not read", RootWith(10, "<a/>") + RootWith(kMaxXmlNodes + 1, "<a/>"), true},
+  };
+  std::string large = "<r>" + std::string(kMaxXmlTextSize, ' ') + "</r>";
+  std::string error;
+  EXPECT_FALSE(CheckXmlText(large.data(), large.size(), nullptr, &error));
+  EXPECT_EQ("XML text larger than 16 MiB", error);
+  for (const Case& c : cases) {
+    size_t end = 0;
+    std::string error;
+    EXPECT_EQ(c.taken, CheckXmlText(c.text.data(), c.text.size(), &end, &error)) << c.what;
+    if (!c.taken) {
+      EXPECT_EQ(0u, error.find("XML text holds more than 20000 nodes (byte ")) << c.what << ": " << error;
+    }
+  }
+}
+
+TEST(XmlText, FindsTheStartOfTheFirstElement) {
+  const std::string text = "<?xml version=\"1.0\"?>\n<!-- c --><Preset><a/></Preset>";
+  size_t end = 0, start = 0;
+  std::string error;
+  ASSERT_TRUE(CheckXmlText(text.data(), text.size(), &end, &error, &start)) << error;
+  EXPECT_EQ(text.find("<Preset>"), start);
+  EXPECT_EQ(text.size(), end);
 }
 
 TEST(XmlText, KnowsWhichNamesAreXmlNames) {

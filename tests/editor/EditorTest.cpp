@@ -164,6 +164,21 @@ TEST_F(EditorTest, WhenEverySkinFailsTheEditorOpensEmptyAndSaysSo) {
   EXPECT_EQ(EditorAlerts().back(), "Error: Could not load factory default skin. Please reinstall the software.");
 }
 
+// The factory default is the global skin and it fails: the chain reads it
+// once, and the parser's report is shown once.
+TEST_F(EditorTest, ASkinThatFailedIsNotReadAgainFurtherDownTheFallbacks) {
+  SetGlobalSkin(Skin("default.xml", "<SKIN><MODEL>"));
+  Connect();
+  ASSERT_TRUE(Open());
+  EXPECT_FALSE(editor->GetSkinWindow().IsCreated());
+  int parserReports = 0;
+  for (const std::string& alert : Alerts()) parserReports += alert.rfind("Skin Parsing", 0) == 0 ? 1 : 0;
+  EXPECT_EQ(parserReports, 1);
+  EXPECT_EQ(EditorAlerts(),
+            (std::vector<std::string>{"Error: Could not load skin. Please choose a valid skin file.",
+                                      "Error: Could not load factory default skin. Please reinstall the software."}));
+}
+
 TEST_F(EditorTest, RestoringTheStateReloadsTheSkinOnlyWhenTheChoiceChanged) {
   SetGlobalSkin(Skin("global.xml"));
   Skin("other.xml");

@@ -144,6 +144,13 @@ TEST(PresetProduct, TakesItsOwnPresetsAndThoseThatNameNoProduct) {
       {"<Preset><product>acme/13tk</product></Preset>", false},
       {"<Preset><version>2</version></Preset>", true},  // by hand, or from before presets named it
       {"<Preset><product></product></Preset>", true},
+      {"<Preset><product> vrnh/13tk</product></Preset>", true},  // blanks around the code are layout
+      {"<Preset><product>\n\tvrnh/13tk \r\n</product></Preset>", true},
+      {"<Preset><product> vrnh/k692</product></Preset>", false},
+      {"<Preset><product>vrnh/ 13tk</product></Preset>", false},
+      {"<Preset><product>  </product></Preset>", true},
+      {"<Preset><product name=\"product\">vrnh/k692</product><product>vrnh/13tk</product></Preset>", true},
+      {"<Preset><product>vrnh/k692</product><product name=\"product\">vrnh/13tk</product></Preset>", false},
   };
   for (const SCase& c : cases) {
     SCOPED_TRACE(c.preset);
@@ -151,6 +158,28 @@ TEST(PresetProduct, TakesItsOwnPresetsAndThoseThatNameNoProduct) {
     ASSERT_TRUE(preset.LoadFromMemory(c.preset, static_cast<int>(std::string(c.preset).size())));
     EXPECT_EQ(c.mono, mono.Accepts(preset));
     EXPECT_TRUE(CPresetProduct().Accepts(preset));
+  }
+}
+
+// A refusal quotes the value by its start and length, whatever its size.
+TEST(PresetProduct, ARefusalQuotesAtMostTheFirst64BytesOfTheValue) {
+  const CPresetProduct mono("vrnh", "13tk");
+  struct SCase {
+    std::string value;
+    std::string quoted;
+  } cases[] = {
+      {"vrnh/k692", "\"vrnh/k692\", and"},
+      {std::string(64, 'x'), "\"" + std::string(64, 'x') + "\", and"},
+      {std::string(1 << 20, 'x'), "\"" + std::string(64, 'x') + "\"... (1048576 bytes), and"},
+      {std::string(63, 'x') + "\xc3\xa9" + std::string(10, 'x'), "\"" + std::string(63, 'x') + "\"... (75 bytes), and"},
+  };
+  for (const SCase& c : cases) {
+    CXmlDataObject preset("Preset");
+    ASSERT_TRUE(preset.WriteString("product", c.value.c_str()));
+    Nimbal::Core::CCharString refusal;
+    EXPECT_FALSE(mono.Accepts(preset, &refusal));
+    const std::string text = refusal.GetString();
+    EXPECT_EQ(text, "it is a preset of product " + c.quoted + " this plug-in is \"vrnh/13tk\"");
   }
 }
 

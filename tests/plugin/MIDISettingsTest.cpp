@@ -3,12 +3,14 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <string>
 
 #include "Nimbal/Audio/Plugin/AutomationSetting.h"
 #include "Nimbal/Audio/Plugin/MIDICCSetting.h"
 #include "Nimbal/Audio/Plugin/MIDIController.h"
 #include "Nimbal/Runtime/ObjectFactory.h"
 #include "Nimbal/Serialization/MemDataObject.h"
+#include "Nimbal/Serialization/XmlDataObject.h"
 #include "support/EventRecorder.h"
 
 using Nimbal::Audio::Plugin::CAutomationSetting;
@@ -143,6 +145,43 @@ TEST(MIDICCSetting, BadStoredValuesAreRejectedAndTheRestIsKept) {
     EXPECT_EQ(c.curve, target.GetCurve()) << c.name;
     EXPECT_TRUE(target.IsEnabled()) << c.name;
     EXPECT_EQ(12.5f, target.GetMax()) << c.name;
+  }
+}
+
+// A field whose text holds no number keeps the value it had, whichever field
+// was read before it.
+TEST(MIDICCSetting, AFieldWhoseTextIsNoNumberKeepsItsOwnValue) {
+  struct SCase {
+    const char *channel, *number, *min, *max;
+    int wantChannel, wantNumber;
+    float wantMin, wantMax;
+  };
+  const SCase cases[] = {
+      {"x", "74", "0.25", "0.75", 3, 74, 0.25f, 0.75f},
+      {"5", "x", "0.25", "0.75", 5, 9, 0.25f, 0.75f},
+      {"5", "74", "abc", "0.75", 5, 74, -1.0f, 0.75f},
+      {"5", "74", "0.25", "abc", 5, 74, 0.25f, 2.0f},
+      {"5", "74", "1e39", "1e39", 5, 74, -1.0f, 2.0f},
+      {"", "", "", "", 3, 9, -1.0f, 2.0f},
+  };
+  for (const SCase& c : cases) {
+    const std::string text = std::string("<Row><version>1</version><channel>") + c.channel + "</channel><number>" +
+                             c.number + "</number><enabled>1</enabled><curve>Linear</curve><min>" + c.min +
+                             "</min><max>" + c.max + "</max></Row>";
+    SCOPED_TRACE(text);
+    Nimbal::Serialization::CXmlDataObject stored("Row");
+    ASSERT_TRUE(stored.LoadFromMemory(text.c_str(), int(text.size())));
+    CMIDICCSetting target;
+    target.SetChannel(3);
+    target.SetNumber(9);
+    target.SetMin(-1.0f);
+    target.SetMax(2.0f);
+    target.DeSerialize(stored);
+    EXPECT_EQ(c.wantChannel, target.GetChannel());
+    EXPECT_EQ(c.wantNumber, target.GetNumber());
+    EXPECT_EQ(c.wantMin, target.GetMin());
+    EXPECT_EQ(c.wantMax, target.GetMax());
+    EXPECT_TRUE(target.IsEnabled());
   }
 }
 

@@ -283,6 +283,24 @@ TEST(SkinParser, OpenElementsAreBounded) {
   EXPECT_EQ(1u, skin.Messages(IMessageLog::kError).size());
 }
 
+// A hostile skin nested far past the limit is not read to its end: the
+// element after the deep chain is never reached.
+TEST(SkinParser, TheReadingStopsAtTheOpenElementLimit) {
+  CSkinFixture skin;
+  skin.Record({"R", "E", "F"});
+  const int depth = 100000;
+  std::string text = "<R>";
+  for (int i = 0; i < depth; ++i) text += "<E>";
+  for (int i = 0; i < depth; ++i) text += "</E>";
+  text += "<F/></R>";
+  EXPECT_FALSE(skin.Parse(text));
+  EXPECT_EQ(2u * Nimbal::SkinEngine::CSkinParser::kMaxOpenElements, skin.events.size());
+  EXPECT_EQ(std::count(skin.events.begin(), skin.events.end(), "F()"), 0);
+  const Strings errors = skin.Messages(IMessageLog::kError);
+  ASSERT_EQ(1u, errors.size());
+  EXPECT_NE(std::string::npos, errors[0].find("E: elements are nested too deeply")) << errors[0];
+}
+
 TEST(SkinParser, PreprocessorStateEndsWithTheParseButHandlersAndRootNameStay) {
   CSkinFixture skin;
   skin.Record({"SKIN", "BOX", "A"});

@@ -317,11 +317,85 @@ TEST_F(ProductEditorTest, APresetSavedByOneProductRendersOnlyInThatProduct) {
       EXPECT_EQ(run.code, 1);
       const size_t presetIndex = &preset - kProducts, productIndex = &product - kProducts;
       EXPECT_NE(run.err.find(std::string("plugin-host: ") + kPresetRefused), std::string::npos) << run.err;
-      EXPECT_NE(run.err.find(std::string("is a preset of product \"") + codes[presetIndex] +
-                             "\" of maker \"vrnh\", and this bundle is product \"" + codes[productIndex] + "\""),
+      EXPECT_NE(run.err.find(std::string("is a preset of product \"vrnh/") + codes[presetIndex] +
+                             "\", and this plug-in is \"vrnh/" + codes[productIndex] + "\""),
                 std::string::npos)
           << run.err;
       EXPECT_EQ(NimbalTest::ReadTextFile(out), "");
+    }
+  }
+}
+
+// The editor's Load Preset and the render's --preset read a preset's product
+// alike, in every product: blanks around the code do not count, and a
+// "product" element with a "name" attribute is no product value.
+TEST_F(ProductEditorTest, LoadPresetAndTheRenderTakeAndRefuseTheSamePresets) {
+  const char* const codes[] = {"13tk", "k692", "14c0"};
+  struct SCase {
+    const char* what;
+    const char* product;  // "$" stands for the product's own code, "#" for another's
+    bool taken;
+  };
+  const SCase cases[] = {
+      {"a blank before", "<product> vrnh/$</product>", true},
+      {"a blank after", "<product>vrnh/$ </product>", true},
+      {"on its own line", "<product>\n    vrnh/$\n</product>", true},
+      {"another's, a blank before", "<product> vrnh/#</product>", false},
+      {"named first", "<product name=\"product\">vrnh/#</product><product>vrnh/$</product>", true},
+      {"named last", "<product>vrnh/$</product><product name=\"product\">vrnh/#</product>", true},
+      {"named own, plain another's", "<product name=\"product\">vrnh/$</product><product>vrnh/#</product>", false},
+  };
+  const std::string script = folder.Join("load.txt");
+  NimbalTest::WriteTextFile(script, MenuLines({"Load Preset..."}));
+  for (const SProduct& product : kProducts) {
+    const size_t index = &product - kProducts;
+    ForgetGlobalSkin(product.name);
+    const std::string defaults = folder.Join("defaults.state"), banded = folder.Join("banded.state");
+    SHostRun run = RunHost({"render", product.bundle, "-o", folder.Join("out.wav"), "--generate", "demo",
+                            "--seconds", "0.05", "--save-state", defaults});
+    ASSERT_EQ(run.code, 0) << run.err;
+    run = RunHost({"render", product.bundle, "-o", folder.Join("out.wav"), "--generate", "demo", "--seconds", "0.05",
+                   "--set", "Bands=2", "--save-state", banded});
+    ASSERT_EQ(run.code, 0) << run.err;
+    const std::string saved = NimbalTest::ReadTextFile(banded);
+    ASSERT_GT(saved.size(), 57u);
+    const std::string text = saved.substr(56, saved.size() - 57);
+    const size_t root = text.find("<Preset>");
+    ASSERT_NE(root, std::string::npos);
+    for (const SCase& c : cases) {
+      SCOPED_TRACE(std::string(product.name) + ", " + c.what);
+      std::string element;
+      for (const char* p = c.product; *p; ++p) {
+        if (*p == '$' || *p == '#') element += codes[*p == '$' ? index : (index + 1) % 3];
+        else element += *p;
+      }
+      std::string preset = text;
+      preset.insert(root + 8, element);
+      const std::string path = folder.Join("form.preset");
+      NimbalTest::WriteTextFile(path, preset);
+      const std::map<std::string, std::string> expected = SavedControls(c.taken ? banded : defaults);
+
+      const std::string rendered = folder.Join("rendered.state");
+      ::unlink(rendered.c_str());
+      run = RunHost({"render", product.bundle, "-o", folder.Join("out.wav"), "--generate", "demo", "--seconds",
+                     "0.05", "--preset", path, "--save-state", rendered});
+      EXPECT_EQ(run.code, c.taken ? 0 : 1) << run.err;
+      if (c.taken) {
+        EXPECT_EQ(SavedControls(rendered), expected);
+      } else {
+        EXPECT_NE(run.err.find(std::string("plugin-host: ") + kPresetRefused), std::string::npos) << run.err;
+      }
+
+      AnswerFileDialog(path);
+      Platform::Native::ScriptAlertResponses({});
+      const std::string edited = folder.Join("edited.state");
+      run = RunHost({"editor", product.bundle, "--png", folder.Join("edited.png"), "--script", script,
+                     "--save-state", edited});
+      ASSERT_EQ(run.code, 0) << run.err;
+      std::vector<std::string> alerts;
+      for (const auto& alert : Platform::Native::ShownAlerts()) alerts.push_back(alert.informativeText);
+      EXPECT_EQ(alerts, c.taken ? std::vector<std::string>{} : std::vector<std::string>{kPresetRefused});
+      EXPECT_EQ(SavedControls(edited), expected);
     }
   }
 }

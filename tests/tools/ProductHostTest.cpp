@@ -21,6 +21,7 @@
 #include "Tools/PluginHostTool/Controls.h"
 #include "Tools/PluginHostTool/Signals.h"
 #include "Tools/PluginHostTool/StateFile.h"
+#include "Tools/PluginHostTool/StateRestore.h"
 #include "Tools/PluginHostTool/TextNumbers.h"
 #include "support/FileSizeLimit.h"
 #include "support/TempFolder.h"
@@ -153,19 +154,28 @@ TEST(HostProductStates, RefusesAnotherProductsStateAndDamagedOnes) {
   NimbalTest::WriteTextFile(folder.Join("cut.preset"), text.substr(0, text.size() / 2));
   NimbalTest::WriteTextFile(folder.Join("words.preset"), "band 2 at +12 dB");
   NimbalTest::WriteTextFile(folder.Join("other.preset"), "<Settings><version>2</version></Settings>");
+  // Whole to the host's check, damaged to the plug-in's reader: its end tag is another's.
+  const std::string crossed = "<Preset><progName>x</Bands></Preset>";
+  NimbalTest::WriteTextFile(folder.Join("crossed.preset"), crossed);
+  NimbalTest::WriteTextFile(folder.Join("crossed.state"), state.substr(0, 56) + crossed + std::string(1, '\0'));
   ::unlink(out.c_str());
 
   struct SCase {
     const char* bundle;
     const char* option;
     const char* file;
-    const char* reason;
+    std::string reason;
   };
   const SCase cases[] = {
       {NIMBAL_TARNIX_STEREO_BUNDLE, "--state", "mono.state", "is a state of product \"13tk\" of maker \"vrnh\""},
       {NIMBAL_TARNIX_MONO_BUNDLE, "--preset", "cut.preset", "is no plug-in state: its XML is damaged"},
       {NIMBAL_TARNIX_MONO_BUNDLE, "--preset", "words.preset", "is no plug-in state: its XML is damaged"},
       {NIMBAL_TARNIX_MONO_BUNDLE, "--preset", "other.preset", "its XML root is <Settings>, not <Preset>"},
+      {NIMBAL_TARNIX_MONO_BUNDLE, "--preset", "crossed.preset",
+       "Could not load preset file. Invalid preset file. \"" + folder.Join("crossed.preset") +
+           "\": the plug-in state is no XML it can read: "},
+      {NIMBAL_TARNIX_MONO_BUNDLE, "--state", "crossed.state",
+       "\"" + folder.Join("crossed.state") + "\" cannot be restored: the plug-in state is no XML it can read: "},
   };
   for (const SCase& c : cases) {
     run = RunHost({"render", c.bundle, "-o", out, "--generate", "demo", "--seconds", "0.05", c.option,
@@ -188,6 +198,25 @@ TEST(HostProductStates, RefusesAnotherProductsStateAndDamagedOnes) {
                  folder.Join("unstamped.state")});
   ASSERT_EQ(0, run.code) << run.err;
   EXPECT_NE(std::string::npos, run.err.find("does not name the product that saved it")) << run.err;
+}
+
+// The product's chunk restore answers a preset it refuses as refused, with
+// its reason, and keeps the state it had.
+TEST(HostProductStates, TheChunkRestoreAnswersARefusedPresetAsRefused) {
+  SProduct mono = LoadMono();
+  ASSERT_TRUE(mono.instance);
+  const uint32_t id = mono.instance->GetChunks()[0].id;
+  const std::string before = CurrentStateText(*mono.instance);
+  std::string error;
+  EXPECT_FALSE(mono.instance->RestoreChunk(
+      id, MakeChunkRecord(id, "<Preset><product>vrnh/k692</product><progName>Other</progName></Preset>"), &error));
+  const std::vector<std::string> messages = mono.instance->TakeMessages();
+  ASSERT_EQ(1u, messages.size());
+  EXPECT_NE(std::string::npos, messages[0].find("error: it is a preset of product \"vrnh/k692\"")) << messages[0];
+  EXPECT_EQ(before, CurrentStateText(*mono.instance));
+  EXPECT_TRUE(mono.instance->RestoreChunk(id, MakeChunkRecord(id, "<Preset><progName>Mine</progName></Preset>"), &error))
+      << error;
+  EXPECT_NE(std::string::npos, CurrentStateText(*mono.instance).find("Mine"));
 }
 
 // MIDI controllers change controls through the plug-in's MIDI settings: a

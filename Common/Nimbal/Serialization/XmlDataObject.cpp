@@ -431,9 +431,13 @@ bool CXmlDataObject::Load(const char* text, size_t size) {
   size_t end = 0;
   if (!CheckXmlText(text, size, &end, &m_errorText)) return false;
   // The parser reads a zero-terminated text: give it exactly the prolog and the
-  // first element.
-  const std::string prefix(text, end);
-  document.Parse(prefix.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
+  // first element. A text that ends there but for blanks and its zero (a state
+  // chunk, a file's last line end) is read where it is rather than copied.
+  size_t rest = end;
+  while (rest < size && (text[rest] == ' ' || text[rest] == '\t' || text[rest] == '\r' || text[rest] == '\n')) ++rest;
+  std::string prefix;
+  if (rest >= size || text[rest] != '\0') prefix.assign(text, end);
+  document.Parse(prefix.empty() ? text : prefix.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
   TiXmlElement* root = document.FirstChildElement();
   if (document.Error() || !root) {
     char message[200];
@@ -501,7 +505,9 @@ bool CXmlDataObject::LoadFile(const char* path) {
       text += content[i];
     }
   }
-  return Load(text.data(), text.size());
+  std::string().swap(content);
+  // With its terminating zero, so that the parser reads the text in place.
+  return Load(text.c_str(), text.size() + 1);
 }
 
 bool CXmlDataObject::WriteToString(char** text) const {

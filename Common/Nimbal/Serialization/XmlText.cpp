@@ -39,9 +39,10 @@ public:
   CTextScanner(const unsigned char* text, size_t size, std::string* error)
       : m_p(text), m_n(size), m_error(error) {}
 
-  bool Scan(size_t* firstElementEnd);
+  bool Scan(size_t* firstElementEnd, size_t* firstElementStart);
 
 private:
+  bool ScanMarkup(size_t* firstElementEnd, size_t* firstElementStart);
   bool Fail(const char* what, size_t offset) {
     if (m_error) {
       char message[160];
@@ -69,11 +70,19 @@ private:
   bool SkipProcessingInstruction(size_t* i);
   // Element start tag at *i; sets *opened when it is not an empty-element tag.
   bool SkipStartTag(size_t* i, bool* opened);
+  // Counts one more node, the one starting at offset; false past the bound.
+  bool CountNode(size_t offset) {
+    if (++m_nodes <= kMaxXmlNodes) return true;
+    char what[64];
+    std::snprintf(what, sizeof(what), "XML text holds more than %d nodes", kMaxXmlNodes);
+    return Fail(what, offset);
+  }
 
   const unsigned char* m_p;
   size_t m_n;
   std::string* m_error;
   int m_depth = 0;
+  int m_nodes = 0;
 };
 
 // The parser decodes a numeric reference by searching the next ';' and walking
@@ -147,23 +156,38 @@ bool CTextScanner::SkipStartTag(size_t* i, bool* opened) {
   return Incomplete();
 }
 
-bool CTextScanner::Scan(size_t* firstElementEnd) {
-  for (size_t i = 0; i < m_n; ++i) {
+bool CTextScanner::Scan(size_t* firstElementEnd, size_t* firstElementStart) {
+  if (!ScanMarkup(firstElementEnd, firstElementStart)) return false;
+  // Only what the parser reads needs whole UTF-8 sequences; a broken one may
+  // have hidden markup from the scan above, and is refused either way.
+  for (size_t i = 0; i < *firstElementEnd; ++i) {
     const int length = SequenceLength(m_p[i]);
     if (length > 1 && !HasContinuation(m_p + i, m_n - i, length)) return Fail("broken UTF-8 sequence in XML text", i);
   }
+  return true;
+}
 
+bool CTextScanner::ScanMarkup(size_t* firstElementEnd, size_t* firstElementStart) {
   size_t i = 0;
+  // Inside a run of text that holds more than blanks: one text node.
+  bool inText = false;
   while (i < m_n) {
     if (m_p[i] != '<') {
-      if (m_p[i] == '&' && m_depth > 0) {
+      const unsigned char c = m_p[i];
+      if (m_depth > 0 && !inText && c != ' ' && c != '\t' && c != '\r' && c != '\n') {
+        if (!CountNode(i)) return false;
+        inText = true;
+      }
+      if (c == '&' && m_depth > 0) {
         if (!SkipReference(&i)) return false;
       } else {
         ++i;
       }
       continue;
     }
+    inText = false;
     size_t end = 0;
+    if (!StartsWith(i, "</") && !CountNode(i)) return false;
     if (StartsWith(i, "<?")) {
       if (!SkipProcessingInstruction(&i)) return false;
       continue;
@@ -182,6 +206,7 @@ bool CTextScanner::Scan(size_t* firstElementEnd) {
       const size_t start = i;
       if (!SkipStartTag(&i, &opened)) return false;
       if (m_depth + 1 > kMaxXmlDepth) return Fail("XML elements nested deeper than 64 levels", start);
+      if (m_depth == 0 && firstElementStart) *firstElementStart = start;
       if (opened) {
         ++m_depth;
       } else if (m_depth == 0) {
@@ -333,19 +358,21 @@ void PrintIndented(const TiXmlNode& node, int depth, std::string& out) {
 
 }  // namespace
 
-bool CheckXmlText(const char* text, size_t size, size_t* firstElementEnd, std::string* error) {
+bool CheckXmlText(const char* text, size_t size, size_t* firstElementEnd, std::string* error,
+                  size_t* firstElementStart) {
   if (!text) {
     if (error) *error = "no XML text";
     return false;
   }
   if (size > kMaxXmlTextSize) {
-    if (error) *error = "XML text larger than 64 MiB";
+    if (error) *error = "XML text larger than 16 MiB";
     return false;
   }
   CTextScanner scanner(reinterpret_cast<const unsigned char*>(text), strnlen(text, size), error);
-  size_t end = 0;
-  if (!scanner.Scan(&end)) return false;
+  size_t end = 0, start = 0;
+  if (!scanner.Scan(&end, &start)) return false;
   if (firstElementEnd) *firstElementEnd = end;
+  if (firstElementStart) *firstElementStart = start;
   return true;
 }
 

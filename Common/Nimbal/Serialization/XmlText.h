@@ -30,15 +30,25 @@ const int kMaxXmlDepth = 64;
 // Most attributes on one element: the parser checks each new attribute against
 // all earlier ones, so the count is bounded to keep reading linear.
 const int kMaxXmlAttributes = 256;
-// Largest stored document we read, in bytes.
-const size_t kMaxXmlTextSize = 64u * 1024u * 1024u;
+// Largest stored document we read, in bytes: a plug-in state is a few KB, and
+// the parser's texts grow to twice their length while it reads them, so this
+// keeps any accepted document to a fraction of a second and well under 200 MB.
+const size_t kMaxXmlTextSize = 16u * 1024u * 1024u;
+// Most nodes (elements, texts, comments, CDATA sections, declarations) in a
+// stored document: a plug-in state has 90 to 140 elements, under 1 000 with
+// every MIDI table full. Bounded before the document is built, since each node
+// costs the parser far more memory than its bytes.
+const int kMaxXmlNodes = 20000;
 
 // Checks the first size bytes of text (a zero byte ends it earlier) and finds the
 // end of its first element: true with *firstElementEnd set to the number of bytes
-// that hold the prolog and the first element, which is all the parser needs.
-// False with a message in *error when the text holds no complete element, nests
-// deeper than kMaxXmlDepth, or holds what the parser would misread.  [any]
-bool CheckXmlText(const char* text, size_t size, size_t* firstElementEnd, std::string* error);
+// that hold the prolog and the first element, which is all the parser needs, and
+// *firstElementStart (when given) to the offset of that element's '<'. False
+// with a message in *error when the text holds no complete element, nests
+// deeper than kMaxXmlDepth, holds more than kMaxXmlNodes nodes before its end,
+// or holds what the parser would misread.  [any]
+bool CheckXmlText(const char* text, size_t size, size_t* firstElementEnd, std::string* error,
+                  size_t* firstElementStart = nullptr);
 
 // True when name can be written as an element or attribute name that the parser
 // reads back as the same bytes.  [any]

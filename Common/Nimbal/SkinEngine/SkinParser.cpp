@@ -39,11 +39,14 @@ class CSkinParser::CXMLEvents : public IXMLReadEvents {
 public:
   explicit CXMLEvents(CSkinParser& parser) : m_parser(parser) {}
 
-  void OnStartElement(const char* name, const char* const* attributes, int count) override {
+  bool OnStartElement(const char* name, const char* const* attributes, int count) override {
     m_parser.m_currentElementName = name;
     CNamedAttributes set;
     for (int i = 0; i < count; ++i) set.SetAttribute(attributes[2 * i], attributes[2 * i + 1]);
     m_parser.OnStartElement(name, set);
+    // Past the nesting limit the rest of the file is refused unread: the XML
+    // reader's cost per start tag grows with the open elements.
+    return !m_parser.m_nestingReported;
   }
   void OnEndElement(const char* name) override { m_parser.OnEndElement(name); }
   void OnProblem(EProblem problem, unsigned long long line, const char* message) override {

@@ -22,7 +22,8 @@
 // kMaxRepeatCount copies, and the parse's budget (SkinParseBudget.h) bounds
 // the elements played from recorded content and the text expansion produces,
 // shared with the parsers that build the parse's collection items. Each
-// refusal is an error message; the parse goes on.
+// refusal is an error message; the parse goes on, except past the open-element
+// limit, where the reading of the files stops at once (the file is refused).
 
 #include <memory>
 #include <unordered_map>
@@ -247,6 +248,7 @@ private:
   // Files being read, outermost first, compared after folding "." and "..".
   std::vector<Core::CCharString> m_includeChain;
   std::vector<CRoute> m_routes;
+  // Set when the open-element limit was passed; the XML reading stops then.
   bool m_nestingReported = false;
   CPublicState m_publicState;
 };

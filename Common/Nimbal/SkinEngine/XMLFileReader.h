@@ -15,7 +15,10 @@ public:
   enum EProblem { kWarning, kError, kFatalError };
 
   // `attributes` holds `count` name and value pairs: names at even indices.
-  virtual void OnStartElement(const char* name, const char* const* attributes, int count) = 0;
+  // False ends the read there: no further event is reported (the read's result
+  // is kRead), so that a reader refusing what lies deeper need not wait for
+  // the rest of a hostile file.
+  virtual bool OnStartElement(const char* name, const char* const* attributes, int count) = 0;
   virtual void OnEndElement(const char* name) = 0;
   virtual void OnProblem(EProblem problem, unsigned long long line, const char* message) = 0;
 
@@ -44,7 +47,7 @@ public:
 // not kXMLFileReaderVersion.
 typedef IXMLFileReader* (*PCreateXMLFileReader)(int version);
 constexpr const char* kCreateXMLFileReaderName = "NimbalCreateXMLFileReader";
-constexpr int kXMLFileReaderVersion = 1;
+constexpr int kXMLFileReaderVersion = 2;
 
 }  // namespace SkinEngine
 }  // namespace Nimbal

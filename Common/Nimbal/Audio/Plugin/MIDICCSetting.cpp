@@ -98,13 +98,16 @@ bool CMIDICCSetting::DeSerialize(const Nimbal::Serialization::IReadDataStream& s
 
   int version = 0;
   const bool versionRead = stream.ReadInt("version", &version);
-  int value = 0;
-  bool channelRead = stream.ReadInt("channel", &value);
-  channelRead = channelRead && value >= 0 && value <= kMaxChannel;
-  if (channelRead) m_channel.store(value, std::memory_order_relaxed);
-  bool numberRead = stream.ReadInt("number", &value);
-  numberRead = numberRead && value >= 0 && value <= kMaxNumber;
-  if (numberRead) m_number.store(value, std::memory_order_relaxed);
+  // Each field is read into a copy of its own value: a text that holds no
+  // number leaves the field as it was, never the value of another field.
+  int channelValue = channel;
+  bool channelRead = stream.ReadInt("channel", &channelValue);
+  channelRead = channelRead && channelValue >= 0 && channelValue <= kMaxChannel;
+  if (channelRead) m_channel.store(channelValue, std::memory_order_relaxed);
+  int numberValue = number;
+  bool numberRead = stream.ReadInt("number", &numberValue);
+  numberRead = numberRead && numberValue >= 0 && numberValue <= kMaxNumber;
+  if (numberRead) m_number.store(numberValue, std::memory_order_relaxed);
   bool flag = enabled;
   const bool enabledRead = stream.ReadBool("enabled", &flag);
   m_enabled.store(flag, std::memory_order_relaxed);
@@ -116,11 +119,12 @@ bool CMIDICCSetting::DeSerialize(const Nimbal::Serialization::IReadDataStream& s
   delete[] name;
   m_curve.store(newCurve, std::memory_order_relaxed);
 
-  float limit = 0.0f;
-  const bool minRead = stream.ReadFloat("min", &limit);
-  if (minRead && limit == limit) m_min.store(limit, std::memory_order_relaxed);
-  const bool maxRead = stream.ReadFloat("max", &limit);
-  if (maxRead && limit == limit) m_max.store(limit, std::memory_order_relaxed);
+  float minValue = min;
+  const bool minRead = stream.ReadFloat("min", &minValue);
+  if (minRead && minValue == minValue) m_min.store(minValue, std::memory_order_relaxed);
+  float maxValue = max;
+  const bool maxRead = stream.ReadFloat("max", &maxValue);
+  if (maxRead && maxValue == maxValue) m_max.store(maxValue, std::memory_order_relaxed);
 
   if (IsEnabled() != enabled) m_enableChanged.Notify();
   if (GetChannel() != channel || GetNumber() != number || IsEnabled() != enabled || GetMin() != min ||

@@ -36,8 +36,14 @@ public:
   // False when `preset` names a product and it is another one; a preset that
   // names none (written by hand, or before presets named their product; an
   // empty name counts as none) is taken, and so is every preset when this
-  // product is unnamed.
+  // product is unnamed. Blanks (space, tab, line ends) around the code do not
+  // count; the value is read as the data object reads it, so a "product"
+  // element with a "name" attribute is not this value. This is the one
+  // reading of a preset's product: every host and the editor go through it.
   bool Accepts(const Serialization::IReadDataStream& preset) const;
+  // The same, with the reason for a refusal in *refusal (untouched when taken),
+  // quoting at most the first 64 bytes of the value and its length.
+  bool Accepts(const Serialization::IReadDataStream& preset, Core::CCharString* refusal) const;
 
 private:
   Core::CCharString m_text;

@@ -2,6 +2,7 @@
 
 #include <xercesc/framework/LocalFileInputSource.hpp>
 #include <xercesc/framework/MemBufInputSource.hpp>
+#include <xercesc/framework/XMLPScanToken.hpp>
 #include <xercesc/sax/Locator.hpp>
 #include <xercesc/sax/SAXParseException.hpp>
 #include <xercesc/sax2/Attributes.hpp>
@@ -78,8 +79,9 @@ public:
     m_pointers.clear();
     for (const std::string& text : m_texts) m_pointers.push_back(text.c_str());
     const std::string name = Transcode(qname);
-    m_events.OnStartElement(name.c_str(), m_pointers.data(), static_cast<int>(count));
+    if (!m_events.OnStartElement(name.c_str(), m_pointers.data(), static_cast<int>(count))) m_stopped = true;
   }
+  bool IsStopped() const { return m_stopped; }
   void endElement(const XMLCh* const, const XMLCh* const, const XMLCh* const qname) override {
     m_events.OnEndElement(Transcode(qname).c_str());
   }
@@ -103,6 +105,7 @@ private:
   // elements so that their room is reused.
   std::vector<std::string> m_texts;
   std::vector<const char*> m_pointers;
+  bool m_stopped = false;
 };
 
 IXMLFileReader::EResult CXercesFileReader::Read(const char* path, unsigned long entityExpansionLimit,
@@ -128,7 +131,12 @@ IXMLFileReader::EResult CXercesFileReader::Read(const char* path, unsigned long 
     reader->setEntityResolver(&handler);
     xercesc::TranscodeFromStr widePath(reinterpret_cast<const XMLByte*>(path), strlen(path), "UTF-8");
     xercesc::LocalFileInputSource source(widePath.str());
-    reader->parse(source);
+    // Read token by token, so that the events can end the read where they
+    // refuse the rest.
+    xercesc::XMLPScanToken token;
+    bool more = reader->parseFirst(source, token);
+    while (more && !handler.IsStopped()) more = reader->parseNext(token);
+    if (handler.IsStopped()) reader->parseReset(token);
   } catch (const xercesc::OutOfMemoryException&) {
     result = kOutOfMemory;
   } catch (...) {

@@ -271,14 +271,26 @@ bool CAudioPluginSkinGUI::LoadSkin() {
   return m_skinWindow.Create(m_isolation, m_skinFile.GetString(), true);
 }
 
+bool CAudioPluginSkinGUI::LoadSkinUnlessFailed(std::vector<Core::CCharString>* failed) {
+  for (const Core::CCharString& file : *failed) {
+    if (std::strcmp(file.GetString(), m_skinFile.GetString()) == 0) return false;
+  }
+  if (LoadSkin()) return true;
+  failed->push_back(m_skinFile);
+  return false;
+}
+
 bool CAudioPluginSkinGUI::LoadSkinWithFallback() {
+  // The global skin and the factory default are often the file that has just
+  // failed: a hostile one is read once, not once per step.
+  std::vector<Core::CCharString> failed;
   bool loaded = false;
   if (m_skinFile.GetLength() > 0 && !m_useGlobalSkin) {
-    loaded = LoadSkin();
+    loaded = LoadSkinUnlessFailed(&failed);
   } else {
     if (m_connections.GetDefaultSettings() != nullptr) ReadGlobalSkinFile(&m_skinFile);
     m_useGlobalSkin = true;
-    loaded = LoadSkin();
+    loaded = LoadSkinUnlessFailed(&failed);
   }
   if (!loaded) {
     ShowError(kSkinLoadError, "Error");
@@ -288,7 +300,7 @@ bool CAudioPluginSkinGUI::LoadSkinWithFallback() {
     m_useGlobalSkin = true;
     GUI::OSXGUIUtils::ShowInformationMessage(m_isolation.GetNativeWindow(), "Loading global skin.", "Information");
     if (m_connections.GetDefaultSettings() != nullptr) ReadGlobalSkinFile(&m_skinFile);
-    loaded = LoadSkin();
+    loaded = LoadSkinUnlessFailed(&failed);
     if (!loaded) ShowError("Could not load global skin. Loading factory default skin instead.", "Error");
   }
   if (!loaded) {
@@ -302,7 +314,7 @@ bool CAudioPluginSkinGUI::LoadSkinWithFallback() {
       m_skinFile = "";
     }
     m_useGlobalSkin = std::strcmp(m_skinFile.GetString(), global.GetString()) != 0;
-    loaded = LoadSkin();
+    loaded = LoadSkinUnlessFailed(&failed);
     if (!loaded) {
       ShowError("Could not load factory default skin. Please reinstall the software.", "Error");
       return false;

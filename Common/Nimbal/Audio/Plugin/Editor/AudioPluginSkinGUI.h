@@ -12,6 +12,7 @@
 // and never hold the editor's lock while they wait for it.
 
 #include <memory>
+#include <vector>
 
 #include "Nimbal/Audio/Plugin/GUIConnections.h"
 #include "Nimbal/Audio/Plugin/PluginGUI.h"
@@ -94,8 +95,11 @@ protected:
 
   // One attempt with the current skin file.  [main]
   bool LoadSkin();
-  // The preset's skin, the user's choices, the global skin, the factory default.  [main]
+  // The preset's skin, the user's choices, the global skin, the factory default;
+  // a file that has just failed in the chain is not read again.  [main]
   bool LoadSkinWithFallback();
+  // LoadSkin, unless the current skin file is one of `failed`; a failure adds it.  [main]
+  bool LoadSkinUnlessFailed(std::vector<Core::CCharString>* failed);
   // Asks for skin files until one loads (true) or the user cancels (false).  [main]
   bool ChooseSkin();
   // Records an undo step when a history is connected.  [main]
