@@ -187,6 +187,8 @@ bool WriteFile(const std::string& path, const std::string& bytes, std::string* e
   return file.Open(error) && file.Write(bytes, error) && file.Commit(error);
 }
 
+}  // namespace
+
 // A picture shows the state it is given: the plug-in computes what it
 // publishes (its response curves) only as it renders, so a stretch of silence
 // goes through it first, longer than an output refresh at the slowest rate
@@ -230,8 +232,6 @@ void SettlePicture(Native::CWindow* window) {
     previous.swap(current);
   }
 }
-
-}  // namespace
 
 int RunEditorCommand(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
   SEditorOptions options;

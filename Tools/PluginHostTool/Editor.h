@@ -18,6 +18,18 @@
 
 #include "Tools/PluginHostTool/EditorScript.h"
 
+namespace Platform {
+namespace Native {
+class CWindow;
+}  // namespace Native
+}  // namespace Platform
+
+namespace PluginHost {
+namespace Host {
+class CInstance;
+}  // namespace Host
+}  // namespace PluginHost
+
 namespace Tools {
 namespace PluginHostTool {
 
@@ -25,6 +37,13 @@ extern const char kEditorUsage[];
 
 // argv[1] is "editor". Exit codes as the other commands: 0, 1 (failed), 2 (command line).
 int RunEditorCommand(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
+
+// A second of silence through the instance, so that what it publishes (its
+// response curves, the switches it was given) reaches the editor.
+void RenderRestingSilence(PluginHost::Host::CInstance& instance);
+// Runs the loop and the bundle's threads a little at a time until the window
+// draws the same picture for a while.
+void SettlePicture(Platform::Native::CWindow* window);
 
 }  // namespace PluginHostTool
 }  // namespace Tools

@@ -383,6 +383,7 @@ TEST_F(SettingsDialogTest, LearnIsExclusiveAndCopiesTheLastMessageAtOnce) {
   IMIDICCSetting& second = controller.GetInputSettings().GetAt(1);
   const int untouched = second.GetNumber();
   rows[0].learn->SetValue(1);
+  EXPECT_STREQ(rows[0].learnButton->GetText(), "Learn");  // nothing to wait for
   EXPECT_EQ(first.GetChannel(), 5);
   EXPECT_EQ(first.GetNumber(), 40);
   message.SetNumber(41);
@@ -417,10 +418,17 @@ TEST_F(SettingsDialogTest, LearnBeforeAnyMessageWaitsForTheFirstOne) {
     dialog->Show(false);
     ASSERT_TRUE(dialog->CreateInNativeWindow(nullptr));
     const auto& row = dialog->GetMIDIInputPane().GetRows()[1];
+    EXPECT_STREQ(row.learnButton->GetText(), "Learn");
     row.learn->SetValue(1);
     EXPECT_FALSE(fresh.IsReceived());
     EXPECT_EQ(row.channel->GetValue(), 3);
     EXPECT_EQ(row.number->GetValue(), 20);
+    // The button says it waits, and stops when it no longer learns.
+    EXPECT_STREQ(row.learnButton->GetText(), "Waiting...");
+    row.learn->SetValue(0);
+    EXPECT_STREQ(row.learnButton->GetText(), "Learn");
+    row.learn->SetValue(1);
+    EXPECT_STREQ(row.learnButton->GetText(), "Waiting...");
 
     CMIDICCMessage block;  // as the render hands a block's last message over
     block.SetChannel(first.channel);
@@ -429,6 +437,7 @@ TEST_F(SettingsDialogTest, LearnBeforeAnyMessageWaitsForTheFirstOne) {
     fresh.Set(block, true);
     EXPECT_EQ(setting.GetChannel(), first.channel);
     EXPECT_EQ(setting.GetNumber(), first.number);
+    EXPECT_STREQ(row.learnButton->GetText(), "Learn");
     block.SetNumber(first.number + 5);
     fresh.Set(block, true);
     EXPECT_EQ(setting.GetNumber(), first.number + 5);  // and every further one

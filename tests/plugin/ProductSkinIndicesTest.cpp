@@ -58,7 +58,8 @@ public:
       image = image.substr(image.rfind('/') + 1);
       image = image.substr(0, image.find('.'));
     }
-    const char* to = attributes.GetAttribute(m_element == "FORMULA_PARAM" ? "id" : "to");
+    const bool formula = m_element == "FORMULA_PARAM" || m_element == "FORMULA_CURVE";
+    const char* to = attributes.GetAttribute(formula ? "id" : "to");
     m_target = to ? to : "";
     std::unique_ptr<Nimbal::Containers::IConstValueIterator<const char*>> names(attributes.CreateNameIterator());
     std::unique_ptr<Nimbal::Containers::IConstValueIterator<const char*>> values(attributes.CreateValueIterator());
@@ -105,7 +106,7 @@ const char* const kElements[] = {"IMAGE_PARAM_KNOB", "IMAGE_PARAM_BUTTON", "IMAG
                                  "LIST_BUTTON", "IMAGE_ACTION_BUTTON", "CURVE_GRAPH", "CURVE_GRID", "CURVE_XSCALE",
                                  "CURVE_YSCALE", "PARAM_LINK", "MODEL", "EXPOSED_OBJECTS", "TEXT", "IMAGE",
                                  "ROW", "COLUMN", "LAYER_STACK", "CELL", "SKIN", "PARAM", "RULER", "GRID",
-                                 "FORMULA_PARAM"};
+                                 "FORMULA_PARAM", "FORMULA_CURVE", "PARAM_TOOLTIP"};
 
 std::vector<SReference> ReadReferences(const std::string& path) {
   Nimbal::CoreUtilities::CMemMessageLog log;
@@ -175,6 +176,10 @@ const SRule kRules[] = {
     {"MODEL", ".*_refresh_time", "", "output", "^Peak( Ch[12]|\\([LR]\\))?$"},
     {"EXPOSED_OBJECTS", "object_ids", "", "input", "^Analysis$|^M/S$"},
     {"CURVE_.*", "curve_id", "", "output_curve", "^(Total|Band|Spectrum)$"},
+    // A tooltip names its control's input (ProductSkinTooltipsTest checks which).
+    {"PARAM_TOOLTIP", "param_id", "", "input", ""},
+    // The one link that writes a control: a click on the hidden-solo mark.
+    {"PARAM_LINK", "to", "", "input", "^B[2-7] Solo$"},
 };
 
 // A model's link names its own end: "meter.left.peak_hold" must come from the
@@ -198,6 +203,11 @@ std::string LinkPattern(const std::string& target) {
   if (std::regex_match(target, std::regex("band[1-7]\\.display|crossover[2-7]\\.display"))) return "^Bands$";
   // Whether band N is soloed beyond the band count.
   if (std::regex_match(target, match, std::regex("hidden_solo([2-7])"))) return "^Bands$|^B" + match[1].str() + " Solo$";
+  // The graph while the plug-in is bypassed: the sums heard, and what is dimmed.
+  if (std::regex_match(target, std::regex("heard_total[01]"))) return "^Total$|^Bypass$";
+  if (std::regex_match(target, std::regex("band_response[0-6]\\.opacity|processed_totals\\.display"))) return "^Bypass$";
+  // The channels' legend says mid and side while M/S is on.
+  if (std::regex_match(target, std::regex("legend_(channels|mid_side)\\.display"))) return "^M/S$";
   return "";
 }
 
@@ -261,7 +271,9 @@ TEST_P(ProductSkinIndicesTest, EveryNumberNamesTheControlOrCurveItsPlaceShows) {
     ASSERT_LT(reference.index, int(list.size())) << "no such " << reference.kind;
     const std::string& name = list[reference.index];
     std::string pattern =
-        reference.element == "PARAM_LINK" || reference.element == "FORMULA_PARAM" ? LinkPattern(reference.target) : "";
+        reference.element == "PARAM_LINK" || reference.element == "FORMULA_PARAM" || reference.element == "FORMULA_CURVE"
+            ? LinkPattern(reference.target)
+            : "";
     if (pattern.empty()) {
       const SRule* rule = RuleFor(reference);
       if (!rule) {

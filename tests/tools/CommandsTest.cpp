@@ -21,19 +21,14 @@
 #include "support/CommaLocale.h"
 #include "support/TempFolder.h"
 #include "tools/HostRun.h"
+#include "tools/WavFile.h"
 
 using namespace Tools::PluginHostTool;
 
 namespace {
 
-struct SWav {
-  int rate = 0;
-  int channels = 0;
-  int format = 0;
-  std::vector<float> samples;  // interleaved
-  float At(int64_t frame, int channel) const { return samples[size_t(frame) * size_t(channels) + size_t(channel)]; }
-  int64_t Frames() const { return channels ? int64_t(samples.size()) / channels : 0; }
-};
+using NimbalTest::ReadWav;
+using NimbalTest::SWav;
 
 void WriteWav(const std::string& path, int rate, int channels, const std::vector<float>& interleaved) {
   SF_INFO info{};
@@ -44,20 +39,6 @@ void WriteWav(const std::string& path, int rate, int channels, const std::vector
   ASSERT_NE(nullptr, file);
   sf_writef_float(file, interleaved.data(), sf_count_t(interleaved.size()) / channels);
   sf_close(file);
-}
-
-SWav ReadWav(const std::string& path) {
-  SWav wav;
-  SF_INFO info{};
-  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-  if (!file) return wav;
-  wav.rate = info.samplerate;
-  wav.channels = info.channels;
-  wav.format = info.format;
-  wav.samples.resize(size_t(info.frames) * size_t(info.channels));
-  sf_readf_float(file, wav.samples.data(), info.frames);
-  sf_close(file);
-  return wav;
 }
 
 using NimbalTest::ReadTextFile;

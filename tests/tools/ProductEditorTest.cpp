@@ -36,8 +36,11 @@
 namespace {
 
 using NimbalTest::Blue;
+using NimbalTest::CurvePixels;
 using NimbalTest::ForgetGlobalSkin;
 using NimbalTest::Green;
+using NimbalTest::IsBandCurve;
+using NimbalTest::IsTotalCurve;
 using NimbalTest::kProducts;
 using NimbalTest::ReadPixels;
 using NimbalTest::Red;
@@ -109,26 +112,6 @@ int ResponseCurveRows(const SPixels& pixels) {
     rows += orange >= 3;
   }
   return rows;
-}
-
-// The response graph of the mono default skin: 20 Hz to 22 kHz on a log scale
-// across x 43 ... 713; 0 dB at y 155.5, 3.7 pixels a decibel, +-24 dB shown.
-int GraphX(double hz) { return int(std::lround(43.0 + 670.0 * std::log10(hz / 20.0) / std::log10(1100.0))); }
-int GraphY(double dB) { return int(std::lround(155.5 - 3.7 * dB)); }
-
-// The total curve is orange, the band curves a light blue-grey (as the 0 dB
-// line); the graph's background and its other grid lines are darker greys.
-bool IsTotalCurve(uint32_t c) { return Red(c) >= 130 && Red(c) - Blue(c) >= 60 && Red(c) > Green(c) && Green(c) > Blue(c); }
-bool IsBandCurve(uint32_t c) { return Blue(c) >= 80 && Blue(c) - Red(c) >= 10 && Red(c) < 130; }
-
-// Pixels of one kind of curve between two frequencies and two gains.
-int CurvePixels(const SPixels& pixels, bool (*kind)(uint32_t), double lowHz, double highHz, double topdB,
-                double bottomdB) {
-  int count = 0;
-  for (int y = GraphY(topdB); y <= GraphY(bottomdB); ++y) {
-    for (int x = GraphX(lowHz); x <= GraphX(highHz); ++x) count += kind(pixels.At(x, y));
-  }
-  return count;
 }
 
 class ProductEditorTest : public ::testing::Test {

@@ -4,6 +4,7 @@
 
 #include <cairo.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <regex>
 
@@ -39,6 +40,18 @@ SPixels ReadPixels(const std::string& path) {
   }
   cairo_surface_destroy(surface);
   return pixels;
+}
+
+int GraphX(double hz) { return int(std::lround(43.0 + 670.0 * std::log10(hz / 20.0) / std::log10(1100.0))); }
+int GraphY(double dB) { return int(std::lround(155.5 - 3.7 * dB)); }
+
+int CurvePixels(const SPixels& pixels, bool (*kind)(uint32_t), double lowHz, double highHz, double topdB,
+                double bottomdB) {
+  int count = 0;
+  for (int y = GraphY(topdB); y <= GraphY(bottomdB); ++y) {
+    for (int x = GraphX(lowHz); x <= GraphX(highHz); ++x) count += kind(pixels.At(x, y));
+  }
+  return count;
 }
 
 std::map<std::string, std::string> SavedControls(const std::string& path) {

@@ -53,9 +53,13 @@ CMultipleCaptureParamLink* NewSpreadLink() {
 // What a row's learn switch turns on: the row's two learn links, but only once
 // a message has been received. Before that there is nothing to copy, so the
 // row keeps its channel and CC, and the first message that arrives while the
-// switch is on opens the links, which copy it at once.
+// switch is on opens the links, which copy it at once. Meanwhile the row's
+// button says that it waits, since nothing else on the page changes.
 class CMIDICCSettingsPane::CLearnGate : public virtual Core::IEnable {
 public:
+  static constexpr const char* kLearnTitle = "Learn";
+  static constexpr const char* kWaitingTitle = "Waiting...";
+
   CLearnGate(IConstMIDICCMessage& message, Core::IEnable& channelLink, Core::IEnable& numberLink)
       : m_message(message), m_channelLink(channelLink), m_numberLink(numberLink), m_arrived(this, &CLearnGate::Follow) {
     m_message.GetChangedEvent().Connect(m_arrived);
@@ -70,12 +74,19 @@ public:
     Follow();
     m_changed.Notify();
   }
+  // The button whose title follows the wait; borrowed, it must outlive the gate
+  // or be replaced first.
+  void SetButton(GUI::Widgets::CCheckBoxBase* button) {
+    m_button = button;
+    if (m_button) Follow();
+  }
 
 private:
   void Follow() {
     const bool open = m_on && m_message.IsReceived();
     m_channelLink.SetEnabled(open);
     m_numberLink.SetEnabled(open);
+    if (m_button) m_button->SetText(m_on && !open ? kWaitingTitle : kLearnTitle);
   }
 
   IConstMIDICCMessage& m_message;
@@ -83,6 +94,7 @@ private:
   Core::IEnable& m_numberLink;
   Core::TCommand<CLearnGate> m_arrived;
   Core::CEventProvider m_changed;
+  GUI::Widgets::CCheckBoxBase* m_button = nullptr;
   bool m_on = false;
 };
 
@@ -199,7 +211,8 @@ void CMIDICCSettingsPane::AddRow(Layout::CTableLayoutCell& table, int index,
   auto& numberLearn = KeepObject(new CCaptureParamLink(&lastNumber, nullptr));
   m_learnLinks.push_back(&channelLearn);
   m_learnLinks.push_back(&numberLearn);
-  auto& learnOn = KeepParam(NewEnableParam(KeepObject(new CLearnGate(m_lastMessage, channelLearn, numberLearn))));
+  auto& gate = KeepObject(new CLearnGate(m_lastMessage, channelLearn, numberLearn));
+  auto& learnOn = KeepParam(NewEnableParam(gate));
 
   table.AddCell(CellFor(AddLabel(info.GetName(), RegularFont())),
                 Aligned(Core::Align::kHAlignLeft, Core::Align::kVAlignCenter), 1);
@@ -238,8 +251,10 @@ void CMIDICCSettingsPane::AddRow(Layout::CTableLayoutCell& table, int index,
   rowLearn->SetEnabled(true);
   auto& learnButton = Keep(new CGUISysParamCheckBox(*row.learn));
   learnButton.SetPushButtonLook(true);
-  learnButton.SetText("Learn");
-  learnButton.SetSize(Core::C2DPoint(60, 25));
+  learnButton.SetSize(Core::C2DPoint(70, 25));
+  gate.SetButton(&learnButton);
+  m_learnGates.push_back(&gate);
+  row.learnButton = &learnButton;
   table.AddCell(CellFor(learnButton), centred, 1);
   AddUseGlobalTarget(learnButton);
 
@@ -294,6 +309,9 @@ CGUIParamTextControl* CMIDICCSettingsPane::NewRangeControl(DataModel::Objects::I
 }
 
 void CMIDICCSettingsPane::TearDownContent() {
+  // The buttons go before the gates.
+  for (CLearnGate* gate : m_learnGates) gate->SetButton(nullptr);
+  m_learnGates.clear();
   for (CCaptureParamLink* link : m_learnLinks) link->Disconnect();
   m_learnLinks.clear();
   m_rows.clear();

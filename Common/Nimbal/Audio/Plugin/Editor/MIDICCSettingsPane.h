@@ -7,7 +7,8 @@
 //
 // Learn: at most one row learns at a time; switching it on copies the last
 // received message's channel and CC at once and then every further one. Before
-// any message has been received the row keeps its values until one arrives.
+// any message has been received the row keeps its values until one arrives,
+// and its button's title says "Waiting..." meanwhile.
 // Input pages take channels 0 (any) to 16, output pages 1 to 16. [main]
 
 #include "Nimbal/Audio/Plugin/Editor/SettingsPane.h"
@@ -21,6 +22,7 @@ class CCaptureParamLink;
 }
 namespace GUIWidgets {
 class CGUIParamTextControl;
+class CGUISysParamCheckBox;
 }
 }  // namespace DataModel
 namespace Audio {
@@ -40,6 +42,7 @@ public:
     ISettingsValueParam* min;
     ISettingsValueParam* max;
     DataModel::Objects::CCaptureParam* learn;
+    DataModel::GUIWidgets::CGUISysParamCheckBox* learnButton;  // "Waiting..." until a message arrives
     DataModel::GUIWidgets::CGUIParamTextControl* minControl;
     DataModel::GUIWidgets::CGUIParamTextControl* maxControl;
   };
@@ -79,6 +82,7 @@ private:
   bool m_output = false;
   std::vector<SRow> m_rows;
   std::vector<DataModel::Objects::CCaptureParamLink*> m_learnLinks;  // kept objects
+  std::vector<CLearnGate*> m_learnGates;                             // kept objects
   DataModel::Objects::CMultipleCaptureParamLink* m_learnLink = nullptr;
   DataModel::Objects::CMultipleCaptureParamLink* m_allChannelLink = nullptr;
   DataModel::Objects::CMultipleCaptureParamLink* m_allEnableLink = nullptr;
