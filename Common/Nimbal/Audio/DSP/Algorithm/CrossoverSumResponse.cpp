@@ -21,7 +21,9 @@ using Complex = std::complex<double>;
 
 const char kCrossoversName[] = "crossovers";
 
-int HeldRoom(int room) { return room < 0 ? 0 : room > CCrossoverSumResponse::kMaxRoom ? CCrossoverSumResponse::kMaxRoom : room; }
+int HeldRoom(int room) {
+  return room < 0 ? 0 : room > CCrossoverSumResponse::kMaxRoom ? CCrossoverSumResponse::kMaxRoom : room;
+}
 
 // One cascade's response at z⁻¹ = z1 (z⁻² = z2), feedback added.
 Complex CascadeResponse(const CCrossoverSumResponse::SCascade& cascade, const CCrossoverSumResponse::SSection* sections,

@@ -39,8 +39,8 @@ class TFiltersCascade;
 
 class CCrossoverSumResponse : public Math::TNFunctionsAggregate<Math::IFunction> {
 public:
-  // The most crossovers and sections a crossover's cascade a stored or
-  // recorded object may ask room for.
+  // The most crossovers, and sections per cascade, that a stored or recorded
+  // object may ask room for.
   static constexpr int kMaxRoom = 256;
 
   static const char* GetStaticClassId();
@@ -98,6 +98,8 @@ public:
   // The recorded room and crossovers, then count members.  [any] but not [audio]
   bool AdoptShape(int count, Math::CFunctionShape::CReader& reader) override;
 
+  // A crossover's coefficients as held: its low-pass and its all-pass, each
+  // a cascade of second-order sections and a first-order stage.
   struct SSection {
     double b0, b1, b2, a1, a2;
   };
