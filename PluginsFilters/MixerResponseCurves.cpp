@@ -29,10 +29,11 @@ Nimbal::Core::IDirty* BandFlag(IFilter* filter, int channel) {
 }  // namespace
 
 CMixerResponseCurves::CMixerResponseCurves(const std::vector<int>& bandChannels, const std::vector<int>& totalChannels,
-                                           int bandCount)
+                                           int bandCount, int maxSlope)
     : m_bandChannels(bandChannels),
       m_totalChannels(totalChannels),
       m_bandCount(bandCount > 0 ? bandCount : 0),
+      m_maxSlope(maxSlope > 0 ? maxSlope : 0),
       m_count(m_bandCount * static_cast<int>(bandChannels.size()) + static_cast<int>(totalChannels.size())),
       m_dirtyFlags(m_count) {
   Build();
@@ -42,6 +43,7 @@ CMixerResponseCurves::CMixerResponseCurves(const CMixerResponseCurves& other)
     : m_bandChannels(other.m_bandChannels),
       m_totalChannels(other.m_totalChannels),
       m_bandCount(other.m_bandCount),
+      m_maxSlope(other.m_maxSlope),
       m_count(other.m_count),
       m_dirtyFlags(other.m_dirtyFlags) {
   Build();
@@ -50,8 +52,7 @@ CMixerResponseCurves::CMixerResponseCurves(const CMixerResponseCurves& other)
 CMixerResponseCurves::~CMixerResponseCurves() {
   // Compositions before what they point at.
   m_compositions.reset();
-  m_totalSums.reset();
-  m_totalItems.reset();
+  m_totals.clear();
   m_bandProducts.reset();
 }
 
@@ -61,10 +62,13 @@ void CMixerResponseCurves::Build() {
   const int totals = static_cast<int>(m_totalChannels.size());
   m_bandProducts.reset(new CProduct[bandCurves > 0 ? bandCurves : 1]);
   for (int c = 0; c < bandCurves; ++c) m_bandProducts[c].SetCount(2);
-  m_totalItems.reset(new CProduct[totals * m_bandCount > 0 ? totals * m_bandCount : 1]);
-  for (int c = 0; c < totals * m_bandCount; ++c) m_totalItems[c].SetCount(2);
-  m_totalSums.reset(new CSum[totals > 0 ? totals : 1]);
-  for (int i = 0; i < totals; ++i) m_totalSums[i].SetCount(m_bandCount);
+  // Room for every crossover at the steepest slope: a cascade holds up to
+  // half its order in second-order sections.
+  for (int i = 0; i < totals; ++i) {
+    m_totals.emplace_back(new Nimbal::Audio::DSP::Algorithm::CCrossoverSumResponse(
+        m_bandCount > 1 ? m_bandCount - 1 : 0, m_maxSlope / 2));
+    m_totals.back()->SetCount(m_bandCount);
+  }
   m_compositions.reset(new Nimbal::Math::CFunctionsComposition[m_count > 0 ? m_count : 1]);
   for (int c = 0; c < m_count; ++c) m_compositions[c].SetCount(2);
   m_totalChanged.reset(new bool[totals > 0 ? totals : 1]());
@@ -82,6 +86,23 @@ void CMixerResponseCurves::WireProduct(CProduct& product, CMultibandFilterBase& 
   product.SetFunction(1, heard && response != nullptr ? response : &CBandResponses::GetZero());
 }
 
+void CMixerResponseCurves::WireTotal(int total, CMultibandFilterBase& bands, bool followState) {
+  Nimbal::Audio::DSP::Algorithm::CCrossoverSumResponse& sum = *m_totals[size_t(total)];
+  if (bands.GetCrossovers().GetChannelCount() > 0) {
+    sum.TakeCrossovers(bands.GetCrossovers().GetBank(0), bands.GetSampleRate());
+  } else {
+    sum.SetActiveCrossovers(0);
+  }
+  const int channel = m_totalChannels[size_t(total)];
+  for (int b = 0; b < m_bandCount; ++b) {
+    const bool processed = !followState || bands.GetBypassManager(b).IsActive();
+    const bool heard =
+        !followState || (b < bands.GetActiveBandCount() && !bands.GetCrossFader(b).IsSecondSelected());
+    const IFunction* gain = processed ? BandCurve(&bands.GetBandFilter(b), channel) : &CBandResponses::GetOne();
+    sum.SetFunction(b, heard ? gain : &CBandResponses::GetZero());
+  }
+}
+
 void CMixerResponseCurves::Connect(CMultibandFilterBase& bands, const CBandResponses& responses,
                                    CurveOutputs& outputs) {
   const int totals = static_cast<int>(m_totalChannels.size());
@@ -97,12 +118,8 @@ void CMixerResponseCurves::Connect(CMultibandFilterBase& bands, const CBandRespo
     }
   }
   for (int i = 0; i < totals; ++i) {
-    for (int b = 0; b < m_bandCount; ++b) {
-      CProduct& item = m_totalItems[i * m_bandCount + b];
-      WireProduct(item, bands, responses, b, m_totalChannels[i], false);
-      m_totalSums[i].SetFunction(b, &item);
-    }
-    m_compositions[i].SetFunction(0, &m_totalSums[i]);
+    WireTotal(i, bands, false);
+    m_compositions[i].SetFunction(0, m_totals[size_t(i)].get());
     m_compositions[i].SetFunction(1, &m_decibels);
     outputs.GetVector()[i] = &m_compositions[i];
   }
@@ -132,11 +149,9 @@ void CMixerResponseCurves::Update(bool switched, CMultibandFilterBase& bands, co
         }
       }
     }
-    if (switched) {
-      for (int i = 0; i < totals; ++i) {
-        WireProduct(m_totalItems[i * m_bandCount + b], bands, responses, b, m_totalChannels[i], true);
-      }
-    }
+  }
+  if (switched) {
+    for (int i = 0; i < totals; ++i) WireTotal(i, bands, true);
   }
 
   for (int i = 0; i < totals; ++i) {

@@ -65,7 +65,8 @@ public:
   explicit TTarnixMixerCore(const CSettings& settings)
       : Base(settings.multiband),
         m_responses(this->GetBandCount(), this->GetSettings().maxSlope),
-        m_curves(settings.bandCurveChannels, settings.totalCurveChannels, this->GetBandCount()) {
+        m_curves(settings.bandCurveChannels, settings.totalCurveChannels, this->GetBandCount(),
+                 this->GetSettings().maxSlope) {
     ConnectCurves();
     m_curves.InitCurveOutputsInfo(this->GetCurveOutputsInfoCollection());
     WireMeters(Nimbal::Audio::DSP::CBaseCoreDSPFilter::kDefaultMaxBlockSize);

@@ -4,14 +4,18 @@
 // 50 ms by default; a frame should stay well under 20 ms.
 //
 //   BM_ResponseAndSpectrumFrame/anti_alias:<0|1>  time per frame
+//   BM_ResponseCurvesSampling/slope:<4|16>        copies of the 8 response curves
+//                                                 sampled at 600 points, as a graph
+//                                                 does when the crossovers move
 //
-// Counter: curves (graphs drawn per frame).
+// Counter: curves (graphs drawn or sampled per frame).
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "Nimbal/Audio/DSP/ParamsValues.h"
@@ -103,5 +107,35 @@ void BM_ResponseAndSpectrumFrame(benchmark::State& state) {
 }
 
 BENCHMARK(BM_ResponseAndSpectrumFrame)->ArgName("anti_alias")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_ResponseCurvesSampling(benchmark::State& state) {
+  PluginsFilters::CTarnixMixer mixer;
+  bool ok = true;
+  mixer.Init(44100.0, ok);
+  Nimbal::Audio::DSP::CParamsValues values(mixer.GetParamsInfo().GetCount());
+  for (int i = 0; i < values.GetCount(); ++i) {
+    const char* name = mixer.GetParamsInfo().GetAt(i).GetName();
+    const bool slope = name != nullptr && std::string(name).compare(0, 6, "Slope ") == 0;
+    values.SetValue(i, slope ? float(state.range(0)) : mixer.GetParamsInfo().GetAt(i).GetDefault());
+  }
+  values.SetValue(0, 7.0f);  // "Bands"
+  mixer.SetParamsValues(values);
+  mixer.UpdateOutputs();
+  const int count = std::min(8, mixer.GetCurveOutputs().GetCount());
+  std::vector<std::unique_ptr<Nimbal::Math::IFunction>> copies;
+  for (int c = 0; c < count; ++c) copies.emplace_back(mixer.GetCurveOutputs().GetValue(c).Clone());
+  std::vector<float> frequencies;
+  for (int k = 0; k < kFrame.x; ++k) frequencies.push_back(float(20.0 * std::pow(1000.0, k / double(kFrame.x - 1))));
+  for (auto _ : state) {
+    float sum = 0.0f;
+    for (const auto& copy : copies) {
+      for (float f : frequencies) sum += copy->Evaluate(f);
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  state.counters["curves"] = double(count);
+}
+
+BENCHMARK(BM_ResponseCurvesSampling)->ArgName("slope")->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
 
 }  // namespace

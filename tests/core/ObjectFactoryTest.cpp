@@ -139,14 +139,14 @@ TEST(ClassIds, ConstantsAreTheStoredTextsAndUnique) {
     int count = 0;
     const NimbalTest::SClassIdEntry* table =
         creatable ? NimbalTest::GetCreatableClassTable(&count) : NimbalTest::GetOtherIdentifierTable(&count);
-    EXPECT_EQ(creatable ? 77 : 19, count);
+    EXPECT_EQ(creatable ? 78 : 19, count);
     for (int i = 0; i < count; ++i) {
       EXPECT_STREQ(table[i].text, table[i].constant) << table[i].className;
       EXPECT_EQ(38u, std::string(table[i].constant).size()) << table[i].className;
       EXPECT_TRUE(seen.insert(table[i].constant).second) << table[i].className;
     }
   }
-  EXPECT_EQ(96u, seen.size());
+  EXPECT_EQ(97u, seen.size());
 }
 
 TEST(ClassIds, RegistryHoldsEveryClassBuiltSoFar) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Nimbal/Audio/DSP/BandResponses.h"
@@ -84,31 +85,39 @@ TEST(BandResponsesTest, LowPartIsOneAtZeroHertzAndTheHighPartOneAtHalfTheRate) {
   EXPECT_NEAR(0.5f, responses.GetLowResponse(0).Evaluate(1000.0f), 1e-4f);
 }
 
-TEST(BandResponsesTest, EachBandIsDrawnWithItsOwnCrossovers) {
-  const std::vector<double> frequencies = {80, 400, 2000, 3900, 7800, 16000};
-  for (int active : {6, 3, 1}) {
-    SCOPED_TRACE(active);
-    CBandResponses responses(7, 16);
-    const CFakeBank bank(frequencies, 4, active);
-    responses.UpdateBandResponses(bank, kRate);
-    for (float f : kProbes) {
-      std::vector<double> l2;
-      for (double fc : frequencies) {
-        const double l = std::abs(NimbalTest::CButterworthReference(4, 2.0 * kPi * fc / kRate,
-                                                                     NimbalTest::CButterworthReference::kLowPass)
-                                      .Response(2.0 * kPi * f / kRate));
-        l2.push_back(l * l);
-      }
-      for (int b = 0; b <= active; ++b) {
-        double expected = 1.0;
-        if (b > 0) expected *= 1.0 - l2[b - 1];
-        if (b < active) expected *= l2[b];
-        EXPECT_NEAR(expected, responses.GetBandResponse(b)->Evaluate(f), 1e-4) << "band " << b << " at " << f;
-      }
-      // Inactive crossovers read 0, and so do their low and high parts.
-      for (int j = active; j < 6; ++j) {
-        EXPECT_EQ(0.0f, responses.GetCrossoverResponse(j).Evaluate(f));
-        EXPECT_EQ(0.0f, responses.GetHighResponse(j).Evaluate(f));
+// A band is what its crossover takes off the remainder every crossover below
+// it left, whatever the order of their frequencies.
+TEST(BandResponsesTest, EachBandIsDrawnWithEveryCrossoverBelowIt) {
+  const std::vector<std::vector<double>> orders = {
+      {80, 400, 2000, 3900, 7800, 16000},
+      {80, 600, 400, 3900, 7800, 16000},
+      {16000, 7800, 3900, 2000, 400, 80},
+      {1000, 1000, 1000, 1000, 1000, 1000},
+  };
+  for (const std::vector<double>& frequencies : orders) {
+    for (int active : {6, 3, 1}) {
+      SCOPED_TRACE(std::to_string(frequencies[1]) + " Hz second, " + std::to_string(active) + " active");
+      CBandResponses responses(7, 16);
+      const CFakeBank bank(frequencies, 4, active);
+      responses.UpdateBandResponses(bank, kRate);
+      for (float f : kProbes) {
+        std::vector<double> l2;
+        for (double fc : frequencies) {
+          const double l = std::abs(NimbalTest::CButterworthReference(4, 2.0 * kPi * fc / kRate,
+                                                                       NimbalTest::CButterworthReference::kLowPass)
+                                        .Response(2.0 * kPi * f / kRate));
+          l2.push_back(l * l);
+        }
+        for (int b = 0; b <= active; ++b) {
+          double expected = b < active ? l2[b] : 1.0;
+          for (int j = 0; j < b; ++j) expected *= 1.0 - l2[j];
+          EXPECT_NEAR(expected, responses.GetBandResponse(b)->Evaluate(f), 1e-4) << "band " << b << " at " << f;
+        }
+        // Inactive crossovers read 0, and so do their low and high parts.
+        for (int j = active; j < 6; ++j) {
+          EXPECT_EQ(0.0f, responses.GetCrossoverResponse(j).Evaluate(f));
+          EXPECT_EQ(0.0f, responses.GetHighResponse(j).Evaluate(f));
+        }
       }
     }
   }

@@ -130,13 +130,18 @@ TEST(FilterCascadeGainResponseTest, IdentitySectionIsOneUpToHalfTheSampleRateAnd
 }
 
 TEST(FilterCascadeGainResponseTest, MultipliesTheFirstOrderStageByEachSectionRoundedToFloat) {
-  const CFilterCascadeGainResponse response = MakeResponse();
+  CFilterCascadeGainResponse response = MakeResponse();
   ASSERT_EQ(2, response.biquads.GetCount());
-  for (float f : kFrequencies) {
-    const double expected = static_cast<double>(response.oddFilter.Evaluate(f)) *
-                            static_cast<double>(response.biquads[0].Evaluate(f)) *
-                            static_cast<double>(response.biquads[1].Evaluate(f));
-    EXPECT_EQ(static_cast<float>(expected), response.Evaluate(f)) << f;
+  // The sections at the cascade's rate, then the second at a rate of its own.
+  for (double secondRate : {44100.0, 32000.0}) {
+    SCOPED_TRACE(secondRate);
+    response.biquads[1].invSampleRate = 1.0 / secondRate;
+    for (float f : kFrequencies) {
+      const double expected = static_cast<double>(response.oddFilter.Evaluate(f)) *
+                              static_cast<double>(response.biquads[0].Evaluate(f)) *
+                              static_cast<double>(response.biquads[1].Evaluate(f));
+      EXPECT_EQ(static_cast<float>(expected), response.Evaluate(f)) << f;
+    }
   }
 }
 

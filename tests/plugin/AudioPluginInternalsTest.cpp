@@ -336,9 +336,12 @@ TEST(AudioPluginInternals, RewiredCurvesReachReadersWithoutAllocatingOnTheAudioT
   instance.Connect();
   const auto& curves = *instance.internals.GetConnections().GetCurves();
   ASSERT_GT(curves.GetCount(), 4);
+  // Band 3's curve: the band counts below rewire it into a new shape each
+  // time (its last crossover in use or not, heard or not).
+  constexpr int kWatched = 3;
   std::atomic<int> announced(0);
-  NimbalTest::CFunctionCommand total([&] { ++announced; });
-  ValueChangedEvents(curves.GetAt(0)).Connect(total);
+  NimbalTest::CFunctionCommand watched([&] { ++announced; });
+  ValueChangedEvents(curves.GetAt(kWatched)).Connect(watched);
   Nimbal::Audio::DSP::CParamsValues values = NimbalTest::DefaultValues(*mixer);
   mixer->SetParamsValues(values);
   mixer->UpdateOutputs();
@@ -368,7 +371,7 @@ TEST(AudioPluginInternals, RewiredCurvesReachReadersWithoutAllocatingOnTheAudioT
       // builds the clones a new shape needs.
       if (announced.load() != read) {
         read = announced.load();
-        matchesLive(0);
+        matchesLive(kWatched);
       }
     }
     EXPECT_GT(announced.load(), before + 1);  // the change, then the new shape

@@ -2,11 +2,13 @@
 // switches bands: each product filter as its bundle makes an instance of it
 // (effect process, internals, host adapters), the curve objects an editor's
 // skin model publishes over it, and, one turn of their timers after each
-// output refresh, every curve object evaluating as the filter's own curve.
+// output refresh, every curve object evaluating as the filter's own curve,
+// and as what the instance renders.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <complex>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,6 +36,7 @@
 #include "PluginsFilters/TarnixMixer.h"
 #include "support/FakeTimerProvider.h"
 #include "support/FilterParams.h"
+#include "support/NaiveDFT.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -118,14 +121,38 @@ public:
   // One block of silence ending on an output refresh, then one turn of the
   // curve objects' timers.
   void RefreshAndTurn() {
+    RenderBlocks(1, false);
+    m_timers.Advance(kTurnMs);
+  }
+
+  // Blocks ending on output refreshes, the first starting with a unit impulse
+  // on every input when asked, silence otherwise; each output channel's samples.
+  std::vector<std::vector<float>> RenderBlocks(int blocks, bool impulse) {
     const int inputs = m_instance->GetInputCount(), outputs = m_instance->GetOutputCount();
     std::vector<float> in(size_t(inputs) * kRefreshBlock), out(size_t(outputs) * kRefreshBlock);
     std::vector<const float*> ins;
     std::vector<float*> outs;
     for (int c = 0; c < inputs; ++c) ins.push_back(&in[size_t(c) * kRefreshBlock]);
     for (int c = 0; c < outputs; ++c) outs.push_back(&out[size_t(c) * kRefreshBlock]);
-    m_instance->Render(ins.data(), inputs, outs.data(), outputs, kRefreshBlock);
+    std::vector<std::vector<float>> rendered(static_cast<size_t>(outputs));
+    for (int block = 0; block < blocks; ++block) {
+      for (int c = 0; c < inputs; ++c) in[size_t(c) * kRefreshBlock] = impulse && block == 0 ? 1.0f : 0.0f;
+      m_instance->Render(ins.data(), inputs, outs.data(), outputs, kRefreshBlock);
+      for (int c = 0; c < outputs; ++c) {
+        std::vector<float>& channel = rendered[static_cast<size_t>(c)];
+        channel.insert(channel.end(), outs[static_cast<size_t>(c)], outs[static_cast<size_t>(c)] + kRefreshBlock);
+      }
+    }
+    return rendered;
+  }
+
+  // The impulse response of every output, after silence long enough for the
+  // switches' fades to end (the filters' state stays clear), then one turn.
+  std::vector<std::vector<float>> MeasureAndTurn(int blocks) {
+    RenderBlocks(2, false);
+    std::vector<std::vector<float>> responses = RenderBlocks(blocks, true);
     m_timers.Advance(kTurnMs);
+    return responses;
   }
 
   // The curve the editor's model holds, or null.
@@ -213,6 +240,87 @@ TEST_P(ProductCurves, TheEditorReadsEveryCurveOneTurnAfterTheRefreshThatChangedI
         if (HasFailure()) return;
       }
     }
+  }
+}
+
+// Crossovers in every order: the total curve of each output channel, and with
+// a band soloed that band's curve, against the rendered impulse response.
+struct SCrossoverCase {
+  const char* label;
+  int bands;
+  int slope;
+  std::vector<float> frequencies;  // Freq 1-2, Freq 2-3, ...
+  std::vector<float> gains;        // dB, band by band
+  bool soloEachBand;
+  int blocks;                      // of the impulse response
+};
+
+const SCrossoverCase kCrossoverOrders[] = {
+    {"rising", 7, 4, {80, 400, 2000, 3900, 7800, 16000}, {6, -12, 0, -6, 3, -20, 0}, false, 50},
+    {"one pair swapped", 4, 4, {600, 400, 2000}, {0, 0, 0, 0}, false, 50},
+    {"one pair swapped, gains", 4, 4, {600, 400, 2000}, {6, -12, 3, -6}, true, 50},
+    {"the first at 22 kHz", 4, 4, {22000, 400, 2000}, {0, 0, 0, 0}, false, 50},
+    {"all reversed, odd slope", 7, 3, {16000, 7800, 3900, 2000, 400, 80}, {0, -10, 5, -3, 0, 2, -8}, true, 50},
+    {"all equal", 5, 8, {1000, 1000, 1000, 1000}, {6, -12, 0, -6, 3}, true, 50},
+    {"the ends, steepest", 3, 16, {22000, 20}, {-6, 3, -12}, true, 100},
+    {"the ends in turn, gentlest", 6, 1, {20, 22000, 20, 22000, 20}, {-3, 6, 0, -12, 3, -6}, false, 100},
+    {"two bands", 2, 2, {1500}, {-12, 3}, false, 50},
+};
+
+// dB of a measured response at f Hz.
+double MeasuredDecibels(const std::vector<float>& response, double f) {
+  constexpr double kPi = 3.14159265358979323846;
+  return 20.0 * std::log10(std::abs(NimbalTest::NaiveTransformAt(response, 2.0 * kPi * f / 44100.0)));
+}
+
+// Where the rendered response is above -40 dB, the drawn curve is within 0.5 dB of it.
+void ExpectCurveAsRendered(const Nimbal::Math::IFunction* curve, const std::vector<float>& response) {
+  constexpr double kFloordB = -40.0, kTolerancedB = 0.5;
+  ASSERT_NE(nullptr, curve);
+  for (int k = 0; k < 20; ++k) {
+    const double f = 20.0 * std::pow(1000.0, k / 19.0);
+    const double measured = MeasuredDecibels(response, f);
+    if (measured > kFloordB) {
+      EXPECT_NEAR(measured, curve->Evaluate(float(f)), kTolerancedB) << f << " Hz";
+    }
+  }
+}
+
+TEST_P(ProductCurves, TheCurvesDrawWhatIsRenderedForCrossoversInAnyOrder) {
+  constexpr int kBandCount = 7;
+  for (const SCrossoverCase& c : kCrossoverOrders) {
+    SCOPED_TRACE(c.label);
+    CProductSession session(GetParam().group);
+    ASSERT_TRUE(session.IsOpen());
+    session.Apply({"Bands", float(c.bands)});
+    for (size_t j = 0; j < c.frequencies.size(); ++j) {
+      const std::string pair = std::to_string(j + 1) + "-" + std::to_string(j + 2);
+      session.Apply({("Freq " + pair).c_str(), c.frequencies[j]});
+      session.Apply({("Slope " + pair).c_str(), float(c.slope)});
+    }
+    for (size_t b = 0; b < c.gains.size(); ++b) {
+      const std::string band = "B" + std::to_string(b + 1) + " Gain";
+      // The dual product has a gain per channel, the others one per band.
+      for (const std::string& name : {band, band + " Ch1", band + " Ch2"}) {
+        if (NimbalTest::ParamIndex(session.Filter(), name.c_str()) >= 0) session.Apply({name.c_str(), c.gains[b]});
+      }
+    }
+    // The core's curves come first: a total per output channel, then the bands.
+    const std::vector<std::vector<float>> responses = session.MeasureAndTurn(c.blocks);
+    const int totals = int(responses.size());
+    ASSERT_GE(session.Filter().GetCurveOutputs().GetCount(), totals + kBandCount);
+    for (int t = 0; t < totals; ++t) {
+      SCOPED_TRACE("total " + std::to_string(t));
+      ExpectCurveAsRendered(session.EditorCurve(t), responses[size_t(t)]);
+    }
+    for (int b = 0; c.soloEachBand && b < c.bands; ++b) {
+      SCOPED_TRACE("band " + std::to_string(b + 1) + " soloed");
+      const std::string solo = "B" + std::to_string(b + 1) + " Solo";
+      session.Apply({solo.c_str(), 1.0f});
+      ExpectCurveAsRendered(session.EditorCurve(totals + b), session.MeasureAndTurn(c.blocks)[0]);
+      session.Apply({solo.c_str(), 0.0f});
+    }
+    if (HasFailure()) return;
   }
 }
 

@@ -48,6 +48,7 @@ const SClassIdEntry kCreatable[] = {
     {"Nimbal::Math::CConstantComposition", "{83F37E7C-0ABF-4083-9F35-DD6310CC0951}", ClassIds::CConstantComposition, "{EAD44198-7EE3-4880-BC12-476597EF40AA}"},
     {"Nimbal::Math::CConstantFunction", "{72E2E475-5248-41cb-BBE2-9E1F1E4BAF30}", ClassIds::CConstantFunction, "{EC7456EE-AA8C-421c-B49E-3E5CA6519665}"},
     {"Nimbal::Math::CConstantsCombination", "{5145420A-1DCF-449e-8AC4-0006CF96D0F2}", ClassIds::CConstantsCombination, "{EAD44198-7EE3-4880-BC12-476597EF40AA}"},
+    {"Nimbal::Audio::DSP::Algorithm::CCrossoverSumResponse", "{5E0B7C4A-93D1-4f2e-8A6B-C1D27F3E9A04}", ClassIds::CCrossoverSumResponse, "{EC7456EE-AA8C-421c-B49E-3E5CA6519665}"},
     {"Nimbal::Serialization::CDataBuffer", "{E39EF26D-BED5-40a7-8E3F-F563B4FC5CCE}", ClassIds::CDataBuffer, nullptr},
     {"Nimbal::Audio::DSP::Algorithm::CFilterCascadeGainResponse", "{72AD14F5-FAB4-49ca-ADF7-1D4E49DA19FF}", ClassIds::CFilterCascadeGainResponse, "{EC7456EE-AA8C-421c-B49E-3E5CA6519665}"},
     {"Nimbal::Math::TFunction<&Nimbal::Math::FunctionsLibrary::Identity>", "{83A9F6B1-2360-44f2-9EA2-C0A75A47A554}", ClassIds::TFunctionIdentity, "{EC7456EE-AA8C-421c-B49E-3E5CA6519665}"},

@@ -13,7 +13,7 @@ struct SClassIdEntry {
   const char* interfaceId;  // creatable classes: the second registration, or null
 };
 
-// The 77 creatable classes.
+// The 78 creatable classes.
 const SClassIdEntry* GetCreatableClassTable(int* count);
 // Interfaces (creation and dynamic-object members) and classes that are not
 // created by identifier.

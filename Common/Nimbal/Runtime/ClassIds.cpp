@@ -41,6 +41,7 @@ const char CConstantBinaryFunction[] = "{D21815E0-885C-4996-B493-90E08E953055}";
 const char CConstantComposition[] = "{83F37E7C-0ABF-4083-9F35-DD6310CC0951}";
 const char CConstantFunction[] = "{72E2E475-5248-41cb-BBE2-9E1F1E4BAF30}";
 const char CConstantsCombination[] = "{5145420A-1DCF-449e-8AC4-0006CF96D0F2}";
+const char CCrossoverSumResponse[] = "{5E0B7C4A-93D1-4f2e-8A6B-C1D27F3E9A04}";
 const char CDataBuffer[] = "{E39EF26D-BED5-40a7-8E3F-F563B4FC5CCE}";
 const char CFilterCascadeGainResponse[] = "{72AD14F5-FAB4-49ca-ADF7-1D4E49DA19FF}";
 const char TFunctionIdentity[] = "{83A9F6B1-2360-44f2-9EA2-C0A75A47A554}";

@@ -48,6 +48,7 @@ extern const char CConstantBinaryFunction[];
 extern const char CConstantComposition[];
 extern const char CConstantFunction[];
 extern const char CConstantsCombination[];
+extern const char CCrossoverSumResponse[];
 extern const char CDataBuffer[];
 extern const char CFilterCascadeGainResponse[];
 extern const char TFunctionIdentity[];

@@ -35,8 +35,9 @@ CBandResponses::~CBandResponses() {
 }
 
 void CBandResponses::Build() {
-  // Every operation keeps two members for good (a single operand is followed by
-  // a null member, which evaluation skips) and every section list is made as
+  // Every operation keeps its members for good (two for the crossovers' parts,
+  // one per band for the bands; members out of use are null, which evaluation
+  // skips) and every section list is made as
   // large as it will ever be, so that refreshing on the audio thread never
   // allocates.
   // GetOne and GetZero are built here, on the owner's thread, at the latest.
@@ -54,8 +55,9 @@ void CBandResponses::Build() {
     }
   }
   if (m_bandCount > 0) {
+    // A band multiplies at most the high parts of every crossover below it and its own low part.
     m_bands.reset(new CProduct[m_bandCount]);
-    for (int b = 0; b < m_bandCount; ++b) m_bands[b].SetCount(2);
+    for (int b = 0; b < m_bandCount; ++b) m_bands[b].SetCount(m_bandCount);
   }
 }
 
@@ -90,18 +92,14 @@ void CBandResponses::WireBands(int activeCrossovers) {
   int active = activeCrossovers < 0 ? 0 : activeCrossovers;
   if (active > m_crossoverCount) active = m_crossoverCount;
 
-  CProduct& first = m_bands[0];
-  first.SetFunction(0, active == 0 ? static_cast<const Math::IFunction*>(&GetOne()) : &m_lows[0]);
-  first.SetFunction(1, nullptr);
-  for (int b = 1; b < active; ++b) {
+  // Band b (b <= active): high parts 0 … b − 1, then low part b unless b is the last.
+  for (int b = 0; b <= active; ++b) {
     CProduct& band = m_bands[b];
-    band.SetFunction(0, &m_highs[b - 1]);
-    band.SetFunction(1, &m_lows[b]);
-  }
-  if (active > 0) {
-    CProduct& last = m_bands[active];
-    last.SetFunction(0, &m_highs[active - 1]);
-    last.SetFunction(1, nullptr);
+    int member = 0;
+    for (int j = 0; j < b; ++j) band.SetFunction(member++, &m_highs[j]);
+    if (b < active) band.SetFunction(member++, &m_lows[b]);
+    if (member == 0) band.SetFunction(member++, &GetOne());
+    while (member < band.GetCount()) band.SetFunction(member++, nullptr);
   }
 }
 

@@ -4,13 +4,18 @@
 //
 //   crossover j:  L_j = |low-pass A_j|           (a cascade gain response)
 //   low part j:   L_j · L_j                       (A then B)
-//   high part j:  1 − L_j · L_j                   (all-pass minus low part)
+//   high part j:  1 − L_j · L_j                   (|all-pass − low part|: a Butterworth
+//                                                  crossover's parts are power complementary)
 //
-//   band 0:                  low 0               (1 when no crossover is active)
-//   band b, 0 < b < c:       high b−1 · low b
-//   band c (last active):    high c−1
+//   band 0:                  low 0                           (1 when no crossover is active)
+//   band b, 0 < b < c:       high 0 · … · high b−1 · low b
+//   band c (last active):    high 0 · … · high c−1
 //
-// with c active crossovers. Each band is drawn with its own crossovers only.
+// with c active crossovers: a band is what its crossover takes off the
+// remainder the crossovers below it left, so the magnitudes hold for
+// crossovers in any order (the all-passes of the summation do not change a
+// band's magnitude). The sum of the bands adds their phases too; it is drawn
+// by Algorithm/CrossoverSumResponse.h.
 // Inactive crossovers read 0 and keep their high part as that 0, so that an
 // unused band never shows a stray curve; bands above the last active one keep
 // their previous wiring and are not meant to be read.

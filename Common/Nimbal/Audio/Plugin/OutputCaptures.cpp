@@ -19,9 +19,10 @@ constexpr int kSpareCount = kSetCount;  // one new clone per set when a shape ch
 constexpr int kRetiredCount = kSetCount + kSpareCount;
 // One record the audio thread writes while the readers' side reads the other.
 constexpr int kRecordCount = 2;
-// Room of a record at first: the products' largest curve, a total of seven
-// bands at the steepest slopes, takes 74 nodes and 10 kB of values. A record
-// that outgrows it is made larger on the readers' side.
+// Room of a record at first: the products' largest curve, the last of seven
+// bands at the steepest slopes, takes 36 nodes and 5 kB of values (a total
+// 10 nodes and 4.3 kB). A record that outgrows it is made larger on the
+// readers' side.
 constexpr int kRecordNodes = 256;
 constexpr int kRecordValueBytes = 16384;
 

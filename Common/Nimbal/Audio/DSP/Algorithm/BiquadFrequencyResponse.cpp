@@ -62,13 +62,20 @@ const char* CBiquadGain::GetTypeId() const { return GetStaticClassId(); }
 Math::IFunction* CBiquadGain::Clone() const { return new CBiquadGain(*this); }
 
 float CBiquadGain::Evaluate(float x) const {
+  SAngles angles;
+  return GetAngles(x, angles) ? EvaluateAt(angles) : 0.0f;
+}
+
+bool CBiquadGain::GetAngles(float x, SAngles& angles) const {
   const double f = static_cast<double>(x) * invSampleRate;
-  if (f > 0.5) return 0.0f;
+  if (f > 0.5) return false;
   const double w = kTwoPi * f;
-  const double c1 = std::cos(w);
-  const double s1 = std::sin(w);
-  const double c2 = std::cos(2.0 * w);
-  const double s2 = std::sin(2.0 * w);
+  angles = SAngles{std::cos(w), std::sin(w), std::cos(2.0 * w), std::sin(2.0 * w)};
+  return true;
+}
+
+float CBiquadGain::EvaluateAt(const SAngles& angles) const {
+  const double c1 = angles.c1, s1 = angles.s1, c2 = angles.c2, s2 = angles.s2;
   const double numeratorRe = b0 + b1 * c1 + b2 * c2;
   const double numeratorIm = b1 * s1 + b2 * s2;
   const double denominatorRe = 1.0 - a1 * c1 - a2 * c2;

@@ -62,9 +62,21 @@ class CBiquadGain : public CBiquadFrequencyResponse {
 public:
   static const char* GetStaticClassId();
 
+  // cos and sin of ω and of 2ω at one frequency.
+  struct SAngles {
+    double c1, s1, c2, s2;
+  };
+
   const char* GetTypeId() const override;   // [any]
   float Evaluate(float x) const override;   // [any]
   Math::IFunction* Clone() const override;  // [any]
+
+  // Evaluate in two steps, for a cascade that evaluates its sections at one
+  // frequency and rate: the angles of x at this section's rate (false above
+  // half of it, where the gain is 0), then the gain at them, the same value
+  // bit for bit.  [any]
+  bool GetAngles(float x, SAngles& angles) const;
+  float EvaluateAt(const SAngles& angles) const;
 };
 
 class CBiquadPhaseShift : public CBiquadFrequencyResponse {

@@ -82,7 +82,18 @@ const char* CFilterCascadeGainResponse::GetTypeId() const { return GetStaticClas
 float CFilterCascadeGainResponse::Evaluate(float x) const {
   double result = 1.0;
   if (useOddStage) result = oddFilter.Evaluate(x);
-  for (int i = 0; i < biquads.GetCount(); ++i) result *= static_cast<double>(biquads[i].Evaluate(x));
+  // The sections share their rate: the angles are taken once, not per section.
+  CBiquadGain::SAngles angles{};
+  bool inRange = false;
+  double anglesFor = 0.0;
+  for (int i = 0; i < biquads.GetCount(); ++i) {
+    const CBiquadGain& biquad = biquads[i];
+    if (i == 0 || !(biquad.invSampleRate == anglesFor)) {
+      inRange = biquad.GetAngles(x, angles);
+      anglesFor = biquad.invSampleRate;
+    }
+    result *= inRange ? static_cast<double>(biquad.EvaluateAt(angles)) : 0.0;
+  }
   return static_cast<float>(result);
 }
 
