@@ -110,8 +110,9 @@ int32_t CRTASEffectProcess::GetChunk(uint32_t id, PluginHost::CChunkRecord& reco
 }
 
 int32_t CRTASEffectProcess::SetChunk(uint32_t id, const PluginHost::CConstChunkRecord& record) {
-  m_chunk.Restore(id, record);
-  return CEffectProcessMIDI::SetChunk(id, record);
+  const int32_t own = m_chunk.Restore(id, record);
+  const int32_t base = CEffectProcessMIDI::SetChunk(id, record);
+  return own != PH_OK ? own : base;
 }
 
 int32_t CRTASEffectProcess::CompareChunk(uint32_t id, const PluginHost::CConstChunkRecord& record, bool* equal) {
