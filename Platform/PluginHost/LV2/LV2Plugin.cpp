@@ -230,8 +230,14 @@ bool CInstance::Setup(const CEffectType& type, const std::string& uri, double ra
   // A plug-in whose data could not be read runs on its defaults; the user hears why.
   std::string report;
   m_process->GetModelReport(&report);
-  if (report.compare(0, 10, "not loaded") == 0) {
-    Log(false, (m_name + ": its data folder could not be read; it runs on its defaults").c_str());
+  for (size_t at = 0; at < report.size();) {
+    size_t end = report.find('\n', at);
+    if (end == std::string::npos) end = report.size();
+    const std::string line = report.substr(at, end - at);
+    const bool model = line.compare(0, 7, "model: ") == 0 || line.compare(0, 14, "shared model: ") == 0;
+    const bool loaded = line.size() >= 7 && line.compare(line.size() - 7, 7, " loaded") == 0;
+    if (model && !loaded) Log(false, (m_name + ": " + line + "; it runs on its defaults").c_str());
+    at = end + 1;
   }
   return true;
 }
@@ -361,22 +367,24 @@ void CInstance::Run(uint32_t frames) {
   }
   ReadMIDI(frames);
 
-  // Each MIDI message reaches the plug-in at its own frame: a piece ends
-  // before the next message, which opens the piece after it.
+  // Each MIDI message goes in the piece that holds its frame, at its frame
+  // there. A piece ends before a message it could no longer carry, which then
+  // opens the next one; only a burst of more messages at one frame than a
+  // piece carries sends its surplus at the next frame.
   uint32_t position = 0;
   int32_t next = 0;
+  const int32_t carried = int32_t(m_blockIn.size());
   do {
-    int32_t count = 0;
-    while (next < m_runEventCount && uint32_t(m_runEvents[size_t(next)].frame) <= position &&
-           count < int32_t(m_blockIn.size())) {
-      m_blockIn[size_t(count)] = m_runEvents[size_t(next++)];
-      m_blockIn[size_t(count++)].frame = 0;
-    }
     uint32_t end = frames - position > uint32_t(m_piece) ? position + uint32_t(m_piece) : frames;
-    if (next < m_runEventCount) {
-      const uint32_t at = uint32_t(m_runEvents[size_t(next)].frame);
-      const uint32_t stop = at > position ? at : position + 1;
-      if (stop < end) end = stop;
+    if (next + carried < m_runEventCount) {
+      const uint32_t at = uint32_t(m_runEvents[size_t(next + carried)].frame);
+      if (at < end) end = at > position ? at : position + 1;
+    }
+    int32_t count = 0;
+    while (next < m_runEventCount && uint32_t(m_runEvents[size_t(next)].frame) < end && count < carried) {
+      SMIDIEvent& event = m_blockIn[size_t(count++)];
+      event = m_runEvents[size_t(next++)];
+      event.frame = uint32_t(event.frame) > position ? event.frame - int32_t(position) : 0;
     }
     RenderPiece(position, end - position, m_blockIn.data(), count, aliased);
     position = end;
