@@ -17,7 +17,6 @@
 #include "Platform/PluginHost/ProcessAccess.h"
 #include "Platform/PluginHost/ProcessGroup.h"
 #include "lv2/atom/forge.h"
-#include "lv2/atom/util.h"
 #include "lv2/buf-size/buf-size.h"
 #include "lv2/log/logger.h"
 #include "lv2/midi/midi.h"
@@ -292,12 +291,21 @@ void CInstance::ReadMIDI(uint32_t frames) {
   const LV2_Atom_Sequence* sequence =
       m_midiInPort >= 0 ? static_cast<const LV2_Atom_Sequence*>(m_connections[size_t(m_midiInPort)]) : nullptr;
   if (!sequence) return;
+  // Read byte-wise: some hosts hand over sequences on addresses of 4 bytes.
+  const uint8_t* body = reinterpret_cast<const uint8_t*>(&sequence->body);
+  const uint32_t size = sequence->atom.size;
   int64_t previous = 0;
-  LV2_ATOM_SEQUENCE_FOREACH(sequence, event) {
-    if (event->body.type != m_midiEvent || event->body.size < 1 || event->body.size > 3) continue;
+  for (uint32_t offset = sizeof(LV2_Atom_Sequence_Body); offset + sizeof(LV2_Atom_Event) <= size;) {
+    LV2_Atom_Event event;
+    std::memcpy(&event, body + offset, sizeof(event));
+    const uint32_t data = offset + uint32_t(sizeof(LV2_Atom_Event));
+    offset = data + ((event.body.size + 7u) & ~7u);
+    if (event.body.type != m_midiEvent || event.body.size < 1 || event.body.size > 3 || data + event.body.size > size) {
+      continue;
+    }
     if (m_runEventCount >= kMaxRunEvents) break;
     // Events keep their order; one outside the block goes to its nearer end.
-    int64_t frame = event->time.frames;
+    int64_t frame = event.time.frames;
     if (frame < previous) frame = previous;
     if (frames > 0 && frame > int64_t(frames) - 1) frame = int64_t(frames) - 1;
     if (frames == 0) frame = 0;
@@ -305,8 +313,8 @@ void CInstance::ReadMIDI(uint32_t frames) {
     SMIDIEvent& record = m_runEvents[size_t(m_runEventCount++)];
     record = SMIDIEvent{};
     record.frame = int32_t(frame);
-    record.length = int32_t(event->body.size);
-    std::memcpy(record.bytes, LV2_ATOM_BODY_CONST(&event->body), event->body.size);
+    record.length = int32_t(event.body.size);
+    std::memcpy(record.bytes, body + data, event.body.size);
   }
 }
 
