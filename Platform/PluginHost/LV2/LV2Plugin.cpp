@@ -31,13 +31,22 @@ namespace {
 
 ProcessGroupFactory g_factory = nullptr;
 
-// The loaded bundle's group and one descriptor per effect type; the texts the
-// descriptors point into live as long as the bundle.
+// The loaded bundle's group and the URI of each effect type.
 struct SBundle {
   std::unique_ptr<CProcessGroup> group;
   std::vector<std::string> uris;
-  std::vector<LV2_Descriptor> descriptors;
 };
+
+// The descriptors in plain storage that exit never destroys: a host may still
+// deactivate and free its instances after the bundle's statics are gone.
+constexpr size_t kMaxTypes = 8;
+constexpr size_t kMaxURI = 512;
+struct SDescriptors {
+  LV2_Descriptor descriptors[kMaxTypes];
+  char uris[kMaxTypes][kMaxURI];
+  size_t count;
+};
+SDescriptors g_descriptors;
 
 SBundle& TheBundle();
 
@@ -52,7 +61,11 @@ public:
                                 const LV2_Feature* const* features);
 
   void Connect(uint32_t port, void* data) {
-    if (port < m_connections.size()) m_connections[port] = data;
+    if (port >= m_connections.size()) return;
+    m_connections[port] = data;
+    const int32_t control = m_controlOfPort[port];
+    if (control >= 0) m_inputControls[size_t(control)].buffer = static_cast<float*>(data);
+    if (control < -1) m_outputControls[size_t(-2 - control)].buffer = static_cast<float*>(data);
   }
   void Activate();
   void Deactivate() { m_active = false; }
@@ -62,12 +75,16 @@ public:
 
 private:
   struct SControlPort {
+    // The host's buffer, kept here too so that a run reads the controls in one sweep.
+    float* buffer;
     uint32_t port;
     int32_t control;
     CPluginControl* object;
     bool enabled;
-    // The value the host gave last; NaN before the first run takes them all.
+    // Input: the value the host gave last; NaN before the first run takes them all.
+    // Output: the port's value, made again only when the control value changes.
     float last;
+    int32_t controlValue;
   };
 
   CInstance() = default;
@@ -88,6 +105,8 @@ private:
   std::vector<void*> m_connections;
   std::vector<SControlPort> m_inputControls;
   std::vector<SControlPort> m_outputControls;
+  // Per port: the index of its input control, -2 - the index of its output control, or -1.
+  std::vector<int32_t> m_controlOfPort;
   std::vector<uint32_t> m_audioInputPorts;
   std::vector<uint32_t> m_audioOutputPorts;
   std::vector<const float*> m_inputs;
@@ -134,9 +153,8 @@ void ReportWithoutInstance(LV2_Log_Logger* logger, const std::string& text) {
 LV2_Handle CInstance::Instantiate(const LV2_Descriptor* descriptor, double rate, const char*,
                                   const LV2_Feature* const* features) {
   SBundle& bundle = TheBundle();
-  if (!bundle.group || bundle.descriptors.empty()) return nullptr;
-  const size_t index = size_t(descriptor - bundle.descriptors.data());
-  if (index >= bundle.descriptors.size()) return nullptr;
+  const size_t index = size_t(descriptor - g_descriptors.descriptors);
+  if (!bundle.group || index >= g_descriptors.count || index >= bundle.uris.size()) return nullptr;
   const CEffectType* type = bundle.group->GetEffectType(int32_t(index));
   const std::string name = ProductName(*bundle.group);
   const LV2_Feature* mapFeature = FindFeature(features, LV2_URID__map);
@@ -196,6 +214,7 @@ bool CInstance::Setup(const CEffectType& type, const std::string& uri, double ra
 
   m_ports = BuildPorts(*m_process);
   m_connections.assign(m_ports.size(), nullptr);
+  m_controlOfPort.assign(m_ports.size(), -1);
   for (uint32_t p = 0; p < m_ports.size(); ++p) {
     const SPort& port = m_ports[p];
     switch (port.type) {
@@ -213,8 +232,17 @@ bool CInstance::Setup(const CEffectType& type, const std::string& uri, double ra
         break;
       case SPort::eControlInput:
       case SPort::eControlOutput: {
-        SControlPort control{p, port.control, m_process->GetControl(port.control), port.enabled, std::nanf("")};
-        (port.type == SPort::eControlInput ? m_inputControls : m_outputControls).push_back(control);
+        CPluginControl* object = m_process->GetControl(port.control);
+        const int32_t value = object->GetValue();
+        SControlPort control{nullptr, p, port.control, object, port.enabled, std::nanf(""), value};
+        if (port.type == SPort::eControlOutput) {
+          control.last = float(object->NumberOfControlValue(value));
+          m_controlOfPort[p] = -2 - int32_t(m_outputControls.size());
+          m_outputControls.push_back(control);
+        } else {
+          m_controlOfPort[p] = int32_t(m_inputControls.size());
+          m_inputControls.push_back(control);
+        }
         break;
       }
     }
@@ -264,7 +292,7 @@ void CInstance::Activate() {
 
 void CInstance::ApplyControlPorts() {
   for (SControlPort& control : m_inputControls) {
-    const float* port = static_cast<const float*>(m_connections[control.port]);
+    const float* port = control.buffer;
     if (!port) continue;
     const float value = *port;
     if (m_resync) {
@@ -280,9 +308,13 @@ void CInstance::ApplyControlPorts() {
 }
 
 void CInstance::PublishControlPorts() {
-  for (const SControlPort& control : m_outputControls) {
-    float* port = static_cast<float*>(m_connections[control.port]);
-    if (port) *port = float(control.object->NumberOfControlValue(control.object->GetValue()));
+  for (SControlPort& control : m_outputControls) {
+    const int32_t value = control.object->GetValue();
+    if (value != control.controlValue) {
+      control.controlValue = value;
+      control.last = float(control.object->NumberOfControlValue(value));
+    }
+    if (control.buffer) *control.buffer = control.last;
   }
 }
 
@@ -492,7 +524,6 @@ const void* ExtensionData(const char* uri) {
   return nullptr;
 }
 
-// Made in place: the descriptors point into the texts of the URIs.
 bool MakeBundle(SBundle* bundle) {
   if (!g_factory) return false;
   bundle->group.reset(g_factory());
@@ -503,9 +534,13 @@ bool MakeBundle(SBundle* bundle) {
   for (int32_t t = 0; t < bundle->group->GetEffectTypeCount(); ++t) {
     bundle->uris.push_back(PluginURIOf(address, t));
   }
+  g_descriptors.count = 0;
   for (const std::string& uri : bundle->uris) {
-    bundle->descriptors.push_back(LV2_Descriptor{uri.c_str(), Instantiate, ConnectPort, Activate, Run, Deactivate,
-                                                 Cleanup, ExtensionData});
+    if (g_descriptors.count == kMaxTypes || uri.size() >= kMaxURI) break;
+    char* text = g_descriptors.uris[g_descriptors.count];
+    std::memcpy(text, uri.c_str(), uri.size() + 1);
+    g_descriptors.descriptors[g_descriptors.count++] =
+        LV2_Descriptor{text, Instantiate, ConnectPort, Activate, Run, Deactivate, Cleanup, ExtensionData};
   }
   return true;
 }
@@ -521,8 +556,8 @@ SBundle& TheBundle() {
 
 const LV2_Descriptor* GetDescriptor(uint32_t index, ProcessGroupFactory factory) {
   if (!g_factory) g_factory = factory;
-  SBundle& bundle = TheBundle();
-  return index < bundle.descriptors.size() ? &bundle.descriptors[index] : nullptr;
+  TheBundle();
+  return index < g_descriptors.count ? &g_descriptors.descriptors[index] : nullptr;
 }
 
 }  // namespace LV2
