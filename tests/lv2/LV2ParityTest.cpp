@@ -109,6 +109,11 @@ struct SParityCase {
   std::vector<SSetting> settings;
 };
 
+void PrintTo(const SParityCase& c, std::ostream* out) {
+  *out << c.product;
+  for (const SSetting& setting : c.settings) *out << " " << setting.symbol << "=" << setting.value;
+}
+
 std::string CaseName(const ::testing::TestParamInfo<SParityCase>& info) {
   return std::string(info.param.product) + "_" + std::to_string(info.index);
 }

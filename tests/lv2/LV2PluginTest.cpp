@@ -31,6 +31,8 @@ struct SProduct {
   const char* bank;
 };
 
+void PrintTo(const SProduct& product, std::ostream* out) { *out << product.name; }
+
 const SProduct kProducts[] = {
     {"TarnixMono", NIMBAL_TARNIX_MONO_BUNDLE, NIMBAL_DATA_FOLDER "/Products/Mono/Presets/factory.presets"},
     {"TarnixDual", NIMBAL_TARNIX_DUAL_BUNDLE, NIMBAL_DATA_FOLDER "/Products/Dual/Presets/factory.presets"},
