@@ -73,7 +73,9 @@ public:
   explicit CJackServer(const std::string& log)
       : m_name("nimbal-lv2-" + std::to_string(getpid())),
         m_environment({"JACK_DEFAULT_SERVER=" + m_name, "JACK_NO_AUDIO_RESERVATION=1"}),
-        m_pid(Start({NIMBAL_JACKD, "-n", m_name, "-d", "dummy", "-r", "48000", "-p", "256"}, m_environment, log)) {}
+        // Without real-time scheduling, which a CI container may not grant.
+        m_pid(Start({NIMBAL_JACKD, "--no-realtime", "-n", m_name, "-d", "dummy", "-r", "48000", "-p", "256"},
+                    m_environment, log)) {}
   ~CJackServer() {
     if (m_pid > 0) {
       kill(m_pid, SIGTERM);
