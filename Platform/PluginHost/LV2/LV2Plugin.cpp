@@ -89,7 +89,8 @@ private:
 
   CInstance() = default;
   bool Setup(const CEffectType& type, const std::string& uri, double rate, const LV2_Feature* const* features);
-  void Log(bool error, const char* text);
+  enum ELevel { eNote, eWarning, eError };
+  void Log(ELevel level, const char* text);
   static void OnMessage(void* user, int32_t level, const char* text);
   void ApplyControlPorts();
   void PublishControlPorts();
@@ -263,24 +264,26 @@ bool CInstance::Setup(const CEffectType& type, const std::string& uri, double ra
     const std::string line = report.substr(at, end - at);
     const bool model = line.compare(0, 7, "model: ") == 0 || line.compare(0, 14, "shared model: ") == 0;
     const bool loaded = line.size() >= 7 && line.compare(line.size() - 7, 7, " loaded") == 0;
-    if (model && !loaded) Log(false, (m_name + ": " + line + "; it runs on its defaults").c_str());
+    if (model && !loaded) Log(eWarning, (m_name + ": " + line + "; it runs on its defaults").c_str());
     at = end + 1;
   }
   return true;
 }
 
-void CInstance::Log(bool error, const char* text) {
+void CInstance::Log(ELevel level, const char* text) {
   if (!m_logger.log) return;
-  if (error) {
+  if (level == eError) {
     lv2_log_error(&m_logger, "%s\n", text);
-  } else {
+  } else if (level == eWarning) {
     lv2_log_warning(&m_logger, "%s\n", text);
+  } else {
+    lv2_log_note(&m_logger, "%s\n", text);
   }
 }
 
 void CInstance::OnMessage(void* user, int32_t level, const char* text) {
   CInstance* instance = static_cast<CInstance*>(user);
-  instance->Log(level == PH_MESSAGE_ERROR, (instance->m_name + ": " + (text ? text : "")).c_str());
+  instance->Log(level == PH_MESSAGE_ERROR ? eError : eWarning, (instance->m_name + ": " + (text ? text : "")).c_str());
 }
 
 void CInstance::Activate() {
@@ -445,7 +448,7 @@ LV2_State_Status CInstance::Save(LV2_State_Store_Function store, LV2_State_Handl
   if (id == 0) return LV2_STATE_SUCCESS;
   std::string text;
   if (!ReadStateText(*m_process, id, &text)) {
-    Log(true, (m_name + ": the plug-in could not write its state").c_str());
+    Log(eError, (m_name + ": the plug-in could not write its state").c_str());
     return LV2_STATE_ERR_UNKNOWN;
   }
   return LV2_State_Status(
@@ -460,16 +463,17 @@ LV2_State_Status CInstance::Restore(LV2_State_Retrieve_Function retrieve, LV2_St
   uint32_t flags = 0;
   const void* value = retrieve(handle, m_stateKey, &size, &type, &flags);
   if (!value) {
-    Log(false, (m_name + ": the state holds nothing of this plug-in; it keeps its settings").c_str());
+    // Hosts restore a plug-in's default state (port values alone) as they start it.
+    Log(eNote, (m_name + ": the state holds nothing of this plug-in; it keeps its settings").c_str());
     return LV2_STATE_ERR_NO_PROPERTY;
   }
   if (type != m_atomString) {
-    Log(true, (m_name + ": the saved state is not a text; the plug-in keeps its settings").c_str());
+    Log(eError, (m_name + ": the saved state is not a text; the plug-in keeps its settings").c_str());
     return LV2_STATE_ERR_BAD_TYPE;
   }
   const char* text = static_cast<const char*>(value);
   if (!WriteStateText(*m_process, id, std::string(text, strnlen(text, size)))) {
-    Log(true, (m_name + ": the saved state could not be read; the plug-in keeps its settings").c_str());
+    Log(eError, (m_name + ": the saved state could not be read; the plug-in keeps its settings").c_str());
     return LV2_STATE_ERR_UNKNOWN;
   }
   m_resync = true;
