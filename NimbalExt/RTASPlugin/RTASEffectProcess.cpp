@@ -195,6 +195,26 @@ void CRTASEffectProcess::GetModelReport(std::string* text) {
   text->assign(report.GetString());
 }
 
+void CRTASEffectProcess::ResetAudio() {
+  bool ok = false;
+  m_internals.SetSampleRate(double(GetSampleRate()), ok);
+  m_startAtTargets = true;
+}
+
+int32_t CRTASEffectProcess::GetFactoryPresetCount() { return m_internals.GetPresets().GetCount(); }
+
+bool CRTASEffectProcess::GetFactoryPresetName(int32_t index, std::string* name) {
+  if (index < 0 || index >= GetFactoryPresetCount() || name == nullptr) return false;
+  const char* text = m_internals.GetPresets().GetAt(index).GetName();
+  name->assign(text != nullptr ? text : "");
+  return true;
+}
+
+bool CRTASEffectProcess::LoadFactoryPreset(int32_t index) {
+  if (index < 0 || index >= GetFactoryPresetCount()) return false;
+  return m_internals.GetPresets().GetAt(index).Load();
+}
+
 void CRTASEffectProcess::ReadMIDIInput(int frames) {
   if (!m_midiIn) return;
   if (m_midiIn->GetBinding() != GetMIDIInputBinding()) m_midiIn->Bind(GetMIDIInputBinding());
