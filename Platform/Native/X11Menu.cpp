@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "Platform/Native/LivePump.h"
 #include "Platform/Native/Menu.h"
 #include "Platform/Native/MenuTracking.h"
 #include "Platform/Native/Utf8.h"
@@ -63,6 +64,7 @@ public:
     }
     Draw(m_levels.back());
     while (!m_done) {
+      if (XPending(m_dpy) == 0 && LivePump() != nullptr && LivePump()->WaitInMenu()) continue;
       XEvent event;
       XNextEvent(m_dpy, &event);
       Handle(event);

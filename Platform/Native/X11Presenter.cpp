@@ -26,6 +26,7 @@ namespace Native {
 
 struct CX11Presenter::SShown {
   Window xwindow = 0;
+  Window parent = 0;  // another client's window it lives in (0: top-level)
   bool mapped = false;  // X has reported it viewable, so it may take the focus
   GC gc = nullptr;  // copies the pixels in
   // The geometry last asked for or reported, top-down root coordinates, so
@@ -194,6 +195,34 @@ unsigned long CX11Presenter::XWindowOf(const CWindow* window) const {
   return shown != nullptr ? shown->xwindow : 0;
 }
 
+void CX11Presenter::EmbedIn(CWindow* window, unsigned long parent) {
+  if (parent != 0)
+    m_parents[window] = parent;
+  else
+    m_parents.erase(window);
+}
+
+bool CX11Presenter::ForwardKeyToParent() {
+  const SShown* shown = Find(m_keyWindow);
+  if (m_keyInHand == nullptr || shown == nullptr || shown->parent == 0) return false;
+  XKeyEvent& key = *static_cast<XKeyEvent*>(m_keyInHand);
+  SendKeyToParent(*shown, &key);
+  if (std::find(m_forwardedKeys.begin(), m_forwardedKeys.end(), key.keycode) == m_forwardedKeys.end())
+    m_forwardedKeys.push_back(key.keycode);
+  return true;
+}
+
+// As the parent would have had it, had the pointer's window not been ours.
+void CX11Presenter::SendKeyToParent(const SShown& shown, void* keyEvent) {
+  XEvent event = {};
+  event.xkey = *static_cast<XKeyEvent*>(keyEvent);
+  event.xkey.window = shown.parent;
+  event.xkey.subwindow = 0;
+  event.xkey.send_event = True;
+  XSendEvent(Dpy(m_display), shown.parent, False, event.type == KeyPress ? KeyPressMask : KeyReleaseMask, &event);
+  XFlush(Dpy(m_display));
+}
+
 CWindow* CX11Presenter::WindowOf(unsigned long xwindow) const {
   for (const auto& entry : m_shown) {
     if (entry.second->xwindow == xwindow) return const_cast<CWindow*>(entry.first);
@@ -204,6 +233,27 @@ CWindow* CX11Presenter::WindowOf(unsigned long xwindow) const {
 void CX11Presenter::WindowShown(CWindow* window) {
   ::Display* dpy = Dpy(m_display);
   SShown* shown = Find(window);
+  const auto embedded = m_parents.find(window);
+  if (shown == nullptr && embedded != m_parents.end()) {
+    // Inside another client's window: no frame, no hints, no protocols; X
+    // tells its place on the screen.
+    std::unique_ptr<SShown> made(new SShown);
+    const int screen = DefaultScreen(dpy);
+    const NRect content = ContentRect(window);
+    made->parent = embedded->second;
+    made->width = Side(content.size.width);
+    made->height = Side(content.size.height);
+    made->xwindow = XCreateSimpleWindow(dpy, made->parent, 0, 0, made->width, made->height, 0,
+                                        BlackPixel(dpy, screen), BlackPixel(dpy, screen));
+    XSelectInput(dpy, made->xwindow,
+                 ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask |
+                     KeyReleaseMask | EnterWindowMask | LeaveWindowMask | FocusChangeMask | StructureNotifyMask);
+    Window child = 0;
+    XTranslateCoordinates(dpy, made->xwindow, RootWindow(dpy, screen), 0, 0, &made->x, &made->y, &child);
+    made->gc = XCreateGC(dpy, made->xwindow, 0, nullptr);
+    shown = made.get();
+    m_shown[window] = std::move(made);
+  }
   if (shown == nullptr) {
     std::unique_ptr<SShown> made(new SShown);
     const int screen = DefaultScreen(dpy);
@@ -251,6 +301,16 @@ void CX11Presenter::WindowChanged(CWindow* window) {
   ::Display* dpy = Dpy(m_display);
   const NRect content = ContentRect(window);
   const int width = Side(content.size.width), height = Side(content.size.height);
+  if (shown->parent != 0) {
+    // The parent places it; only its size is the window's.
+    if (width != shown->width || height != shown->height) {
+      shown->width = width;
+      shown->height = height;
+      XResizeWindow(dpy, shown->xwindow, static_cast<unsigned>(width), static_cast<unsigned>(height));
+      XFlush(dpy);
+    }
+    return;
+  }
   const int x = static_cast<int>(content.origin.x);
   const int y = DisplayHeight(dpy, DefaultScreen(dpy)) - static_cast<int>(content.origin.y) - height;
   if (x != shown->x || y != shown->y || width != shown->width || height != shown->height) {
@@ -288,6 +348,8 @@ void CX11Presenter::FocusXWindow(unsigned long xwindow, unsigned long time) {
 void CX11Presenter::KeyWindowChanged(CWindow* window) {
   if (m_followingX) return;
   const SShown* shown = Find(window);
+  // An embedded window leaves the keyboard to its parent's program until clicked.
+  if (shown != nullptr && shown->parent != 0) return;
   if (shown != nullptr && shown->mapped) {
     FocusXWindow(shown->xwindow, CurrentTime);
     return;
@@ -317,6 +379,8 @@ bool CX11Presenter::KeysStillReach(const SShown& shown) const {
 void CX11Presenter::WindowGone(CWindow* window) {
   m_tooltips->Forget(window);
   if (m_heldIn == window) m_heldIn = nullptr;
+  if (m_keyWindow == window) m_keyInHand = nullptr;
+  m_parents.erase(window);
   auto found = m_shown.find(window);
   if (found == m_shown.end()) return;
   XFreeGC(Dpy(m_display), found->second->gc);
@@ -381,7 +445,7 @@ void CX11Presenter::Dispatch(void* raw) {
     case MapNotify:
       shown->mapped = true;
       // The key window takes the display's keyboard too.
-      if (IsKeyWindow(window)) FocusXWindow(shown->xwindow, CurrentTime);
+      if (IsKeyWindow(window) && shown->parent == 0) FocusXWindow(shown->xwindow, CurrentTime);
       Present(window, true);
       break;
     case UnmapNotify:
@@ -427,6 +491,13 @@ void CX11Presenter::Dispatch(void* raw) {
         m_lastPressTime = b.time;
         m_lastPressX = b.x;
         m_lastPressY = b.y;
+        // A click in an embedded window is the user's in the host's window,
+        // which is active: it acts at once rather than only activating.
+        if (shown->parent != 0 && !IsKeyWindow(window)) {
+          m_followingX = true;
+          MakeKeyWindow(window);
+          m_followingX = false;
+        }
         InjectMouseDown(window, button, base(b.x, b.y), m_clickCount, modifiers);
       } else {
         if (b.button == m_heldButton) m_heldButton = 0;
@@ -483,6 +554,14 @@ void CX11Presenter::Dispatch(void* raw) {
     case KeyRelease: {
       XKeyEvent& k = event.xkey;
       if (event.type == KeyPress) m_tooltips->Cancel();
+      if (event.type == KeyRelease) {
+        // The release of a press the parent was sent goes there too.
+        auto forwarded = std::find(m_forwardedKeys.begin(), m_forwardedKeys.end(), k.keycode);
+        if (forwarded != m_forwardedKeys.end()) {
+          m_forwardedKeys.erase(forwarded);
+          if (shown->parent != 0) SendKeyToParent(*shown, &k);
+        }
+      }
       char text[16];
       KeySym key = NoSymbol;
       const int length = XLookupString(&k, text, sizeof(text), &key, nullptr);
@@ -498,7 +577,12 @@ void CX11Presenter::Dispatch(void* raw) {
       const std::string characters = Utf8(c);
       if (characters.empty() && plain.empty()) break;
       if (event.type == KeyPress) {
+        // In hand while the views see it, for ForwardKeyToParent.
+        m_keyInHand = &k;
+        m_keyWindow = window;
         InjectKeyDown(window, characters.c_str(), modifiers, 0, plain.c_str());
+        m_keyInHand = nullptr;
+        m_keyWindow = nullptr;
       } else {
         InjectKeyUp(window, characters.c_str(), modifiers, 0, plain.c_str());
       }
@@ -521,10 +605,20 @@ bool CX11Presenter::TrackMenu(CMenu* menu, CView* view, const NRect& rect, int c
   // The rectangle's top-left corner on the display.
   const NRect base = ConvertRect(view, rect, nullptr);
   const double height = ContentRect(window).size.height;
-  const NPoint corner = MakePoint(shown->x + base.origin.x, shown->y + height - MaxY(base));
+  NPoint corner = MakePoint(shown->x + base.origin.x, shown->y + height - MaxY(base));
+  if (shown->parent != 0) {
+    // Its parent may have moved it on the screen without telling it.
+    Window child = 0;
+    int rootX = 0, rootY = 0;
+    ::Display* dpy = Dpy(m_display);
+    if (XTranslateCoordinates(dpy, shown->xwindow, DefaultRootWindow(dpy), 0, 0, &rootX, &rootY, &child))
+      corner = MakePoint(rootX + base.origin.x, rootY + height - MaxY(base));
+  }
   m_releaseQueued = false;
+  m_trackingMenu = true;
   Retain(window);
   *path = TrackX11Menu(m_display, menu, corner, current, [this](void* event) { return DispatchDuringMenu(event); });
+  m_trackingMenu = false;
   ReleaseConsumedPress();
   Release(window);
   return true;
