@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 CMAKE_GEN := -G Ninja
 
-.PHONY: deps run test bench tsan clean
+.PHONY: deps run test bench tsan clean install
 
 deps:
 	@bash scripts/install-deps
@@ -34,6 +34,11 @@ test: deps
 	cmake -S . -B build/test $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DCMAKE_C_FLAGS_DEBUG="-g -O1" -DNIMBAL_SANITIZE=ON -DNIMBAL_TESTS=ON
 	cmake --build build/test -j $(JOBS)
 	cd build/test && ASAN_OPTIONS=detect_leaks=1:intercept_tls_get_addr=0 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+
+# The three plug-ins for workstations (LV2): builds what is missing, then
+# installs into ~/.lv2, LV2_INSTALL_DIR=DIR, or $(DESTDIR)$(PREFIX)/lib/lv2.
+install:
+	LV2_INSTALL_DIR="$(LV2_INSTALL_DIR)" DESTDIR="$(DESTDIR)" PREFIX="$(PREFIX)" bash scripts/install-lv2
 
 # Release build, then the benchmarks.
 bench: deps

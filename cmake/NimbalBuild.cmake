@@ -146,10 +146,12 @@ endfunction()
 
 # nimbal_add_bundle(<name> SOURCES <file>... LIBS <lib>... [OUTPUT_DIRECTORY <dir>])
 # A plug-in bundle: a module named <name>.so carrying its own copy of every library,
-# exporting nothing but the entry point of the plug-in library.
+# exporting nothing but the entry points of the plug-in library (the C table's
+# and the workstations' plug-in standard's, as Entry/BundleExports.map lists them).
 function(nimbal_add_bundle name)
   cmake_parse_arguments(ARG "" "OUTPUT_DIRECTORY" "SOURCES;LIBS" ${ARGN})
-  add_library(${name} MODULE ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/Platform/PluginHost/Entry/BundleEntry.cpp)
+  add_library(${name} MODULE ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/Platform/PluginHost/Entry/BundleEntry.cpp
+                             ${PROJECT_SOURCE_DIR}/Platform/PluginHost/Entry/LV2Entry.cpp)
   set_target_properties(${name} PROPERTIES PREFIX "" CXX_VISIBILITY_PRESET hidden C_VISIBILITY_PRESET hidden
                                            VISIBILITY_INLINES_HIDDEN ON)
   if(ARG_OUTPUT_DIRECTORY)
@@ -182,7 +184,7 @@ function(nimbal_check_no_gl target)
 endfunction()
 
 # nimbal_validate_bundle(<bundle> [ENVIRONMENT <name=value>...]): ctest entries
-# "exports_<bundle>" (its dynamic symbols are the entry point alone),
+# "exports_<bundle>" (its dynamic symbols are the entry points alone),
 # "no_gl_<bundle>" (nimbal_check_no_gl) and "validate_<bundle>" (it passes only
 # when every check of "plugin-host validate" passes), the validator run with
 # the given environment. Nothing without tests.
@@ -192,6 +194,7 @@ function(nimbal_validate_bundle target)
     return()
   endif()
   add_test(NAME exports_${target} COMMAND ${CMAKE_COMMAND} -DNM=${CMAKE_NM} -DBUNDLE=$<TARGET_FILE:${target}>
+                                          -DEXPORTS=${PROJECT_SOURCE_DIR}/Platform/PluginHost/Entry/BundleExports.map
                                           -P ${PROJECT_SOURCE_DIR}/cmake/CheckBundleExports.cmake)
   nimbal_check_no_gl(${target})
   add_test(NAME validate_${target} COMMAND plugin-host validate $<TARGET_FILE:${target}>)

@@ -110,8 +110,9 @@ int32_t CRTASEffectProcess::GetChunk(uint32_t id, PluginHost::CChunkRecord& reco
 }
 
 int32_t CRTASEffectProcess::SetChunk(uint32_t id, const PluginHost::CConstChunkRecord& record) {
-  m_chunk.Restore(id, record);
-  return CEffectProcessMIDI::SetChunk(id, record);
+  const int32_t own = m_chunk.Restore(id, record);
+  const int32_t base = CEffectProcessMIDI::SetChunk(id, record);
+  return own != PH_OK ? own : base;
 }
 
 int32_t CRTASEffectProcess::CompareChunk(uint32_t id, const PluginHost::CConstChunkRecord& record, bool* equal) {
@@ -192,6 +193,26 @@ void CRTASEffectProcess::GetModelReport(std::string* text) {
   Nimbal::Core::CCharString report;
   m_internals.GetModel().GetReport(report);
   text->assign(report.GetString());
+}
+
+void CRTASEffectProcess::ResetAudio() {
+  bool ok = false;
+  m_internals.SetSampleRate(double(GetSampleRate()), ok);
+  m_startAtTargets = true;
+}
+
+int32_t CRTASEffectProcess::GetFactoryPresetCount() { return m_internals.GetPresets().GetCount(); }
+
+bool CRTASEffectProcess::GetFactoryPresetName(int32_t index, std::string* name) {
+  if (index < 0 || index >= GetFactoryPresetCount() || name == nullptr) return false;
+  const char* text = m_internals.GetPresets().GetAt(index).GetName();
+  name->assign(text != nullptr ? text : "");
+  return true;
+}
+
+bool CRTASEffectProcess::LoadFactoryPreset(int32_t index) {
+  if (index < 0 || index >= GetFactoryPresetCount()) return false;
+  return m_internals.GetPresets().GetAt(index).Load();
 }
 
 void CRTASEffectProcess::ReadMIDIInput(int frames) {

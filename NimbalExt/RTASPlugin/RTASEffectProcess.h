@@ -70,6 +70,12 @@ public:
   int32_t ControlChanged(int32_t index, int32_t value) override;
   // The plug-in model's load outcome and exposed objects.  [main]
   void GetModelReport(std::string* text) override;
+  // The filter starts again at the current rate from the adapters' values.  [main]
+  void ResetAudio() override;
+  // The internals' factory bank, loaded as the editor's Factory Presets menu does.  [main]
+  int32_t GetFactoryPresetCount() override;
+  bool GetFactoryPresetName(int32_t index, std::string* name) override;
+  bool LoadFactoryPreset(int32_t index) override;
   // The editor's view: its size, the library's view of it, the host's view to
   // show it in (null closes it) and the opacity of its window.  [main]
   void GetViewSize(PluginHost::SRect* rect) override;

@@ -1,6 +1,7 @@
 #include "NimbalExt/RTASPlugin/RTASPluginControl.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "Nimbal/Core/CharString.h"
 #include "NimbalExt/RTASPlugin/RTASParamAdapter.h"
@@ -68,6 +69,38 @@ void CRTASPluginControl::GetValueText(char* text, int32_t capacity, int32_t valu
   PluginHost::CopyTextOfLength(formatted, text, capacity);
   delete[] formatted;
 }
+
+bool CRTASPluginControl::Describe(PluginHost::SControlDescription* description) const {
+  namespace Objects = Nimbal::DataModel::Objects;
+  using PluginHost::SControlDescription;
+  if (description == nullptr) return false;
+  *description = SControlDescription();
+  switch (m_info->GetType()) {
+    case Objects::eParamTypeBoolean:
+      description->kind = SControlDescription::eToggle;
+      break;
+    case Objects::eParamTypeInteger:
+      description->kind = SControlDescription::eList;
+      break;
+    case Objects::eParamTypeResetTrigger:
+      description->kind = SControlDescription::eTrigger;
+      break;
+    default:
+      description->kind = SControlDescription::eContinuous;
+      break;
+  }
+  description->min = m_info->GetMin();
+  description->max = m_info->GetMax();
+  description->defaultValue = m_info->GetDefault();
+  description->unit = m_info->GetUnit() != nullptr ? m_info->GetUnit() : "";
+  description->logarithmic = std::strcmp(description->unit, "Hz") == 0 && description->min > 0.0;
+  description->output = m_output;
+  return true;
+}
+
+int32_t CRTASPluginControl::ControlValueOfNumber(double number) const { return ToControlValue(*m_info, float(number)); }
+
+double CRTASPluginControl::NumberOfControlValue(int32_t value) const { return FromControlValue(*m_info, value); }
 
 }  // namespace RTASPlugin
 }  // namespace NimbalExt

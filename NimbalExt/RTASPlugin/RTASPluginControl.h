@@ -37,6 +37,13 @@ public:
   int32_t GetGroup() const override { return 0; }
   int32_t IsEnabled() const override { return 1; }
 
+  // In the parameter's own unit and range: switches are toggles, integers
+  // lists, reset parameters triggers, ranges in Hz logarithmic.
+  bool Describe(PluginHost::SControlDescription* description) const override;
+  // The library's mapping over the parameter's range (ToControlValue).
+  int32_t ControlValueOfNumber(double number) const override;
+  double NumberOfControlValue(int32_t value) const override;
+
   bool IsOutput() const { return m_output; }
 
 private:

@@ -1,5 +1,8 @@
 #include "NimbalExt/RTASPlugin/RTASProcessGroup.h"
 
+#include <cctype>
+#include <cstring>
+
 #include "Nimbal/Audio/Plugin/ChannelCounts.h"
 #include "Nimbal/CoreUtilities/ShortenText.h"
 #include "Platform/PluginHost/EffectType.h"
@@ -44,6 +47,27 @@ CCharString BuildPluginNames(const Nimbal::DataModel::Objects::IConstProductInfo
   return names;
 }
 
+CCharString BuildPluginAddress(const Nimbal::DataModel::Objects::CProductInfo& productInfo) {
+  const char* web = productInfo.GetWebAddress();
+  const char* name = productInfo.GetName();
+  if (web == nullptr || *web == '\0' || name == nullptr || *name == '\0') return CCharString("");
+  CCharString address(web);
+  if (address.GetString()[address.GetLength() - 1] != '/') address += "/";
+  address += "plugins/";
+  // The name as one path segment: letters, digits and "-._~" as they are, every other byte escaped.
+  static const char kHex[] = "0123456789ABCDEF";
+  for (const unsigned char* c = reinterpret_cast<const unsigned char*>(name); *c != 0; ++c) {
+    if (std::isalnum(*c) || std::strchr("-._~", *c) != nullptr) {
+      const char kept[2] = {char(*c), 0};
+      address += kept;
+    } else {
+      const char escaped[4] = {'%', kHex[*c >> 4], kHex[*c & 15], 0};
+      address += escaped;
+    }
+  }
+  return address;
+}
+
 int32_t GetStemFormatCode(int channels) { return PluginHost::StemFormatOfChannels(channels); }
 
 CRTASProcessGroup::CRTASProcessGroup(uint32_t productCode, PluginHost::ProcessCreator creator,
@@ -56,6 +80,8 @@ CRTASProcessGroup::CRTASProcessGroup(uint32_t productCode, PluginHost::ProcessCr
       m_addMonoEffectType(false) {
   SetManufacturerNamesAndID(kManufacturerNames, kManufacturerID);
   SetPluginNamesAndVersion(BuildPluginNames(m_productInfo), version);
+  SetPluginAddress(BuildPluginAddress(m_productInfo));
+  SetPluginKind("Mixer");
 }
 
 CRTASProcessGroup::~CRTASProcessGroup() {}

@@ -25,6 +25,10 @@ extern const int32_t kEffectTypeCapabilities[4];
 
 // `name` with "Vornhal's" as "VH" and without "RTAS", shortened to maxLength.
 Nimbal::Core::CCharString BuildShortPluginName(const Nimbal::Core::CCharString& name, int maxLength);
+// The address hosts know the plug-in by: "<web address>plugins/<name>", the
+// name escaped as one path segment; "" without a web address or a name.
+Nimbal::Core::CCharString BuildPluginAddress(const Nimbal::DataModel::Objects::CProductInfo& productInfo);
+
 // Long (at most 31 characters, the build suffixes " (Mono)" and the like
 // abbreviated), medium (16) and short (8) name, separated by line feeds.
 Nimbal::Core::CCharString BuildPluginNames(const Nimbal::DataModel::Objects::IConstProductInfo& productInfo);

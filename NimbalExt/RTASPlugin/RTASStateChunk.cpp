@@ -42,12 +42,18 @@ bool CXmlPluginStateText::WriteStateText(Nimbal::Core::CCharString* text, Nimbal
   return true;
 }
 
-bool CXmlPluginStateText::ReadStateText(const char* text, int size) {
+bool CXmlPluginStateText::ReadStateText(const char* text, int size, Nimbal::Core::CCharString* refusal) {
   Nimbal::Serialization::CXmlDataObject data(kRootName);
-  if (!data.LoadFromMemory(text, size)) return false;
+  if (!data.LoadFromMemory(text, size)) {
+    *refusal = "the plug-in state is no XML it can read: ";
+    *refusal += data.GetErrorText();
+    return false;
+  }
   // What is missing falls back to defaults; a preset of another product is
   // refused whole.
-  return m_state.DeSerialize(data);
+  const bool taken = m_internals != nullptr ? m_internals->DeSerialize(data, refusal) : m_state.DeSerialize(data);
+  if (!taken && refusal->GetLength() == 0) *refusal = "the plug-in refused the state";
+  return taken;
 }
 
 const char CRTASStateChunk::kChunkName[] = "Vornhal Audio Plugin State";
@@ -98,12 +104,16 @@ int32_t CRTASStateChunk::Fill(PluginHost::CChunkRecord& record) {
   return PH_OK;
 }
 
-bool CRTASStateChunk::Restore(uint32_t id, const PluginHost::CConstChunkRecord& record) {
+int32_t CRTASStateChunk::Restore(uint32_t id, const PluginHost::CConstChunkRecord& record) {
   m_haveMeasured = false;
-  if (!IsOwnChunk(id)) return false;
+  if (!IsOwnChunk(id)) return PH_OK;
   const int32_t length = record.GetDataLength();
-  if (length <= 0) return false;
-  return m_state.ReadStateText(reinterpret_cast<const char*>(record.GetData()), length);
+  if (length <= 0) return PH_OK;
+  Nimbal::Core::CCharString refusal;
+  if (m_state.ReadStateText(reinterpret_cast<const char*>(record.GetData()), length, &refusal)) return PH_OK;
+  // A host told that a refused state was taken would keep it as the instance's.
+  if (m_process != nullptr) m_process->ReportMessage(PH_MESSAGE_ERROR, refusal.GetString());
+  return PH_ERR_BAD_CHUNK;
 }
 
 void CRTASStateChunk::Compare(const PluginHost::CConstChunkRecord& record, bool* equal) {

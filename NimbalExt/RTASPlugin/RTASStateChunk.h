@@ -12,7 +12,10 @@
 // part) is stored without that part, and the host is sent a warning naming
 // it: whatever could be written is kept rather than an empty record.
 //   restore  reads the text when the record holds any (a record of 56 bytes
-//            or less restores nothing); the library base handles it too
+//            or less restores nothing); the library base handles it too. A
+//            text the plug-in refuses (damaged XML, another product's preset)
+//            changes nothing, is answered PH_ERR_BAD_CHUNK and its reason
+//            goes to the host as an error message
 //   compare  after the library base: equal only when the stored text, zero-
 //            terminated, is the current text byte for byte
 //
@@ -53,8 +56,9 @@ public:
   // rest and *warning says what is missing; else *warning is "".  [main]
   virtual bool WriteStateText(Nimbal::Core::CCharString* text, Nimbal::Core::CCharString* warning) = 0;
   // Takes the state from the first `size` bytes of `text` (which need not be
-  // terminated); false when they cannot be read, leaving the state as it was.  [main]
-  virtual bool ReadStateText(const char* text, int size) = 0;
+  // terminated); false when they cannot be read, leaving the state as it was,
+  // with the reason in *refusal.  [main]
+  virtual bool ReadStateText(const char* text, int size, Nimbal::Core::CCharString* refusal) = 0;
 };
 
 // The state of a serializable object (the plug-in internals) as the text of
@@ -65,11 +69,11 @@ public:
   // The internals also name the parts they could not write.
   explicit CXmlPluginStateText(Nimbal::Audio::Plugin::CAudioPluginInternalsBase& internals);
   bool WriteStateText(Nimbal::Core::CCharString* text, Nimbal::Core::CCharString* warning) override;
-  bool ReadStateText(const char* text, int size) override;
+  bool ReadStateText(const char* text, int size, Nimbal::Core::CCharString* refusal) override;
 
 private:
   Nimbal::Serialization::ISerializable& m_state;
-  const Nimbal::Audio::Plugin::CAudioPluginInternalsBase* m_internals;
+  Nimbal::Audio::Plugin::CAudioPluginInternalsBase* m_internals;
 };
 
 class CRTASStateChunk {
@@ -91,9 +95,12 @@ public:
   // For the plug-in's own identifier only; each returns the library result.
   int32_t GetSize(int32_t* size);
   int32_t Fill(PluginHost::CChunkRecord& record);
-  // Reads a record of any identifier as the plug-in's only when it is "vrnh";
-  // true when the state was taken from it.
-  bool Restore(uint32_t id, const PluginHost::CConstChunkRecord& record);
+  // Reads a record of any identifier as the plug-in's only when it is "vrnh".
+  // PH_OK when the state was taken from it or there was nothing to read;
+  // PH_ERR_BAD_CHUNK when the plug-in refused its text (the reason goes to the
+  // host). The caller still lets the library base handle the request, and
+  // answers this failure before the base's result.
+  int32_t Restore(uint32_t id, const PluginHost::CConstChunkRecord& record);
   // After the library base has compared: sets *equal to false unless the
   // record is the plug-in's and holds the current state. Records of another
   // identifier (byte 20) and a base answer of "not equal" are left alone.

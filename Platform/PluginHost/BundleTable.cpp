@@ -8,6 +8,7 @@
 #include "Platform/PluginHost/EffectProcess.h"
 #include "Platform/PluginHost/EffectType.h"
 #include "Platform/PluginHost/MIDINode.h"
+#include "Platform/PluginHost/ProcessAccess.h"
 #include "Platform/PluginHost/ProcessGroup.h"
 
 struct PH_Group {
@@ -20,30 +21,6 @@ struct PH_Instance {
 };
 
 namespace PluginHost {
-
-// The library's hidden side of a process: what the glue sets before and after
-// the plug-in's own calls.
-struct SProcessAccess {
-  static void Attach(CProcess& process, int32_t inputs, int32_t outputs, const PH_HostCallbacks* host) {
-    process.m_inputs = inputs;
-    process.m_outputs = outputs;
-    if (host) process.m_host = *host;
-  }
-  static const std::vector<CProcess::SChunk>& Chunks(const CProcess& process) { return process.m_chunks; }
-  static void BeginBlock(CEffectProcessMIDI& process, const SMIDIEvent* in, int32_t inCount, SMIDIEvent* out,
-                         int32_t outCapacity) {
-    process.m_blockIn = in;
-    process.m_blockInCount = in ? inCount : 0;
-    process.m_blockOut = out;
-    process.m_blockOutCapacity = out ? outCapacity : 0;
-    process.m_blockOutCount = 0;
-  }
-  static int32_t EndBlock(CEffectProcessMIDI& process) {
-    int32_t count = process.m_blockOutCount;
-    BeginBlock(process, nullptr, 0, nullptr, 0);
-    return count;
-  }
-};
 
 namespace {
 
@@ -100,15 +77,9 @@ int32_t GetEffectType(PH_Group* group, int32_t index, PH_EffectTypeInfo* info) {
 PH_Instance* CreateInstance(PH_Group* group, int32_t index, const PH_HostCallbacks* callbacks) {
   if (!group) return nullptr;
   const CEffectType* type = group->group->GetEffectType(index);
-  if (!type || !type->GetProcessCreator()) return nullptr;
-  int32_t inputs = ChannelsOfStemFormat(type->GetInputFormat());
-  int32_t outputs = ChannelsOfStemFormat(type->GetOutputFormat());
-  if (inputs == 0 || outputs == 0) return nullptr;
-  std::unique_ptr<CProcess> process(type->GetProcessCreator()());
+  if (!type) return nullptr;
+  std::unique_ptr<CProcess> process(SProcessAccess::Create(*type, callbacks));
   if (!process) return nullptr;
-  SProcessAccess::Attach(*process, inputs, outputs, callbacks);
-  process->SetupControls();
-  process->Initialize();
   PH_Instance* instance = new (std::nothrow) PH_Instance;
   if (!instance) return nullptr;
   instance->midi = dynamic_cast<CEffectProcessMIDI*>(process.get());

@@ -68,6 +68,15 @@ public:
   // For tools: what the plug-in tells about its own data model, as lines of
   // text (the base: nothing).  [main]
   virtual void GetModelReport(std::string* text) { text->clear(); }
+  // The host starts the audio again after a pause: the plug-in forgets what
+  // it heard (filter memories, tails) and keeps its settings (the base: nothing).  [main]
+  virtual void ResetAudio() {}
+  // The plug-in's factory presets, by index: their number, the name of one
+  // and loading it as the editor's menu does (false when it was refused). The
+  // base has none.  [main]
+  virtual int32_t GetFactoryPresetCount() { return 0; }
+  virtual bool GetFactoryPresetName(int32_t index, std::string* name) { return false; }
+  virtual bool LoadFactoryPreset(int32_t index) { return false; }
 
   // --- The library's own operations.
 

@@ -37,6 +37,10 @@ void CopyTextOfLength(const char* text, char* destination, int32_t capacity) {
   destination[length] = 0;
 }
 
+int32_t CPluginControl::ControlValueOfNumber(double number) const { return ToControlValue(number, 0.0, 1.0); }
+
+double CPluginControl::NumberOfControlValue(int32_t value) const { return FromControlValue(value, 0.0, 1.0); }
+
 CPluginControl_OnOff::CPluginControl_OnOff(uint32_t id, const char* names, bool defaultOn, bool automatable,
                                            const char* offText, const char* onText)
     : m_id(id),
@@ -83,6 +87,14 @@ void CPluginControl_OnOff::GetNameOfLength(char* name, int32_t capacity) const {
 
 void CPluginControl_OnOff::GetValueText(char* text, int32_t capacity, int32_t value) const {
   CopyTextOfLength(value > 0 ? m_onText : m_offText, text, capacity);
+}
+
+bool CPluginControl_OnOff::Describe(SControlDescription* description) const {
+  if (!description) return false;
+  *description = SControlDescription();
+  description->kind = SControlDescription::eToggle;
+  description->defaultValue = m_defaultOn ? 1.0 : 0.0;
+  return true;
 }
 
 }  // namespace PluginHost

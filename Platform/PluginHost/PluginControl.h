@@ -12,6 +12,27 @@
 
 namespace PluginHost {
 
+// A control as a number in its own unit, for hosts that show and set controls
+// that way rather than as control values (the workstations' plug-in standard).
+struct SControlDescription {
+  enum EKind {
+    eContinuous,  // any number in [min, max]
+    eToggle,      // off at min, on at max
+    eList,        // the integers min … max, each with its own text
+    eTrigger      // set to max to fire, back to min by the host
+  };
+  EKind kind = eContinuous;
+  double min = 0.0;
+  double max = 1.0;
+  double defaultValue = 0.0;
+  // The unit the plug-in shows ("Hz", "dB", "%"; "" for none); owned by the control.
+  const char* unit = "";
+  // A frequency or the like: hosts draw it on a logarithmic scale.
+  bool logarithmic = false;
+  // The plug-in writes the control (a meter); hosts only read it.
+  bool output = false;
+};
+
 class CPluginControl {
 public:
   CPluginControl() = default;
@@ -40,6 +61,14 @@ public:
   virtual int32_t GetGroup() const { return 0; }
   // 1 when the user may change the control.  [main]
   virtual int32_t IsEnabled() const { return 1; }
+
+  // The control in its own unit; false when the plug-in gives no such
+  // description (the base), and the host then keeps to control values.  [main]
+  virtual bool Describe(SControlDescription* description) const { return false; }
+  // The control value of a number in the control's own unit and back, for
+  // described controls; the base maps [0, 1].  [any]
+  virtual int32_t ControlValueOfNumber(double number) const;
+  virtual double NumberOfControlValue(int32_t value) const;
 
   // The current value as the library keeps it.  [any]
   int32_t GetValue() const { return m_value.load(std::memory_order_relaxed); }
@@ -77,6 +106,10 @@ public:
   void GetValueText(char* text, int32_t capacity, int32_t value) const override;
 
   int32_t IsAutomatable(int32_t) const override { return m_automatable ? 1 : 0; }
+  // A toggle, off at 0 and on at 1; any number above 0 is on.
+  bool Describe(SControlDescription* description) const override;
+  int32_t ControlValueOfNumber(double number) const override { return ValueOf(number > 0.0); }
+  double NumberOfControlValue(int32_t value) const override { return value > 0 ? 1.0 : 0.0; }
   // The value of on or off.  [any]
   static int32_t ValueOf(bool on);
 

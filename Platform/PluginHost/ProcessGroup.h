@@ -34,6 +34,14 @@ public:
   void SetManufacturerNamesAndID(const char* names, uint32_t id);
   // Names: long, medium and short, separated by line feeds.
   void SetPluginNamesAndVersion(const char* names, int32_t version);
+  // What hosts that know plug-ins by address (a URI) and by kind see: the
+  // address of effect type 0, in the maker's own namespace, and the kind, one
+  // of "Mixer", "EQ", "Dynamics", "Delay", "Reverb", "Utility" ("" for none).
+  void SetPluginAddress(const char* address) { m_address = address ? address : ""; }
+  void SetPluginKind(const char* kind) { m_kind = kind ? kind : ""; }
+  const std::string& GetPluginAddress() const { return m_address; }
+  const std::string& GetPluginKind() const { return m_kind; }
+
   // Takes ownership (also on failure); a null type gives PH_ERR_BAD_ARGUMENT.
   int32_t AddEffectType(CEffectType* type);
 
@@ -50,6 +58,8 @@ private:
   uint32_t m_manufacturerId = 0;
   std::string m_pluginNames;
   int32_t m_version = 0;
+  std::string m_address;
+  std::string m_kind;
   std::vector<std::unique_ptr<CEffectType>> m_types;
 };
 

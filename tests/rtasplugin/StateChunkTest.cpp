@@ -36,12 +36,14 @@ public:
     *text = current.c_str();
     return true;
   }
-  bool ReadStateText(const char* text, int size) override {
+  bool ReadStateText(const char* text, int size, Nimbal::Core::CCharString* refusal) override {
     reads.emplace_back(text, size_t(size));
-    return true;
+    if (refuseReads) *refusal = "it is a preset of product \"vrnh/13tm\"";
+    return !refuseReads;
   }
   std::string current = "<Preset><Gain>1</Gain></Preset>";
   bool failWrites = false;
+  bool refuseReads = false;
   std::vector<std::string> reads;
 };
 
@@ -63,8 +65,10 @@ public:
     return chunk.IsOwnChunk(id) ? chunk.Fill(record) : CEffectProcessMIDI::GetChunk(id, record);
   }
   int32_t SetChunk(uint32_t id, const CConstChunkRecord& record) override {
-    chunk.Restore(id, record);
-    return CEffectProcessMIDI::SetChunk(id, record);
+    const int32_t own = chunk.Restore(id, record);
+    ++baseRestores;
+    const int32_t base = CEffectProcessMIDI::SetChunk(id, record);
+    return own != PH_OK ? own : base;
   }
   int32_t CompareChunk(uint32_t id, const CConstChunkRecord& record, bool* equal) override {
     int32_t result = CEffectProcessMIDI::CompareChunk(id, record, equal);
@@ -74,6 +78,7 @@ public:
 
   CFakeStateText state;
   CRTASStateChunk chunk;
+  int baseRestores = 0;
   static CChunkProcess* s_last;
 };
 
@@ -203,6 +208,20 @@ TEST_F(StateChunk, RestoreReadsOnlyWhatTheRecordHolds) {
   }
 }
 
+// The host must not keep a state the plug-in did not take as the instance's.
+TEST_F(StateChunk, ATextThePluginRefusesIsAnsweredAsRefusedWithItsReason) {
+  process->state.refuseReads = true;
+  std::string error;
+  EXPECT_FALSE(instance->RestoreChunk(kOwnID, Record(kOwnID, std::string("<a/>", 5)), &error));
+  EXPECT_NE(std::string::npos, error.find(std::to_string(PH_ERR_BAD_CHUNK))) << error;
+  EXPECT_EQ(std::vector<std::string>{"error: it is a preset of product \"vrnh/13tm\""}, instance->TakeMessages());
+  EXPECT_EQ(1, process->baseRestores);
+  // Nothing to read is no refusal, and neither is another identifier.
+  EXPECT_TRUE(instance->RestoreChunk(kOwnID, Record(kOwnID, "", 56), &error)) << error;
+  EXPECT_TRUE(instance->RestoreChunk(kForeignID, Record(kForeignID, "<a/>"), &error)) << error;
+  EXPECT_TRUE(instance->TakeMessages().empty());
+}
+
 TEST_F(StateChunk, CompareAnswersNotEqualForEveryDoubt) {
   const std::string text = process->state.current;
   struct SCase {
@@ -264,12 +283,15 @@ TEST(XmlPluginStateText, WritesAPresetDocumentInTheCFormatAndReadsItBack) {
   other.bands = 7;
   other.gain = 2.0f;
   CXmlPluginStateText otherText(other);
-  ASSERT_TRUE(otherText.ReadStateText(xml.c_str(), int(xml.size()) + 1));
+  Nimbal::Core::CCharString refusal;
+  ASSERT_TRUE(otherText.ReadStateText(xml.c_str(), int(xml.size()) + 1, &refusal));
   EXPECT_EQ(4, other.bands);
   EXPECT_EQ(0.5f, other.gain);
-  // Text that does not parse leaves the state as it was.
-  EXPECT_FALSE(otherText.ReadStateText("<Preset><Gain>", 14));
-  EXPECT_EQ(4, other.bands);
+  // Text that does not parse leaves the state as it was, and says why.
+  other.bands = 7;
+  EXPECT_FALSE(otherText.ReadStateText("<Preset><Gain>", 14, &refusal));
+  EXPECT_EQ(7, other.bands);
+  EXPECT_NE(nullptr, std::strstr(refusal.GetString(), "no XML it can read")) << refusal.GetString();
 }
 
 }  // namespace

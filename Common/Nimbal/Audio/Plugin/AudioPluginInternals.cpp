@@ -256,7 +256,12 @@ bool CAudioPluginInternalsBase::Serialize(Serialization::IWriteDataStream& strea
 }
 
 bool CAudioPluginInternalsBase::DeSerialize(const Serialization::IReadDataStream& stream) {
-  if (!m_presetProduct.Accepts(stream)) return false;
+  return DeSerialize(stream, nullptr);
+}
+
+bool CAudioPluginInternalsBase::DeSerialize(const Serialization::IReadDataStream& stream,
+                                            Core::CCharString* refusal) {
+  if (!m_presetProduct.Accepts(stream, refusal)) return false;
   return m_state.DeSerialize(stream);
 }
 

@@ -104,6 +104,8 @@ public:
   // Reads the state (CAudioPluginState); false, with nothing changed, for a
   // preset of another product. [main]
   bool DeSerialize(const Serialization::IReadDataStream& stream) override;
+  // The same, with the reason for a refusal in *refusal. [main]
+  bool DeSerialize(const Serialization::IReadDataStream& stream, Core::CCharString* refusal);
 
   // The product its presets name and the presets it takes; unnamed until the
   // host adapter names it (Save Preset then names none and every preset is

@@ -38,6 +38,8 @@ public:
   // empty name counts as none) is taken, and so is every preset when this
   // product is unnamed.
   bool Accepts(const Serialization::IReadDataStream& preset) const;
+  // The same, with the reason for a refusal in *refusal (untouched when taken).
+  bool Accepts(const Serialization::IReadDataStream& preset, Core::CCharString* refusal) const;
 
 private:
   Core::CCharString m_text;
