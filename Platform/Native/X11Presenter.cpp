@@ -196,11 +196,27 @@ unsigned long CX11Presenter::XWindowOf(const CWindow* window) const {
 }
 
 void CX11Presenter::EmbedIn(CWindow* window, unsigned long parent) {
+  if (window == nullptr) return;
+  window->embedded = parent != 0;
   if (parent != 0)
     m_parents[window] = parent;
   else
     m_parents.erase(window);
 }
+
+namespace {
+
+// The size a window embedded elsewhere keeps, for the program around it
+// (which may read it as a window manager would).
+void HintFixedSize(::Display* dpy, Window xwindow, int width, int height) {
+  XSizeHints hints = {};
+  hints.flags = PSize | PMinSize | PMaxSize | PBaseSize;
+  hints.width = hints.min_width = hints.max_width = hints.base_width = width;
+  hints.height = hints.min_height = hints.max_height = hints.base_height = height;
+  XSetWMNormalHints(dpy, xwindow, &hints);
+}
+
+}  // namespace
 
 bool CX11Presenter::ForwardKeyToParent() {
   const SShown* shown = Find(m_keyWindow);
@@ -250,6 +266,7 @@ void CX11Presenter::WindowShown(CWindow* window) {
                      KeyReleaseMask | EnterWindowMask | LeaveWindowMask | FocusChangeMask | StructureNotifyMask);
     Window child = 0;
     XTranslateCoordinates(dpy, made->xwindow, RootWindow(dpy, screen), 0, 0, &made->x, &made->y, &child);
+    HintFixedSize(dpy, made->xwindow, made->width, made->height);
     made->gc = XCreateGC(dpy, made->xwindow, 0, nullptr);
     shown = made.get();
     m_shown[window] = std::move(made);
@@ -306,6 +323,7 @@ void CX11Presenter::WindowChanged(CWindow* window) {
     if (width != shown->width || height != shown->height) {
       shown->width = width;
       shown->height = height;
+      HintFixedSize(dpy, shown->xwindow, width, height);
       XResizeWindow(dpy, shown->xwindow, static_cast<unsigned>(width), static_cast<unsigned>(height));
       XFlush(dpy);
     }

@@ -73,19 +73,6 @@ CClass* ViewClassWith(const char* name, Selector selector, Method method) {
   return c;
 }
 
-void AnswerYes(CObject*, Selector, CMessage& message) { message.boolResult = true; }
-
-// Borderless, and the key window all the same, as a host's editor is.
-CClass* EmbeddedWindowClass() {
-  static CClass* cls = [] {
-    CClass* c = AllocateClass("HostedWindow", WindowClass());
-    AddMethod(c, "canBecomeKeyWindow", &AnswerYes);
-    RegisterClass(c);
-    return c;
-  }();
-  return cls;
-}
-
 CClass* ClickViewClass() {
   static CClass* cls = ViewClassWith("HostedClickView", "mouseDown:", &ClickTurnsGreen);
   return cls;
@@ -139,7 +126,7 @@ protected:
 
   // A borderless window of one view of the class, embedded and shown.
   void Embed(CClass* viewClass, bool keys = false) {
-    window = CreateWindow(EmbeddedWindowClass(), MakeRect(0, 0, 120, 80), kBorderlessWindowMask);
+    window = CreateWindow(nullptr, MakeRect(0, 0, 120, 80), kBorderlessWindowMask);
     SetReleasedWhenClosed(window, false);
     view = CreateView(viewClass, MakeRect(0, 0, 120, 80));
     SetIvar(view, "colour", reinterpret_cast<void*>(static_cast<uintptr_t>(0x3366aa)));

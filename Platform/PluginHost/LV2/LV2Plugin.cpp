@@ -10,6 +10,7 @@
 
 #include "Platform/PluginHost/EffectProcess.h"
 #include "Platform/PluginHost/EffectType.h"
+#include "Platform/PluginHost/LV2/LV2ControlReports.h"
 #include "Platform/PluginHost/LV2/LV2Description.h"
 #include "Platform/PluginHost/LV2/LV2DescriptionABI.h"
 #include "Platform/PluginHost/LV2/LV2Ports.h"
@@ -60,6 +61,8 @@ public:
   void Run(uint32_t frames);
   LV2_State_Status Save(LV2_State_Store_Function store, LV2_State_Handle handle);
   LV2_State_Status Restore(LV2_State_Retrieve_Function retrieve, LV2_State_Handle handle);
+  CProcess* GetProcess() const { return m_process.get(); }
+  CControlReports& GetReports() { return m_reports; }
 
 private:
   struct SControlPort {
@@ -75,6 +78,10 @@ private:
   bool Setup(const CEffectType& type, const std::string& uri, double rate, const LV2_Feature* const* features);
   void Log(bool error, const char* text);
   static void OnMessage(void* user, int32_t level, const char* text);
+  // The plug-in's own changes of its controls, kept for its UI to tell the host.
+  static void OnControlSet(void* user, int32_t index, int32_t value);
+  static void OnControlTouched(void* user, int32_t index);
+  static void OnControlReleased(void* user, int32_t index);
   void ApplyControlPorts();
   void PublishControlPorts();
   void ReadMIDI(uint32_t frames);
@@ -86,6 +93,7 @@ private:
   CEffectProcessMIDI* m_midi = nullptr;
   std::string m_name;
   std::vector<SPort> m_ports;
+  CControlReports m_reports;
   std::vector<void*> m_connections;
   std::vector<SControlPort> m_inputControls;
   std::vector<SControlPort> m_outputControls;
@@ -172,6 +180,9 @@ bool CInstance::Setup(const CEffectType& type, const std::string& uri, double ra
   PH_HostCallbacks host{};
   host.user = this;
   host.message = &CInstance::OnMessage;
+  host.control_set = &CInstance::OnControlSet;
+  host.control_touched = &CInstance::OnControlTouched;
+  host.control_released = &CInstance::OnControlReleased;
   m_process.reset(SProcessAccess::Create(type, &host));
   if (!m_process) return false;
   m_process->UpdateSampleRate(int32_t(std::lround(rate)));
@@ -196,6 +207,7 @@ bool CInstance::Setup(const CEffectType& type, const std::string& uri, double ra
   }
 
   m_ports = BuildPorts(*m_process);
+  m_reports.Setup(*m_process, m_ports);
   m_connections.assign(m_ports.size(), nullptr);
   for (uint32_t p = 0; p < m_ports.size(); ++p) {
     const SPort& port = m_ports[p];
@@ -248,6 +260,16 @@ void CInstance::Log(bool error, const char* text) {
 void CInstance::OnMessage(void* user, int32_t level, const char* text) {
   CInstance* instance = static_cast<CInstance*>(user);
   instance->Log(level == PH_MESSAGE_ERROR, (instance->m_name + ": " + (text ? text : "")).c_str());
+}
+
+void CInstance::OnControlSet(void* user, int32_t index, int32_t value) {
+  static_cast<CInstance*>(user)->m_reports.Set(index, value);
+}
+
+void CInstance::OnControlTouched(void* user, int32_t index) { static_cast<CInstance*>(user)->m_reports.Touch(index); }
+
+void CInstance::OnControlReleased(void* user, int32_t index) {
+  static_cast<CInstance*>(user)->m_reports.Release(index);
 }
 
 void CInstance::Activate() {
@@ -502,6 +524,15 @@ SBundle& TheBundle() {
 }
 
 }  // namespace
+
+SInstanceAccess AccessInstance(LV2_Handle instance) {
+  SInstanceAccess access;
+  if (CInstance* self = static_cast<CInstance*>(instance)) {
+    access.process = self->GetProcess();
+    access.reports = &self->GetReports();
+  }
+  return access;
+}
 
 const LV2_Descriptor* GetDescriptor(uint32_t index, ProcessGroupFactory factory) {
   if (!g_factory) g_factory = factory;

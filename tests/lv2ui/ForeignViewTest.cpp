@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "FakeViewEditor.h"
-#include "NimbalExt/RTASPlugin/RTASForeignEditor.h"
+#include "rtasplugin/FakeViewEditor.h"
+#include "Platform/PluginHost/LV2UI/ForeignView.h"
 #include "Platform/Native/Window.h"
 #include "support/WaitUntil.h"
 #include "support/Xvfb.h"
@@ -27,7 +27,7 @@
 namespace {
 
 namespace Native = Platform::Native;
-using NimbalExt::RTASPlugin::CRTASForeignEditor;
+using PluginHost::LV2UI::CForeignView;
 
 std::vector<std::string> g_sizes;
 
@@ -35,7 +35,7 @@ void RecordSize(void*, int32_t width, int32_t height) {
   g_sizes.push_back(std::to_string(width) + "x" + std::to_string(height));
 }
 
-class ForeignEditorTest : public ::testing::Test {
+class ForeignViewTest : public ::testing::Test {
 protected:
   void SetUp() override {
     if (!NimbalTest::CXvfb::Installed()) GTEST_SKIP() << "Xvfb is not installed";
@@ -57,7 +57,7 @@ protected:
   }
 
   void Open() {
-    editor.reset(new CRTASForeignEditor(process));
+    editor.reset(new CForeignView(process));
     ASSERT_TRUE(editor->Open(parent, server->Name().c_str(), &RecordSize, nullptr));
     xwindow = editor->GetXWindow();
     ASSERT_NE(0u, xwindow);
@@ -90,11 +90,11 @@ protected:
   ::Display* host = nullptr;
   ::Window parent = 0;
   RTASPluginTest::CViewProcess process;
-  std::unique_ptr<CRTASForeignEditor> editor;
+  std::unique_ptr<CForeignView> editor;
   unsigned long xwindow = 0;
 };
 
-TEST_F(ForeignEditorTest, OpensAsABorderlessChildOfTheParentAtTheEditorsSize) {
+TEST_F(ForeignViewTest, OpensAsABorderlessChildOfTheParentAtTheEditorsSize) {
   Open();
   if (HasFatalFailure()) return;
   EXPECT_EQ(ChildrenOfParent(), std::vector< ::Window>{xwindow});
@@ -107,7 +107,7 @@ TEST_F(ForeignEditorTest, OpensAsABorderlessChildOfTheParentAtTheEditorsSize) {
   EXPECT_EQ(process.editor.opened.back(), process.helper.GetContainer());
 }
 
-TEST_F(ForeignEditorTest, ANewEditorSizeResizesTheChildAndReachesTheHost) {
+TEST_F(ForeignViewTest, ANewEditorSizeResizesTheChildAndReachesTheHost) {
   Open();
   if (HasFatalFailure()) return;
   process.editor.Resize(Nimbal::Core::C2DPoint(200, 100));
@@ -122,7 +122,7 @@ TEST_F(ForeignEditorTest, ANewEditorSizeResizesTheChildAndReachesTheHost) {
   EXPECT_EQ(g_sizes, (std::vector<std::string>{"200x100", "90x60"}));
 }
 
-TEST_F(ForeignEditorTest, KeysTheEditorLeavesReachTheParentPressAndRelease) {
+TEST_F(ForeignViewTest, KeysTheEditorLeavesReachTheParentPressAndRelease) {
   Open();
   if (HasFatalFailure()) return;
   NimbalTest::XClickAt(host, xwindow, 5, 5);
@@ -146,7 +146,7 @@ TEST_F(ForeignEditorTest, KeysTheEditorLeavesReachTheParentPressAndRelease) {
   EXPECT_EQ(types, (std::vector<int>{KeyPress, KeyRelease}));
 }
 
-TEST_F(ForeignEditorTest, ClosingLeavesNoWindowAndTheEditorOpensAgainAsOftenAsAsked) {
+TEST_F(ForeignViewTest, ClosingLeavesNoWindowAndTheEditorOpensAgainAsOftenAsAsked) {
   for (int cycle = 0; cycle < 20; ++cycle) {
     Open();
     if (HasFatalFailure()) return;
@@ -159,9 +159,9 @@ TEST_F(ForeignEditorTest, ClosingLeavesNoWindowAndTheEditorOpensAgainAsOftenAsAs
   }
 }
 
-TEST(ForeignEditorWithoutDisplay, OpensNothing) {
+TEST(ForeignViewWithoutDisplay, OpensNothing) {
   RTASPluginTest::CViewProcess process;
-  CRTASForeignEditor editor(process);
+  CForeignView editor(process);
   EXPECT_FALSE(editor.Open(1, ":65000", nullptr, nullptr));
   EXPECT_FALSE(editor.IsOpen());
   EXPECT_TRUE(process.editor.opened.empty());

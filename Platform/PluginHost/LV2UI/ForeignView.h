@@ -21,21 +21,20 @@ class CWindow;
 }  // namespace Platform
 
 namespace PluginHost {
+
 class CProcess;
-}  // namespace PluginHost
 
-namespace NimbalExt {
-namespace RTASPlugin {
+namespace LV2UI {
 
-class CRTASForeignEditor {
+class CForeignView {
 public:
   // A new size of the editor, in pixels, once it is open.
   using SizeChanged = void (*)(void* user, int32_t width, int32_t height);
 
-  explicit CRTASForeignEditor(PluginHost::CProcess& process);  // borrowed; it outlives this
-  ~CRTASForeignEditor();  // closes
-  CRTASForeignEditor(const CRTASForeignEditor&) = delete;
-  CRTASForeignEditor& operator=(const CRTASForeignEditor&) = delete;
+  explicit CForeignView(CProcess& process);  // borrowed; it outlives this
+  ~CForeignView();  // closes
+  CForeignView(const CForeignView&) = delete;
+  CForeignView& operator=(const CForeignView&) = delete;
 
   // Opens the editor in the X window `parent` of the display named (null:
   // $DISPLAY). False, with nothing left open, when the display cannot be
@@ -55,12 +54,12 @@ private:
   static void OnSizeChanged(void* user, int32_t width, int32_t height);
   static void OnKeyDown(void* user, const char* characters, uint32_t modifiers, uint32_t keyCode);
 
-  PluginHost::CProcess& m_process;
+  CProcess& m_process;
   Platform::Native::CHostedLoop* m_loop = nullptr;  // one use of it while open
   Platform::Native::CWindow* m_window = nullptr;    // owned
   SizeChanged m_sizeChanged = nullptr;
   void* m_user = nullptr;
 };
 
-}  // namespace RTASPlugin
-}  // namespace NimbalExt
+}  // namespace LV2UI
+}  // namespace PluginHost
