@@ -18,7 +18,6 @@
 #include "Platform/PluginHost/ProcessAccess.h"
 #include "Platform/PluginHost/ProcessGroup.h"
 #include "lv2/atom/forge.h"
-#include "lv2/atom/util.h"
 #include "lv2/buf-size/buf-size.h"
 #include "lv2/log/logger.h"
 #include "lv2/midi/midi.h"
@@ -242,8 +241,14 @@ bool CInstance::Setup(const CEffectType& type, const std::string& uri, double ra
   // A plug-in whose data could not be read runs on its defaults; the user hears why.
   std::string report;
   m_process->GetModelReport(&report);
-  if (report.compare(0, 10, "not loaded") == 0) {
-    Log(false, (m_name + ": its data folder could not be read; it runs on its defaults").c_str());
+  for (size_t at = 0; at < report.size();) {
+    size_t end = report.find('\n', at);
+    if (end == std::string::npos) end = report.size();
+    const std::string line = report.substr(at, end - at);
+    const bool model = line.compare(0, 7, "model: ") == 0 || line.compare(0, 14, "shared model: ") == 0;
+    const bool loaded = line.size() >= 7 && line.compare(line.size() - 7, 7, " loaded") == 0;
+    if (model && !loaded) Log(false, (m_name + ": " + line + "; it runs on its defaults").c_str());
+    at = end + 1;
   }
   return true;
 }
@@ -308,12 +313,21 @@ void CInstance::ReadMIDI(uint32_t frames) {
   const LV2_Atom_Sequence* sequence =
       m_midiInPort >= 0 ? static_cast<const LV2_Atom_Sequence*>(m_connections[size_t(m_midiInPort)]) : nullptr;
   if (!sequence) return;
+  // Read byte-wise: some hosts hand over sequences on addresses of 4 bytes.
+  const uint8_t* body = reinterpret_cast<const uint8_t*>(&sequence->body);
+  const uint32_t size = sequence->atom.size;
   int64_t previous = 0;
-  LV2_ATOM_SEQUENCE_FOREACH(sequence, event) {
-    if (event->body.type != m_midiEvent || event->body.size < 1 || event->body.size > 3) continue;
+  for (uint32_t offset = sizeof(LV2_Atom_Sequence_Body); offset + sizeof(LV2_Atom_Event) <= size;) {
+    LV2_Atom_Event event;
+    std::memcpy(&event, body + offset, sizeof(event));
+    const uint32_t data = offset + uint32_t(sizeof(LV2_Atom_Event));
+    offset = data + ((event.body.size + 7u) & ~7u);
+    if (event.body.type != m_midiEvent || event.body.size < 1 || event.body.size > 3 || data + event.body.size > size) {
+      continue;
+    }
     if (m_runEventCount >= kMaxRunEvents) break;
     // Events keep their order; one outside the block goes to its nearer end.
-    int64_t frame = event->time.frames;
+    int64_t frame = event.time.frames;
     if (frame < previous) frame = previous;
     if (frames > 0 && frame > int64_t(frames) - 1) frame = int64_t(frames) - 1;
     if (frames == 0) frame = 0;
@@ -321,8 +335,8 @@ void CInstance::ReadMIDI(uint32_t frames) {
     SMIDIEvent& record = m_runEvents[size_t(m_runEventCount++)];
     record = SMIDIEvent{};
     record.frame = int32_t(frame);
-    record.length = int32_t(event->body.size);
-    std::memcpy(record.bytes, LV2_ATOM_BODY_CONST(&event->body), event->body.size);
+    record.length = int32_t(event.body.size);
+    std::memcpy(record.bytes, body + data, event.body.size);
   }
 }
 
@@ -383,22 +397,24 @@ void CInstance::Run(uint32_t frames) {
   }
   ReadMIDI(frames);
 
-  // Each MIDI message reaches the plug-in at its own frame: a piece ends
-  // before the next message, which opens the piece after it.
+  // Each MIDI message goes in the piece that holds its frame, at its frame
+  // there. A piece ends before a message it could no longer carry, which then
+  // opens the next one; only a burst of more messages at one frame than a
+  // piece carries sends its surplus at the next frame.
   uint32_t position = 0;
   int32_t next = 0;
+  const int32_t carried = int32_t(m_blockIn.size());
   do {
-    int32_t count = 0;
-    while (next < m_runEventCount && uint32_t(m_runEvents[size_t(next)].frame) <= position &&
-           count < int32_t(m_blockIn.size())) {
-      m_blockIn[size_t(count)] = m_runEvents[size_t(next++)];
-      m_blockIn[size_t(count++)].frame = 0;
-    }
     uint32_t end = frames - position > uint32_t(m_piece) ? position + uint32_t(m_piece) : frames;
-    if (next < m_runEventCount) {
-      const uint32_t at = uint32_t(m_runEvents[size_t(next)].frame);
-      const uint32_t stop = at > position ? at : position + 1;
-      if (stop < end) end = stop;
+    if (next + carried < m_runEventCount) {
+      const uint32_t at = uint32_t(m_runEvents[size_t(next + carried)].frame);
+      if (at < end) end = at > position ? at : position + 1;
+    }
+    int32_t count = 0;
+    while (next < m_runEventCount && uint32_t(m_runEvents[size_t(next)].frame) < end && count < carried) {
+      SMIDIEvent& event = m_blockIn[size_t(count++)];
+      event = m_runEvents[size_t(next++)];
+      event.frame = uint32_t(event.frame) > position ? event.frame - int32_t(position) : 0;
     }
     RenderPiece(position, end - position, m_blockIn.data(), count, aliased);
     position = end;
