@@ -27,6 +27,9 @@ namespace Native {
 struct CX11Presenter::SShown {
   Window xwindow = 0;
   Window parent = 0;  // another client's window it lives in (0: top-level)
+  // X destroyed it with its parent (the other client closed its window
+  // first): no request may name it any more, X would refuse them.
+  bool destroyed = false;
   bool mapped = false;  // X has reported it viewable, so it may take the focus
   GC gc = nullptr;  // copies the pixels in
   // The geometry last asked for or reported, top-down root coordinates, so
@@ -175,7 +178,7 @@ CX11Presenter::~CX11Presenter() {
   SetScreens({});
   for (auto& entry : m_shown) {
     XFreeGC(Dpy(m_display), entry.second->gc);
-    XDestroyWindow(Dpy(m_display), entry.second->xwindow);
+    if (!GoneWithParent(*entry.second)) XDestroyWindow(Dpy(m_display), entry.second->xwindow);
   }
   m_shown.clear();
   XCloseDisplay(Dpy(m_display));
@@ -300,6 +303,7 @@ void CX11Presenter::WindowShown(CWindow* window) {
     WindowChanged(window);
     if (const SShown* parent = Find(ParentWindow(window))) XSetTransientForHint(dpy, shown->xwindow, parent->xwindow);
   }
+  if (GoneWithParent(*shown)) return;
   XMapRaised(dpy, shown->xwindow);
   XFlush(dpy);
 }
@@ -307,6 +311,7 @@ void CX11Presenter::WindowShown(CWindow* window) {
 void CX11Presenter::WindowHidden(CWindow* window) {
   m_tooltips->Forget(window);
   if (SShown* shown = Find(window)) {
+    if (GoneWithParent(*shown)) return;
     XUnmapWindow(Dpy(m_display), shown->xwindow);
     XFlush(Dpy(m_display));
   }
@@ -320,7 +325,7 @@ void CX11Presenter::WindowChanged(CWindow* window) {
   const int width = Side(content.size.width), height = Side(content.size.height);
   if (shown->parent != 0) {
     // The parent places it; only its size is the window's.
-    if (width != shown->width || height != shown->height) {
+    if ((width != shown->width || height != shown->height) && !GoneWithParent(*shown)) {
       shown->width = width;
       shown->height = height;
       HintFixedSize(dpy, shown->xwindow, width, height);
@@ -347,6 +352,21 @@ void CX11Presenter::WindowChanged(CWindow* window) {
                     reinterpret_cast<const unsigned char*>(title.data()), static_cast<int>(title.size()));
   }
   XFlush(dpy);
+}
+
+// Whether X destroyed an embedded window with its parent, asked of the
+// server itself before a request that names it (the other client may have
+// closed its window since the last events were read).
+bool CX11Presenter::GoneWithParent(SShown& shown) {
+  if (shown.parent == 0 || shown.destroyed) return shown.destroyed;
+  ::Display* dpy = Dpy(m_display);
+  XSync(dpy, False);
+  XEvent event;
+  if (XCheckTypedWindowEvent(dpy, shown.xwindow, DestroyNotify, &event)) {
+    shown.destroyed = true;
+    shown.mapped = false;
+  }
+  return shown.destroyed;
 }
 
 void CX11Presenter::WindowDisplayed(CWindow* window) {
@@ -402,7 +422,7 @@ void CX11Presenter::WindowGone(CWindow* window) {
   auto found = m_shown.find(window);
   if (found == m_shown.end()) return;
   XFreeGC(Dpy(m_display), found->second->gc);
-  XDestroyWindow(Dpy(m_display), found->second->xwindow);
+  if (!GoneWithParent(*found->second)) XDestroyWindow(Dpy(m_display), found->second->xwindow);
   XFlush(Dpy(m_display));
   m_shown.erase(found);
 }
@@ -410,7 +430,7 @@ void CX11Presenter::WindowGone(CWindow* window) {
 void CX11Presenter::Present(CWindow* window, bool whole) {
   SShown* shown = Find(window);
   cairo_surface_t* pixels = Surface(window);
-  if (shown == nullptr || pixels == nullptr || !IsVisible(window)) return;
+  if (shown == nullptr || shown->destroyed || pixels == nullptr || !IsVisible(window)) return;
   ::Display* dpy = Dpy(m_display);
   const int screen = DefaultScreen(dpy);
   const std::vector<NRect> rects =
@@ -468,6 +488,12 @@ void CX11Presenter::Dispatch(void* raw) {
       break;
     case UnmapNotify:
       shown->mapped = false;
+      break;
+    case DestroyNotify:
+      if (event.xdestroywindow.window == shown->xwindow) {
+        shown->destroyed = true;
+        shown->mapped = false;
+      }
       break;
     case ConfigureNotify: {
       Window child = 0;

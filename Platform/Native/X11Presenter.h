@@ -88,6 +88,7 @@ private:
   void FocusXWindow(unsigned long xwindow, unsigned long time);
   bool KeysStillReach(const SShown& shown) const;
   void SendKeyToParent(const SShown& shown, void* keyEvent);
+  bool GoneWithParent(SShown& shown);
 
   void* m_display;
   unsigned long m_deleteAtom = 0;

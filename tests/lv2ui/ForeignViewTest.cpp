@@ -159,6 +159,24 @@ TEST_F(ForeignViewTest, ClosingLeavesNoWindowAndTheEditorOpensAgainAsOftenAsAske
   }
 }
 
+TEST_F(ForeignViewTest, AParentTheHostDestroysFirstLeavesTheEditorToCloseQuietly) {
+  Open();
+  if (HasFatalFailure()) return;
+  // Xlib's own handler, which ends the process at the first refused request.
+  XSetErrorHandler(nullptr);
+  XDestroyWindow(host, parent);
+  XSync(host, False);
+  parent = 0;
+  process.editor.Resize(Nimbal::Core::C2DPoint(150, 90));
+  for (int i = 0; i < 20; ++i) {
+    editor->Idle();
+    NimbalTest::GracePeriod(5);
+  }
+  editor->Close();
+  EXPECT_FALSE(editor->IsOpen());
+  NimbalTest::XToleratesGoneWindows();
+}
+
 TEST(ForeignViewWithoutDisplay, OpensNothing) {
   RTASPluginTest::CViewProcess process;
   CForeignView editor(process);

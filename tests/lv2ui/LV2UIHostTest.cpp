@@ -322,6 +322,16 @@ protected:
     if (children) XFree(children);
     return found;
   }
+  // The viewable windows of the screen other than pop-ups.
+  std::vector< ::Window> TopLevelWindows() {
+    std::vector< ::Window> shown;
+    for (::Window window : Children(DefaultRootWindow(dpy))) {
+      XWindowAttributes a = {};
+      if (XGetWindowAttributes(dpy, window, &a) && a.map_state == IsViewable && !a.override_redirect)
+        shown.push_back(window);
+    }
+    return shown;
+  }
   // The mono editor once drawn: band 1's mute shows grey.
   bool MuteShows(CHostedPlugin* plugin, bool on) {
     const int redness = Redness(plugin->Pixels(kPatchX, kPatchY, kPatchSize));
@@ -465,6 +475,23 @@ TEST_F(LV2UIHostTest, TheMenuStaysOpenOverTheHostsTurnsAndGoesWithItsEditor) {
   // Opened again, it shows what the host set while the menu was up.
   ASSERT_TRUE(plugin->OpenUI());
   EXPECT_TRUE(plugin->IdleUntil([&] { return MuteShows(plugin, true); }));
+}
+
+TEST_F(LV2UIHostTest, AnEditorClosedWhileItsSettingsDialogIsOpenTakesTheDialogWithIt) {
+  CHostedPlugin* plugin = Open("TarnixMono");
+  ASSERT_NE(nullptr, plugin);
+  ASSERT_TRUE(plugin->IdleUntil([&] { return MuteShows(plugin, false); }));
+  const size_t before = TopLevelWindows().size();
+  NimbalTest::XClickAt(dpy, plugin->Widget(), kMenuX, kMenuY);
+  ASSERT_TRUE(plugin->IdleUntil([&] { return NimbalTest::XDrawnPopups(dpy).size() == 1; }));
+  // "Global Settings...", the twelfth item, after three separators.
+  NimbalTest::XClickMenuItem(dpy, NimbalTest::XDrawnPopups(dpy).front(), 11, 3);
+  ASSERT_TRUE(plugin->IdleUntil([&] { return TopLevelWindows().size() == before + 1; }));
+  for (int i = 0; i < 10; ++i) plugin->Idle();
+  plugin->CloseUI();
+  XSync(dpy, False);
+  EXPECT_EQ(before, TopLevelWindows().size());
+  EXPECT_TRUE(Children(plugin->Parent()).empty());
 }
 
 TEST_F(LV2UIHostTest, ThreeProductsEditorsLiveSideBySideAndOneClosesWhileTheOthersStay) {
