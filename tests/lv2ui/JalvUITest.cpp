@@ -1,13 +1,13 @@
-// Each product's editor in a real host: jalv.gtk3 (its window, suil's X11
-// embedding in GTK) on a virtual X server and a JACK server of the test's
-// own, both started and stopped by their process ids. The editor shows
-// inside jalv's window, drawn, and jalv quits cleanly when told to as a
-// user's Ctrl-C does.
+// Each product's editor in real hosts: jalv.gtk3 and jalv.qt5 (suil's X11
+// embedding in GTK, as Ardour's, and in Qt, as Qtractor's) on a virtual X
+// server and a JACK server of the test's own, all started and stopped by
+// their process ids. The editor shows inside jalv's window, drawn, and jalv
+// quits cleanly when told to as a user's Ctrl-C does.
 //
 // jalv.gtk3 cannot take bundles built with the address sanitizer: with the
 // sanitizer's runtime preloaded, GTK's start-up deadlocks in a library
 // constructor (libgpg-error's) before any plug-in is loaded. Those builds
-// skip the test; builds without the sanitizer run it.
+// skip it (jalv.qt5 runs there); builds without the sanitizer run both.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -56,8 +56,12 @@ std::string PluginURI(const std::string& product) { return "https://www.vornhal-
   return found;
 }
 
-TEST(JalvGtk3, ShowsEachProductsEditorInItsWindowAndQuitsCleanly) {
-  if (NIMBAL_BUNDLES_SANITIZED) GTEST_SKIP() << "jalv.gtk3 does not start with the address sanitizer's runtime";
+class Jalv : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(Jalv, ShowsEachProductsEditorInItsWindowAndQuitsCleanly) {
+  const std::string program = GetParam();
+  const bool gtk = program.find("gtk3") != std::string::npos;
+  if (gtk && *NIMBAL_SANITIZER_RUNTIME) GTEST_SKIP() << "jalv.gtk3 does not start with the address sanitizer's runtime";
   if (!NimbalTest::CXvfb::Installed()) GTEST_SKIP() << "Xvfb is not installed";
   NimbalTest::XToleratesGoneWindows();
   NimbalTest::CTempFolder folder;
@@ -72,10 +76,17 @@ TEST(JalvGtk3, ShowsEachProductsEditorInItsWindowAndQuitsCleanly) {
   env.push_back("LV2_PATH=" NIMBAL_LV2_DIR);
   env.push_back("XDG_CONFIG_HOME=" + folder.GetPath());
   env.push_back("NO_AT_BRIDGE=1");
+  env.push_back("XDG_RUNTIME_DIR=" + folder.GetPath());
+  // Bundles built with the address sanitizer need its runtime first in a
+  // host that has none; the host's own leaks are not ours to report.
+  if (*NIMBAL_SANITIZER_RUNTIME) {
+    env.push_back("LD_PRELOAD=" NIMBAL_SANITIZER_RUNTIME);
+    env.push_back("ASAN_OPTIONS=detect_leaks=0:intercept_tls_get_addr=0");
+  }
   for (const char* product : {"TarnixMono", "TarnixDual", "TarnixStereo"}) {
     SCOPED_TRACE(product);
     const std::string log = folder.Join(std::string(product) + ".log");
-    const pid_t jalv = NimbalTest::StartProgram({NIMBAL_JALV_GTK3, PluginURI(product)}, env, log);
+    const pid_t jalv = NimbalTest::StartProgram({program, PluginURI(product)}, env, log);
     ASSERT_GT(jalv, 0);
     ::Window editor = 0;
     // Drawn: its header is the skin's dark grey, not an empty window's black.
@@ -95,10 +106,16 @@ TEST(JalvGtk3, ShowsEachProductsEditorInItsWindowAndQuitsCleanly) {
     EXPECT_EQ(NimbalTest::WaitForExit(jalv, 60.0), 0) << NimbalTest::ReadTextFile(log);
     const std::string text = NimbalTest::ReadTextFile(log);
     EXPECT_EQ(text.find("runtime error"), std::string::npos) << text;
+    EXPECT_EQ(text.find("ERROR: AddressSanitizer"), std::string::npos) << text;
     XSync(dpy, False);
     EXPECT_EQ(0u, FindEmbeddedEditor(dpy, DefaultRootWindow(dpy)));
   }
   XCloseDisplay(dpy);
 }
+
+INSTANTIATE_TEST_SUITE_P(Hosts, Jalv, ::testing::Values(NIMBAL_JALV_GTK3, NIMBAL_JALV_QT5),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           return std::string(info.param).find("gtk3") != std::string::npos ? "Gtk3" : "Qt5";
+                         });
 
 }  // namespace
