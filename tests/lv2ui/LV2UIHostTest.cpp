@@ -494,11 +494,12 @@ TEST_F(LV2UIHostTest, AnEditorClosedWhileItsSettingsDialogIsOpenTakesTheDialogWi
   EXPECT_TRUE(Children(plugin->Parent()).empty());
 }
 
-TEST_F(LV2UIHostTest, ThreeProductsEditorsLiveSideBySideAndOneClosesWhileTheOthersStay) {
+TEST_F(LV2UIHostTest, EditorsOfAllThreeProductsAndTwoOfOneLiveSideBySideAndOneClosesWhileTheOthersStay) {
   CHostedPlugin* mono = Open("TarnixMono", 0, 0);
   CHostedPlugin* dual = Open("TarnixDual", 200, 50);
   CHostedPlugin* stereo = Open("TarnixStereo", 300, 100);
-  ASSERT_TRUE(mono && dual && stereo);
+  CHostedPlugin* secondMono = Open("TarnixMono", 100, 150);
+  ASSERT_TRUE(mono && dual && stereo && secondMono);
   dual->CloseUI();
   XSync(dpy, False);
   EXPECT_TRUE(Children(dual->Parent()).empty());
@@ -509,6 +510,11 @@ TEST_F(LV2UIHostTest, ThreeProductsEditorsLiveSideBySideAndOneClosesWhileTheOthe
   NimbalTest::XClickAt(dpy, mono->Widget(), kMuteX, kMuteY);
   EXPECT_TRUE(mono->IdleUntil([&] { return MuteShows(mono, true); }));
   EXPECT_TRUE(Viewable(stereo->Widget()));
+  EXPECT_TRUE(Viewable(secondMono->Widget()));
+  // The other mono editor shows its own instance: its band 1 is not muted.
+  XRaiseWindow(dpy, secondMono->Parent());
+  XSync(dpy, False);
+  EXPECT_TRUE(secondMono->IdleUntil([&] { return MuteShows(secondMono, false); }));
 }
 
 TEST_F(LV2UIHostTest, FiftyOpenAndCloseCyclesLeaveNoWindowBehind) {
