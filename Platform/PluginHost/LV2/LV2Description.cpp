@@ -340,10 +340,11 @@ bool DescribeBundle(const CProcessGroup& group, const std::vector<std::string>& 
     files->manifest += ui + "\n\ta ui:X11UI ;\n\tlv2:binary " + Ref(binary) + " ;\n\trdfs:seeAlso " +
                        Ref(stem + ".ttl") + " .\n\n";
     // It opens in the host's window, reaches its own instance, is turned by
-    // the host's idle calls, and tells its size and its gestures where it can.
+    // the host's idle calls, and tells its size and its gestures where it can;
+    // its size is the skin's, which the user does not drag.
     files->plugin += ui + "\n\ta ui:X11UI ;\n\tlv2:binary " + Ref(binary) + " ;\n" +
                      "\tlv2:requiredFeature ui:parent, <http://lv2plug.in/ns/ext/instance-access> ;\n" +
-                     "\tlv2:optionalFeature ui:idleInterface, ui:resize, ui:touch ;\n" +
+                     "\tlv2:optionalFeature ui:idleInterface, ui:resize, ui:touch, ui:noUserResize ;\n" +
                      "\tlv2:extensionData ui:idleInterface .\n\n";
   }
   return true;

@@ -47,7 +47,8 @@ public:
   void GetSize(int32_t* width, int32_t* height) const;
   // One turn of the editor's work (and of every editor of the process); never waits.
   void Idle();
-  // Ends the menus and dialogs still open, closes the editor and its window.
+  // Ends the menus and dialogs still open (those of every editor of the
+  // process, which share one turn), closes the editor and its window.
   void Close();
 
 private:
