@@ -109,6 +109,11 @@ struct SParityCase {
   std::vector<SSetting> settings;
 };
 
+void PrintTo(const SParityCase& c, std::ostream* out) {
+  *out << c.product;
+  for (const SSetting& setting : c.settings) *out << " " << setting.symbol << "=" << setting.value;
+}
+
 std::string CaseName(const ::testing::TestParamInfo<SParityCase>& info) {
   return std::string(info.param.product) + "_" + std::to_string(info.index);
 }
@@ -278,6 +283,45 @@ TEST(LV2MIDI, ControllerActsAtItsFrame) {
             kFloatRounding);
   EXPECT_GT(MaxDifference(got, plain), 0.1);
   EXPECT_LT(std::fabs(got[0].back()), 1e-3);
+}
+
+}  // namespace
+}  // namespace NimbalTest
+
+namespace NimbalTest {
+namespace {
+
+// A state mapping the mono product's output peak to controller 20: the
+// plug-in sends it on its MIDI output port as plugin-host --midi-out writes it.
+TEST(LV2MIDI, OutputGoesOutOnTheEventPort) {
+  const std::string mapping = R"(<Preset>
+  <MIDIOutputDefault>0</MIDIOutputDefault>
+  <MIDIOutputSettings>
+    <setting21><channel>1</channel><number>20</number><enabled>1</enabled>
+      <curve>Linear</curve><min>-60</min><max>0</max></setting21>
+  </MIDIOutputSettings>
+</Preset>
+)";
+  CLV2Plugin plugin(kMonoURI);
+  ASSERT_TRUE(plugin.IsValid());
+  ASSERT_EQ(plugin.RestoreState(&mapping), LV2_STATE_SUCCESS);
+  const Channels input = Signal(1, size_t(kRate) / 4);
+  plugin.Render(input, kBlock);
+
+  CTempFolder folder;
+  WriteWav(folder.Join("in.wav"), input);
+  WriteTextFile(folder.Join("out.preset"), mapping);
+  ASSERT_EQ(RunPluginHost({"render", std::string(NIMBAL_BUNDLE_DIR) + "/TarnixMono.so", "-i", folder.Join("in.wav"),
+                           "-o", folder.Join("out.wav"), "--block", std::to_string(kBlock), "--preset",
+                           folder.Join("out.preset"), "--midi-out", folder.Join("midi-out.csv")}),
+            0);
+  std::string expected = "sample,status,data1,data2\n";
+  for (const SMIDIMessage& m : plugin.GetMIDIOut()) {
+    expected += std::to_string(m.frame) + "," + std::to_string(m.bytes[0]) + "," + std::to_string(m.bytes[1]) + "," +
+                std::to_string(m.bytes[2]) + "\n";
+  }
+  EXPECT_GT(plugin.GetMIDIOut().size(), 3u);
+  EXPECT_EQ(ReadTextFile(folder.Join("midi-out.csv")), expected);
 }
 
 }  // namespace

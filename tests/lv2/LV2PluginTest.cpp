@@ -31,6 +31,8 @@ struct SProduct {
   const char* bank;
 };
 
+void PrintTo(const SProduct& product, std::ostream* out) { *out << product.name; }
+
 const SProduct kProducts[] = {
     {"TarnixMono", NIMBAL_TARNIX_MONO_BUNDLE, NIMBAL_DATA_FOLDER "/Products/Mono/Presets/factory.presets"},
     {"TarnixDual", NIMBAL_TARNIX_DUAL_BUNDLE, NIMBAL_DATA_FOLDER "/Products/Dual/Presets/factory.presets"},
@@ -318,6 +320,32 @@ TEST_P(ProductTest, RunsAnyBlockLengthWithoutAllocating) {
     }
   }
   EXPECT_LT(MaxDifference(got, expected), 1e-6);
+}
+
+// Activating again after a pause starts from silence: the tail of what the
+// plug-in heard before is gone, its settings stay.
+TEST_P(ProductTest, ActivateAgainForgetsWhatItHeard) {
+  const std::string uri = PluginURI(GetParam().name);
+  CLV2Plugin paused(uri);
+  CLV2Plugin running(uri);
+  paused.SetControl("bands", 3.0f);
+  running.SetControl("bands", 3.0f);
+  const auto noise = Noise(paused.GetAudioInputs(), 1024);
+  const auto silence = std::vector<std::vector<float>>(paused.GetAudioInputs(), std::vector<float>(256, 0.0f));
+  paused.Render(noise, 256);
+  running.Render(noise, 256);
+  lilv_instance_deactivate(paused.GetInstance());
+  lilv_instance_activate(paused.GetInstance());
+  double tail = 0.0, after = 0.0;
+  for (const auto& channel : running.Render(silence, 256)) {
+    for (float s : channel) tail += double(s) * s;
+  }
+  for (const auto& channel : paused.Render(silence, 256)) {
+    for (float s : channel) after += double(s) * s;
+  }
+  EXPECT_GT(tail, 1e-6);
+  EXPECT_LT(after, 1e-3 * tail);
+  EXPECT_EQ(paused.SaveState(), running.SaveState());
 }
 
 INSTANTIATE_TEST_SUITE_P(Products, ProductTest, ::testing::ValuesIn(kProducts),

@@ -229,6 +229,15 @@ std::vector<std::vector<float>> CLV2Plugin::Render(const std::vector<std::vector
       in->atom.size += uint32_t(lv2_atom_pad_size(sizeof(LV2_Atom_Event) + 3));
     }
     Run(frames);
+    const auto* out = reinterpret_cast<const LV2_Atom_Sequence*>(m_midiOutBuffer.data());
+    if (m_midiOut >= 0 && out->atom.type == m_sequence) {
+      LV2_ATOM_SEQUENCE_FOREACH(out, event) {
+        if (event->body.type != m_midiEvent || event->body.size != 3) continue;
+        SMIDIMessage message{uint32_t(start + size_t(event->time.frames)), {0, 0, 0}};
+        std::memcpy(message.bytes, LV2_ATOM_BODY_CONST(&event->body), 3);
+        m_midiSent.push_back(message);
+      }
+    }
     for (size_t c = 0; c < m_audioOut.size(); ++c) {
       std::memcpy(output[c].data() + start, m_audioOut[c].second.data(), frames * sizeof(float));
     }

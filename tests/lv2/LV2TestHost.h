@@ -92,6 +92,8 @@ public:
   static constexpr uint32_t kMaxFrames = 16384;
   // Points every audio output at its input, as hosts that process in place do.
   void ProcessInPlace();
+  // The MIDI messages the plug-in sent during Render, at their frames from its start.
+  const std::vector<SMIDIMessage>& GetMIDIOut() const { return m_midiSent; }
   std::vector<float>& AudioInput(uint32_t channel) { return m_audioIn[channel].second; }
   std::vector<float>& AudioOutput(uint32_t channel) { return m_audioOut[channel].second; }
 
@@ -121,6 +123,7 @@ private:
   int64_t m_midiOut = -1;
   std::vector<uint64_t> m_midiInBuffer;
   std::vector<uint64_t> m_midiOutBuffer;
+  std::vector<SMIDIMessage> m_midiSent;
   LV2_URID m_sequence = 0;
   LV2_URID m_chunk = 0;
   LV2_URID m_midiEvent = 0;

@@ -59,7 +59,9 @@ CJackServer::CJackServer(const std::string& jackd, const std::string& jackWait, 
     : m_name("nimbal-lv2-" + std::to_string(getpid())),
       m_jackWait(jackWait),
       m_environment({"JACK_DEFAULT_SERVER=" + m_name, "JACK_NO_AUDIO_RESERVATION=1"}),
-      m_pid(StartProgram({jackd, "-n", m_name, "-d", "dummy", "-r", "48000", "-p", "256"}, m_environment, log)) {}
+      // Without real-time scheduling, which a CI container may not grant.
+      m_pid(StartProgram({jackd, "--no-realtime", "-n", m_name, "-d", "dummy", "-r", "48000", "-p", "256"},
+                         m_environment, log)) {}
 
 CJackServer::~CJackServer() {
   if (m_pid > 0) {

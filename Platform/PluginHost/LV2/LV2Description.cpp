@@ -147,7 +147,9 @@ void DescribePorts(CProcess& process, const std::vector<SPort>& ports, const std
       case SPort::eMIDIInput:
       case SPort::eMIDIOutput:
         s += port.type == SPort::eMIDIInput ? "a lv2:InputPort, atom:AtomPort ;\n" : "a lv2:OutputPort, atom:AtomPort ;\n";
+        // Hosts without MIDI (a file renderer) may leave the port unconnected.
         s += "\t\tatom:bufferType atom:Sequence ;\n\t\tatom:supports midi:MidiEvent ;\n";
+        s += "\t\tlv2:portProperty lv2:connectionOptional ;\n";
         if (port.type == SPort::eMIDIInput) s += "\t\tlv2:designation lv2:control ;\n";
         s += "\t\tlv2:symbol " + TurtleString(port.symbol) + " ;\n";
         s += "\t\tlv2:name " + TurtleString(port.name);

@@ -32,13 +32,22 @@ namespace {
 
 ProcessGroupFactory g_factory = nullptr;
 
-// The loaded bundle's group and one descriptor per effect type; the texts the
-// descriptors point into live as long as the bundle.
+// The loaded bundle's group and the URI of each effect type.
 struct SBundle {
   std::unique_ptr<CProcessGroup> group;
   std::vector<std::string> uris;
-  std::vector<LV2_Descriptor> descriptors;
 };
+
+// The descriptors in plain storage that exit never destroys: a host may still
+// deactivate and free its instances after the bundle's statics are gone.
+constexpr size_t kMaxTypes = 8;
+constexpr size_t kMaxURI = 512;
+struct SDescriptors {
+  LV2_Descriptor descriptors[kMaxTypes];
+  char uris[kMaxTypes][kMaxURI];
+  size_t count;
+};
+SDescriptors g_descriptors;
 
 SBundle& TheBundle();
 
@@ -53,7 +62,11 @@ public:
                                 const LV2_Feature* const* features);
 
   void Connect(uint32_t port, void* data) {
-    if (port < m_connections.size()) m_connections[port] = data;
+    if (port >= m_connections.size()) return;
+    m_connections[port] = data;
+    const int32_t control = m_controlOfPort[port];
+    if (control >= 0) m_inputControls[size_t(control)].buffer = static_cast<float*>(data);
+    if (control < -1) m_outputControls[size_t(-2 - control)].buffer = static_cast<float*>(data);
   }
   void Activate();
   void Deactivate() { m_active = false; }
@@ -65,17 +78,22 @@ public:
 
 private:
   struct SControlPort {
+    // The host's buffer, kept here too so that a run reads the controls in one sweep.
+    float* buffer;
     uint32_t port;
     int32_t control;
     CPluginControl* object;
     bool enabled;
-    // The value the host gave last; NaN before the first run takes them all.
+    // Input: the value the host gave last; NaN before the first run takes them all.
+    // Output: the port's value, made again only when the control value changes.
     float last;
+    int32_t controlValue;
   };
 
   CInstance() = default;
   bool Setup(const CEffectType& type, const std::string& uri, double rate, const LV2_Feature* const* features);
-  void Log(bool error, const char* text);
+  enum ELevel { eNote, eWarning, eError };
+  void Log(ELevel level, const char* text);
   static void OnMessage(void* user, int32_t level, const char* text);
   // The plug-in's own changes of its controls, kept for its UI to tell the host.
   static void OnControlSet(void* user, int32_t index, int32_t value);
@@ -96,6 +114,8 @@ private:
   std::vector<void*> m_connections;
   std::vector<SControlPort> m_inputControls;
   std::vector<SControlPort> m_outputControls;
+  // Per port: the index of its input control, -2 - the index of its output control, or -1.
+  std::vector<int32_t> m_controlOfPort;
   std::vector<uint32_t> m_audioInputPorts;
   std::vector<uint32_t> m_audioOutputPorts;
   std::vector<const float*> m_inputs;
@@ -142,9 +162,8 @@ void ReportWithoutInstance(LV2_Log_Logger* logger, const std::string& text) {
 LV2_Handle CInstance::Instantiate(const LV2_Descriptor* descriptor, double rate, const char*,
                                   const LV2_Feature* const* features) {
   SBundle& bundle = TheBundle();
-  if (!bundle.group || bundle.descriptors.empty()) return nullptr;
-  const size_t index = size_t(descriptor - bundle.descriptors.data());
-  if (index >= bundle.descriptors.size()) return nullptr;
+  const size_t index = size_t(descriptor - g_descriptors.descriptors);
+  if (!bundle.group || index >= g_descriptors.count || index >= bundle.uris.size()) return nullptr;
   const CEffectType* type = bundle.group->GetEffectType(int32_t(index));
   const std::string name = ProductName(*bundle.group);
   const LV2_Feature* mapFeature = FindFeature(features, LV2_URID__map);
@@ -208,6 +227,7 @@ bool CInstance::Setup(const CEffectType& type, const std::string& uri, double ra
   m_ports = BuildPorts(*m_process);
   m_reports.Setup(*m_process, m_ports);
   m_connections.assign(m_ports.size(), nullptr);
+  m_controlOfPort.assign(m_ports.size(), -1);
   for (uint32_t p = 0; p < m_ports.size(); ++p) {
     const SPort& port = m_ports[p];
     switch (port.type) {
@@ -225,8 +245,17 @@ bool CInstance::Setup(const CEffectType& type, const std::string& uri, double ra
         break;
       case SPort::eControlInput:
       case SPort::eControlOutput: {
-        SControlPort control{p, port.control, m_process->GetControl(port.control), port.enabled, std::nanf("")};
-        (port.type == SPort::eControlInput ? m_inputControls : m_outputControls).push_back(control);
+        CPluginControl* object = m_process->GetControl(port.control);
+        const int32_t value = object->GetValue();
+        SControlPort control{nullptr, p, port.control, object, port.enabled, std::nanf(""), value};
+        if (port.type == SPort::eControlOutput) {
+          control.last = float(object->NumberOfControlValue(value));
+          m_controlOfPort[p] = -2 - int32_t(m_outputControls.size());
+          m_outputControls.push_back(control);
+        } else {
+          m_controlOfPort[p] = int32_t(m_inputControls.size());
+          m_inputControls.push_back(control);
+        }
         break;
       }
     }
@@ -247,24 +276,26 @@ bool CInstance::Setup(const CEffectType& type, const std::string& uri, double ra
     const std::string line = report.substr(at, end - at);
     const bool model = line.compare(0, 7, "model: ") == 0 || line.compare(0, 14, "shared model: ") == 0;
     const bool loaded = line.size() >= 7 && line.compare(line.size() - 7, 7, " loaded") == 0;
-    if (model && !loaded) Log(false, (m_name + ": " + line + "; it runs on its defaults").c_str());
+    if (model && !loaded) Log(eWarning, (m_name + ": " + line + "; it runs on its defaults").c_str());
     at = end + 1;
   }
   return true;
 }
 
-void CInstance::Log(bool error, const char* text) {
+void CInstance::Log(ELevel level, const char* text) {
   if (!m_logger.log) return;
-  if (error) {
+  if (level == eError) {
     lv2_log_error(&m_logger, "%s\n", text);
-  } else {
+  } else if (level == eWarning) {
     lv2_log_warning(&m_logger, "%s\n", text);
+  } else {
+    lv2_log_note(&m_logger, "%s\n", text);
   }
 }
 
 void CInstance::OnMessage(void* user, int32_t level, const char* text) {
   CInstance* instance = static_cast<CInstance*>(user);
-  instance->Log(level == PH_MESSAGE_ERROR, (instance->m_name + ": " + (text ? text : "")).c_str());
+  instance->Log(level == PH_MESSAGE_ERROR ? eError : eWarning, (instance->m_name + ": " + (text ? text : "")).c_str());
 }
 
 void CInstance::OnControlSet(void* user, int32_t index, int32_t value) {
@@ -286,7 +317,7 @@ void CInstance::Activate() {
 
 void CInstance::ApplyControlPorts() {
   for (SControlPort& control : m_inputControls) {
-    const float* port = static_cast<const float*>(m_connections[control.port]);
+    const float* port = control.buffer;
     if (!port) continue;
     const float value = *port;
     if (m_resync) {
@@ -302,9 +333,13 @@ void CInstance::ApplyControlPorts() {
 }
 
 void CInstance::PublishControlPorts() {
-  for (const SControlPort& control : m_outputControls) {
-    float* port = static_cast<float*>(m_connections[control.port]);
-    if (port) *port = float(control.object->NumberOfControlValue(control.object->GetValue()));
+  for (SControlPort& control : m_outputControls) {
+    const int32_t value = control.object->GetValue();
+    if (value != control.controlValue) {
+      control.controlValue = value;
+      control.last = float(control.object->NumberOfControlValue(value));
+    }
+    if (control.buffer) *control.buffer = control.last;
   }
 }
 
@@ -435,7 +470,7 @@ LV2_State_Status CInstance::Save(LV2_State_Store_Function store, LV2_State_Handl
   if (id == 0) return LV2_STATE_SUCCESS;
   std::string text;
   if (!ReadStateText(*m_process, id, &text)) {
-    Log(true, (m_name + ": the plug-in could not write its state").c_str());
+    Log(eError, (m_name + ": the plug-in could not write its state").c_str());
     return LV2_STATE_ERR_UNKNOWN;
   }
   return LV2_State_Status(
@@ -450,16 +485,17 @@ LV2_State_Status CInstance::Restore(LV2_State_Retrieve_Function retrieve, LV2_St
   uint32_t flags = 0;
   const void* value = retrieve(handle, m_stateKey, &size, &type, &flags);
   if (!value) {
-    Log(false, (m_name + ": the state holds nothing of this plug-in; it keeps its settings").c_str());
+    // Hosts restore a plug-in's default state (port values alone) as they start it.
+    Log(eNote, (m_name + ": the state holds nothing of this plug-in; it keeps its settings").c_str());
     return LV2_STATE_ERR_NO_PROPERTY;
   }
   if (type != m_atomString) {
-    Log(true, (m_name + ": the saved state is not a text; the plug-in keeps its settings").c_str());
+    Log(eError, (m_name + ": the saved state is not a text; the plug-in keeps its settings").c_str());
     return LV2_STATE_ERR_BAD_TYPE;
   }
   const char* text = static_cast<const char*>(value);
   if (!WriteStateText(*m_process, id, std::string(text, strnlen(text, size)))) {
-    Log(true, (m_name + ": the saved state could not be read; the plug-in keeps its settings").c_str());
+    Log(eError, (m_name + ": the saved state could not be read; the plug-in keeps its settings").c_str());
     return LV2_STATE_ERR_UNKNOWN;
   }
   m_resync = true;
@@ -514,7 +550,6 @@ const void* ExtensionData(const char* uri) {
   return nullptr;
 }
 
-// Made in place: the descriptors point into the texts of the URIs.
 bool MakeBundle(SBundle* bundle) {
   if (!g_factory) return false;
   bundle->group.reset(g_factory());
@@ -525,9 +560,13 @@ bool MakeBundle(SBundle* bundle) {
   for (int32_t t = 0; t < bundle->group->GetEffectTypeCount(); ++t) {
     bundle->uris.push_back(PluginURIOf(address, t));
   }
+  g_descriptors.count = 0;
   for (const std::string& uri : bundle->uris) {
-    bundle->descriptors.push_back(LV2_Descriptor{uri.c_str(), Instantiate, ConnectPort, Activate, Run, Deactivate,
-                                                 Cleanup, ExtensionData});
+    if (g_descriptors.count == kMaxTypes || uri.size() >= kMaxURI) break;
+    char* text = g_descriptors.uris[g_descriptors.count];
+    std::memcpy(text, uri.c_str(), uri.size() + 1);
+    g_descriptors.descriptors[g_descriptors.count++] =
+        LV2_Descriptor{text, Instantiate, ConnectPort, Activate, Run, Deactivate, Cleanup, ExtensionData};
   }
   return true;
 }
@@ -552,8 +591,8 @@ SInstanceAccess AccessInstance(LV2_Handle instance) {
 
 const LV2_Descriptor* GetDescriptor(uint32_t index, ProcessGroupFactory factory) {
   if (!g_factory) g_factory = factory;
-  SBundle& bundle = TheBundle();
-  return index < bundle.descriptors.size() ? &bundle.descriptors[index] : nullptr;
+  TheBundle();
+  return index < g_descriptors.count ? &g_descriptors.descriptors[index] : nullptr;
 }
 
 }  // namespace LV2
