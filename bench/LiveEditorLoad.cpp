@@ -326,8 +326,8 @@ void JalvEditor(benchmark::State& state, bool generic) {
       const std::vector<std::string> env = {"JACK_DEFAULT_SERVER=" + jackName, "JACK_NO_AUDIO_RESERVATION=1",
                                             "DISPLAY=" + server.Name(), "LV2_PATH=" NIMBAL_BENCH_LV2_DIR,
                                             "XDG_CONFIG_HOME=" + base, "NO_AT_BRIDGE=1"};
-      CProgram jack({NIMBAL_BENCH_JACKD, "--no-realtime", "-n", jackName, "-d", "dummy", "-r", "48000", "-p", "256"}, env,
-                    base + "/jackd.log");
+      CProgram jack({NIMBAL_BENCH_JACKD, "--no-realtime", "-n", jackName, "-d", "dummy", "-r", "48000", "-p", "256"},
+                    env, base + "/jackd.log");
       std::this_thread::sleep_for(std::chrono::seconds(2));
       std::vector<std::string> args = {NIMBAL_BENCH_JALV_GTK3};
       if (generic) args.push_back("-g");

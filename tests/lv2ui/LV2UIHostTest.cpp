@@ -27,6 +27,7 @@
 #include "lv2/instance-access/instance-access.h"
 #include "lv2/ui/ui.h"
 #include "lv2/urid/urid.h"
+#include "support/ChildProcess.h"
 #include "support/TempFolder.h"
 #include "support/WaitUntil.h"
 #include "support/Xvfb.h"
@@ -528,6 +529,47 @@ TEST_F(LV2UIHostTest, FiftyOpenAndCloseCyclesLeaveNoWindowBehind) {
     XSync(dpy, False);
     ASSERT_TRUE(Children(plugin->Parent()).empty()) << "cycle " << cycle;
   }
+}
+
+// The host of the next test: editors of two products open, the host's loop
+// turned a while, then the process exits without closing anything.
+TEST(LV2UIHostExit, DISABLED_LeavesItsEditorsOpenAtExit) {
+  ::Display* dpy = XOpenDisplay(nullptr);
+  ASSERT_NE(nullptr, dpy);
+  // Never freed, as a host that exits leaves them: the exit finds them.
+  static std::vector<CHostedPlugin*>& left = *new std::vector<CHostedPlugin*>;
+  for (const char* bundle : {"TarnixMono", "TarnixStereo"}) {
+    left.push_back(new CHostedPlugin(bundle, dpy));
+    ASSERT_TRUE(left.back()->Made() && left.back()->OpenUI()) << bundle;
+  }
+  ASSERT_TRUE(left.front()->IdleUntil([&] {
+    XWindowAttributes a = {};
+    return XGetWindowAttributes(dpy, left.front()->Widget(), &a) && a.map_state == IsViewable;
+  }));
+  for (int i = 0; i < 10; ++i)
+    for (CHostedPlugin* plugin : left) plugin->Idle();
+  std::exit(0);
+}
+
+TEST(LV2UIHostExit, AHostThatExitsWithEditorsOpenEndsCleanly) {
+  if (!NimbalTest::CXvfb::Installed()) GTEST_SKIP() << "Xvfb is not installed";
+  NimbalTest::CTempFolder folder;
+  NimbalTest::CXvfb server(1280, 800);
+  ASSERT_FALSE(server.Name().empty()) << "Xvfb did not start";
+  const std::string log = folder.Join("host.log");
+  const pid_t host = NimbalTest::StartProgram(
+      {"/proc/self/exe", "--gtest_also_run_disabled_tests", "--gtest_filter=LV2UIHostExit.DISABLED_*"},
+      {"DISPLAY=" + server.Name(), "XDG_CONFIG_HOME=" + folder.Join("preferences"),
+       // Every use of the plug-ins and the layer after their statics went is
+       // checked; the leak check is not: what the exit never frees (the host
+       // closed nothing) is not a leak of a running host.
+       "ASAN_OPTIONS=detect_leaks=0:intercept_tls_get_addr=0:exitcode=1"},
+      log);
+  ASSERT_GT(host, 0);
+  EXPECT_EQ(0, NimbalTest::WaitForExit(host, 240.0)) << NimbalTest::ReadTextFile(log);
+  const std::string text = NimbalTest::ReadTextFile(log);
+  EXPECT_EQ(text.find("Sanitizer"), std::string::npos) << text;
+  EXPECT_EQ(text.find("runtime error"), std::string::npos) << text;
 }
 
 }  // namespace
