@@ -478,6 +478,26 @@ TEST_F(LV2UIHostTest, TheMenuStaysOpenOverTheHostsTurnsAndGoesWithItsEditor) {
   EXPECT_TRUE(plugin->IdleUntil([&] { return MuteShows(plugin, true); }));
 }
 
+TEST_F(LV2UIHostTest, AFactoryPresetChosenInTheEditorsMenuReachesTheHostsPorts) {
+  CHostedPlugin* plugin = Open("TarnixMono");
+  ASSERT_NE(nullptr, plugin);
+  const uint32_t bands = plugin->Port("bands");
+  ASSERT_TRUE(plugin->IdleUntil([&] { return MuteShows(plugin, false); }));
+  NimbalTest::XClickAt(dpy, plugin->Widget(), kMenuX, kMenuY);
+  std::vector<NimbalTest::SXPopup> popups;
+  ASSERT_TRUE(plugin->IdleUntil([&] { return (popups = NimbalTest::XDrawnPopups(dpy)).size() == 1; }));
+  // "Factory Presets" heads the menu; "Three-Way Split" is its third preset.
+  NimbalTest::XClickMenuItem(dpy, popups[0], 0);
+  ASSERT_TRUE(plugin->IdleUntil([&] { return (popups = NimbalTest::XDrawnPopups(dpy)).size() == 2; }));
+  NimbalTest::XClickMenuItem(dpy, popups[1], 2);
+  const std::string write = "write " + std::to_string(bands) + " 3";
+  EXPECT_TRUE(plugin->IdleUntil([&] {
+    const std::vector<std::string> entries = plugin->LogOf(bands);
+    return std::find(entries.begin(), entries.end(), write) != entries.end();
+  })) << ::testing::PrintToString(plugin->LogOf(bands));
+  EXPECT_EQ(3.0f, plugin->PortValue(bands));
+}
+
 TEST_F(LV2UIHostTest, AnEditorClosedWhileItsSettingsDialogIsOpenTakesTheDialogWithIt) {
   CHostedPlugin* plugin = Open("TarnixMono");
   ASSERT_NE(nullptr, plugin);
