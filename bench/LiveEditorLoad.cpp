@@ -1,9 +1,14 @@
 // What the live editor costs while it is open: `plugin-host editor` on the
 // mono bundle, live on an Xvfb display of the benchmark's own, measured from
 // /proc over a few seconds of wall time, first rendering silence (no input),
-// then playing the demo input at the default refresh rate.
+// then playing the demo input at the default refresh rate. Then the same
+// editor as the bundle's LV2 UI in jalv.gtk3 on a JACK dummy server of the
+// benchmark's own, on silence, beside jalv.gtk3 showing its own generic
+// controls instead (what the host and the plug-in's sound cost without our
+// editor).
 //
-//   BM_LiveEditor/silent, BM_LiveEditor/playing   counters (percent of one
+//   BM_LiveEditor/silent, BM_LiveEditor/playing,
+//   BM_JalvEditor/editor, BM_JalvEditor/generic   counters (percent of one
 //   core): process_pct, gui_thread_pct (the main thread: the GUI, its loop
 //   and the render's hand-over) and thread_<name>_pct for every thread name
 //   (threads of one name added up)
@@ -27,6 +32,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -260,7 +266,102 @@ void LiveEditor(benchmark::State& state, bool playing) {
   std::system(("rm -rf '" + std::string(folder) + "'").c_str());
 }
 
+// A program started with extra environment, its output to `log`, stopped with the object.
+class CProgram {
+public:
+  CProgram(const std::vector<std::string>& args, const std::vector<std::string>& env, const std::string& log) {
+    m_pid = fork();
+    if (m_pid == 0) {
+      const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      dup2(out, STDOUT_FILENO);
+      dup2(out, STDERR_FILENO);
+      const int null = open("/dev/null", O_RDONLY);
+      dup2(null, STDIN_FILENO);
+      for (const std::string& e : env) putenv(strdup(e.c_str()));
+      std::vector<char*> argv;
+      for (const std::string& a : args) argv.push_back(strdup(a.c_str()));
+      argv.push_back(nullptr);
+      execv(argv[0], argv.data());
+      _exit(127);
+    }
+  }
+  ~CProgram() {
+    if (m_pid > 0) {
+      kill(m_pid, SIGINT);
+      int status = 0;
+      for (int i = 0; i < 200 && waitpid(m_pid, &status, WNOHANG) == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      if (waitpid(m_pid, &status, WNOHANG) == 0) {
+        kill(m_pid, SIGKILL);
+        waitpid(m_pid, nullptr, 0);
+      }
+    }
+  }
+  CProgram(const CProgram&) = delete;
+  CProgram& operator=(const CProgram&) = delete;
+  pid_t Pid() const { return m_pid; }
+  bool Running() const { return m_pid > 0 && waitpid(m_pid, nullptr, WNOHANG) == 0; }
+
+private:
+  pid_t m_pid = -1;
+};
+
+void JalvEditor(benchmark::State& state, bool generic) {
+  if (!XvfbInstalled() || access(NIMBAL_BENCH_JALV_GTK3, X_OK) != 0 || access(NIMBAL_BENCH_JACKD, X_OK) != 0) {
+    state.SkipWithError("Xvfb, jalv.gtk3 or jackd is not installed");
+    return;
+  }
+  char folder[] = "/tmp/jalv-editor-bench-XXXXXX";
+  if (mkdtemp(folder) == nullptr) {
+    state.SkipWithError("no temporary folder");
+    return;
+  }
+  const std::string base = folder;
+  for (auto _ : state) {
+    bool measured = false;
+    for (int attempt = 0; attempt < 3 && !measured; ++attempt) {
+      CServer server;
+      if (server.Name().empty()) continue;
+      const std::string jackName = "nimbal-bench-" + std::to_string(getpid()) + "-" + std::to_string(attempt);
+      const std::vector<std::string> env = {"JACK_DEFAULT_SERVER=" + jackName, "JACK_NO_AUDIO_RESERVATION=1",
+                                            "DISPLAY=" + server.Name(), "LV2_PATH=" NIMBAL_BENCH_LV2_DIR,
+                                            "XDG_CONFIG_HOME=" + base, "NO_AT_BRIDGE=1"};
+      CProgram jack({NIMBAL_BENCH_JACKD, "--no-realtime", "-n", jackName, "-d", "dummy", "-r", "48000", "-p", "256"},
+                    env, base + "/jackd.log");
+      std::this_thread::sleep_for(std::chrono::seconds(2));
+      std::vector<std::string> args = {NIMBAL_BENCH_JALV_GTK3};
+      if (generic) args.push_back("-g");
+      args.push_back("https://www.vornhal-audio.example/plugins/TarnixMono");
+      CProgram jalv(args, env, base + "/jalv.log");
+      // Its output waits in a buffer: a few seconds let it open, then it settles.
+      std::this_thread::sleep_for(std::chrono::seconds(4));
+      if (!jalv.Running()) continue;
+      Settle(jalv.Pid(), 10.0);
+      const auto from = std::chrono::steady_clock::now();
+      const SSample before = Sample(jalv.Pid());
+      std::this_thread::sleep_for(std::chrono::duration<double>(kSeconds));
+      const SSample after = Sample(jalv.Pid());
+      const double wall = WallSince(from);
+      if (!jalv.Running()) continue;
+      measured = true;
+      state.counters["process_pct"] = 100.0 * (after.process - before.process) / wall;
+      for (const auto& thread : after.threads) {
+        const auto earlier = before.threads.find(thread.first);
+        const double used = thread.second.second - (earlier != before.threads.end() ? earlier->second.second : 0.0);
+        if (thread.first == jalv.Pid()) state.counters["gui_thread_pct"] = 100.0 * used / wall;
+      }
+    }
+    if (!measured) {
+      state.SkipWithError("jalv.gtk3 did not start or did not stay up");
+      break;
+    }
+  }
+  std::system(("rm -rf '" + base + "'").c_str());
+}
+
 BENCHMARK_CAPTURE(LiveEditor, silent, false)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK_CAPTURE(LiveEditor, playing, true)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(JalvEditor, editor, false)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(JalvEditor, generic, true)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace

@@ -24,6 +24,10 @@ public:
   // readable (work was queued for the thread) or the virtual clock would
   // reach `until` (infinity: no deadline of the session's own).
   virtual void Wait(double until, int wakeFd) = 0;
+  // A menu's loop would wait for the user: true when the pump did what the
+  // wait is for itself (the program went on meanwhile), false to leave the
+  // waiting to the menu.
+  virtual bool WaitInMenu() { return false; }
 };
 
 // Borrowed; null goes back to headless sessions.

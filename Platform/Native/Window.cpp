@@ -38,7 +38,8 @@ void DoNothing(CObject*, Selector, CMessage&) {}
 
 void WindowCanBecomeKey(CObject* self, Selector, CMessage& message) {
   CWindow* window = static_cast<CWindow*>(self);
-  message.boolResult = window->panel || (window->styleMask & kTitledWindowMask) != 0;
+  // An embedded window is the content of a window of its own, which the user works in.
+  message.boolResult = window->panel || window->embedded || (window->styleMask & kTitledWindowMask) != 0;
 }
 
 void WindowClose(CObject* self, Selector, CMessage&) {

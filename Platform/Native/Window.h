@@ -45,6 +45,7 @@ public:
   std::vector<NRect> displayed;  // LastDisplayedRects
   CView* mouseDownView[3] = {nullptr, nullptr, nullptr};  // retained while the button is down
   bool releasedWhenClosed = false;
+  bool embedded = false;  // another program's window holds it (CX11Presenter::EmbedIn)
 };
 
 

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "Platform/Native/LivePump.h"
 #include "Platform/Native/Menu.h"
 #include "Platform/Native/MenuTracking.h"
 #include "Platform/Native/Utf8.h"
@@ -64,6 +65,7 @@ public:
     }
     Draw(m_levels.back());
     while (!m_done) {
+      if (XPending(m_dpy) == 0 && LivePump() != nullptr && LivePump()->WaitInMenu()) continue;
       if (m_idle) {
         if (IsMenuTrackingCancelled()) {
           Dismiss();

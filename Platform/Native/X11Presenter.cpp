@@ -28,6 +28,10 @@ namespace Native {
 
 struct CX11Presenter::SShown {
   Window xwindow = 0;
+  Window parent = 0;  // another client's window it lives in (0: top-level)
+  // X destroyed it with its parent (the other client closed its window
+  // first): no request may name it any more, X would refuse them.
+  bool destroyed = false;
   bool mapped = false;  // X has reported it viewable, so it may take the focus
   GC gc = nullptr;  // copies the pixels in
   // The geometry last asked for or reported, top-down root coordinates, so
@@ -176,7 +180,7 @@ CX11Presenter::~CX11Presenter() {
   SetScreens({});
   for (auto& entry : m_shown) {
     XFreeGC(Dpy(m_display), entry.second->gc);
-    XDestroyWindow(Dpy(m_display), entry.second->xwindow);
+    if (!GoneWithParent(*entry.second)) XDestroyWindow(Dpy(m_display), entry.second->xwindow);
   }
   m_shown.clear();
   XCloseDisplay(Dpy(m_display));
@@ -196,6 +200,50 @@ unsigned long CX11Presenter::XWindowOf(const CWindow* window) const {
   return shown != nullptr ? shown->xwindow : 0;
 }
 
+void CX11Presenter::EmbedIn(CWindow* window, unsigned long parent) {
+  if (window == nullptr) return;
+  window->embedded = parent != 0;
+  if (parent != 0)
+    m_parents[window] = parent;
+  else
+    m_parents.erase(window);
+}
+
+namespace {
+
+// The size a window embedded elsewhere keeps, for the program around it
+// (which may read it as a window manager would).
+void HintFixedSize(::Display* dpy, Window xwindow, int width, int height) {
+  XSizeHints hints = {};
+  hints.flags = PSize | PMinSize | PMaxSize | PBaseSize;
+  hints.width = hints.min_width = hints.max_width = hints.base_width = width;
+  hints.height = hints.min_height = hints.max_height = hints.base_height = height;
+  XSetWMNormalHints(dpy, xwindow, &hints);
+}
+
+}  // namespace
+
+bool CX11Presenter::ForwardKeyToParent() {
+  const SShown* shown = Find(m_keyWindow);
+  if (m_keyInHand == nullptr || shown == nullptr || shown->parent == 0) return false;
+  XKeyEvent& key = *static_cast<XKeyEvent*>(m_keyInHand);
+  SendKeyToParent(*shown, &key);
+  if (std::find(m_forwardedKeys.begin(), m_forwardedKeys.end(), key.keycode) == m_forwardedKeys.end())
+    m_forwardedKeys.push_back(key.keycode);
+  return true;
+}
+
+// As the parent would have had it, had the pointer's window not been ours.
+void CX11Presenter::SendKeyToParent(const SShown& shown, void* keyEvent) {
+  XEvent event = {};
+  event.xkey = *static_cast<XKeyEvent*>(keyEvent);
+  event.xkey.window = shown.parent;
+  event.xkey.subwindow = 0;
+  event.xkey.send_event = True;
+  XSendEvent(Dpy(m_display), shown.parent, False, event.type == KeyPress ? KeyPressMask : KeyReleaseMask, &event);
+  XFlush(Dpy(m_display));
+}
+
 CWindow* CX11Presenter::WindowOf(unsigned long xwindow) const {
   for (const auto& entry : m_shown) {
     if (entry.second->xwindow == xwindow) return const_cast<CWindow*>(entry.first);
@@ -206,6 +254,28 @@ CWindow* CX11Presenter::WindowOf(unsigned long xwindow) const {
 void CX11Presenter::WindowShown(CWindow* window) {
   ::Display* dpy = Dpy(m_display);
   SShown* shown = Find(window);
+  const auto embedded = m_parents.find(window);
+  if (shown == nullptr && embedded != m_parents.end()) {
+    // Inside another client's window: no frame, no hints, no protocols; X
+    // tells its place on the screen.
+    std::unique_ptr<SShown> made(new SShown);
+    const int screen = DefaultScreen(dpy);
+    const NRect content = ContentRect(window);
+    made->parent = embedded->second;
+    made->width = Side(content.size.width);
+    made->height = Side(content.size.height);
+    made->xwindow = XCreateSimpleWindow(dpy, made->parent, 0, 0, made->width, made->height, 0,
+                                        BlackPixel(dpy, screen), BlackPixel(dpy, screen));
+    XSelectInput(dpy, made->xwindow,
+                 ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask |
+                     KeyReleaseMask | EnterWindowMask | LeaveWindowMask | FocusChangeMask | StructureNotifyMask);
+    Window child = 0;
+    XTranslateCoordinates(dpy, made->xwindow, RootWindow(dpy, screen), 0, 0, &made->x, &made->y, &child);
+    HintFixedSize(dpy, made->xwindow, made->width, made->height);
+    made->gc = XCreateGC(dpy, made->xwindow, 0, nullptr);
+    shown = made.get();
+    m_shown[window] = std::move(made);
+  }
   if (shown == nullptr) {
     std::unique_ptr<SShown> made(new SShown);
     const int screen = DefaultScreen(dpy);
@@ -235,6 +305,7 @@ void CX11Presenter::WindowShown(CWindow* window) {
     WindowChanged(window);
     if (const SShown* parent = Find(ParentWindow(window))) XSetTransientForHint(dpy, shown->xwindow, parent->xwindow);
   }
+  if (GoneWithParent(*shown)) return;
   XMapRaised(dpy, shown->xwindow);
   XFlush(dpy);
 }
@@ -242,6 +313,7 @@ void CX11Presenter::WindowShown(CWindow* window) {
 void CX11Presenter::WindowHidden(CWindow* window) {
   m_tooltips->Forget(window);
   if (SShown* shown = Find(window)) {
+    if (GoneWithParent(*shown)) return;
     XUnmapWindow(Dpy(m_display), shown->xwindow);
     XFlush(Dpy(m_display));
   }
@@ -253,6 +325,17 @@ void CX11Presenter::WindowChanged(CWindow* window) {
   ::Display* dpy = Dpy(m_display);
   const NRect content = ContentRect(window);
   const int width = Side(content.size.width), height = Side(content.size.height);
+  if (shown->parent != 0) {
+    // The parent places it; only its size is the window's.
+    if ((width != shown->width || height != shown->height) && !GoneWithParent(*shown)) {
+      shown->width = width;
+      shown->height = height;
+      HintFixedSize(dpy, shown->xwindow, width, height);
+      XResizeWindow(dpy, shown->xwindow, static_cast<unsigned>(width), static_cast<unsigned>(height));
+      XFlush(dpy);
+    }
+    return;
+  }
   const int x = static_cast<int>(content.origin.x);
   const int y = DisplayHeight(dpy, DefaultScreen(dpy)) - static_cast<int>(content.origin.y) - height;
   if (x != shown->x || y != shown->y || width != shown->width || height != shown->height) {
@@ -273,6 +356,21 @@ void CX11Presenter::WindowChanged(CWindow* window) {
   XFlush(dpy);
 }
 
+// Whether X destroyed an embedded window with its parent, asked of the
+// server itself before a request that names it (the other client may have
+// closed its window since the last events were read).
+bool CX11Presenter::GoneWithParent(SShown& shown) {
+  if (shown.parent == 0 || shown.destroyed) return shown.destroyed;
+  ::Display* dpy = Dpy(m_display);
+  XSync(dpy, False);
+  XEvent event;
+  if (XCheckTypedWindowEvent(dpy, shown.xwindow, DestroyNotify, &event)) {
+    shown.destroyed = true;
+    shown.mapped = false;
+  }
+  return shown.destroyed;
+}
+
 void CX11Presenter::WindowDisplayed(CWindow* window) {
   ++m_drawnPasses;
   Present(window, false);
@@ -290,6 +388,8 @@ void CX11Presenter::FocusXWindow(unsigned long xwindow, unsigned long time) {
 void CX11Presenter::KeyWindowChanged(CWindow* window) {
   if (m_followingX) return;
   const SShown* shown = Find(window);
+  // An embedded window leaves the keyboard to its parent's program until clicked.
+  if (shown != nullptr && shown->parent != 0) return;
   if (shown != nullptr && shown->mapped) {
     FocusXWindow(shown->xwindow, CurrentTime);
     return;
@@ -319,10 +419,12 @@ bool CX11Presenter::KeysStillReach(const SShown& shown) const {
 void CX11Presenter::WindowGone(CWindow* window) {
   m_tooltips->Forget(window);
   if (m_heldIn == window) m_heldIn = nullptr;
+  if (m_keyWindow == window) m_keyInHand = nullptr;
+  m_parents.erase(window);
   auto found = m_shown.find(window);
   if (found == m_shown.end()) return;
   XFreeGC(Dpy(m_display), found->second->gc);
-  XDestroyWindow(Dpy(m_display), found->second->xwindow);
+  if (!GoneWithParent(*found->second)) XDestroyWindow(Dpy(m_display), found->second->xwindow);
   XFlush(Dpy(m_display));
   m_shown.erase(found);
 }
@@ -330,7 +432,7 @@ void CX11Presenter::WindowGone(CWindow* window) {
 void CX11Presenter::Present(CWindow* window, bool whole) {
   SShown* shown = Find(window);
   cairo_surface_t* pixels = Surface(window);
-  if (shown == nullptr || pixels == nullptr || !IsVisible(window)) return;
+  if (shown == nullptr || shown->destroyed || pixels == nullptr || !IsVisible(window)) return;
   ::Display* dpy = Dpy(m_display);
   const int screen = DefaultScreen(dpy);
   const std::vector<NRect> rects =
@@ -386,11 +488,17 @@ void CX11Presenter::Dispatch(void* raw) {
     case MapNotify:
       shown->mapped = true;
       // The key window takes the display's keyboard too.
-      if (IsKeyWindow(window)) FocusXWindow(shown->xwindow, CurrentTime);
+      if (IsKeyWindow(window) && shown->parent == 0) FocusXWindow(shown->xwindow, CurrentTime);
       Present(window, true);
       break;
     case UnmapNotify:
       shown->mapped = false;
+      break;
+    case DestroyNotify:
+      if (event.xdestroywindow.window == shown->xwindow) {
+        shown->destroyed = true;
+        shown->mapped = false;
+      }
       break;
     case ConfigureNotify: {
       Window child = 0;
@@ -432,6 +540,13 @@ void CX11Presenter::Dispatch(void* raw) {
         m_lastPressTime = b.time;
         m_lastPressX = b.x;
         m_lastPressY = b.y;
+        // A click in an embedded window is the user's in the host's window,
+        // which is active: it acts at once rather than only activating.
+        if (shown->parent != 0 && !IsKeyWindow(window)) {
+          m_followingX = true;
+          MakeKeyWindow(window);
+          m_followingX = false;
+        }
         InjectMouseDown(window, button, base(b.x, b.y), m_clickCount, modifiers);
       } else {
         if (b.button == m_heldButton) m_heldButton = 0;
@@ -488,6 +603,14 @@ void CX11Presenter::Dispatch(void* raw) {
     case KeyRelease: {
       XKeyEvent& k = event.xkey;
       if (event.type == KeyPress) m_tooltips->Cancel();
+      if (event.type == KeyRelease) {
+        // The release of a press the parent was sent goes there too.
+        auto forwarded = std::find(m_forwardedKeys.begin(), m_forwardedKeys.end(), k.keycode);
+        if (forwarded != m_forwardedKeys.end()) {
+          m_forwardedKeys.erase(forwarded);
+          if (shown->parent != 0) SendKeyToParent(*shown, &k);
+        }
+      }
       char text[16];
       KeySym key = NoSymbol;
       const int length = XLookupString(&k, text, sizeof(text), &key, nullptr);
@@ -503,7 +626,12 @@ void CX11Presenter::Dispatch(void* raw) {
       const std::string characters = Utf8(c);
       if (characters.empty() && plain.empty()) break;
       if (event.type == KeyPress) {
+        // In hand while the views see it, for ForwardKeyToParent.
+        m_keyInHand = &k;
+        m_keyWindow = window;
         InjectKeyDown(window, characters.c_str(), modifiers, 0, plain.c_str());
+        m_keyInHand = nullptr;
+        m_keyWindow = nullptr;
       } else {
         InjectKeyUp(window, characters.c_str(), modifiers, 0, plain.c_str());
       }
@@ -526,7 +654,15 @@ bool CX11Presenter::TrackMenu(CMenu* menu, CView* view, const NRect& rect, int c
   // The rectangle's top-left corner on the display.
   const NRect base = ConvertRect(view, rect, nullptr);
   const double height = ContentRect(window).size.height;
-  const NPoint corner = MakePoint(shown->x + base.origin.x, shown->y + height - MaxY(base));
+  NPoint corner = MakePoint(shown->x + base.origin.x, shown->y + height - MaxY(base));
+  if (shown->parent != 0) {
+    // Its parent may have moved it on the screen without telling it.
+    Window child = 0;
+    int rootX = 0, rootY = 0;
+    ::Display* dpy = Dpy(m_display);
+    if (XTranslateCoordinates(dpy, shown->xwindow, DefaultRootWindow(dpy), 0, 0, &rootX, &rootY, &child))
+      corner = MakePoint(rootX + base.origin.x, rootY + height - MaxY(base));
+  }
   m_releaseQueued = false;
   Retain(window);
   // With a live pump the program's render, timers and stop signal go on

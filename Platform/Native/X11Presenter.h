@@ -4,7 +4,10 @@
 // pass, the rectangles the pass drew (X11Pixels), its size and title kept in step both ways, and the display's pointer,
 // wheel, key, crossing and focus events turned into the layer's injected
 // input; the display's keyboard follows the layer's key window, and keys go
-// to it. Closing the X window sends "close" to the native window. Menus are
+// to it. Closing the X window sends "close" to the native window. A window
+// may instead live inside another program's X window (EmbedIn): a borderless
+// child there, which the other program places and whose keys the views leave
+// can go back to it (ForwardKeyToParent). Menus are
 // tracked in pop-up windows on the display (X11Menu), tooltips show in one
 // when the pointer rests (X11Tooltip), and while it is open the layer's
 // screen is the display's.
@@ -51,6 +54,19 @@ public:
   unsigned long long DrawnPasses() const { return m_drawnPasses; }
   unsigned long XWindowOf(const CWindow* window) const;
 
+  // From its next showing on, the window is a child of the X window `parent`
+  // (another client's, on this display) at its top-left corner, without the
+  // window manager: its size follows the window's, the parent places it, and
+  // the keyboard comes to it only with a click in it. 0: a top-level window
+  // again.
+  void EmbedIn(CWindow* window, unsigned long parent);
+  // Sends the key press being handled, which the views of an embedded window
+  // left unused, to the window's parent, and that key's release after it;
+  // false when no key of an embedded window is being handled.
+  bool ForwardKeyToParent();
+  // Whether a menu is being tracked (TrackMenu has not answered yet).
+  bool IsTrackingMenu() const { return m_trackingMenu; }
+
   void WindowShown(CWindow* window) override;
   void WindowHidden(CWindow* window) override;
   void WindowChanged(CWindow* window) override;
@@ -71,6 +87,8 @@ private:
   void ReleaseConsumedPress();
   void FocusXWindow(unsigned long xwindow, unsigned long time);
   bool KeysStillReach(const SShown& shown) const;
+  void SendKeyToParent(const SShown& shown, void* keyEvent);
+  bool GoneWithParent(SShown& shown);
 
   void* m_display;
   unsigned long m_deleteAtom = 0;
@@ -92,6 +110,12 @@ private:
   unsigned long m_focusSerial = 0;
   bool m_followingX = false;  // a key change that X reported, not to be sent back
   unsigned long long m_drawnPasses = 0;
+  std::map<const CWindow*, unsigned long> m_parents;  // of the embedded windows
+  // The key press being handled (an XKeyEvent) and the window it is for;
+  // the keys sent to a parent, whose releases follow them.
+  void* m_keyInHand = nullptr;
+  const CWindow* m_keyWindow = nullptr;
+  std::vector<unsigned> m_forwardedKeys;
 };
 
 }  // namespace Native

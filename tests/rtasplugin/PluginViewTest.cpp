@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "FakeViewEditor.h"
 #include "NimbalExt/RTASPlugin/RTASPluginView.h"
 #include "Platform/Native/Event.h"
 #include "Platform/Native/Window.h"
@@ -16,41 +17,8 @@ namespace {
 namespace Native = Platform::Native;
 using Nimbal::Core::C2DPoint;
 using NimbalExt::RTASPlugin::CRTASPluginViewHelper;
-
-// An editor that fills its parent with one plain view of its size.
-class CFakeEditor : public Nimbal::Audio::Plugin::CNullPluginGUI {
-public:
-  ~CFakeEditor() override { Close(); }
-  bool Open(void* parent) override {
-    opened.push_back(parent);
-    Close();
-    view = Native::CreateView(Native::ViewClass(), Native::MakeRect(0, 0, size.x, size.y));
-    Native::AddSubview(Native::AsView(static_cast<Native::CObject*>(parent)), view);
-    return true;
-  }
-  void Close() override {
-    if (view == nullptr) return;
-    Native::RemoveFromSuperview(view);
-    Native::Release(view);
-    view = nullptr;
-  }
-  C2DPoint GetSize() const override { return size; }
-  float GetOpacity() const override { return opacity; }
-  Nimbal::Core::IEventProvider& GetSizeChangedEvent() override { return sizeChanged; }
-  Nimbal::Core::IEventProvider& GetOpacityChangedEvent() override { return opacityChanged; }
-
-  void Resize(const C2DPoint& newSize) {
-    size = newSize;
-    sizeChanged.Notify();
-  }
-
-  Nimbal::Core::CEventProvider sizeChanged;
-  Nimbal::Core::CEventProvider opacityChanged;
-  C2DPoint size{120, 80};
-  float opacity = 0.5f;
-  Native::CView* view = nullptr;
-  std::vector<void*> opened;
-};
+using RTASPluginTest::CFakeEditor;
+using RTASPluginTest::CViewProcess;
 
 class CHostRecord {
 public:
@@ -70,19 +38,6 @@ public:
     return callbacks;
   }
   std::vector<std::string> log;
-};
-
-class CViewProcess : public PluginHost::CProcess {
-public:
-  CViewProcess() : helper(editor, *this) {}
-  void GetViewSize(PluginHost::SRect* rect) override { helper.GetViewSize(rect); }
-  PluginHost::CCustomView* CreateCustomView() override { return new NimbalExt::RTASPlugin::CRTASPluginView(&editor); }
-  void SetViewPort(void* port) override {
-    PluginHost::CProcess::SetViewPort(port);
-    helper.Attach(port);
-  }
-  CFakeEditor editor;
-  CRTASPluginViewHelper helper;
 };
 
 class PluginViewTest : public ::testing::Test {

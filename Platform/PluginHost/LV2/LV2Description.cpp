@@ -35,6 +35,7 @@ const char kPrefixes[] =
     "@prefix rdf: <http://www.w3.org/1999/02/22-rdf-syntax-ns#> .\n"
     "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n"
     "@prefix state: <http://lv2plug.in/ns/ext/state#> .\n"
+    "@prefix ui: <http://lv2plug.in/ns/extensions/ui#> .\n"
     "@prefix units: <http://lv2plug.in/ns/extensions/units#> .\n"
     "@prefix urid: <http://lv2plug.in/ns/ext/urid#> .\n"
     "@prefix xsd: <http://www.w3.org/2001/XMLSchema#> .\n\n";
@@ -230,6 +231,8 @@ bool WriteWhole(const std::string& path, const std::string& text, std::string* e
 
 }  // namespace
 
+std::string UIURIOf(const std::string& firstPluginURI) { return firstPluginURI + "#ui"; }
+
 std::string PluginURIOf(const std::string& address, int32_t typeIndex) {
   return typeIndex == 0 ? address : address + "#type" + std::to_string(typeIndex);
 }
@@ -279,6 +282,7 @@ bool DescribeBundle(const CProcessGroup& group, const std::vector<std::string>& 
   files->manifest = kPrefixes;
   files->plugin = kPrefixes;
   files->presets = kPrefixes;
+  bool editor = false;
   for (int32_t t = 0; t < group.GetEffectTypeCount() && size_t(t) < uris.size(); ++t) {
     const CEffectType& type = *group.GetEffectType(t);
     const std::string& uri = uris[size_t(t)];
@@ -288,6 +292,10 @@ bool DescribeBundle(const CProcessGroup& group, const std::vector<std::string>& 
       return false;
     }
     const std::vector<SPort> ports = BuildPorts(*process);
+    // The editor, where the plug-in has one, is the X11 UI of every effect type.
+    std::unique_ptr<CCustomView> view(process->CreateCustomView());
+    const bool hasEditor = view != nullptr;
+    editor = editor || hasEditor;
     std::vector<SPreset> presets;
     if (!ReadPresets(type, uri, process->GetFactoryPresetCount(), &presets, error)) return false;
 
@@ -323,10 +331,23 @@ bool DescribeBundle(const CProcessGroup& group, const std::vector<std::string>& 
     s += "\tlv2:optionalFeature lv2:hardRTCapable, log:log, opts:options ;\n";
     s += "\topts:supportedOption bufsz:maxBlockLength ;\n";
     s += "\tlv2:extensionData state:interface ;\n";
+    if (hasEditor) s += "\tui:ui " + Ref(UIURIOf(uris.front())) + " ;\n";
     if (process->GetNumInputs() <= 2) s += "\tpg:mainInput " + Ref(uri + "#in") + " ;\n";
     if (process->GetNumOutputs() <= 2) s += "\tpg:mainOutput " + Ref(uri + "#out") + " ;\n";
     DescribePorts(*process, ports, uri, &s);
     s += "\n";
+  }
+  if (editor && !uris.empty()) {
+    const std::string ui = Ref(UIURIOf(uris.front()));
+    files->manifest += ui + "\n\ta ui:X11UI ;\n\tlv2:binary " + Ref(binary) + " ;\n\trdfs:seeAlso " +
+                       Ref(stem + ".ttl") + " .\n\n";
+    // It opens in the host's window, reaches its own instance, is turned by
+    // the host's idle calls, and tells its size and its gestures where it can;
+    // its size is the skin's, which the user does not drag.
+    files->plugin += ui + "\n\ta ui:X11UI ;\n\tlv2:binary " + Ref(binary) + " ;\n" +
+                     "\tlv2:requiredFeature ui:parent, <http://lv2plug.in/ns/ext/instance-access> ;\n" +
+                     "\tlv2:optionalFeature ui:idleInterface, ui:resize, ui:touch, ui:noUserResize ;\n" +
+                     "\tlv2:extensionData ui:idleInterface .\n\n";
   }
   return true;
 }

@@ -21,6 +21,10 @@ namespace LV2 {
 // "<address>#type<id>" for the others.
 std::string PluginURIOf(const std::string& address, int32_t typeIndex);
 
+// The URI of the bundle's editor (LV2's X11 UI, one for every effect type),
+// from the URI of its first effect type.
+std::string UIURIOf(const std::string& firstPluginURI);
+
 // The files' texts, each starting with its prefixes.
 struct SDescriptionFiles {
   std::string manifest;

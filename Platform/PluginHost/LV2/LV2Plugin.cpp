@@ -10,6 +10,7 @@
 
 #include "Platform/PluginHost/EffectProcess.h"
 #include "Platform/PluginHost/EffectType.h"
+#include "Platform/PluginHost/LV2/LV2ControlReports.h"
 #include "Platform/PluginHost/LV2/LV2Description.h"
 #include "Platform/PluginHost/LV2/LV2DescriptionABI.h"
 #include "Platform/PluginHost/LV2/LV2Ports.h"
@@ -72,6 +73,8 @@ public:
   void Run(uint32_t frames);
   LV2_State_Status Save(LV2_State_Store_Function store, LV2_State_Handle handle);
   LV2_State_Status Restore(LV2_State_Retrieve_Function retrieve, LV2_State_Handle handle);
+  CProcess* GetProcess() const { return m_process.get(); }
+  CControlReports& GetReports() { return m_reports; }
 
 private:
   struct SControlPort {
@@ -92,6 +95,10 @@ private:
   enum ELevel { eNote, eWarning, eError };
   void Log(ELevel level, const char* text);
   static void OnMessage(void* user, int32_t level, const char* text);
+  // The plug-in's own changes of its controls, kept for its UI to tell the host.
+  static void OnControlSet(void* user, int32_t index, int32_t value);
+  static void OnControlTouched(void* user, int32_t index);
+  static void OnControlReleased(void* user, int32_t index);
   void ApplyControlPorts();
   void PublishControlPorts();
   void ReadMIDI(uint32_t frames);
@@ -103,6 +110,7 @@ private:
   CEffectProcessMIDI* m_midi = nullptr;
   std::string m_name;
   std::vector<SPort> m_ports;
+  CControlReports m_reports;
   std::vector<void*> m_connections;
   std::vector<SControlPort> m_inputControls;
   std::vector<SControlPort> m_outputControls;
@@ -190,6 +198,9 @@ bool CInstance::Setup(const CEffectType& type, const std::string& uri, double ra
   PH_HostCallbacks host{};
   host.user = this;
   host.message = &CInstance::OnMessage;
+  host.control_set = &CInstance::OnControlSet;
+  host.control_touched = &CInstance::OnControlTouched;
+  host.control_released = &CInstance::OnControlReleased;
   m_process.reset(SProcessAccess::Create(type, &host));
   if (!m_process) return false;
   m_process->UpdateSampleRate(int32_t(std::lround(rate)));
@@ -214,6 +225,7 @@ bool CInstance::Setup(const CEffectType& type, const std::string& uri, double ra
   }
 
   m_ports = BuildPorts(*m_process);
+  m_reports.Setup(*m_process, m_ports);
   m_connections.assign(m_ports.size(), nullptr);
   m_controlOfPort.assign(m_ports.size(), -1);
   for (uint32_t p = 0; p < m_ports.size(); ++p) {
@@ -284,6 +296,16 @@ void CInstance::Log(ELevel level, const char* text) {
 void CInstance::OnMessage(void* user, int32_t level, const char* text) {
   CInstance* instance = static_cast<CInstance*>(user);
   instance->Log(level == PH_MESSAGE_ERROR ? eError : eWarning, (instance->m_name + ": " + (text ? text : "")).c_str());
+}
+
+void CInstance::OnControlSet(void* user, int32_t index, int32_t value) {
+  static_cast<CInstance*>(user)->m_reports.Set(index, value);
+}
+
+void CInstance::OnControlTouched(void* user, int32_t index) { static_cast<CInstance*>(user)->m_reports.Touch(index); }
+
+void CInstance::OnControlReleased(void* user, int32_t index) {
+  static_cast<CInstance*>(user)->m_reports.Release(index);
 }
 
 void CInstance::Activate() {
@@ -557,6 +579,15 @@ SBundle& TheBundle() {
 }
 
 }  // namespace
+
+SInstanceAccess AccessInstance(LV2_Handle instance) {
+  SInstanceAccess access;
+  if (CInstance* self = static_cast<CInstance*>(instance)) {
+    access.process = self->GetProcess();
+    access.reports = &self->GetReports();
+  }
+  return access;
+}
 
 const LV2_Descriptor* GetDescriptor(uint32_t index, ProcessGroupFactory factory) {
   if (!g_factory) g_factory = factory;

@@ -17,6 +17,7 @@
 
 namespace PluginHost {
 
+class CProcess;
 class CProcessGroup;
 using ProcessGroupFactory = CProcessGroup* (*)();
 
@@ -26,6 +27,16 @@ namespace LV2 {
 // once per loaded bundle, kept until it unloads); null past the last type or
 // when the group gives no plug-in address.  [main]
 const LV2_Descriptor* GetDescriptor(uint32_t index, ProcessGroupFactory factory);
+
+// What the plug-in's own UI reaches of the instance a host hands it (the
+// standard's instance access): the process, and the changes the plug-in made
+// of its controls for the UI to tell the host. Nulls for a null handle.  [main]
+class CControlReports;
+struct SInstanceAccess {
+  CProcess* process = nullptr;
+  CControlReports* reports = nullptr;
+};
+SInstanceAccess AccessInstance(LV2_Handle instance);
 
 // The sample rates an instance takes.
 constexpr double kMinSampleRate = 1000.0;

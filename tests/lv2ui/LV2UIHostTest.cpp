@@ -1,0 +1,595 @@
+// The bundles' X11 UI in a host of ours made as workstations make theirs:
+// lilv loads the plug-in from the build's LV2 folders and runs it, suil
+// loads and embeds its UI in a plain parent window on a virtual X server of
+// the test's own (skipped where Xvfb is not installed), and the host turns
+// the UI through its idle interface. Each product's editor opens in the
+// parent at the size it tells; a click and a knob drag made with XTest reach
+// the host as port writes inside touches; a port the host changes shows in
+// the editor; unused keys reach the parent; a menu stays open over turns and
+// goes with its UI; and editors of all three products live side by side and
+// open and close many times, leaving no window behind.
+
+#include <gtest/gtest.h>
+#include <lilv/lilv.h>
+#include <suil/suil.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "lv2/atom/atom.h"
+#include "lv2/instance-access/instance-access.h"
+#include "lv2/ui/ui.h"
+#include "lv2/urid/urid.h"
+#include "support/ChildProcess.h"
+#include "support/TempFolder.h"
+#include "support/WaitUntil.h"
+#include "support/Xvfb.h"
+
+// Last: Xlib's macros ("None", "Status") would break the headers above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include "support/XWindowInput.h"
+
+namespace {
+
+// Places in the mono editor's default skin: band 1's mute button and a patch
+// of it (grey while off, red while on), the 1|2 crossover knob, the Menu button.
+const int kMuteX = 229, kMuteY = 429;
+const int kPatchX = 220, kPatchY = 421, kPatchSize = 4;
+const int kKnobX = 235, kKnobY = 285;
+const int kMenuX = 853, kMenuY = 42;
+
+const char* const kBundles[] = {"TarnixMono", "TarnixDual", "TarnixStereo"};
+
+int Redness(const std::vector<unsigned long>& pixels) {
+  long sum = 0;
+  for (unsigned long p : pixels) sum += long((p >> 16) & 0xFF) - long((p >> 8) & 0xFF);
+  return pixels.empty() ? 0 : int(sum / long(pixels.size()));
+}
+
+// The process's one lilv world over the build's LV2 folders, with a URID map.
+class CWorld {
+public:
+  static CWorld& Get() {
+    static CWorld* world = new CWorld;  // lives as long as the plug-ins loaded through it
+    return *world;
+  }
+  const LilvPlugin* Plugin(const std::string& bundle) {
+    const LilvPlugins* plugins = lilv_world_get_all_plugins(m_world);
+    LILV_FOREACH(plugins, i, plugins) {
+      const LilvPlugin* plugin = lilv_plugins_get(plugins, i);
+      const std::string uri = lilv_node_as_uri(lilv_plugin_get_bundle_uri(plugin));
+      if (uri.find("/" + bundle + ".lv2/") != std::string::npos) return plugin;
+    }
+    return nullptr;
+  }
+  LilvWorld* World() const { return m_world; }
+  LV2_URID_Map* Map() { return &m_map; }
+
+private:
+  CWorld() {
+    setenv("LV2_PATH", NIMBAL_LV2_DIR, 1);
+    m_world = lilv_world_new();
+    lilv_world_load_all(m_world);
+    m_map.handle = this;
+    m_map.map = [](LV2_URID_Map_Handle handle, const char* uri) -> LV2_URID {
+      auto& ids = static_cast<CWorld*>(handle)->m_ids;
+      auto found = ids.find(uri);
+      if (found != ids.end()) return found->second;
+      const LV2_URID id = LV2_URID(ids.size() + 1);
+      ids[uri] = id;
+      return id;
+    };
+  }
+  LilvWorld* m_world = nullptr;
+  std::map<std::string, LV2_URID> m_ids;
+  LV2_URID_Map m_map{};
+};
+
+// One plug-in instance run by the host, with its UI open in a parent window
+// or not. Port writes and touches from the UI are logged in the order they
+// come ("touch 7 on", "write 7 1", "touch 7 off"); writes reach the host's
+// port unless `applyWrites` is off.
+class CHostedPlugin {
+public:
+  CHostedPlugin(const std::string& bundle, ::Display* dpy) : m_dpy(dpy) {
+    m_plugin = CWorld::Get().Plugin(bundle);
+    if (!m_plugin) return;
+    m_mapFeature = {LV2_URID__map, CWorld::Get().Map()};
+    const LV2_Feature* features[] = {&m_mapFeature, nullptr};
+    m_instance = lilv_plugin_instantiate(m_plugin, 48000, features);
+    if (!m_instance) return;
+    const uint32_t count = lilv_plugin_get_num_ports(m_plugin);
+    m_controls.assign(count, 0.0f);
+    std::vector<float> defaults(count, 0.0f);
+    lilv_plugin_get_port_ranges_float(m_plugin, nullptr, nullptr, defaults.data());
+    LilvWorld* world = CWorld::Get().World();
+    LilvNode* audio = lilv_new_uri(world, LV2_CORE__AudioPort);
+    LilvNode* control = lilv_new_uri(world, LV2_CORE__ControlPort);
+    LilvNode* atom = lilv_new_uri(world, LV2_ATOM__AtomPort);
+    LilvNode* input = lilv_new_uri(world, LV2_CORE__InputPort);
+    m_audio.assign(count, std::vector<float>(kBlock, 0.0f));
+    m_atoms.assign(count, std::vector<uint8_t>(4096, 0));
+    for (uint32_t p = 0; p < count; ++p) {
+      const LilvPort* port = lilv_plugin_get_port_by_index(m_plugin, p);
+      if (lilv_port_is_a(m_plugin, port, control)) {
+        m_controls[p] = std::isnan(defaults[p]) ? 0.0f : defaults[p];
+        lilv_instance_connect_port(m_instance, p, &m_controls[p]);
+      } else if (lilv_port_is_a(m_plugin, port, audio)) {
+        lilv_instance_connect_port(m_instance, p, m_audio[p].data());
+      } else if (lilv_port_is_a(m_plugin, port, atom)) {
+        auto* sequence = reinterpret_cast<LV2_Atom_Sequence*>(m_atoms[p].data());
+        const bool in = lilv_port_is_a(m_plugin, port, input);
+        sequence->atom.size = in ? sizeof(LV2_Atom_Sequence_Body) : uint32_t(m_atoms[p].size() - sizeof(LV2_Atom));
+        sequence->atom.type = CWorld::Get().Map()->map(CWorld::Get().Map()->handle,
+                                                       in ? LV2_ATOM__Sequence : LV2_ATOM__Chunk);
+        lilv_instance_connect_port(m_instance, p, sequence);
+      }
+    }
+    for (LilvNode* node : {audio, control, atom, input}) lilv_node_free(node);
+    lilv_instance_activate(m_instance);
+    Run();
+  }
+  ~CHostedPlugin() {
+    CloseUI();
+    if (m_instance) {
+      lilv_instance_deactivate(m_instance);
+      lilv_instance_free(m_instance);
+    }
+    if (m_parent) XDestroyWindow(m_dpy, m_parent);
+    XSync(m_dpy, False);
+  }
+  bool Made() const { return m_instance != nullptr; }
+
+  // One block; the MIDI output is made room for again.
+  void Run() {
+    for (auto& buffer : m_atoms) {
+      auto* sequence = reinterpret_cast<LV2_Atom_Sequence*>(buffer.data());
+      if (sequence->atom.type == CWorld::Get().Map()->map(CWorld::Get().Map()->handle, LV2_ATOM__Sequence) &&
+          sequence->atom.size > sizeof(LV2_Atom_Sequence_Body))
+        sequence->atom.size = uint32_t(buffer.size() - sizeof(LV2_Atom));
+    }
+    lilv_instance_run(m_instance, kBlock);
+  }
+
+  // Opens the UI in a new parent window at (x, y) of the screen; false when
+  // the plug-in has none or it would not open.
+  bool OpenUI(int x = 0, int y = 0) {
+    if (!m_parent) {
+      m_parent = XCreateSimpleWindow(m_dpy, DefaultRootWindow(m_dpy), x, y, 1000, 700, 0, 0, 0);
+      XSelectInput(m_dpy, m_parent, KeyPressMask | KeyReleaseMask);
+      XMapWindow(m_dpy, m_parent);
+      XSync(m_dpy, False);
+    }
+    LilvUIs* uis = lilv_plugin_get_uis(m_plugin);
+    LilvNode* x11 = lilv_new_uri(CWorld::Get().World(), LV2_UI__X11UI);
+    const LilvUI* found = nullptr;
+    LILV_FOREACH(uis, i, uis) {
+      const LilvUI* ui = lilv_uis_get(uis, i);
+      if (lilv_ui_is_a(ui, x11)) found = ui;
+    }
+    if (found) {
+      char* bundlePath = lilv_file_uri_parse(lilv_node_as_uri(lilv_ui_get_bundle_uri(found)), nullptr);
+      char* binaryPath = lilv_file_uri_parse(lilv_node_as_uri(lilv_ui_get_binary_uri(found)), nullptr);
+      m_host = suil_host_new(&CHostedPlugin::Write, &CHostedPlugin::PortIndex, nullptr, nullptr);
+      suil_host_set_touch_func(m_host, &CHostedPlugin::Touch);
+      m_resize = {this, &CHostedPlugin::Resize};
+      LV2_Feature parent = {LV2_UI__parent, reinterpret_cast<void*>(m_parent)};
+      LV2_Feature access = {LV2_INSTANCE_ACCESS_URI, lilv_instance_get_handle(m_instance)};
+      LV2_Feature resize = {LV2_UI__resize, &m_resize};
+      const LV2_Feature* features[] = {&m_mapFeature, &parent, &access, &resize, nullptr};
+      m_ui = suil_instance_new(m_host, this, LV2_UI__X11UI, lilv_node_as_uri(lilv_plugin_get_uri(m_plugin)),
+                               lilv_node_as_uri(lilv_ui_get_uri(found)), LV2_UI__X11UI, bundlePath, binaryPath,
+                               features);
+      lilv_free(bundlePath);
+      lilv_free(binaryPath);
+    }
+    lilv_node_free(x11);
+    lilv_uis_free(uis);
+    if (!m_ui) return false;
+    m_widget = reinterpret_cast<uintptr_t>(suil_instance_get_widget(m_ui));
+    m_idle = static_cast<const LV2UI_Idle_Interface*>(suil_instance_extension_data(m_ui, LV2_UI__idleInterface));
+    return m_widget != 0 && m_idle != nullptr;
+  }
+  void CloseUI() {
+    if (m_ui) suil_instance_free(m_ui);
+    if (m_host) suil_host_free(m_host);
+    m_ui = nullptr;
+    m_host = nullptr;
+    m_widget = 0;
+  }
+  // One idle call of the host's GUI loop, and a block.
+  void Idle() {
+    if (m_ui && m_idle) m_idle->idle(suil_instance_get_handle(m_ui));
+    Run();
+  }
+  bool IdleUntil(const std::function<bool()>& condition) {
+    return NimbalTest::WaitUntil([&] {
+      Idle();
+      return condition();
+    });
+  }
+
+  uint32_t Port(const char* symbol) const {
+    LilvNode* node = lilv_new_string(CWorld::Get().World(), symbol);
+    const LilvPort* port = lilv_plugin_get_port_by_symbol(m_plugin, node);
+    lilv_node_free(node);
+    return port ? lilv_port_get_index(m_plugin, port) : UINT32_MAX;
+  }
+  void SetPort(uint32_t port, float value) { m_controls[port] = value; }
+  float PortValue(uint32_t port) const { return m_controls[port]; }
+  // The log's entries for one port.
+  std::vector<std::string> LogOf(uint32_t port) const {
+    std::vector<std::string> found;
+    const std::string key = " " + std::to_string(port) + " ";
+    for (const std::string& entry : log)
+      if ((entry + " ").find(key) != std::string::npos) found.push_back(entry);
+    return found;
+  }
+  std::vector<unsigned long> Pixels(int x, int y, int size) const {
+    return NimbalTest::XWindowPixels(m_dpy, m_widget, x, y, size, size);
+  }
+  unsigned long Widget() const { return m_widget; }
+  unsigned long Parent() const { return m_parent; }
+
+  std::vector<std::string> log;
+  std::vector<std::pair<int, int>> sizes;
+  bool applyWrites = true;
+
+private:
+  static const uint32_t kBlock = 64;
+
+  static void Write(SuilController controller, uint32_t port, uint32_t size, uint32_t protocol, const void* buffer) {
+    auto* self = static_cast<CHostedPlugin*>(controller);
+    if (protocol != 0 || size != sizeof(float)) return;
+    const float value = *static_cast<const float*>(buffer);
+    char text[64];
+    std::snprintf(text, sizeof(text), "write %u %g", port, double(value));
+    self->log.push_back(text);
+    if (self->applyWrites) self->m_controls[port] = value;
+  }
+  static void Touch(SuilController controller, uint32_t port, bool grabbed) {
+    static_cast<CHostedPlugin*>(controller)->log.push_back("touch " + std::to_string(port) + (grabbed ? " on" : " off"));
+  }
+  static uint32_t PortIndex(SuilController controller, const char* symbol) {
+    return static_cast<CHostedPlugin*>(controller)->Port(symbol);
+  }
+  static int Resize(LV2UI_Feature_Handle handle, int width, int height) {
+    static_cast<CHostedPlugin*>(handle)->sizes.emplace_back(width, height);
+    return 0;
+  }
+
+  ::Display* m_dpy;
+  const LilvPlugin* m_plugin = nullptr;
+  LilvInstance* m_instance = nullptr;
+  LV2_Feature m_mapFeature{};
+  std::vector<float> m_controls;
+  std::vector<std::vector<float>> m_audio;
+  std::vector<std::vector<uint8_t>> m_atoms;
+  ::Window m_parent = 0;
+  SuilHost* m_host = nullptr;
+  SuilInstance* m_ui = nullptr;
+  LV2UI_Resize m_resize{};
+  const LV2UI_Idle_Interface* m_idle = nullptr;
+  unsigned long m_widget = 0;
+};
+
+class LV2UIHostTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    if (!NimbalTest::CXvfb::Installed()) GTEST_SKIP() << "Xvfb is not installed";
+    NimbalTest::XToleratesGoneWindows();
+    server.reset(new NimbalTest::CXvfb(1280, 800));
+    ASSERT_FALSE(server->Name().empty()) << "Xvfb did not start";
+    setenv("DISPLAY", server->Name().c_str(), 1);
+    // The plug-ins' preferences are the test's own.
+    setenv("XDG_CONFIG_HOME", folder.Join("preferences").c_str(), 1);
+    dpy = XOpenDisplay(server->Name().c_str());
+    ASSERT_NE(nullptr, dpy);
+  }
+  void TearDown() override {
+    plugins.clear();
+    if (dpy) XCloseDisplay(dpy);
+    server.reset();
+  }
+
+  CHostedPlugin* Open(const char* bundle, int x = 0, int y = 0) {
+    plugins.emplace_back(new CHostedPlugin(bundle, dpy));
+    CHostedPlugin* plugin = plugins.back().get();
+    EXPECT_TRUE(plugin->Made()) << bundle;
+    if (!plugin->Made()) return nullptr;
+    EXPECT_TRUE(plugin->OpenUI(x, y)) << bundle;
+    if (!plugin->Widget()) return nullptr;
+    EXPECT_TRUE(plugin->IdleUntil([&] { return Viewable(plugin->Widget()); })) << bundle;
+    return plugin;
+  }
+  bool Viewable(unsigned long window) {
+    XWindowAttributes a = {};
+    return XGetWindowAttributes(dpy, window, &a) && a.map_state == IsViewable;
+  }
+  std::vector< ::Window> Children(::Window window) {
+    ::Window root = 0, up = 0, *children = nullptr;
+    unsigned count = 0;
+    std::vector< ::Window> found;
+    if (XQueryTree(dpy, window, &root, &up, &children, &count)) found.assign(children, children + count);
+    if (children) XFree(children);
+    return found;
+  }
+  // The viewable windows of the screen other than pop-ups.
+  std::vector< ::Window> TopLevelWindows() {
+    std::vector< ::Window> shown;
+    for (::Window window : Children(DefaultRootWindow(dpy))) {
+      XWindowAttributes a = {};
+      if (XGetWindowAttributes(dpy, window, &a) && a.map_state == IsViewable && !a.override_redirect)
+        shown.push_back(window);
+    }
+    return shown;
+  }
+  // The mono editor once drawn: band 1's mute shows grey.
+  bool MuteShows(CHostedPlugin* plugin, bool on) {
+    const int redness = Redness(plugin->Pixels(kPatchX, kPatchY, kPatchSize));
+    return on ? redness > 60 : redness < 20 && !plugin->Pixels(kPatchX, kPatchY, kPatchSize).empty();
+  }
+
+  NimbalTest::CTempFolder folder;
+  std::unique_ptr<NimbalTest::CXvfb> server;
+  ::Display* dpy = nullptr;
+  std::vector<std::unique_ptr<CHostedPlugin>> plugins;
+};
+
+TEST_F(LV2UIHostTest, EachProductsEditorOpensInItsParentAtTheSizeItTellsAndReopensAsItWas) {
+  for (const char* bundle : kBundles) {
+    CHostedPlugin* plugin = Open(bundle);
+    ASSERT_NE(nullptr, plugin) << bundle;
+    EXPECT_EQ(Children(plugin->Parent()), std::vector< ::Window>{plugin->Widget()}) << bundle;
+    XWindowAttributes a = {};
+    ASSERT_TRUE(XGetWindowAttributes(dpy, plugin->Widget(), &a));
+    ASSERT_FALSE(plugin->sizes.empty()) << bundle;
+    EXPECT_EQ(plugin->sizes.back(), std::make_pair(a.width, a.height)) << bundle;
+    EXPECT_GE(a.width, 400) << bundle;
+    EXPECT_GE(a.height, 300) << bundle;
+    const std::pair<int, int> first = plugin->sizes.back();
+
+    plugin->CloseUI();
+    XSync(dpy, False);
+    EXPECT_TRUE(Children(plugin->Parent()).empty()) << bundle;
+    ASSERT_TRUE(plugin->OpenUI()) << bundle;
+    EXPECT_TRUE(plugin->IdleUntil([&] { return Viewable(plugin->Widget()); })) << bundle;
+    EXPECT_EQ(plugin->sizes.back(), first) << bundle;
+    plugins.clear();
+  }
+}
+
+TEST_F(LV2UIHostTest, AClickOnBandOnesMuteWritesItsPortInsideATouchAndTheHostsStaleValueNeverUndoesIt) {
+  CHostedPlugin* plugin = Open("TarnixMono");
+  ASSERT_NE(nullptr, plugin);
+  const uint32_t mute = plugin->Port("b1_mute");
+  ASSERT_TRUE(plugin->IdleUntil([&] { return MuteShows(plugin, false); }));
+  // This host keeps its port as it was: the plug-in's own value must stay.
+  plugin->applyWrites = false;
+  NimbalTest::XClickAt(dpy, plugin->Widget(), kMuteX, kMuteY);
+  ASSERT_TRUE(plugin->IdleUntil([&] { return plugin->LogOf(mute).size() >= 3; }));
+  const std::string port = std::to_string(mute);
+  EXPECT_EQ(plugin->LogOf(mute), (std::vector<std::string>{"touch " + port + " on", "write " + port + " 1",
+                                                           "touch " + port + " off"}));
+  for (int i = 0; i < 20; ++i) plugin->Idle();
+  EXPECT_TRUE(plugin->IdleUntil([&] { return MuteShows(plugin, true); }));
+  EXPECT_EQ(0.0f, plugin->PortValue(mute));
+}
+
+TEST_F(LV2UIHostTest, DraggingACrossoverKnobWritesRisingFrequenciesInsideOneTouch) {
+  CHostedPlugin* plugin = Open("TarnixMono");
+  ASSERT_NE(nullptr, plugin);
+  const uint32_t frequency = plugin->Port("freq_1_2");
+  ASSERT_TRUE(plugin->IdleUntil([&] { return MuteShows(plugin, false); }));
+  NimbalTest::XMovePointerTo(dpy, plugin->Widget(), kKnobX, kKnobY);
+  XTestFakeButtonEvent(dpy, 1, True, CurrentTime);
+  XFlush(dpy);
+  plugin->Idle();
+  for (int step = 1; step <= 10; ++step) {
+    NimbalTest::XMovePointerTo(dpy, plugin->Widget(), kKnobX, kKnobY - 4 * step);
+    for (int i = 0; i < 3; ++i) plugin->Idle();
+  }
+  XTestFakeButtonEvent(dpy, 1, False, CurrentTime);
+  XFlush(dpy);
+  const std::string port = std::to_string(frequency);
+  ASSERT_TRUE(plugin->IdleUntil([&] {
+    const std::vector<std::string> entries = plugin->LogOf(frequency);
+    return !entries.empty() && entries.back() == "touch " + port + " off";
+  }));
+  const std::vector<std::string> entries = plugin->LogOf(frequency);
+  ASSERT_GE(entries.size(), 4u);
+  EXPECT_EQ("touch " + port + " on", entries.front());
+  EXPECT_EQ(1, std::count(entries.begin(), entries.end(), "touch " + port + " on"));
+  double last = 80;
+  for (size_t i = 1; i + 1 < entries.size(); ++i) {
+    ASSERT_EQ(0u, entries[i].find("write " + port + " ")) << entries[i];
+    const double value = std::atof(entries[i].c_str() + port.size() + 7);
+    EXPECT_GE(value, last) << entries[i];
+    last = value;
+  }
+  EXPECT_GT(last, 100.0);
+  EXPECT_NEAR(last, plugin->PortValue(frequency), 0.001 * last);  // the log's six digits
+}
+
+TEST_F(LV2UIHostTest, APortTheHostChangesShowsInTheEditorAndIsNotWrittenBack) {
+  CHostedPlugin* plugin = Open("TarnixMono");
+  ASSERT_NE(nullptr, plugin);
+  const uint32_t mute = plugin->Port("b1_mute");
+  ASSERT_TRUE(plugin->IdleUntil([&] { return MuteShows(plugin, false); }));
+  plugin->SetPort(mute, 1.0f);
+  EXPECT_TRUE(plugin->IdleUntil([&] { return MuteShows(plugin, true); }));
+  plugin->SetPort(mute, 0.0f);
+  EXPECT_TRUE(plugin->IdleUntil([&] { return MuteShows(plugin, false); }));
+  EXPECT_TRUE(plugin->LogOf(mute).empty());
+}
+
+TEST_F(LV2UIHostTest, KeysTheEditorLeavesReachTheHostsWindow) {
+  CHostedPlugin* plugin = Open("TarnixMono");
+  ASSERT_NE(nullptr, plugin);
+  // A click on a blank spot of the header gives the editor the keys.
+  NimbalTest::XClickAt(dpy, plugin->Widget(), 400, 20);
+  ASSERT_TRUE(plugin->IdleUntil([&] {
+    ::Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(dpy, &focus, &revert);
+    return focus == plugin->Widget();
+  }));
+  const ::KeyCode space = XKeysymToKeycode(dpy, XK_space);
+  XTestFakeKeyEvent(dpy, space, True, CurrentTime);
+  XTestFakeKeyEvent(dpy, space, False, CurrentTime);
+  XFlush(dpy);
+  std::vector<int> types;
+  plugin->IdleUntil([&] {
+    XEvent event;
+    while (XCheckWindowEvent(dpy, plugin->Parent(), KeyPressMask | KeyReleaseMask, &event))
+      if (event.xkey.keycode == space) types.push_back(event.type);
+    return types.size() >= 2;
+  });
+  EXPECT_EQ(types, (std::vector<int>{KeyPress, KeyRelease}));
+}
+
+TEST_F(LV2UIHostTest, TheMenuStaysOpenOverTheHostsTurnsAndGoesWithItsEditor) {
+  CHostedPlugin* plugin = Open("TarnixMono");
+  ASSERT_NE(nullptr, plugin);
+  ASSERT_TRUE(plugin->IdleUntil([&] { return MuteShows(plugin, false); }));
+  NimbalTest::XClickAt(dpy, plugin->Widget(), kMenuX, kMenuY);
+  ASSERT_TRUE(plugin->IdleUntil([&] { return NimbalTest::XShownPopups(dpy).size() == 1; }));
+  // The host's loop goes on: every idle call returns, and its port changes
+  // reach the plug-in meanwhile.
+  const uint32_t mute = plugin->Port("b1_mute");
+  plugin->SetPort(mute, 1.0f);
+  for (int i = 0; i < 10; ++i) plugin->Idle();
+  EXPECT_EQ(1u, NimbalTest::XShownPopups(dpy).size());
+  plugin->CloseUI();
+  XSync(dpy, False);
+  EXPECT_TRUE(NimbalTest::XShownPopups(dpy).empty());
+  EXPECT_TRUE(Children(plugin->Parent()).empty());
+  // Opened again, it shows what the host set while the menu was up.
+  ASSERT_TRUE(plugin->OpenUI());
+  EXPECT_TRUE(plugin->IdleUntil([&] { return MuteShows(plugin, true); }));
+}
+
+TEST_F(LV2UIHostTest, AFactoryPresetChosenInTheEditorsMenuReachesTheHostsPorts) {
+  CHostedPlugin* plugin = Open("TarnixMono");
+  ASSERT_NE(nullptr, plugin);
+  const uint32_t bands = plugin->Port("bands");
+  ASSERT_TRUE(plugin->IdleUntil([&] { return MuteShows(plugin, false); }));
+  NimbalTest::XClickAt(dpy, plugin->Widget(), kMenuX, kMenuY);
+  std::vector<NimbalTest::SXPopup> popups;
+  ASSERT_TRUE(plugin->IdleUntil([&] { return (popups = NimbalTest::XDrawnPopups(dpy)).size() == 1; }));
+  // "Factory Presets" heads the menu; "Three-Way Split" is its third preset.
+  NimbalTest::XClickMenuItem(dpy, popups[0], 0);
+  ASSERT_TRUE(plugin->IdleUntil([&] { return (popups = NimbalTest::XDrawnPopups(dpy)).size() == 2; }));
+  NimbalTest::XClickMenuItem(dpy, popups[1], 2);
+  const std::string write = "write " + std::to_string(bands) + " 3";
+  EXPECT_TRUE(plugin->IdleUntil([&] {
+    const std::vector<std::string> entries = plugin->LogOf(bands);
+    return std::find(entries.begin(), entries.end(), write) != entries.end();
+  })) << ::testing::PrintToString(plugin->LogOf(bands));
+  EXPECT_EQ(3.0f, plugin->PortValue(bands));
+}
+
+TEST_F(LV2UIHostTest, AnEditorClosedWhileItsSettingsDialogIsOpenTakesTheDialogWithIt) {
+  CHostedPlugin* plugin = Open("TarnixMono");
+  ASSERT_NE(nullptr, plugin);
+  ASSERT_TRUE(plugin->IdleUntil([&] { return MuteShows(plugin, false); }));
+  const size_t before = TopLevelWindows().size();
+  NimbalTest::XClickAt(dpy, plugin->Widget(), kMenuX, kMenuY);
+  ASSERT_TRUE(plugin->IdleUntil([&] { return NimbalTest::XDrawnPopups(dpy).size() == 1; }));
+  // "Global Settings...", the twelfth item, after three separators.
+  NimbalTest::XClickMenuItem(dpy, NimbalTest::XDrawnPopups(dpy).front(), 11, 3);
+  ASSERT_TRUE(plugin->IdleUntil([&] { return TopLevelWindows().size() == before + 1; }));
+  for (int i = 0; i < 10; ++i) plugin->Idle();
+  plugin->CloseUI();
+  XSync(dpy, False);
+  EXPECT_EQ(before, TopLevelWindows().size());
+  EXPECT_TRUE(Children(plugin->Parent()).empty());
+}
+
+TEST_F(LV2UIHostTest, EditorsOfAllThreeProductsAndTwoOfOneLiveSideBySideAndOneClosesWhileTheOthersStay) {
+  CHostedPlugin* mono = Open("TarnixMono", 0, 0);
+  CHostedPlugin* dual = Open("TarnixDual", 200, 50);
+  CHostedPlugin* stereo = Open("TarnixStereo", 300, 100);
+  CHostedPlugin* secondMono = Open("TarnixMono", 100, 150);
+  ASSERT_TRUE(mono && dual && stereo && secondMono);
+  dual->CloseUI();
+  XSync(dpy, False);
+  EXPECT_TRUE(Children(dual->Parent()).empty());
+  // The mono editor, raised over the others, still takes its clicks.
+  XRaiseWindow(dpy, mono->Parent());
+  XSync(dpy, False);
+  ASSERT_TRUE(mono->IdleUntil([&] { return MuteShows(mono, false); }));
+  NimbalTest::XClickAt(dpy, mono->Widget(), kMuteX, kMuteY);
+  EXPECT_TRUE(mono->IdleUntil([&] { return MuteShows(mono, true); }));
+  EXPECT_TRUE(Viewable(stereo->Widget()));
+  EXPECT_TRUE(Viewable(secondMono->Widget()));
+  // The other mono editor shows its own instance: its band 1 is not muted.
+  XRaiseWindow(dpy, secondMono->Parent());
+  XSync(dpy, False);
+  EXPECT_TRUE(secondMono->IdleUntil([&] { return MuteShows(secondMono, false); }));
+}
+
+TEST_F(LV2UIHostTest, FiftyOpenAndCloseCyclesLeaveNoWindowBehind) {
+  plugins.emplace_back(new CHostedPlugin("TarnixMono", dpy));
+  CHostedPlugin* plugin = plugins.back().get();
+  ASSERT_TRUE(plugin->Made());
+  for (int cycle = 0; cycle < 50; ++cycle) {
+    ASSERT_TRUE(plugin->OpenUI()) << "cycle " << cycle;
+    for (int i = 0; i < 2; ++i) plugin->Idle();
+    plugin->CloseUI();
+    XSync(dpy, False);
+    ASSERT_TRUE(Children(plugin->Parent()).empty()) << "cycle " << cycle;
+  }
+}
+
+// The host of the next test: editors of two products open, the host's loop
+// turned a while, then the process exits without closing anything.
+TEST(LV2UIHostExit, DISABLED_LeavesItsEditorsOpenAtExit) {
+  ::Display* dpy = XOpenDisplay(nullptr);
+  ASSERT_NE(nullptr, dpy);
+  // Never freed, as a host that exits leaves them: the exit finds them.
+  static std::vector<CHostedPlugin*>& left = *new std::vector<CHostedPlugin*>;
+  for (const char* bundle : {"TarnixMono", "TarnixStereo"}) {
+    left.push_back(new CHostedPlugin(bundle, dpy));
+    ASSERT_TRUE(left.back()->Made() && left.back()->OpenUI()) << bundle;
+  }
+  ASSERT_TRUE(left.front()->IdleUntil([&] {
+    XWindowAttributes a = {};
+    return XGetWindowAttributes(dpy, left.front()->Widget(), &a) && a.map_state == IsViewable;
+  }));
+  for (int i = 0; i < 10; ++i)
+    for (CHostedPlugin* plugin : left) plugin->Idle();
+  std::exit(0);
+}
+
+TEST(LV2UIHostExit, AHostThatExitsWithEditorsOpenEndsCleanly) {
+  if (!NimbalTest::CXvfb::Installed()) GTEST_SKIP() << "Xvfb is not installed";
+  NimbalTest::CTempFolder folder;
+  NimbalTest::CXvfb server(1280, 800);
+  ASSERT_FALSE(server.Name().empty()) << "Xvfb did not start";
+  const std::string log = folder.Join("host.log");
+  const pid_t host = NimbalTest::StartProgram(
+      {"/proc/self/exe", "--gtest_also_run_disabled_tests", "--gtest_filter=LV2UIHostExit.DISABLED_*"},
+      {"DISPLAY=" + server.Name(), "XDG_CONFIG_HOME=" + folder.Join("preferences"),
+       // Every use of the plug-ins and the layer after their statics went is
+       // checked; the leak check is not: what the exit never frees (the host
+       // closed nothing) is not a leak of a running host.
+       "ASAN_OPTIONS=detect_leaks=0:intercept_tls_get_addr=0:exitcode=1"},
+      log);
+  ASSERT_GT(host, 0);
+  EXPECT_EQ(0, NimbalTest::WaitForExit(host, 240.0)) << NimbalTest::ReadTextFile(log);
+  const std::string text = NimbalTest::ReadTextFile(log);
+  EXPECT_EQ(text.find("Sanitizer"), std::string::npos) << text;
+  EXPECT_EQ(text.find("runtime error"), std::string::npos) << text;
+}
+
+}  // namespace
