@@ -134,15 +134,16 @@ NIMBAL_EIGHT_INLINE __m128 FlushFloats(__m128 x) {
   return _mm_castsi128_ps(_mm_andnot_si128(tiny, bits));
 }
 
-// A whole split in one wavefront, D passes a stage: A and C of stage t on
-// sample it − D·t, B's section s on sample it − D·(S + s). Each stage takes the
-// output of the one before it from D passes back: with D = 2 the chain through
+// A whole split in one wavefront, two passes a stage: A and C of stage t on
+// sample it − 2t, B's section s on sample it − 2(S + s). Each stage takes the
+// output of the one before it from two passes back, so that the chain through
 // a vector (its lanes moved up a stage, a multiply and four adds) spans two
-// passes and holds up none, with D = 1 the block's first and last passes, which
-// fill and drain the wavefront, are half as many; carries[p] keep the outputs
-// of the passes it with it % D = p.
-template <int S, int D>
+// passes and holds up none; carries[p] keep the outputs of the passes of
+// parity p. Twice the passes fill and drain the wavefront as with one pass a
+// stage: short blocks run the four-lane split instead.
+template <int S>
 struct TEightLaneSplitWave {
+  static constexpr int D = 2;
   static_assert(S >= 1 && S <= kEightLaneSections, "A and C fit one vector, B another");
   static constexpr int kLastAc = D * (S - 1);
   static constexpr int kDelay = D * (2 * S - 1);
@@ -298,11 +299,11 @@ struct TEightLaneSplitWave {
   float* all;     // C's float outputs by sample, until B has caught up
 };
 
-template <int S, int D>
+template <int S>
 NIMBAL_EIGHT void RunEightLaneSplitAs(const CQuadSplit& packed, CSection* a, CSection* b, CSection* c,
                                       const CSplitTarget& target, float* all, int n) {
   if (n <= 0) return;
-  using CWave = TEightLaneSplitWave<S, D>;
+  using CWave = TEightLaneSplitWave<S>;
   CWave wave;
   wave.k = &packed.eight;
   wave.kb = &packed.b[0];
@@ -310,8 +311,8 @@ NIMBAL_EIGHT void RunEightLaneSplitAs(const CQuadSplit& packed, CSection* a, CSe
   wave.Load(a, b, c);
   if (n < CWave::kDelay) {
     for (int it = 0; it < n + CWave::kDelay; ++it) {
-      if (D == 2 && (it & 1) != 0) {
-        wave.template Step<0, D - 1>(it, target, CEdgePass{it, n});
+      if ((it & 1) != 0) {
+        wave.template Step<0, 1>(it, target, CEdgePass{it, n});
       } else {
         wave.template Step<0, 0>(it, target, CEdgePass{it, n});
       }
@@ -320,16 +321,15 @@ NIMBAL_EIGHT void RunEightLaneSplitAs(const CQuadSplit& packed, CSection* a, CSe
     return;
   }
   wave.template Fill<0>(target);
-  // With D = 2 kDelay is even: the steady passes start on slot 0.
-  static_assert(CWave::kDelay % D == 0, "steady passes start on slot 0");
+  // kDelay is even: the steady passes start on slot 0.
   int it = CWave::kDelay;
   for (; it + 1 < n; it += 2) {
     wave.template Step<1, 0>(it, target, CSteadyPass());
-    wave.template Step<2, D - 1>(it + 1, target, CSteadyPass());
+    wave.template Step<2, 1>(it + 1, target, CSteadyPass());
   }
   if (it < n) wave.template Step<0, 0>(it, target, CSteadyPass());
-  if (D == 2 && (n & 1) != 0) {
-    wave.template Drain<0, D - 1>(target, n);
+  if ((n & 1) != 0) {
+    wave.template Drain<0, 1>(target, n);
   } else {
     wave.template Drain<0, 0>(target, n);
   }
@@ -561,20 +561,14 @@ constexpr CMovingSplitKernel kMovingSplits[kWavefront + 1] = {
 
 using CEightLaneSplitKernel = void (*)(const CQuadSplit&, CSection*, CSection*, CSection*, const CSplitTarget&,
                                        float*, int);
-// [0]: one pass a stage, for short blocks; [1]: two.
-constexpr CEightLaneSplitKernel kEightLaneSplits[2][kEightLaneSections + 1] = {
-    {nullptr, &RunEightLaneSplitAs<1, 1>, &RunEightLaneSplitAs<2, 1>, &RunEightLaneSplitAs<3, 1>,
-     &RunEightLaneSplitAs<4, 1>},
-    {nullptr, &RunEightLaneSplitAs<1, 2>, &RunEightLaneSplitAs<2, 2>, &RunEightLaneSplitAs<3, 2>,
-     &RunEightLaneSplitAs<4, 2>}};
+constexpr CEightLaneSplitKernel kEightLaneSplits[kEightLaneSections + 1] = {
+    nullptr, &RunEightLaneSplitAs<1>, &RunEightLaneSplitAs<2>, &RunEightLaneSplitAs<3>, &RunEightLaneSplitAs<4>};
 
 }  // namespace
 
 void RunEightLaneSplit(CCrossoverFilter& a, CCrossoverFilter& b, CCrossoverFilter& c, const CQuadSplit& packed,
                        const CSplitTarget& target, float* all, int n) {
-  const bool skewed = n >= kEightLaneSkewFrom;
-  kEightLaneSplits[skewed ? 1 : 0][a.usedSections](packed, a.sections.get(), b.sections.get(), c.sections.get(),
-                                                   target, all, n);
+  kEightLaneSplits[a.usedSections](packed, a.sections.get(), b.sections.get(), c.sections.get(), target, all, n);
 }
 
 void RunMovingSplit(CCrossoverFilter& a, CCrossoverFilter& b, CCrossoverFilter& c, const CMovingRow* ring,

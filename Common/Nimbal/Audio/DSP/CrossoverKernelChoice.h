@@ -9,9 +9,10 @@
 //                        vector (AVX2), the other loops two lanes
 //   four lanes, AVX-512  the four-lane loops with thirty-two registers, so that
 //                        a split's states never leave them
-//   eight lanes          splits of slopes up to 8 with A and C of every section
-//                        in one 512-bit vector (AVX-512), the rest as four
-//                        lanes, AVX-512
+//   eight lanes          splits of slopes up to 8 over blocks of 64 samples or
+//                        more, and moving splits, with A and C of every section
+//                        side by side in 512-bit vectors (AVX-512); the rest as
+//                        four lanes, AVX-512
 //
 // The processor's choice, made once on first use from what it reports:
 //   - AVX2 and AVX-512 from AMD: eight lanes (a split's passes are bound by

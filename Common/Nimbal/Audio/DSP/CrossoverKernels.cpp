@@ -840,7 +840,7 @@ bool PackPairs(const CCrossoverFilter& filter, CPackedPairs& out) {
 
 void RunSplit(CCrossoverFilter& a, CCrossoverFilter& b, CCrossoverFilter& c, const CPackedSplit& packed,
               ECrossoverKernels kernels, const CSplitTarget& target, float* all, int n) {
-  if (kernels == ECrossoverKernels::kEightLanes && a.usedSections <= kEightLaneSections) {
+  if (kernels == ECrossoverKernels::kEightLanes && a.usedSections <= kEightLaneSections && n >= kEightLaneBlock) {
     RunEightLaneSplit(a, b, c, packed.quad, target, all, n);
     return;
   }

@@ -84,10 +84,10 @@ struct CPackedPairs {
   TCoefficients<CLanes> pairs[(kWavefront + 1) / 2];
   CQuadCoefficients quad[(kWavefront + 3) / 4];
 };
-// Splits of at most this many sections a cascade run eight lanes to a vector;
-// blocks of kEightLaneSkewFrom samples or more two passes a stage.
+// Splits of at most this many sections a cascade, over blocks of at least
+// kEightLaneBlock samples, run eight lanes to a vector.
 constexpr int kEightLaneSections = 4;
-constexpr int kEightLaneSkewFrom = 64;
+constexpr int kEightLaneBlock = 64;
 // A and C of sections 0 … 3 side by side (A0, C0, A1, C1, …; spare lanes 0).
 struct alignas(64) CEightLaneCoefficients {
   double b0[8], b1[8], b2[8], a1[8], a2[8];
@@ -188,7 +188,7 @@ void RunQuadMerge(CCrossoverFilter& allPass, const CQuadCoefficients* packed, bo
 void PackQuadSplit(const CCrossoverFilter& a, const CCrossoverFilter& b, const CCrossoverFilter& c, CQuadSplit& out);
 void RunQuadSplit(CCrossoverFilter& a, CCrossoverFilter& b, CCrossoverFilter& c, const CQuadSplit& packed,
                   bool wide, const CSplitTarget& target, float* all, int n);
-// The eight-lane split of the same shapes up to kEightLaneSections (AVX-512),
+// The eight-lane split of the same shapes up to kEightLaneSections (AVX-512, any n),
 // from PackQuadSplit's coefficients; PackEightLaneSplit packs A's and C's.
 void PackEightLaneSplit(const CCrossoverFilter& a, const CCrossoverFilter& c, CEightLaneCoefficients& out);
 void RunEightLaneSplit(CCrossoverFilter& a, CCrossoverFilter& b, CCrossoverFilter& c, const CQuadSplit& packed,
