@@ -8,6 +8,8 @@
 // the figure to compare between machines). The means per sample are the
 // measuring thread's CPU time, so that a machine busy with other work shares
 // its cores without stretching the figures; the worst block is wall time.
+// Benchmarks of filters with crossovers label each case with the build of the
+// crossover loops that ran and the processor (LabelKernels).
 
 #include <benchmark/benchmark.h>
 
@@ -18,6 +20,8 @@
 #include <vector>
 
 #include <time.h>
+
+#include "Nimbal/Audio/DSP/CrossoverKernelChoice.h"
 
 namespace NimbalBench {
 
@@ -175,6 +179,13 @@ inline void ReportDecay(benchmark::State& state, const CDecayTimes& times, const
   state.counters["last_second_ns_per_" + unit] = times.lastSecondNanosecondsPerSample;
   state.counters["last_over_first"] = times.lastSecondNanosecondsPerSample / times.firstSecondNanosecondsPerSample;
   state.counters["worst_over_first"] = times.worstSecondNanosecondsPerSample / times.firstSecondNanosecondsPerSample;
+}
+
+// "four lanes AVX-512 on AMD EPYC, family 26 model 2": which crossover loops
+// ran, on which processor.
+inline void LabelKernels(benchmark::State& state, Nimbal::Audio::DSP::ECrossoverKernels kernels) {
+  state.SetLabel(std::string(Nimbal::Audio::DSP::GetCrossoverKernelsName(kernels)) + " on " +
+                 Nimbal::Audio::DSP::GetProcessorName());
 }
 
 inline void Report(benchmark::State& state, const CBlockTimes& ours, int channels, double reference) {

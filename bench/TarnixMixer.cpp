@@ -10,7 +10,14 @@
 //                                   analyser; steep_moving: the same with all
 //                                   six crossovers moving;
 //                                   slope8_analysis_off: 7 bands at slope 8,
-//                                   constant parameters, no analyser
+//                                   constant parameters, no analyser;
+//                                   seven_bands: 7 bands set by hand (80, 400,
+//                                   2000, 3900, 7800 and 16000 Hz, slope 8),
+//                                   the rest as it comes (the analyser on)
+//   BM_TarnixMixer/kernels:<build>/slope8_analysis_off/block:<n>
+//                                   the slope 8 case on each build of the
+//                                   crossover loops this processor runs, the
+//                                   figures that choose between them
 //   BM_TarnixMixer/decay/slope:<s>/block:<n>
 //                                   an impulse, then 30 s of silence (7 bands
 //                                   at slope 8 or 16, no analyser, every
@@ -35,6 +42,7 @@
 // worst_over_first (the dearest second over the first);
 // the block cost fixed_ns_per_block (a), ns_per_sample (b) and the median
 // cost of a block of each size, ns_per_block_<n>.
+// Each case's label names the crossover loops that ran and the processor.
 // The whole render: render_ns_per_sample and dsp_ns_per_sample (the process's
 // CPU time per sample, medians of the rounds) and render_over_dsp.
 
@@ -69,7 +77,12 @@ const CMultibandParamLayout kLayout(PluginsFilters::CMixerChannel::kParamsCount)
 int FreqIndex(int crossover) { return kLayout.GetFrequencyIndex(crossover); }
 int SlopeIndex(int crossover) { return kLayout.GetSlopeIndex(crossover); }
 
-enum ECase { kDefaults, kSteep, kSteepAnalysisOff, kSteepMoving, kSlope8AnalysisOff };
+enum ECase { kDefaults, kSteep, kSteepAnalysisOff, kSteepMoving, kSlope8AnalysisOff, kSevenBands };
+const float kSevenBandFrequencies[6] = {80.0f, 400.0f, 2000.0f, 3900.0f, 7800.0f, 16000.0f};
+
+int ReferenceSections(ECase kind) {
+  return kind == kSlope8AnalysisOff || kind == kSevenBands ? kReferenceSectionsSlope8 : kReferenceSections;
+}
 
 // The product filter on one host channel, fed by a host-like block loop: the
 // parameter values arrive as variation 0 with the first block and after a
@@ -78,15 +91,20 @@ enum ECase { kDefaults, kSteep, kSteepAnalysisOff, kSteepMoving, kSlope8Analysis
 // the outputs are published at the products' refresh rate.
 class CHostedMixer {
 public:
-  CHostedMixer(ECase kind, int blockSize) : m_kind(kind), m_variations(2, kParams), m_streams(1, &m_stream, false) {
+  CHostedMixer(ECase kind, int blockSize, ECrossoverKernels kernels = ChooseCrossoverKernels())
+      : m_kind(kind), m_variations(2, kParams), m_streams(1, &m_stream, false) {
+    m_mixer.GetCore().GetCrossovers().SetKernels(kernels);
     m_mixer.SetMaxBlockSize(blockSize);
     bool ok = true;
     m_mixer.Init(NimbalBench::kSampleRate, ok);
     for (int i = 0; i < kParams; ++i) m_values[i] = m_mixer.GetParamsInfo().GetAt(i).GetDefault();
     if (kind != kDefaults) {
       m_values[0] = 7.0f;
-      const float slope = kind == kSlope8AnalysisOff ? 8.0f : 16.0f;
+      const float slope = kind == kSlope8AnalysisOff || kind == kSevenBands ? 8.0f : 16.0f;
       for (int j = 0; j < 6; ++j) m_values[SlopeIndex(j)] = slope;
+    }
+    if (kind == kSevenBands) {
+      for (int j = 0; j < 6; ++j) m_values[FreqIndex(j)] = kSevenBandFrequencies[j];
     }
     if (kind == kSteepAnalysisOff || kind == kSlope8AnalysisOff) m_values[kAnalysis] = 0.0f;
     for (int j = 0; j < 6; ++j) m_base[j] = m_values[FreqIndex(j)];
@@ -96,6 +114,8 @@ public:
     m_outputSync.SetRefreshRate(NimbalBench::kOutputRefreshRate);
     m_outputSync.SetSampleRate(NimbalBench::kSampleRate);
   }
+
+  ECrossoverKernels GetKernels() const { return m_mixer.GetCore().GetCrossovers().GetKernels(); }
 
   // All crossovers at one frequency.
   void SetAllFrequencies(float hz) {
@@ -190,13 +210,17 @@ double Median(std::vector<double> values) {
 // machine's speed reaches both: the means per sample are the medians of the
 // rounds, ratio_to_reference the median of the rounds' own ratios, the worst
 // block the worst of all.
-void BM_TarnixMixer(benchmark::State& state, ECase kind) {
+void BM_TarnixMixerOn(benchmark::State& state, ECase kind, ECrossoverKernels kernels) {
+  if (!CanRunCrossoverKernels(kernels)) {
+    state.SkipWithError("this processor does not run these crossover loops");
+    return;
+  }
   const int rounds = 5;
   const int blockSize = static_cast<int>(state.range(0));
   const std::vector<float> input = NimbalBench::Noise(1 << 16);
-  const int sections = kind == kSlope8AnalysisOff ? kReferenceSectionsSlope8 : kReferenceSections;
+  const int sections = ReferenceSections(kind);
 
-  CHostedMixer mixer(kind, blockSize);
+  CHostedMixer mixer(kind, blockSize, kernels);
   auto process = [&](float* block, int count) { mixer.Process(block, count); };
   mixer.WarmUp(input, blockSize);
   std::vector<double> ours, references, ratios;
@@ -215,7 +239,9 @@ void BM_TarnixMixer(benchmark::State& state, ECase kind) {
   times.threadNanosecondsPerSample = Median(ours);
   NimbalBench::Report(state, times, 1, Median(references));
   state.counters["ratio_to_reference"] = Median(ratios);
+  NimbalBench::LabelKernels(state, mixer.GetKernels());
 }
+void BM_TarnixMixer(benchmark::State& state, ECase kind) { BM_TarnixMixerOn(state, kind, ChooseCrossoverKernels()); }
 BENCHMARK_CAPTURE(BM_TarnixMixer, defaults, kDefaults)->ArgName("block")->Arg(32)->Arg(64)->Arg(512)->Iterations(1);
 BENCHMARK_CAPTURE(BM_TarnixMixer, steep, kSteep)->ArgName("block")->Arg(32)->Arg(64)->Arg(512)->Iterations(1);
 BENCHMARK_CAPTURE(BM_TarnixMixer, steep_analysis_off, kSteepAnalysisOff)
@@ -236,6 +262,36 @@ BENCHMARK_CAPTURE(BM_TarnixMixer, slope8_analysis_off, kSlope8AnalysisOff)
     ->Arg(64)
     ->Arg(512)
     ->Iterations(1);
+BENCHMARK_CAPTURE(BM_TarnixMixer, seven_bands, kSevenBands)
+    ->ArgName("block")
+    ->Arg(32)
+    ->Arg(64)
+    ->Arg(512)
+    ->Iterations(1);
+
+// Every build of the crossover loops on the same case, side by side.
+void RegisterKernelCases() {
+  const struct {
+    const char* name;
+    ECrossoverKernels kernels;
+  } builds[] = {{"two_lanes", ECrossoverKernels::kTwoLanes},
+                {"two_lanes_avx512", ECrossoverKernels::kTwoLanesWide},
+                {"four_lanes_avx2", ECrossoverKernels::kFourLanes},
+                {"four_lanes_avx512", ECrossoverKernels::kFourLanesWide},
+                {"eight_lanes_avx512", ECrossoverKernels::kEightLanes}};
+  for (const auto& build : builds) {
+    const ECrossoverKernels kernels = build.kernels;
+    benchmark::RegisterBenchmark(
+        (std::string("BM_TarnixMixer/kernels:") + build.name + "/slope8_analysis_off").c_str(),
+        [kernels](benchmark::State& state) { BM_TarnixMixerOn(state, kSlope8AnalysisOff, kernels); })
+        ->ArgName("block")
+        ->Arg(32)
+        ->Arg(64)
+        ->Arg(512)
+        ->Iterations(1);
+  }
+}
+const bool s_kernelCases = (RegisterKernelCases(), true);
 
 void BM_TarnixMixerDecay(benchmark::State& state) {
   const int slope = static_cast<int>(state.range(0));
@@ -262,6 +318,7 @@ void BM_TarnixMixerDecay(benchmark::State& state) {
   }
   NimbalBench::ReportDecay(state, times, "sample");
   NimbalBench::Report(state, times.all, 1, reference);
+  NimbalBench::LabelKernels(state, ChooseCrossoverKernels());
 }
 BENCHMARK(BM_TarnixMixerDecay)
     ->Name("BM_TarnixMixer/decay")
@@ -312,6 +369,7 @@ void BM_TarnixMixerBlockCost(benchmark::State& state) {
   const double determinant = s00 * s11 - s01 * s01;
   state.counters["fixed_ns_per_block"] = (r0 * s11 - r1 * s01) / determinant;
   state.counters["ns_per_sample"] = (s00 * r1 - s01 * r0) / determinant;
+  NimbalBench::LabelKernels(state, ChooseCrossoverKernels());
 }
 BENCHMARK(BM_TarnixMixerBlockCost)->Name("BM_TarnixMixer/block_cost/slope8_analysis_off")->Iterations(1);
 
@@ -380,6 +438,7 @@ void BM_TarnixMixerWholeRender(benchmark::State& state) {
   state.counters["render_ns_per_sample"] = Median(renders);
   state.counters["dsp_ns_per_sample"] = Median(filters);
   state.counters["render_over_dsp"] = Median(renders) / Median(filters);
+  NimbalBench::LabelKernels(state, mixer.GetKernels());
 }
 BENCHMARK(BM_TarnixMixerWholeRender)
     ->Name("BM_TarnixMixer/whole_render")

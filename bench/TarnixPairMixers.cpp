@@ -9,7 +9,9 @@
 //   BM_StereoTarnixMixer/<case>/block:<n>/rate:<hz>
 //       steep: 7 bands at slope 16, analyser on, constant parameters (the main
 //       case: blocks 32 to 4096 at 44.1 and 96 kHz); steep_analysis_off: the
-//       same without the analyser; slope4: 7 bands at slope 4; ms (dual): the
+//       same without the analyser; slope4: 7 bands at slope 4; slope8: 7
+//       bands at slope 8 without the analyser (blocks 32, 64 and 512, as the
+//       mono product's slope8_analysis_off); ms (dual): the
 //       steep case coded as mid and side; ms_toggle (dual): "M/S" switched
 //       every block, so its fades never rest; mute_toggle: band 1's mute
 //       switched every block
@@ -23,7 +25,8 @@
 // worst_block_ns, reference_ns_per_sample and ratio_to_reference (see
 // DSPBenchmark.h; the reference is one channel's cascade); the decay cases add
 // first_second_ns_per_frame, last_second_ns_per_frame, last_over_first and
-// worst_over_first (the dearest second over the first).
+// worst_over_first (the dearest second over the first). Each case's label
+// names the crossover loops that ran and the processor.
 
 #include <benchmark/benchmark.h>
 
@@ -49,9 +52,9 @@ const int kCrossovers = 6;
 
 int SectionsFor(int slope) { return (kCrossovers * 3 + (kCrossovers - 1)) * slope / 2; }
 
-enum ECase { kSteep, kSteepAnalysisOff, kSlope4, kMS, kMSToggle, kMuteToggle };
+enum ECase { kSteep, kSteepAnalysisOff, kSlope4, kSlope8, kMS, kMSToggle, kMuteToggle };
 
-int Slope(ECase kind) { return kind == kSlope4 ? 4 : 16; }
+int Slope(ECase kind) { return kind == kSlope4 ? 4 : kind == kSlope8 ? 8 : 16; }
 
 // Index of the parameter of that name, or -1.
 template <class Mixer>
@@ -86,7 +89,7 @@ public:
     Set("Bands", 7.0f);
     for (int j = 0; j < kCrossovers; ++j)
       Set("Slope " + std::to_string(j + 1) + "-" + std::to_string(j + 2), static_cast<float>(Slope(kind)));
-    if (kind == kSteepAnalysisOff) Set("Analysis", 0.0f);
+    if (kind == kSteepAnalysisOff || kind == kSlope8) Set("Analysis", 0.0f);
     if (kind == kMS) Set("M/S", 1.0f);
     if (kind == kMSToggle) m_toggle = Find("M/S");
     if (kind == kMuteToggle) m_toggle = Find("B1 Mute");
@@ -99,6 +102,7 @@ public:
 
   // False when Init failed or a parameter name was not found.
   bool IsValid() const { return m_valid; }
+  Nimbal::Audio::DSP::ECrossoverKernels GetKernels() { return m_mixer.GetCore().GetCrossovers().GetKernels(); }
 
   // All crossovers at one frequency.
   void SetAllFrequencies(float hz) {
@@ -183,6 +187,7 @@ void BM_PairMixer(benchmark::State& state, ECase kind) {
   NimbalBench::CBlockTimes times;
   for (auto _ : state) times = NimbalBench::TimeBlocks(process, input, blockSize);
   ReportFrames(state, times, sampleRate, reference);
+  NimbalBench::LabelKernels(state, mixer.GetKernels());
 }
 
 void BM_DualTarnixMixer(benchmark::State& state, ECase kind) { BM_PairMixer<CDualTarnixMixer>(state, kind); }
@@ -195,6 +200,12 @@ void MainArgs(benchmark::internal::Benchmark* b) {
     for (int block : {32, 64, 512, 4096}) b->Args({block, rate});
   b->Iterations(1);
 }
+// Small blocks to large at 44.1 kHz.
+void SmallBlockArgs(benchmark::internal::Benchmark* b) {
+  b->ArgNames({"block", "rate"});
+  for (int block : {32, 64, 512}) b->Args({block, 44100});
+  b->Iterations(1);
+}
 // The others: a small and a large block at 44.1 kHz.
 void ShortArgs(benchmark::internal::Benchmark* b) {
   b->ArgNames({"block", "rate"});
@@ -205,12 +216,14 @@ void ShortArgs(benchmark::internal::Benchmark* b) {
 BENCHMARK_CAPTURE(BM_DualTarnixMixer, steep, kSteep)->Apply(MainArgs);
 BENCHMARK_CAPTURE(BM_DualTarnixMixer, steep_analysis_off, kSteepAnalysisOff)->Apply(ShortArgs);
 BENCHMARK_CAPTURE(BM_DualTarnixMixer, slope4, kSlope4)->Apply(ShortArgs);
+BENCHMARK_CAPTURE(BM_DualTarnixMixer, slope8, kSlope8)->Apply(SmallBlockArgs);
 BENCHMARK_CAPTURE(BM_DualTarnixMixer, ms, kMS)->Apply(ShortArgs);
 BENCHMARK_CAPTURE(BM_DualTarnixMixer, ms_toggle, kMSToggle)->Apply(ShortArgs);
 BENCHMARK_CAPTURE(BM_DualTarnixMixer, mute_toggle, kMuteToggle)->Apply(ShortArgs);
 BENCHMARK_CAPTURE(BM_StereoTarnixMixer, steep, kSteep)->Apply(MainArgs);
 BENCHMARK_CAPTURE(BM_StereoTarnixMixer, steep_analysis_off, kSteepAnalysisOff)->Apply(ShortArgs);
 BENCHMARK_CAPTURE(BM_StereoTarnixMixer, slope4, kSlope4)->Apply(ShortArgs);
+BENCHMARK_CAPTURE(BM_StereoTarnixMixer, slope8, kSlope8)->Apply(SmallBlockArgs);
 BENCHMARK_CAPTURE(BM_StereoTarnixMixer, mute_toggle, kMuteToggle)->Apply(ShortArgs);
 
 template <class Mixer>
@@ -241,6 +254,7 @@ void BM_PairMixerDecay(benchmark::State& state) {
   }
   NimbalBench::ReportDecay(state, times, "frame");
   ReportFrames(state, times.all, NimbalBench::kSampleRate, reference);
+  NimbalBench::LabelKernels(state, Nimbal::Audio::DSP::ChooseCrossoverKernels());
 }
 BENCHMARK_TEMPLATE(BM_PairMixerDecay, CDualTarnixMixer)->Name("BM_DualTarnixMixerDecay")->ArgName("block")->Arg(512)->Iterations(1);
 BENCHMARK_TEMPLATE(BM_PairMixerDecay, CStereoTarnixMixer)

@@ -30,24 +30,22 @@ uint32_t Bits(float x) {
   return bits;
 }
 
-// The kernel builds a chain can run: the two-lane loops for every processor,
-// their AVX-512 build, and the four-lane split for AVX2; each where this
-// processor has it.
+// Every build of the loops a chain can run, each where this processor has it.
 struct CBuild {
   const char* name;
-  bool wide;
-  bool quad;
+  Nimbal::Audio::DSP::ECrossoverKernels kernels;
 };
-const CBuild kBuilds[] = {{"two lanes", false, false}, {"AVX-512", true, false}, {"four lanes", false, true}};
+const CBuild kBuilds[] = {{"two lanes", Nimbal::Audio::DSP::ECrossoverKernels::kTwoLanes},
+                          {"two lanes AVX-512", Nimbal::Audio::DSP::ECrossoverKernels::kTwoLanesWide},
+                          {"four lanes AVX2", Nimbal::Audio::DSP::ECrossoverKernels::kFourLanes},
+                          {"four lanes AVX-512", Nimbal::Audio::DSP::ECrossoverKernels::kFourLanesWide},
+                          {"eight lanes AVX-512", Nimbal::Audio::DSP::ECrossoverKernels::kEightLanes}};
+static_assert(sizeof kBuilds / sizeof kBuilds[0] == Nimbal::Audio::DSP::kCrossoverKernelsCount, "every build");
 
-bool Runs(const CBuild& build) {
-  return (!build.wide || Nimbal::Audio::DSP::CCrossoverChain::HasWideRegisters()) &&
-         (!build.quad || Nimbal::Audio::DSP::CCrossoverChain::HasQuadLanes());
-}
+bool Runs(const CBuild& build) { return Nimbal::Audio::DSP::CanRunCrossoverKernels(build.kernels); }
 
 void Choose(Nimbal::Audio::DSP::CCrossoverChain& chain, const CBuild& build) {
-  chain.SetWideRegisters(build.wide);
-  chain.SetQuadLanes(build.quad);
+  ASSERT_TRUE(chain.SetKernels(build.kernels)) << build.name;
 }
 
 std::vector<float> Noise(int count, unsigned seed) {
@@ -149,8 +147,7 @@ public:
   // Samples of the output that were not 0.
   long GetSounding() const { return m_sounding; }
   bool Uses(const CBuild& build) const {
-    const Nimbal::Audio::DSP::CCrossoverChain& chain = m_core.GetCrossovers();
-    return chain.UsesWideRegisters() == build.wide && chain.UsesQuadLanes() == build.quad;
+    return m_core.GetCrossovers().GetKernels() == build.kernels;
   }
 
 private:

@@ -66,25 +66,34 @@ void CopyCoefficients(const CCrossoverFilter& source, CCrossoverFilter& destinat
   }
 }
 
+namespace {
+
+// Section k of an all-pass from its pole's alpha = sin(pole) · sin(ω) and
+// g = 1 / (1 + alpha), c = cos(ω): shared by the crossover's own all-pass and
+// the compensation all-passes, so that both come out bit for bit the same.
+inline void DesignAllPassSection(CCrossoverFilter::CSection& section, double alpha, double g, double c) {
+  section.b0 = (1.0 - alpha) * g;
+  section.b1 = -2.0 * c * g;
+  section.b2 = g * (1.0 + alpha);
+  section.a1 = 2.0 * c * g;
+  section.a2 = (alpha - 1.0) * g;
+}
+inline void DesignAllPassOddStage(CCrossoverFilter::COddStage& stage, double g1, double s, double c) {
+  stage.b0 = (s - 1.0 - c) * g1;
+  stage.b1 = 1.0;
+  stage.a1 = -stage.b0;
+}
+
+}  // namespace
+
 void DesignAllPass(CCrossoverFilter& allPass, double omega, const double* poleSines) {
   const double s = std::sin(omega);
   const double c = std::cos(omega);
   for (int k = 0; k < allPass.usedSections; ++k) {
     const double alpha = poleSines[k] * s;
-    const double g = 1.0 / (1.0 + alpha);
-    CCrossoverFilter::CSection& section = allPass.sections[k];
-    section.b0 = (1.0 - alpha) * g;
-    section.b1 = -2.0 * c * g;
-    section.b2 = g * (1.0 + alpha);
-    section.a1 = 2.0 * c * g;
-    section.a2 = (alpha - 1.0) * g;
+    DesignAllPassSection(allPass.sections[k], alpha, 1.0 / (1.0 + alpha), c);
   }
-  if (allPass.useOddStage) {
-    const double g1 = 1.0 / (s + c + 1.0);
-    allPass.oddStage.b0 = (s - 1.0 - c) * g1;
-    allPass.oddStage.b1 = 1.0;
-    allPass.oddStage.a1 = -allPass.oddStage.b0;
-  }
+  if (allPass.useOddStage) DesignAllPassOddStage(allPass.oddStage, 1.0 / (s + c + 1.0), s, c);
 }
 
 }  // namespace Crossovers
@@ -111,10 +120,14 @@ void CCrossover::SetOrder(int order) {
   if (m_lowPassA.usedSections != previousSections || m_lowPassA.poleSpacing != previousSpacing) UpdatePoleSines();
 }
 
+// A moving crossover is designed after every other sample: A, B and C share
+// one sine, cosine and g per section (C has A's poles and the same order).
 void CCrossover::Design(double omega) {
   const double s = std::sin(omega);
   const double c = std::cos(omega);
-  for (int k = 0; k < m_lowPassA.usedSections; ++k) {
+  const int sections = m_lowPassA.usedSections;
+  const bool shared = m_allPassC.usedSections == sections && m_lowPassB.allocatedSections >= sections;
+  for (int k = 0; k < sections; ++k) {
     const double alpha = m_poleSines[k] * s;
     const double g = 1.0 / (1.0 + alpha);
     CCrossoverFilter::CSection& a = m_lowPassA.sections[k];
@@ -122,14 +135,31 @@ void CCrossover::Design(double omega) {
     a.b0 = a.b2 = a.b1 / 2.0;
     a.a1 = 2.0 * c * g;
     a.a2 = (alpha - 1.0) * g;
+    if (!shared) continue;
+    CCrossoverFilter::CSection& b = m_lowPassB.sections[k];
+    b.b0 = a.b0;
+    b.b1 = a.b1;
+    b.b2 = a.b2;
+    b.a1 = a.a1;
+    b.a2 = a.a2;
+    Crossovers::DesignAllPassSection(m_allPassC.sections[k], alpha, g, c);
   }
+  const double g1 = 1.0 / (s + c + 1.0);
   if (m_lowPassA.useOddStage) {
-    const double g1 = 1.0 / (s + c + 1.0);
     m_lowPassA.oddStage.b0 = m_lowPassA.oddStage.b1 = s * g1;
     m_lowPassA.oddStage.a1 = (c + 1.0 - s) * g1;
   }
-  Crossovers::DesignAllPass(m_allPassC, omega, m_poleSines.get());
-  Crossovers::CopyCoefficients(m_lowPassA, m_lowPassB);
+  if (!shared) {
+    Crossovers::DesignAllPass(m_allPassC, omega, m_poleSines.get());
+    Crossovers::CopyCoefficients(m_lowPassA, m_lowPassB);
+    return;
+  }
+  if (m_allPassC.useOddStage) Crossovers::DesignAllPassOddStage(m_allPassC.oddStage, g1, s, c);
+  if (m_lowPassA.useOddStage) {
+    m_lowPassB.oddStage.b0 = m_lowPassA.oddStage.b0;
+    m_lowPassB.oddStage.b1 = m_lowPassA.oddStage.b1;
+    m_lowPassB.oddStage.a1 = m_lowPassA.oddStage.a1;
+  }
 }
 
 void CCrossover::CopyCoefficientsFrom(const CCrossover& other) {

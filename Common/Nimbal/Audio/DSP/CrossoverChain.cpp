@@ -33,7 +33,7 @@ bool IsPositiveZero(const float* v, int stride, int n) {
 struct CCrossoverChain::CBlockWork {
   enum EPacked : uint8_t { kStale, kPacked, kUnpackable };
 
-  CBlockWork(int maxStages, int crossovers)
+  CBlockWork(int maxStages, int crossovers, int channels)
       : stages(maxStages),
         pairCoefficients(new TCoefficients<CLanes>[maxStages]),
         pairStates(new TState<CLanes>[maxStages]),
@@ -44,7 +44,9 @@ struct CCrossoverChain::CBlockWork {
         packedSplits(new CPackedSplit[crossovers > 0 ? crossovers : 1]),
         packedAllPasses(new CPackedPairs[crossovers > 0 ? crossovers : 1]),
         splitPacked(crossovers > 0 ? crossovers : 1, kStale),
-        allPassPacked(crossovers > 0 ? crossovers : 1, kStale) {}
+        allPassPacked(crossovers > 0 ? crossovers : 1, kStale),
+        movingRows(new CMovingRow[kMovingRows]()),
+        movingWaves(new CMovingWave[channels > 0 ? channels : 1]) {}
 
   int stages;
   std::unique_ptr<TCoefficients<CLanes>[]> pairCoefficients;
@@ -61,6 +63,10 @@ struct CCrossoverChain::CBlockWork {
   std::unique_ptr<CPackedPairs[]> packedAllPasses;
   std::vector<uint8_t> splitPacked;
   std::vector<uint8_t> allPassPacked;
+  // The eight-lane moving split: channel 0's coefficient sets along their
+  // diagonals, and every channel's wavefront between chunks.
+  std::unique_ptr<CMovingRow[]> movingRows;
+  std::unique_ptr<CMovingWave[]> movingWaves;
   CLanes pairs[kChunk];
   double samples[kChunk];
   float all[kChunk];
@@ -83,19 +89,19 @@ CCrossoverChain::CCrossoverChain(int channels, int bandCount, int maxSlope, int 
   m_mergeBand.resize(count);
   m_mergeOut.resize(count);
   m_bandViews.resize(count);
-  m_work.reset(new CBlockWork(m_maxSlope / 2 + 1, m_bandCount - 1));
+  m_work.reset(new CBlockWork(m_maxSlope / 2 + 1, m_bandCount - 1, count));
   m_designedValues.assign(2 * std::max(m_bandCount - 1, 0), 0);
+  m_wide = UsesWideKernels(m_kernels);
 }
 
 CCrossoverChain::~CCrossoverChain() {}
 
-bool CCrossoverChain::HasWideRegisters() { return HasWideKernels(); }
-
-void CCrossoverChain::SetWideRegisters(bool on) { m_wide = on && HasWideRegisters(); }
-
-bool CCrossoverChain::HasQuadLanes() { return HasQuadKernels(); }
-
-void CCrossoverChain::SetQuadLanes(bool on) { m_quad = on && HasQuadLanes(); }
+bool CCrossoverChain::SetKernels(ECrossoverKernels kernels) {
+  if (!CanRunCrossoverKernels(kernels)) return false;
+  m_kernels = kernels;
+  m_wide = UsesWideKernels(kernels);
+  return true;
+}
 
 void CCrossoverChain::SetSampleRate(double sampleRate) {
   m_angularFactor = sampleRate != 0.0 ? static_cast<float>(kTwoPi / sampleRate) : 0.0f;
@@ -306,6 +312,14 @@ void CCrossoverChain::SplitRead(int crossover, int remainderChannels, const CStr
     whole = whole && evenOrder(x.GetLowPassA()) && evenOrder(x.GetAllPassC()) && evenOrder(x.GetLowPassB());
   }
   if (!whole) {
+    // A moving crossover of one even order runs as one wavefront too where
+    // the eight-lane loops run.
+    if (tracking && m_kernels == ECrossoverKernels::kEightLanes && n == samples && stages >= 1 &&
+        stages <= kWavefront && evenOrder(first.GetLowPassA()) && evenOrder(first.GetAllPassC()) &&
+        evenOrder(first.GetLowPassB()) && AllEvenOrder(crossover, used, stages)) {
+      SplitMovingInEightLanes(crossover, used, samples, moving);
+      return;
+    }
     SplitInChunks(crossover, used, n, samples, moving);
     return;
   }
@@ -323,9 +337,54 @@ void CCrossoverChain::SplitRead(int crossover, int remainderChannels, const CStr
       continue;
     }
     CCrossover& x = m_banks[cur.channel]->GetCrossover(crossover);
-    RunSplit(x.GetLowPassA(), x.GetLowPassB(), x.GetAllPassC(), w.packedSplits[crossover], m_wide, m_quad,
+    RunSplit(x.GetLowPassA(), x.GetLowPassB(), x.GetAllPassC(), w.packedSplits[crossover], m_kernels,
              CSplitTarget{cur.out1, cur.out1Stride, cur.out2, cur.out2Stride}, w.ring, count);
   }
+}
+
+bool CCrossoverChain::AllEvenOrder(int crossover, int used, int stages) const {
+  for (int u = 0; u < used; ++u) {
+    const CCrossover& x = m_banks[m_cursors[u].channel]->GetCrossover(crossover);
+    for (const CCrossoverFilter* f : {&x.GetLowPassA(), &x.GetLowPassB(), &x.GetAllPassC()}) {
+      if (StageCount(*f) != stages || f->useOddStage) return false;
+    }
+  }
+  return true;
+}
+
+__attribute__((noinline)) void CCrossoverChain::SplitMovingInEightLanes(int crossover, int used, int samples,
+                                                                        int moving) {
+  CBlockWork& w = *m_work;
+  CCrossover& first = m_banks[0]->GetCrossover(crossover);
+  CMovingRow* ring = w.movingRows.get();
+  const int delay = MovingSplitDelay(first.GetLowPassA().usedSections);
+  // Set 0 is what the crossover holds now; set m follows the design after
+  // sample 2m − 1, made on channel 0 as the chunks go.
+  PackMovingSet(first.GetLowPassA(), first.GetAllPassC(), 0, ring);
+  for (int start = 0; start < samples; start += kMovingChunk) {
+    const int chunkEnd = std::min(start + kMovingChunk, samples);
+    for (int i = start; i < chunkEnd; ++i) {
+      AdvanceTrack(crossover, moving);
+      if ((i & 1) == 0) continue;
+      first.Design(DesignFrequency(m_tracks[0][crossover]));
+      if (i + 1 < samples) PackMovingSet(first.GetLowPassA(), first.GetAllPassC(), (i + 1) / 2, ring);
+    }
+    const int to = chunkEnd == samples ? samples + delay : chunkEnd;
+    for (int u = 0; u < used; ++u) {
+      const CCursor& cur = m_cursors[u];
+      if (cur.resting) {
+        // The remainder stays +0.
+        for (int i = start; i < chunkEnd; ++i) cur.out2[i * cur.out2Stride] = 0.0f;
+        continue;
+      }
+      CCrossover& x = m_banks[cur.channel]->GetCrossover(crossover);
+      RunMovingSplit(x.GetLowPassA(), x.GetLowPassB(), x.GetAllPassC(), ring, w.movingWaves[cur.channel],
+                     CSplitTarget{cur.out1, cur.out1Stride, cur.out2, cur.out2Stride}, start, to, samples);
+    }
+  }
+  CopyCrossoverToOtherChannels(crossover);
+  m_designed = false;
+  w.splitPacked[crossover] = CBlockWork::kStale;
 }
 
 // Out of line: the whole-block split above keeps its registers to itself.
@@ -471,8 +530,9 @@ void CCrossoverChain::MergeViews(int crossover, const CConstStreamView* sum, con
     const int oStride = cur.out1Stride;
     // The all-pass settled; at rest, it passes silence as it is.
     const bool resting = filtered && Crossovers::Settle(*allPass) && IsPositiveZero(cur.in1, sStride, n);
-    if (filtered && !resting && packed != nullptr && m_quad && !allPass->useOddStage) {
-      RunQuadMerge(*allPass, packed->quad, CMergeTarget{cur.in1, sStride, cur.in2, bStride, cur.out1, oStride}, n);
+    if (filtered && !resting && packed != nullptr && UsesQuadKernels(m_kernels) && !allPass->useOddStage) {
+      RunQuadMerge(*allPass, packed->quad, UsesWideQuadKernels(m_kernels),
+                   CMergeTarget{cur.in1, sStride, cur.in2, bStride, cur.out1, oStride}, n);
       continue;
     }
     for (int start = 0; start < n; start += kChunk) {
@@ -485,8 +545,7 @@ void CCrossoverChain::MergeViews(int crossover, const CConstStreamView* sum, con
         continue;
       }
       for (int i = 0; i < count; ++i) w.samples[i] = s[i * sStride];
-      RunCascadeInPlace(*allPass, packed, w.samples, count, m_wide, m_quad, w.coefficients.get(),
-                        w.states.get());
+      RunCascadeInPlace(*allPass, packed, w.samples, count, m_kernels, w.coefficients.get(), w.states.get());
       for (int i = 0; i < count; ++i) {
         const float passed = Crossovers::FlushFloat(static_cast<float>(w.samples[i]));
         o[i * oStride] = Crossovers::FlushFloat(passed + b[i * bStride]);

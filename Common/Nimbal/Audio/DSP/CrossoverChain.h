@@ -25,9 +25,10 @@
 // Constant splits and the compensation all-passes read their coefficients
 // packed for the wavefronts, kept between blocks until a design changes them. On
 // processors with AVX-512 the same loops run from a second build that keeps a
-// whole split's states in registers (SetWideRegisters chooses); on processors
-// with AVX2 the splits and the compensation all-passes run four lanes to a
-// vector instead (SetQuadLanes chooses), with the same results.
+// whole split's states in registers; on processors with AVX2 the splits and
+// the compensation all-passes run four lanes to a vector instead, again in an
+// AVX2 and an AVX-512 build, with the same results (SetKernels chooses; the
+// default is the processor's fastest, CrossoverKernelChoice.h).
 //
 // Values that may come from stored states or controllers are held in range:
 // a slope rounds to an order within 1 ... max slope (not a number: the default
@@ -44,6 +45,7 @@
 
 #include "Nimbal/Audio/DSP/AudioStream.h"
 #include "Nimbal/Audio/DSP/Crossover.h"
+#include "Nimbal/Audio/DSP/CrossoverKernelChoice.h"
 #include "Nimbal/Audio/DSP/MultibandParamLayout.h"
 #include "Nimbal/Audio/DSP/ParamsVariations.h"
 #include "Nimbal/Containers/Vector.h"
@@ -65,19 +67,11 @@ public:
   CCrossoverChain& operator=(const CCrossoverChain&) = delete;
   ~CCrossoverChain();
 
-  // Whether this processor runs the loops built for AVX-512 (same results,
-  // more registers).  [any]
-  static bool HasWideRegisters();
-  // Those loops (the default where the processor has them) or the ones for
-  // every processor.  [main]
-  void SetWideRegisters(bool on);
-  bool UsesWideRegisters() const { return m_wide; }
-  // Whether this processor runs the split built four lanes to a vector (AVX2:
-  // same results, half the instructions); that split (the default where the
-  // processor has it) or the two-lane one.  [any] / [main]
-  static bool HasQuadLanes();
-  void SetQuadLanes(bool on);
-  bool UsesQuadLanes() const { return m_quad; }
+  // The build of the sample loops this chain runs (same results, another
+  // speed): ChooseCrossoverKernels' until set; false, keeping it, for one the
+  // processor does not run.  [main]
+  bool SetKernels(ECrossoverKernels kernels);
+  ECrossoverKernels GetKernels() const { return m_kernels; }  // [any]
 
   // Angular frequency factor = (float)(2π / rate), 0 when the rate is 0.  [main]
   void SetSampleRate(double sampleRate);
@@ -194,6 +188,11 @@ private:
   // SplitBand's chunks for all but a constant split of one even order: the
   // streams are in the first `used` cursors, n samples of them in range.
   void SplitInChunks(int crossover, int used, int n, int samples, int moving);
+  // A moving split of one even order on every used channel, eight lanes to a
+  // vector, over the whole block; and whether every used channel's cascades
+  // of that crossover have `stages` sections and no first-order stage.
+  void SplitMovingInEightLanes(int crossover, int used, int samples, int moving);
+  bool AllEvenOrder(int crossover, int used, int stages) const;
   // Marks every packed coefficient set stale, for an update that designs anew.
   void ForgetPacked();
 
@@ -217,8 +216,8 @@ private:
   float m_minFrequency;
   float m_maxFrequency;
   CMultibandParamLayout m_layout;
-  bool m_wide = HasWideRegisters();
-  bool m_quad = HasQuadLanes();
+  ECrossoverKernels m_kernels = ChooseCrossoverKernels();
+  bool m_wide;  // the two-lane loops from their AVX-512 build
   float m_angularFactor = 0.0f;
   float m_minOmega = 0.0f;
   float m_maxOmega = 0.0f;

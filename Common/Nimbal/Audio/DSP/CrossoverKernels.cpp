@@ -684,11 +684,12 @@ void RunCascadeStages(const TCoefficients<double>* coefficients, int stride, boo
   }
 }
 
-void RunCascadeInPlace(CCrossoverFilter& filter, const CPackedPairs* packed, double* v, int n, bool wide, bool quad,
-                       TCoefficients<double>* coefficients, TState<double>* states) {
+void RunCascadeInPlace(CCrossoverFilter& filter, const CPackedPairs* packed, double* v, int n,
+                       ECrossoverKernels kernels, TCoefficients<double>* coefficients, TState<double>* states) {
   const int sections = filter.usedSections;
-  if (quad && packed != nullptr && HasQuadKernels()) {
-    RunQuadSections(filter, packed->quad, v, n);
+  const bool wide = UsesWideKernels(kernels);
+  if (UsesQuadKernels(kernels) && packed != nullptr) {
+    RunQuadSections(filter, packed->quad, UsesWideQuadKernels(kernels), v, n);
   } else if (sections < 2 || sections > kWavefront) {
     LoadCoefficients(filter, coefficients);
     LoadStates(filter, states);
@@ -837,14 +838,18 @@ bool PackPairs(const CCrossoverFilter& filter, CPackedPairs& out) {
   return true;
 }
 
-void RunSplit(CCrossoverFilter& a, CCrossoverFilter& b, CCrossoverFilter& c, const CPackedSplit& packed, bool wide,
-              bool quad, const CSplitTarget& target, float* all, int n) {
-  if (quad && HasQuadKernels()) {
-    RunQuadSplit(a, b, c, packed.quad, target, all, n);
+void RunSplit(CCrossoverFilter& a, CCrossoverFilter& b, CCrossoverFilter& c, const CPackedSplit& packed,
+              ECrossoverKernels kernels, const CSplitTarget& target, float* all, int n) {
+  if (kernels == ECrossoverKernels::kEightLanes && a.usedSections <= kEightLaneSections && n >= kEightLaneBlock) {
+    RunEightLaneSplit(a, b, c, packed.quad, target, all, n);
     return;
   }
-  CWavefronts::split[wide ? 1 : 0][a.usedSections](packed, a.sections.get(), b.sections.get(), c.sections.get(),
-                                                   target, all, n);
+  if (UsesQuadKernels(kernels)) {
+    RunQuadSplit(a, b, c, packed.quad, UsesWideQuadKernels(kernels), target, all, n);
+    return;
+  }
+  CWavefronts::split[UsesWideKernels(kernels) ? 1 : 0][a.usedSections](packed, a.sections.get(), b.sections.get(),
+                                                                      c.sections.get(), target, all, n);
 }
 
 }  // namespace CrossoverKernels

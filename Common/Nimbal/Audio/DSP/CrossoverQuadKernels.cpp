@@ -60,6 +60,7 @@ void PackQuadSplit(const CCrossoverFilter& a, const CCrossoverFilter& b, const C
     PackLanes(lanes, out.ac[q]);
   }
   PackRun(b.sections.get(), sections, out.b);
+  PackEightLaneSplit(a, c, out.eight);
 }
 
 #if NIMBAL_QUAD_KERNELS
@@ -68,6 +69,9 @@ namespace {
 
 #define NIMBAL_QUAD __attribute__((target("avx2")))
 #define NIMBAL_QUAD_INLINE inline __attribute__((always_inline, target("avx2")))
+// The same loops built for AVX-512: twice the registers, so that a split's
+// states and constants stay in them (AVX2 has to spill some).
+#define NIMBAL_QUAD_WIDE __attribute__((target("avx512f,avx512vl")))
 
 using CQuad = __m256d;
 
@@ -300,8 +304,8 @@ struct TQuadSplitWave {
 };
 
 template <int S>
-NIMBAL_QUAD void RunQuadSplitAs(const CQuadSplit& packed, CSection* a, CSection* b, CSection* c,
-                                const CSplitTarget& target, float* all, int n) {
+NIMBAL_QUAD_INLINE void QuadSplitBody(const CQuadSplit& packed, CSection* a, CSection* b, CSection* c,
+                                      const CSplitTarget& target, float* all, int n) {
   if (n <= 0) return;
   using CWave = TQuadSplitWave<S>;
   CWave wave;
@@ -322,6 +326,16 @@ NIMBAL_QUAD void RunQuadSplitAs(const CQuadSplit& packed, CSection* a, CSection*
   if (it < n) wave.template Step<0>(it, target, CSteadyPass());
   wave.template Drain<0>(target, n);
   wave.Store(a, b, c);
+}
+template <int S>
+NIMBAL_QUAD void RunQuadSplitAs(const CQuadSplit& packed, CSection* a, CSection* b, CSection* c,
+                                const CSplitTarget& target, float* all, int n) {
+  QuadSplitBody<S>(packed, a, b, c, target, all, n);
+}
+template <int S>
+NIMBAL_QUAD_WIDE void RunQuadSplitWideAs(const CQuadSplit& packed, CSection* a, CSection* b, CSection* c,
+                                         const CSplitTarget& target, float* all, int n) {
+  QuadSplitBody<S>(packed, a, b, c, target, all, n);
 }
 
 // Where a cascade reads its samples and puts its outputs: doubles in place.
@@ -435,8 +449,17 @@ NIMBAL_QUAD void RunQuadSectionsAs(const CQuadCoefficients* packed, CSection* se
   QuadCascadeBody<S>(packed, sections, CInPlace{v}, n);
 }
 template <int S>
+NIMBAL_QUAD_WIDE void RunQuadSectionsWideAs(const CQuadCoefficients* packed, CSection* sections, double* v, int n) {
+  QuadCascadeBody<S>(packed, sections, CInPlace{v}, n);
+}
+template <int S>
 NIMBAL_QUAD void RunQuadMergeAs(const CQuadCoefficients* packed, CSection* sections, const CMergeTarget& target,
                                 int n) {
+  QuadCascadeBody<S>(packed, sections, CMergeInto{target}, n);
+}
+template <int S>
+NIMBAL_QUAD_WIDE void RunQuadMergeWideAs(const CQuadCoefficients* packed, CSection* sections,
+                                         const CMergeTarget& target, int n) {
   QuadCascadeBody<S>(packed, sections, CMergeInto{target}, n);
 }
 
@@ -449,9 +472,12 @@ template <class Sections>
 struct TQuadKernels;
 template <int... S>
 struct TQuadKernels<std::integer_sequence<int, S...>> {
-  static constexpr CQuadSplitKernel split[sizeof...(S) + 1] = {nullptr, &RunQuadSplitAs<S + 1>...};
-  static constexpr CQuadSectionsKernel sections[sizeof...(S) + 1] = {nullptr, &RunQuadSectionsAs<S + 1>...};
-  static constexpr CQuadMergeKernel merge[sizeof...(S) + 1] = {nullptr, &RunQuadMergeAs<S + 1>...};
+  static constexpr CQuadSplitKernel split[2][sizeof...(S) + 1] = {{nullptr, &RunQuadSplitAs<S + 1>...},
+                                                                   {nullptr, &RunQuadSplitWideAs<S + 1>...}};
+  static constexpr CQuadSectionsKernel sections[2][sizeof...(S) + 1] = {
+      {nullptr, &RunQuadSectionsAs<S + 1>...}, {nullptr, &RunQuadSectionsWideAs<S + 1>...}};
+  static constexpr CQuadMergeKernel merge[2][sizeof...(S) + 1] = {{nullptr, &RunQuadMergeAs<S + 1>...},
+                                                                   {nullptr, &RunQuadMergeWideAs<S + 1>...}};
 };
 
 }  // namespace
@@ -465,18 +491,19 @@ bool HasQuadKernels() {
 }
 
 void RunQuadSplit(CCrossoverFilter& a, CCrossoverFilter& b, CCrossoverFilter& c, const CQuadSplit& packed,
-                  const CSplitTarget& target, float* all, int n) {
-  TQuadKernels<std::make_integer_sequence<int, kWavefront>>::split[a.usedSections](
+                  bool wide, const CSplitTarget& target, float* all, int n) {
+  TQuadKernels<std::make_integer_sequence<int, kWavefront>>::split[wide ? 1 : 0][a.usedSections](
       packed, a.sections.get(), b.sections.get(), c.sections.get(), target, all, n);
 }
 
-void RunQuadSections(CCrossoverFilter& filter, const CQuadCoefficients* packed, double* v, int n) {
-  TQuadKernels<std::make_integer_sequence<int, kWavefront>>::sections[filter.usedSections](
+void RunQuadSections(CCrossoverFilter& filter, const CQuadCoefficients* packed, bool wide, double* v, int n) {
+  TQuadKernels<std::make_integer_sequence<int, kWavefront>>::sections[wide ? 1 : 0][filter.usedSections](
       packed, filter.sections.get(), v, n);
 }
 
-void RunQuadMerge(CCrossoverFilter& allPass, const CQuadCoefficients* packed, const CMergeTarget& target, int n) {
-  TQuadKernels<std::make_integer_sequence<int, kWavefront>>::merge[allPass.usedSections](
+void RunQuadMerge(CCrossoverFilter& allPass, const CQuadCoefficients* packed, bool wide, const CMergeTarget& target,
+                  int n) {
+  TQuadKernels<std::make_integer_sequence<int, kWavefront>>::merge[wide ? 1 : 0][allPass.usedSections](
       packed, allPass.sections.get(), target, n);
 }
 
@@ -484,12 +511,12 @@ void RunQuadMerge(CCrossoverFilter& allPass, const CQuadCoefficients* packed, co
 
 bool HasQuadKernels() { return false; }
 
-void RunQuadSections(CCrossoverFilter&, const CQuadCoefficients*, double*, int) {}
+void RunQuadSections(CCrossoverFilter&, const CQuadCoefficients*, bool, double*, int) {}
 
-void RunQuadMerge(CCrossoverFilter&, const CQuadCoefficients*, const CMergeTarget&, int) {}
+void RunQuadMerge(CCrossoverFilter&, const CQuadCoefficients*, bool, const CMergeTarget&, int) {}
 
-void RunQuadSplit(CCrossoverFilter&, CCrossoverFilter&, CCrossoverFilter&, const CQuadSplit&, const CSplitTarget&,
-                  float*, int) {}
+void RunQuadSplit(CCrossoverFilter&, CCrossoverFilter&, CCrossoverFilter&, const CQuadSplit&, bool,
+                  const CSplitTarget&, float*, int) {}
 
 #endif
 

@@ -201,6 +201,7 @@ CMultibandFilterBase::CMultibandFilterBase(const CMultibandFilterBase& other, IF
       m_maxBlockSize(other.m_maxBlockSize) {
   for (const auto& manager : other.m_bypassManagers) m_bypassManagers.emplace_back(new CFilterBypassManager(*manager));
   m_stringOutputs.GetVector().Resize(other.m_stringOutputs.GetCount(), false);
+  m_crossovers.SetKernels(other.m_crossovers.GetKernels());
   m_crossovers.SetSampleRate(m_sampleRate);
   m_crossovers.SetBandParamsCount(m_bandParamsCount);
   InitCommon();
