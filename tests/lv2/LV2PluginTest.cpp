@@ -304,7 +304,7 @@ TEST_P(ProductTest, SavesWhileTheAudioThreadRuns) {
   std::string saved;
   std::set<std::string> texts;
   for (int i = 0; i < 60; ++i) {
-    // Each save starts after another block: the two threads take turns.
+    // The next save waits for another block, so that saves and blocks interleave.
     const uint32_t seen = blocks.load();
     saved = plugin.SaveState(&status);
     EXPECT_EQ(status, LV2_STATE_SUCCESS);
