@@ -5,11 +5,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cmath>
 #include <fstream>
 #include <regex>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include "LV2TestHost.h"
 #include "Platform/PluginHost/Host/Bundle.h"
@@ -263,6 +265,63 @@ TEST_P(ProductTest, OnlyChangedPortsReachThePlugin) {
   two.SetControl("bands", 2.0f);
   two.Render(Noise(two.GetAudioInputs(), 256), 256);
   EXPECT_EQ(plugin.SaveState(), two.SaveState());
+}
+
+// A workstation saves its session from its GUI thread while the audio thread
+// keeps running: MIDI moving mapped controls, ports changing the band count,
+// outputs published every block. Every save is a whole state, and once the
+// audio stops a save reads back byte for byte.
+TEST_P(ProductTest, SavesWhileTheAudioThreadRuns) {
+  const std::string mapping = R"(<Preset>
+  <MIDIInputDefault>0</MIDIInputDefault>
+  <MIDIInputSettings>
+    <setting1><channel>1</channel><number>7</number><enabled>1</enabled><min>0</min><max>1</max></setting1>
+    <setting2><channel>0</channel><number>7</number><enabled>1</enabled><min>0</min><max>1</max></setting2>
+  </MIDIInputSettings>
+  <MIDIOutputDefault>0</MIDIOutputDefault>
+  <AutomationOutputDefault>0</AutomationOutputDefault>
+</Preset>
+)";
+  const std::string uri = PluginURI(GetParam().name);
+  CLV2Plugin plugin(uri);
+  ASSERT_TRUE(plugin.IsValid());
+  ASSERT_EQ(plugin.RestoreState(&mapping), LV2_STATE_SUCCESS);
+  plugin.Render(Noise(plugin.GetAudioInputs(), 64), 64);
+
+  std::atomic<bool> stop{false};
+  std::atomic<uint32_t> blocks{0};
+  std::thread audio([&] {
+    const std::vector<std::vector<float>> input = Noise(plugin.GetAudioInputs(), 64);
+    for (uint32_t i = 0; !stop.load(); ++i) {
+      plugin.SetControl("bands", float(1 + i % 6));
+      const uint8_t value = uint8_t((i * 37u) % 128u);
+      plugin.Render(input, 64, {{uint32_t(i % 64), {0xB0, 7, value}}, {63, {0xB0, 7, uint8_t(127 - value)}}});
+      blocks.fetch_add(1);
+    }
+  });
+  while (blocks.load() == 0) std::this_thread::yield();
+  LV2_State_Status status = LV2_STATE_ERR_UNKNOWN;
+  std::string saved;
+  std::set<std::string> texts;
+  for (int i = 0; i < 60; ++i) {
+    // The next save waits for another block, so that saves and blocks interleave.
+    const uint32_t seen = blocks.load();
+    saved = plugin.SaveState(&status);
+    EXPECT_EQ(status, LV2_STATE_SUCCESS);
+    EXPECT_NE(saved.find("</Preset>"), std::string::npos);
+    texts.insert(saved);
+    while (blocks.load() == seen) std::this_thread::yield();
+  }
+  // The saves saw the band counts and the controller values move.
+  EXPECT_GT(texts.size(), 1u);
+  stop = true;
+  audio.join();
+  CLV2Plugin copy(uri);
+  ASSERT_EQ(copy.RestoreState(&saved), LV2_STATE_SUCCESS);
+  EXPECT_EQ(copy.SaveState(), saved);
+  const std::string last = plugin.SaveState();
+  ASSERT_EQ(copy.RestoreState(&last), LV2_STATE_SUCCESS);
+  EXPECT_EQ(copy.SaveState(), last);
 }
 
 // Blocks of any length up to past the largest piece, with and without the

@@ -14,17 +14,21 @@
 #include <suil/suil.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "lv2/atom/atom.h"
 #include "lv2/instance-access/instance-access.h"
+#include "lv2/state/state.h"
 #include "lv2/ui/ui.h"
 #include "lv2/urid/urid.h"
 #include "support/ChildProcess.h"
@@ -208,8 +212,19 @@ public:
   }
   // One idle call of the host's GUI loop, and a block.
   void Idle() {
-    if (m_ui && m_idle) m_idle->idle(suil_instance_get_handle(m_ui));
+    IdleUI();
     Run();
+  }
+  void IdleUI() {
+    if (m_ui && m_idle) m_idle->idle(suil_instance_get_handle(m_ui));
+  }
+  // The text the plug-in's state interface stores.
+  std::string SaveState() {
+    const auto* state = static_cast<const LV2_State_Interface*>(
+        lilv_instance_get_extension_data(m_instance, LV2_STATE__interface));
+    std::string text;
+    if (state) state->save(lilv_instance_get_handle(m_instance), &CHostedPlugin::Store, &text, 0, nullptr);
+    return text;
   }
   bool IdleUntil(const std::function<bool()>& condition) {
     return NimbalTest::WaitUntil([&] {
@@ -258,6 +273,12 @@ private:
   }
   static void Touch(SuilController controller, uint32_t port, bool grabbed) {
     static_cast<CHostedPlugin*>(controller)->log.push_back("touch " + std::to_string(port) + (grabbed ? " on" : " off"));
+  }
+  static LV2_State_Status Store(LV2_State_Handle handle, uint32_t, const void* value, size_t size, uint32_t,
+                                uint32_t) {
+    const char* text = static_cast<const char*>(value);
+    static_cast<std::string*>(handle)->assign(text, strnlen(text, size));
+    return LV2_STATE_SUCCESS;
   }
   static uint32_t PortIndex(SuilController controller, const char* symbol) {
     return static_cast<CHostedPlugin*>(controller)->Port(symbol);
@@ -430,6 +451,38 @@ TEST_F(LV2UIHostTest, APortTheHostChangesShowsInTheEditorAndIsNotWrittenBack) {
   plugin->SetPort(mute, 0.0f);
   EXPECT_TRUE(plugin->IdleUntil([&] { return MuteShows(plugin, false); }));
   EXPECT_TRUE(plugin->LogOf(mute).empty());
+}
+
+// A workstation saves from its GUI thread with the editors open while its
+// audio thread keeps changing the band count and publishing the meters that
+// the editors show: every save is a whole state.
+TEST_F(LV2UIHostTest, SavingWithTheEditorOpenWhileTheAudioRunsGivesWholeStates) {
+  for (const char* bundle : {"TarnixMono", "TarnixDual", "TarnixStereo"}) {
+    CHostedPlugin* plugin = Open(bundle);
+    ASSERT_NE(nullptr, plugin);
+    plugin->applyWrites = false;
+    const uint32_t bands = plugin->Port("bands");
+    std::atomic<bool> stop{false};
+    std::atomic<uint32_t> blocks{0};
+    std::thread audio([&] {
+      for (uint32_t i = 0; !stop.load(); ++i) {
+        plugin->SetPort(bands, float(1 + i % 6));
+        plugin->Run();
+        blocks.fetch_add(1);
+      }
+    });
+    for (int i = 0; i < 20; ++i) {
+      // The next save waits for another block, so that saves and blocks interleave.
+      const uint32_t seen = blocks.load();
+      plugin->IdleUI();
+      const std::string text = plugin->SaveState();
+      EXPECT_NE(text.find("<GUI>"), std::string::npos) << bundle;
+      EXPECT_NE(text.find("</Preset>"), std::string::npos) << bundle;
+      while (blocks.load() == seen) std::this_thread::yield();
+    }
+    stop = true;
+    audio.join();
+  }
 }
 
 TEST_F(LV2UIHostTest, KeysTheEditorLeavesReachTheHostsWindow) {

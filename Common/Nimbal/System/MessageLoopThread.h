@@ -12,7 +12,9 @@ class CMessageLoopThread : public CMessageLoop {
 public:
   // Starts the loop; IsStarted tells whether a thread could be created.
   CMessageLoopThread() { Start(); }
-  ~CMessageLoopThread() override {}
+  // The loop's thread calls through this object's virtual table until it
+  // ends, so it ends here, before the base's destructor rewrites the table.
+  ~CMessageLoopThread() override { Stop(); }
 };
 
 }  // namespace System

@@ -1,7 +1,8 @@
 #pragma once
 // The plug-in's state as the standard's state interface keeps it: the XML
 // text of the chunk the plug-in declared, stored as one text property whose
-// key is the plug-in's URI with "#state". All operations: [main].
+// key is the plug-in's URI with "#state". All operations: [main]; a host may
+// read the text while the audio thread renders.
 
 #include <cstdint>
 #include <string>
