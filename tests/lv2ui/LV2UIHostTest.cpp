@@ -7,7 +7,7 @@
 // the host as port writes inside touches; a port the host changes shows in
 // the editor; unused keys reach the parent; a menu stays open over turns and
 // goes with its UI; and editors of all three products live side by side and
-// open and close many times, leaving no window behind.
+// open and close many times, leaving no window and no memory behind.
 
 #include <gtest/gtest.h>
 
@@ -22,6 +22,11 @@
 #include "support/TempFolder.h"
 #include "support/Xvfb.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer's count of the bytes allocated and not yet freed.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
 namespace {
 
 using NimbalTest::CHostedPlugin;
@@ -33,7 +38,20 @@ const int kPatchX = 220, kPatchY = 421, kPatchSize = 4;
 const int kKnobX = 235, kKnobY = 285;
 const int kMenuX = 853, kMenuY = 42;
 
+// What 49 more open and close cycles may add to the heap the process holds.
+const long kHeldSlackBytes = 64 * 1024;
+
 const char* const kBundles[] = {"TarnixMono", "TarnixDual", "TarnixStereo"};
+
+// The heap bytes the process holds (allocated, not yet freed); -1 where the
+// build cannot tell.
+long HeldBytes() {
+#if defined(__SANITIZE_ADDRESS__)
+  return long(__sanitizer_get_current_allocated_bytes());
+#else
+  return -1;
+#endif
+}
 
 int Redness(const std::vector<unsigned long>& pixels) {
   long sum = 0;
@@ -297,16 +315,23 @@ TEST_F(LV2UIHostTest, EditorsOfAllThreeProductsAndTwoOfOneLiveSideBySideAndOneCl
   EXPECT_TRUE(secondMono->IdleUntil([&] { return MuteShows(secondMono, false); }));
 }
 
-TEST_F(LV2UIHostTest, FiftyOpenAndCloseCyclesLeaveNoWindowBehind) {
+TEST_F(LV2UIHostTest, FiftyOpenAndCloseCyclesLeaveNoWindowBehindAndHoldNoMoreMemoryThanTheFirst) {
   plugins.emplace_back(new CHostedPlugin("TarnixMono", dpy));
   CHostedPlugin* plugin = plugins.back().get();
   ASSERT_TRUE(plugin->Made());
+  long afterFirst = -1;
   for (int cycle = 0; cycle < 50; ++cycle) {
     ASSERT_TRUE(plugin->OpenUI()) << "cycle " << cycle;
     for (int i = 0; i < 2; ++i) plugin->Idle();
     plugin->CloseUI();
     XSync(dpy, False);
     ASSERT_TRUE(Children(plugin->Parent()).empty()) << "cycle " << cycle;
+    if (cycle == 0) afterFirst = HeldBytes();
+  }
+  // Past the first cycle only a list or two grows (the host's own log of
+  // sizes); a closed editor that stayed behind holds megabytes.
+  if (afterFirst >= 0) {
+    EXPECT_LT(HeldBytes() - afterFirst, kHeldSlackBytes);
   }
 }
 
