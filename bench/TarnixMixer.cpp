@@ -50,7 +50,8 @@
 // worst_over_first (the dearest second over the first);
 // the block cost fixed_ns_per_block (a), ns_per_sample (b) and the median
 // cost of a block of each size, ns_per_block_<n>.
-// Each case's label names the crossover loops that ran and the processor.
+// Each case's label names the crossover loops that ran, the processor and the
+// build the measurement picked.
 // The whole render: render_ns_per_sample and dsp_ns_per_sample (the process's
 // CPU time per sample, medians of the rounds) and render_over_dsp.
 
