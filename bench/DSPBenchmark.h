@@ -9,7 +9,7 @@
 // measuring thread's CPU time, so that a machine busy with other work shares
 // its cores without stretching the figures; the worst block is wall time.
 // Benchmarks of filters with crossovers label each case with the build of the
-// crossover loops that ran and the processor (LabelKernels).
+// crossover loops that ran, the processor and the measured choice (LabelKernels).
 
 #include <benchmark/benchmark.h>
 
@@ -181,11 +181,13 @@ inline void ReportDecay(benchmark::State& state, const CDecayTimes& times, const
   state.counters["worst_over_first"] = times.worstSecondNanosecondsPerSample / times.firstSecondNanosecondsPerSample;
 }
 
-// "four lanes AVX-512 on AMD EPYC, family 26 model 2": which crossover loops
-// ran, on which processor.
+// "four lanes AVX-512 on AMD EPYC, family 26 model 2, measured choice four
+// lanes AVX-512": which crossover loops ran, on which processor, and the build
+// the process's measurement picked (what instances run).
 inline void LabelKernels(benchmark::State& state, Nimbal::Audio::DSP::ECrossoverKernels kernels) {
   state.SetLabel(std::string(Nimbal::Audio::DSP::GetCrossoverKernelsName(kernels)) + " on " +
-                 Nimbal::Audio::DSP::GetProcessorName());
+                 Nimbal::Audio::DSP::GetProcessorName() + ", measured choice " +
+                 Nimbal::Audio::DSP::GetCrossoverKernelsName(Nimbal::Audio::DSP::ChooseCrossoverKernels()));
 }
 
 inline void Report(benchmark::State& state, const CBlockTimes& ours, int channels, double reference) {

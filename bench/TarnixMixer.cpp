@@ -18,6 +18,14 @@
 //                                   the slope 8 case on each build of the
 //                                   crossover loops this processor runs, the
 //                                   figures that choose between them
+//   BM_TarnixMixer/kernel_choice   the short measurement that picks the build
+//                                   when a process makes its first instance:
+//                                   its cost (choice_us; first_choice_us, the
+//                                   process's first, when this case runs
+//                                   alone), and how often a new
+//                                   measurement picks the build the first did
+//                                   (same_choice, 1 when stable); labelled with
+//                                   the first's pick and the rule's
 //   BM_TarnixMixer/decay/slope:<s>/block:<n>
 //                                   an impulse, then 30 s of silence (7 bands
 //                                   at slope 8 or 16, no analyser, every
@@ -42,7 +50,8 @@
 // worst_over_first (the dearest second over the first);
 // the block cost fixed_ns_per_block (a), ns_per_sample (b) and the median
 // cost of a block of each size, ns_per_block_<n>.
-// Each case's label names the crossover loops that ran and the processor.
+// Each case's label names the crossover loops that ran, the processor and the
+// build the measurement picked.
 // The whole render: render_ns_per_sample and dsp_ns_per_sample (the process's
 // CPU time per sample, medians of the rounds) and render_over_dsp.
 
@@ -292,6 +301,27 @@ void RegisterKernelCases() {
   }
 }
 const bool s_kernelCases = (RegisterKernelCases(), true);
+
+void BM_TarnixMixerKernelChoice(benchmark::State& state) {
+  const double called = NimbalBench::ProcessNanoseconds();
+  const ECrossoverKernels first = ChooseCrossoverKernels();
+  state.counters["first_choice_us"] = (NimbalBench::ProcessNanoseconds() - called) * 1e-3;
+  int runs = 0;
+  int same = 0;
+  std::vector<double> costs;
+  for (auto _ : state) {
+    const double began = NimbalBench::ProcessNanoseconds();
+    const ECrossoverKernels measured = MeasureCrossoverKernels();
+    costs.push_back((NimbalBench::ProcessNanoseconds() - began) * 1e-3);
+    ++runs;
+    if (measured == first) ++same;
+  }
+  state.counters["choice_us"] = Median(costs);
+  state.counters["same_choice"] = runs > 0 ? static_cast<double>(same) / runs : 0.0;
+  state.SetLabel(std::string(GetCrossoverKernelsName(first)) + " measured, " +
+                 GetCrossoverKernelsName(ChooseCrossoverKernelsByRule()) + " by rule, on " + GetProcessorName());
+}
+BENCHMARK(BM_TarnixMixerKernelChoice)->Name("BM_TarnixMixer/kernel_choice")->Iterations(50);
 
 void BM_TarnixMixerDecay(benchmark::State& state) {
   const int slope = static_cast<int>(state.range(0));

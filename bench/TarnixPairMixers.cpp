@@ -26,7 +26,7 @@
 // DSPBenchmark.h; the reference is one channel's cascade); the decay cases add
 // first_second_ns_per_frame, last_second_ns_per_frame, last_over_first and
 // worst_over_first (the dearest second over the first). Each case's label
-// names the crossover loops that ran and the processor.
+// names the crossover loops that ran, the processor and the measured choice.
 
 #include <benchmark/benchmark.h>
 

@@ -555,3 +555,24 @@ TEST(CrossoverChainReferenceTest, RingDownLeavesTheSameFlushedStatesAsThePerSamp
   }
   EXPECT_GT(zeros, 0);
 }
+
+// The choice is timed once per process; whatever wins, it is a build this
+// processor runs, later calls give it again, and chains made without a build
+// run it.
+TEST(CrossoverKernelChoiceTest, TheMeasuredChoiceIsARunnableBuildAndStaysTheSame) {
+  using namespace Nimbal::Audio::DSP;
+  const ECrossoverKernels choice = ChooseCrossoverKernels();
+  EXPECT_TRUE(CanRunCrossoverKernels(choice)) << GetCrossoverKernelsName(choice);
+  EXPECT_EQ(choice, ChooseCrossoverKernels());
+  EXPECT_TRUE(CanRunCrossoverKernels(ChooseCrossoverKernelsByRule()));
+  const ECrossoverKernels measured = MeasureCrossoverKernels();
+  EXPECT_TRUE(CanRunCrossoverKernels(measured)) << GetCrossoverKernelsName(measured);
+  EXPECT_EQ(choice, ChooseCrossoverKernels());
+  CCrossoverChain chain(1, 7, 16, 4, 20.0f, 22000.0f);
+  EXPECT_EQ(choice, chain.GetKernels());
+  // A chain given its build runs it from the start, or two lanes where the processor lacks it.
+  for (const CBuild& build : kBuilds) {
+    CCrossoverChain given(1, 7, 16, 4, 20.0f, 22000.0f, build.kernels);
+    EXPECT_EQ(Runs(build) ? build.kernels : ECrossoverKernels::kTwoLanes, given.GetKernels()) << build.name;
+  }
+}

@@ -75,11 +75,17 @@ struct CCrossoverChain::CBlockWork {
 
 CCrossoverChain::CCrossoverChain(int channels, int bandCount, int maxSlope, int defaultSlope, float minFrequency,
                                  float maxFrequency)
+    : CCrossoverChain(channels, bandCount, maxSlope, defaultSlope, minFrequency, maxFrequency,
+                      ChooseCrossoverKernels()) {}
+
+CCrossoverChain::CCrossoverChain(int channels, int bandCount, int maxSlope, int defaultSlope, float minFrequency,
+                                 float maxFrequency, ECrossoverKernels kernels)
     : m_bandCount(bandCount > 0 ? bandCount : 0),
       m_maxSlope(maxSlope > 0 ? maxSlope : 1),
       m_defaultSlope(std::min(std::max(defaultSlope, 1), m_maxSlope)),
       m_minFrequency(minFrequency),
-      m_maxFrequency(maxFrequency) {
+      m_maxFrequency(maxFrequency),
+      m_kernels(CanRunCrossoverKernels(kernels) ? kernels : ECrossoverKernels::kTwoLanes) {
   const int count = channels > 0 ? channels : 0;
   for (int c = 0; c < count; ++c) m_banks.emplace_back(new CCrossoverBank(m_maxSlope, m_bandCount));
   for (std::vector<float>& track : m_tracks) track.assign(m_bandCount, 0.0f);

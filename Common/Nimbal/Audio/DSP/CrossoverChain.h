@@ -63,6 +63,10 @@ public:
   // Tracks are zero and the angular frequency factor is 0 until SetSampleRate.
   CCrossoverChain(int channels, int bandCount, int maxSlope, int defaultSlope, float minFrequency,
                   float maxFrequency);
+  // The same, running the given build from the start (two lanes when the
+  // processor does not run it), without asking ChooseCrossoverKernels.
+  CCrossoverChain(int channels, int bandCount, int maxSlope, int defaultSlope, float minFrequency,
+                  float maxFrequency, ECrossoverKernels kernels);
   CCrossoverChain(const CCrossoverChain&) = delete;
   CCrossoverChain& operator=(const CCrossoverChain&) = delete;
   ~CCrossoverChain();
@@ -216,7 +220,7 @@ private:
   float m_minFrequency;
   float m_maxFrequency;
   CMultibandParamLayout m_layout;
-  ECrossoverKernels m_kernels = ChooseCrossoverKernels();
+  ECrossoverKernels m_kernels;
   bool m_wide;  // the two-lane loops from their AVX-512 build
   float m_angularFactor = 0.0f;
   float m_minOmega = 0.0f;

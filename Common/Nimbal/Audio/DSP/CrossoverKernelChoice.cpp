@@ -1,9 +1,17 @@
 #include "Nimbal/Audio/DSP/CrossoverKernelChoice.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <vector>
 
+#include "Nimbal/Audio/DSP/AudioStream.h"
+#include "Nimbal/Audio/DSP/CrossoverChain.h"
 #include "Nimbal/Audio/DSP/CrossoverKernels.h"
+#include "Nimbal/Audio/DSP/MultibandParamLayout.h"
+#include "Nimbal/Audio/DSP/ParamsValues.h"
 
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
 #include <cpuid.h>
@@ -47,15 +55,122 @@ bool CanRunCrossoverKernels(ECrossoverKernels kernels) {
   return false;
 }
 
+ECrossoverKernels ChooseCrossoverKernelsByRule() {
+  const bool quad = CanRunCrossoverKernels(ECrossoverKernels::kFourLanes);
+  const bool wide = CanRunCrossoverKernels(ECrossoverKernels::kTwoLanesWide);
+  if (quad && wide && IsAMD()) return ECrossoverKernels::kEightLanes;
+  if (quad) return ECrossoverKernels::kFourLanes;
+  if (wide) return ECrossoverKernels::kTwoLanesWide;
+  return ECrossoverKernels::kTwoLanes;
+}
+
+namespace {
+
+using CClock = std::chrono::steady_clock;
+
+// A user's seven bands at slope 8 on one channel, split and merged over blocks
+// of 64 samples: the case the builds differ most in.
+class CTimedChain {
+public:
+  static constexpr int kBands = 7;
+  static constexpr int kBlock = 64;
+  static constexpr int kBlocks = 4;
+
+  explicit CTimedChain(ECrossoverKernels kernels)
+      : m_chain(1, kBands, 16, 4, 20.0f, 22000.0f, kernels),
+        m_input(kBlock * kBlocks),
+        m_remainder(kBlock),
+        m_bands(kBlock * (kBands - 1)),
+        m_output(kBlock),
+        m_remainderStreams(1, &m_remainderStream, false) {
+    static const float kFrequencies[kBands - 1] = {80.0f, 400.0f, 2000.0f, 3900.0f, 7800.0f, 16000.0f};
+    const CMultibandParamLayout layout;
+    CParamsValues values(layout.GetCount(kBands));
+    values.SetValue(CMultibandParamLayout::kBandsIndex, static_cast<float>(kBands));
+    for (int j = 0; j < kBands - 1; ++j) {
+      values.SetValue(layout.GetFrequencyIndex(j), kFrequencies[j]);
+      values.SetValue(layout.GetSlopeIndex(j), 8.0f);
+    }
+    m_chain.SetSampleRate(48000.0);
+    m_chain.SetFrequencies(values);
+    m_chain.UpdateCrossovers(values, kBands);
+    // Noise from a fixed sequence, so that no sample rests at zero or decays.
+    unsigned int state = 1;
+    for (float& x : m_input) {
+      state = state * 1664525u + 1013904223u;
+      x = static_cast<float>(static_cast<int>(state >> 8) - (1 << 23)) * (0.5f / (1 << 23));
+    }
+    m_remainderStream.Set(m_remainder.data(), kBlock);
+    for (int j = 0; j < kBands - 1; ++j) {
+      m_bandViews[j] = CStreamView{m_bands.data() + j * kBlock, kBlock, 1};
+      m_mergeBands[j] = CConstStreamView{m_bands.data() + j * kBlock, kBlock, 1};
+    }
+    m_mergeBands[kBands - 1] = CConstStreamView{m_remainder.data(), kBlock, 1};
+  }
+
+  // Split and merge of every block; the time it took.
+  CClock::duration Run() {
+    const CClock::time_point start = CClock::now();
+    const CStreamView out{m_output.data(), kBlock, 1};
+    for (int b = 0; b < kBlocks; ++b) {
+      std::memcpy(m_remainder.data(), m_input.data() + b * kBlock, sizeof(float) * kBlock);
+      m_chain.SplitBandViews(kBands - 1, m_remainderStreams, m_bandViews, 1, kBlock, nullptr);
+      std::memcpy(m_output.data(), m_bands.data(), sizeof(float) * kBlock);
+      for (int k = 1; k < kBands; ++k) m_chain.MergeViews(k - 1, nullptr, &m_mergeBands[k], &out, 1, kBlock, nullptr);
+    }
+    return CClock::now() - start;
+  }
+
+private:
+  CCrossoverChain m_chain;
+  std::vector<float> m_input;
+  std::vector<float> m_remainder;
+  std::vector<float> m_bands;
+  std::vector<float> m_output;
+  CAudioStream m_remainderStream;
+  CAudioStreams m_remainderStreams;
+  CStreamView m_bandViews[kBands - 1];
+  CConstStreamView m_mergeBands[kBands];
+};
+
+}  // namespace
+
+ECrossoverKernels MeasureCrossoverKernels() {
+  constexpr int kRounds = 12;
+  const CClock::time_point deadline = CClock::now() + std::chrono::milliseconds(2);
+  const ECrossoverKernels rule = ChooseCrossoverKernelsByRule();
+  std::unique_ptr<CTimedChain> chains[kCrossoverKernelsCount];
+  ECrossoverKernels builds[kCrossoverKernelsCount];
+  CClock::duration best[kCrossoverKernelsCount];
+  int count = 0;
+  for (int k = 0; k < kCrossoverKernelsCount; ++k) {
+    const ECrossoverKernels kernels = static_cast<ECrossoverKernels>(k);
+    if (!CanRunCrossoverKernels(kernels)) continue;
+    builds[count] = kernels;
+    chains[count].reset(new CTimedChain(kernels));
+    chains[count]->Run();  // first touch of the states and tables
+    best[count++] = CClock::duration::max();
+  }
+  // Round by round over every build, so that a clock rising or a neighbour
+  // busy for a while weighs on all of them alike; best of the rounds.
+  for (int round = 0; round < kRounds && (round == 0 || CClock::now() < deadline); ++round) {
+    for (int k = 0; k < count; ++k) best[k] = std::min(best[k], chains[k]->Run());
+  }
+  int fastest = -1;
+  int ruled = -1;
+  for (int k = 0; k < count; ++k) {
+    if (best[k] <= CClock::duration::zero()) return rule;  // a clock that tells nothing
+    if (fastest < 0 || best[k] < best[fastest]) fastest = k;
+    if (builds[k] == rule) ruled = k;
+  }
+  if (fastest < 0 || ruled < 0) return rule;
+  // Within 3 % the rule's build stays.
+  if (best[ruled].count() * 100 <= best[fastest].count() * 103) return rule;
+  return builds[fastest];
+}
+
 ECrossoverKernels ChooseCrossoverKernels() {
-  static const ECrossoverKernels s_choice = [] {
-    const bool quad = CanRunCrossoverKernels(ECrossoverKernels::kFourLanes);
-    const bool wide = CanRunCrossoverKernels(ECrossoverKernels::kTwoLanesWide);
-    if (quad && wide && IsAMD()) return ECrossoverKernels::kEightLanes;
-    if (quad) return ECrossoverKernels::kFourLanes;
-    if (wide) return ECrossoverKernels::kTwoLanesWide;
-    return ECrossoverKernels::kTwoLanes;
-  }();
+  static const ECrossoverKernels s_choice = MeasureCrossoverKernels();
   return s_choice;
 }
 

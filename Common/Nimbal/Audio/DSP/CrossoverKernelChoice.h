@@ -14,15 +14,22 @@
 //                        side by side in 512-bit vectors (AVX-512); the rest as
 //                        four lanes, AVX-512
 //
-// The processor's choice, made once on first use from what it reports:
+// The processor's choice is measured once per process, on the first call of
+// ChooseCrossoverKernels: every build it runs splits and merges a few blocks of
+// seven bands at slope 8, round by round, best of each (2 ms at most), and the
+// fastest wins. The rule below is the fallback where the clock tells nothing,
+// and it keeps the choice when its build is within 3 % of the fastest, so that
+// noise does not flip it:
 //   - AVX2 and AVX-512 from AMD: eight lanes (a split's passes are bound by
 //     how many instructions they issue there, and it issues half);
 //   - AVX2 otherwise, Intel's processors with AVX-512 among them: four lanes;
 //   - AVX-512 without AVX2 (none known): two lanes, AVX-512;
 //   - else two lanes.
 //
-// All functions: [any]; the first call of ChooseCrossoverKernels or
-// GetProcessorName asks the processor (no allocation after it).
+// All functions: [any], but the first call of ChooseCrossoverKernels measures
+// and allocates: it is made on the main thread (a chain's construction makes
+// it), never on the audio thread. The first call of GetProcessorName asks the
+// processor (no allocation after it).
 
 namespace Nimbal {
 namespace Audio {
@@ -33,8 +40,15 @@ constexpr int kCrossoverKernelsCount = 5;
 
 // Whether this processor runs that build.
 bool CanRunCrossoverKernels(ECrossoverKernels kernels);
-// The build this processor runs fastest, by the rule above.
+// The build this processor runs fastest: measured on the first call, the same
+// on every later one.
 ECrossoverKernels ChooseCrossoverKernels();
+// The build the rule above picks for this processor.
+ECrossoverKernels ChooseCrossoverKernelsByRule();
+// Times every build this processor runs and returns the fastest, the rule's
+// within 3 % of it; the rule's when the clock cannot tell. Each call measures
+// anew (benchmarks time it).  [main]
+ECrossoverKernels MeasureCrossoverKernels();
 // "two lanes", "two lanes AVX-512", "four lanes AVX2", "four lanes AVX-512",
 // "eight lanes AVX-512".
 const char* GetCrossoverKernelsName(ECrossoverKernels kernels);
